@@ -1,0 +1,43 @@
+// Everything the signboard's displays share: settings, panel content, colours,
+// run flags and fonts, plus the host and clock they talk to. Each display's
+// operations are free functions over a Board, one file per display.
+#pragma once
+
+#include "board_fonts.h"
+#include "board_host.h"
+#include "clock.h"
+#include "display_settings.h"
+#include "display_state.h"
+#include "led_palette.h"
+#include "profile_store.h"
+#include "run_flags.h"
+
+namespace glint {
+
+class Board {
+public:
+    // Loads every setting from the store (nothing is written).
+    Board(BoardHost& host, Clock& clock, ProfileStore& store);
+
+    BoardHost& host;
+    Clock& clock;
+    ProfileStore& store;
+
+    DisplaySettings settings;
+    DisplayState display;
+    PanelColours colours;
+    RunFlags flags;
+    BoardFonts fonts;
+    Rgb systemWindowColour = kWhite;  // what white (the strips' mask) shows as
+
+    // Colour changes; a new window background repaints with erasing.
+    void SetStripColour(Strip strip, uint8_t code, ColourRole role);
+    void SetStripColours(Strip strip, uint8_t unlit, uint8_t lit, uint8_t background);
+    void SetCommentColours();  // commentcolor_d/e/b on DotStripMain
+
+    void Repaint() { host.RequestRepaint(false); }
+    // BlankColumns(0), DisplayKind 0, ScrollPos 0, repaint.
+    void ResetPanel();
+};
+
+}  // namespace glint

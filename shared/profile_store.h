@@ -1,0 +1,59 @@
+// Per-user settings store: sections of named values, read with a default and
+// written one value at a time. Strings are cp932 bytes on this side.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace glint {
+
+class ProfileStore {
+public:
+    virtual ~ProfileStore() = default;
+
+    // Stored text of a value; nullopt when it is missing.
+    virtual std::optional<std::string> Read(std::string_view section,
+                                            std::string_view name) const = 0;
+    virtual void Write(std::string_view section, std::string_view name,
+                       const std::string& value) = 0;
+
+    // A 32-bit integer. Values stored as unsigned (two's complement) come back
+    // negative; a missing or non-numeric value gives the default.
+    int32_t GetInt(std::string_view section, std::string_view name, int32_t def) const;
+    std::string GetString(std::string_view section, std::string_view name,
+                          const std::string& def) const;
+    void WriteInt(std::string_view section, std::string_view name, int32_t value);
+    void WriteString(std::string_view section, std::string_view name, const std::string& value);
+};
+
+// Parses stored integer text the way the store does: decimal, optional sign,
+// cut to 32 bits; nullopt for anything that is not a whole number.
+std::optional<int32_t> ParseStoredInt(std::string_view text);
+
+// In-memory store for tests; keeps the order of writes for inspection.
+class MemoryProfileStore : public ProfileStore {
+public:
+    std::optional<std::string> Read(std::string_view section,
+                                     std::string_view name) const override;
+    void Write(std::string_view section, std::string_view name,
+               const std::string& value) override;
+
+    struct Entry {
+        std::string section, name, value;
+    };
+    const std::vector<Entry>& Writes() const { return writes_; }
+    void ClearWrites() { writes_.clear(); }
+    // Seeds a value without recording it as a write.
+    void Seed(std::string_view section, std::string_view name, const std::string& value);
+
+private:
+    std::map<std::pair<std::string, std::string>, std::string> values_;
+    std::vector<Entry> writes_;
+};
+
+}  // namespace glint
