@@ -11,6 +11,7 @@
 #include "led_palette.h"
 #include "profile_store.h"
 #include "run_flags.h"
+#include "sequence_state.h"
 
 namespace glint {
 
@@ -28,6 +29,8 @@ public:
     PanelColours colours;
     RunFlags flags;
     BoardFonts fonts;
+    SequencerCursors cursors;
+    ScheduleMemory scheduleMemory;
     Rgb systemWindowColour = kWhite;  // what white (the strips' mask) shows as
 
     // Colour changes; a new window background repaints with erasing.
