@@ -38,6 +38,10 @@ public:
     void SetStripColours(Strip strip, uint8_t unlit, uint8_t lit, uint8_t background);
     void SetCommentColours();  // commentcolor_d/e/b on DotStripMain
 
+    // Gives the board its fonts (16-dot, 32-dot, clock) from the settings;
+    // the factory must outlive the board.
+    void CreateFonts(GlyphSourceFactory& factory) { fonts.Create(factory, settings); }
+
     void Repaint() { host.RequestRepaint(false); }
     // BlankColumns(0), DisplayKind 0, ScrollPos 0, repaint.
     void ResetPanel();
