@@ -1,0 +1,32 @@
+// Reading the comment, headline and lower-row text files into TextBuffer.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "board.h"
+
+namespace glint {
+
+// Files of this many bytes or more are refused.
+inline constexpr uint32_t kTextFileLimit = 2048;
+// BlankColumns unit applied when a file is refused as too large.
+inline constexpr uint32_t kTooLargeBlankUnit = 12;
+
+inline constexpr char kFileErrorCaption[] = "エラー発生！";
+inline constexpr char kFileMissingSuffix[] = "がありません。";
+inline constexpr char kFileTooLargeSuffix[] = "のファイルが大きすぎます。";
+
+// Reads the named file (cp932 name, relative to the working folder) into
+// TextBuffer and sets TextLength to its byte count; returns true on success.
+// On failure TextLength is 0 and the user gets a warning: "<name>がありません。"
+// when it does not exist, "<name>のファイルが大きすぎます。" when it is 2048
+// bytes or more (then the cursor is shown unless the start-up comment is
+// loading, and BlankColumns(12) runs), is no regular file, or cannot be read.
+bool LoadTextFile(Board& board, const std::string& name);
+
+// Puts text bytes (cp932) into TextBuffer, cut to the buffer's size; TextLength
+// becomes the byte count.
+void SetTextBuffer(DisplayState& display, std::string_view text);
+
+}  // namespace glint

@@ -1,0 +1,179 @@
+#include "text_file.h"
+
+#include <linux/capability.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "fake_host.h"
+
+using namespace glint;
+using namespace glint::testing;
+
+namespace {
+
+const std::string kCaption = "エラー発生！";
+
+struct LoadTextFileTest : ::testing::Test, BoardFixture {
+    // Marks the 48 columns that BlankColumns(12) clears, and their neighbours.
+    void MarkStore() {
+        for (uint32_t w = 90; w < 200; ++w) board.display.ColumnStore[w] = 0xFFFF;
+    }
+    bool UnitTwelveBlanked() const {
+        const auto& s = board.display.ColumnStore;
+        for (uint32_t w = 96; w < 192; ++w)
+            if (s[w] != 0) return false;
+        return s[95] == 0xFFFF && s[192] == 0xFFFF;
+    }
+    bool StoreUntouched() const {
+        for (uint32_t w = 90; w < 200; ++w)
+            if (board.display.ColumnStore[w] != 0xFFFF) return false;
+        return true;
+    }
+};
+
+std::string Bytes(size_t n) {
+    std::string s(n, 'A');
+    for (size_t i = 0; i < n; ++i) s[i] = static_cast<char>('A' + i % 26);
+    return s;
+}
+
+// Root may open any file; dropping the DAC override capabilities for the scope
+// makes file modes bind us too.
+class WithoutDacOverride {
+public:
+    WithoutDacOverride() {
+        if (::geteuid() != 0) return;
+        Get();
+        __user_cap_data_struct changed[2] = {saved_[0], saved_[1]};
+        changed[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+        Set(changed);
+        active_ = true;
+    }
+    ~WithoutDacOverride() {
+        if (active_) Set(saved_);
+    }
+
+private:
+    void Get() {
+        __user_cap_header_struct h{_LINUX_CAPABILITY_VERSION_3, 0};
+        ::syscall(SYS_capget, &h, saved_);
+    }
+    static void Set(__user_cap_data_struct* d) {
+        __user_cap_header_struct h{_LINUX_CAPABILITY_VERSION_3, 0};
+        ::syscall(SYS_capset, &h, d);
+    }
+    __user_cap_data_struct saved_[2]{};
+    bool active_ = false;
+};
+
+}  // namespace
+
+TEST_F(LoadTextFileTest, SizesAroundTheLimit) {
+    struct Case {
+        size_t size;
+        bool shown;
+    } cases[] = {{0, true}, {1, true}, {2047, true}, {2048, false}, {5000, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.size);
+        host.warnings.clear();
+        host.calls.clear();
+        MarkStore();
+        board.display.TextLength = 999;
+        const std::string content = Bytes(c.size);
+        WorkingFolder::Write("comment1.txt", content);
+
+        EXPECT_EQ(LoadTextFile(board, "comment1.txt"), c.shown);
+        if (c.shown) {
+            EXPECT_TRUE(host.calls.empty());
+            ASSERT_EQ(board.display.TextLength, c.size);
+            EXPECT_EQ(std::string(board.display.TextBuffer.begin(),
+                                  board.display.TextBuffer.begin() + c.size),
+                      content);
+            EXPECT_TRUE(StoreUntouched());
+        } else {
+            EXPECT_EQ(board.display.TextLength, 0u);
+            ASSERT_EQ(host.warnings.size(), 1u);
+            EXPECT_EQ(host.warnings[0].text, "comment1.txtのファイルが大きすぎます。");
+            EXPECT_EQ(host.warnings[0].caption, kCaption);
+            // The cursor is shown before the message box.
+            EXPECT_EQ(host.calls, (std::vector<std::string>{"cursor+", "warning"}));
+            EXPECT_TRUE(UnitTwelveBlanked());
+        }
+    }
+}
+
+TEST_F(LoadTextFileTest, TooLargeWhileStartupLoadingLeavesCursorHidden) {
+    WorkingFolder::Write("comment2.txt", Bytes(3000));
+    board.flags.startupLoading = true;
+    EXPECT_FALSE(LoadTextFile(board, "comment2.txt"));
+    EXPECT_EQ(host.calls, std::vector<std::string>{"warning"});
+    EXPECT_EQ(host.warnings[0].text, "comment2.txtのファイルが大きすぎます。");
+}
+
+TEST_F(LoadTextFileTest, MissingFileNamesItInTheMessage) {
+    MarkStore();
+    board.display.TextLength = 7;
+    // A cp932 name (テスト.txt) appears converted in the message.
+    EXPECT_FALSE(LoadTextFile(board, "\x83\x65\x83\x58\x83\x67.txt"));
+    EXPECT_EQ(board.display.TextLength, 0u);
+    ASSERT_EQ(host.warnings.size(), 1u);
+    EXPECT_EQ(host.warnings[0].text, "テスト.txtがありません。");
+    EXPECT_EQ(host.warnings[0].caption, kCaption);
+    EXPECT_EQ(host.calls, std::vector<std::string>{"warning"});  // cursor unchanged
+    EXPECT_TRUE(StoreUntouched());
+}
+
+TEST_F(LoadTextFileTest, ReadOnlyFileIsShown) {
+    WorkingFolder::Write("headline1.txt", "ABC");
+    ::chmod("headline1.txt", 0444);
+    WithoutDacOverride readOnlyForUs;
+    EXPECT_TRUE(LoadTextFile(board, "headline1.txt"));
+    EXPECT_TRUE(host.warnings.empty());
+    EXPECT_EQ(board.display.TextLength, 3u);
+    EXPECT_EQ(board.display.TextBuffer[2], 'C');
+}
+
+TEST_F(LoadTextFileTest, UnreadableFileIsReportedAsTooLarge) {
+    WorkingFolder::Write("comment4.txt", "ABC");
+    ::chmod("comment4.txt", 0222);
+    WithoutDacOverride noBypass;
+    MarkStore();
+    EXPECT_FALSE(LoadTextFile(board, "comment4.txt"));
+    EXPECT_EQ(board.display.TextLength, 0u);
+    ASSERT_EQ(host.warnings.size(), 1u);
+    EXPECT_EQ(host.warnings[0].text, "comment4.txtのファイルが大きすぎます。");
+    EXPECT_EQ(host.calls, std::vector<std::string>{"warning"});  // not the size path
+    EXPECT_TRUE(StoreUntouched());
+}
+
+// Neither may block: a pipe without a writer would hang a plain open or read.
+TEST_F(LoadTextFileTest, FolderAndPipeAreReportedWithoutBlocking) {
+    std::filesystem::create_directory("comment1.txt");
+    ASSERT_EQ(::mkfifo("comment2.txt", 0644), 0);
+    for (const char* name : {"comment1.txt", "comment2.txt"}) {
+        SCOPED_TRACE(name);
+        host.warnings.clear();
+        host.calls.clear();
+        board.display.TextLength = 5;
+        EXPECT_FALSE(LoadTextFile(board, name));
+        EXPECT_EQ(board.display.TextLength, 0u);
+        ASSERT_EQ(host.warnings.size(), 1u);
+        EXPECT_EQ(host.warnings[0].text, std::string(name) + "のファイルが大きすぎます。");
+        EXPECT_EQ(host.calls, std::vector<std::string>{"warning"});
+    }
+}
+
+TEST(SetTextBuffer, CutsToTheBuffer) {
+    DisplayState d;
+    SetTextBuffer(d, std::string(3000, 'x'));
+    EXPECT_EQ(d.TextLength, kTextBufferBytes);
+    SetTextBuffer(d, "ab");
+    EXPECT_EQ(d.TextLength, 2u);
+    EXPECT_EQ(d.TextBuffer[1], 'b');
+}
