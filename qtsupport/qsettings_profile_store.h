@@ -1,0 +1,33 @@
+// ProfileStore on QSettings: organisation "Kestrel", the program's name as the
+// application, the INI text file in the user's config folder, so the file is
+// $XDG_CONFIG_HOME/Kestrel/<application>.conf. Sections are groups.
+#pragma once
+
+#include <QSettings>
+#include <QString>
+
+#include "profile_store.h"
+
+namespace glint {
+
+inline constexpr char kOrganisation[] = "Kestrel";
+
+class QSettingsProfileStore : public ProfileStore {
+public:
+    explicit QSettingsProfileStore(const QString& application);
+
+    // Strings come back as cp932; a value the code page cannot hold reads as
+    // missing, so the caller's default applies.
+    std::optional<std::string> Read(std::string_view section,
+                                     std::string_view name) const override;
+    // Written through to the file at once, like a registry value.
+    void Write(std::string_view section, std::string_view name,
+               const std::string& value) override;
+
+    QString FileName() const { return settings_.fileName(); }
+
+private:
+    mutable QSettings settings_;
+};
+
+}  // namespace glint
