@@ -9,6 +9,7 @@
 
 #include "log_font.h"
 #include "profile_store.h"
+#include "protocol.h"  // kDefaultPort
 
 namespace glint {
 
@@ -17,7 +18,6 @@ inline constexpr char kSectionFont32[] = "Font32";
 inline constexpr char kSectionData[] = "Data";
 inline constexpr int kItemCount = 10;      // items 1..10 of each kind
 inline constexpr int kScheduleRows = 10;   // rows 1..10
-inline constexpr int kDefaultPort = 5800;
 
 // Zero-based indexes (index i is file number i + 1) chosen by a selection string.
 struct SelectedItems {
