@@ -30,6 +30,7 @@ struct DisplayState {
     uint32_t TextLength = 0;  // bytes after loading, cells after rendering
     uint32_t ScrollPos = 0;   // in band words
     int DisplayKind = kKindComment;
+    bool ClockBlink = false;  // the clock's colon toggle: one for the whole run, never reset
 };
 
 // Clears 96 band words from word 8 * unit (48 columns of the 32-dot layout).

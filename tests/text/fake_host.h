@@ -12,6 +12,7 @@
 #include "board.h"
 #include "board_host.h"
 #include "clock.h"
+#include "freetype_glyph_source.h"
 #include "profile_store.h"
 
 namespace glint::testing {
@@ -71,7 +72,11 @@ struct BoardFixture {
     FakeHost host;
     SettableClock clock;
     MemoryProfileStore store;
+    FreeTypeGlyphSourceFactory factory;  // outlives the boards' fonts
     Board board{host, clock, store};
+
+    // The default fonts ("ＭＳ ゴシック" at 16 and 32 dots, the clock font) on the real IPA faces.
+    void UseRealFonts() { board.CreateFonts(factory); }
 };
 
 }  // namespace glint::testing

@@ -1,5 +1,4 @@
-#include "text_file.h"
-
+#include <gtest/gtest.h>
 #include <linux/capability.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -8,9 +7,8 @@
 #include <filesystem>
 #include <string>
 
-#include <gtest/gtest.h>
-
 #include "fake_host.h"
+#include "text_file.h"
 
 using namespace glint;
 using namespace glint::testing;
