@@ -151,3 +151,28 @@ TEST_F(DisplayTest, StartupCommentIsTheFirstSelectedAndKeepsTheCursorHidden) {
     LoadTextFile(board, "comment3.txt");
     EXPECT_EQ(host.calls, (std::vector<std::string>{"cursor+", "warning"}));
 }
+
+// Texts received over the network take the same road as the files.
+TEST_F(DisplayTest, TextsInMemoryRenderLikeTheirFiles) {
+    WorkingFolder::Write("headline4.txt", "ABCDEFGH");
+    WorkingFolder::Write("comment_split4.txt", "xyz");
+    WorkingFolder::Write("comment4.txt", "\x82\xA0Q");  // あQ
+    LoadSplitText(reference, 4);
+    LoadSplitTexts(board, "ABCDEFGH", "xyz");
+    EXPECT_EQ(board.display.HeadlineRow, reference.display.HeadlineRow);
+    EXPECT_EQ(board.display.TextLength, reference.display.TextLength);
+    EXPECT_TRUE(std::equal(board.display.ColumnStore.begin(),
+                           board.display.ColumnStore.begin() + 200,
+                           reference.display.ColumnStore.begin()));
+
+    board.settings.commentcolor_e = 3;
+    StartComment(reference, 4);
+    board.display.ScrollPos = 40;
+    StartCommentText(board, "\x82\xA0Q");
+    EXPECT_EQ(board.display.TextLength, 3u);
+    EXPECT_EQ(board.display.ColumnStore, reference.display.ColumnStore);
+    EXPECT_GT(Lit(board.display.ColumnStore.data() + 96, 96), 0);  // あ really drawn
+    EXPECT_EQ(board.colours.strips[DotStripMain].lit, LedRgb(3));
+    EXPECT_EQ(board.display.DisplayKind, kKindComment);
+    EXPECT_EQ(board.display.ScrollPos, 0u);
+}
