@@ -35,8 +35,8 @@ std::string EncodeBmp48(const ScreenWords& screen) {
     PutLe16(file, 26, 1);            // planes
     PutLe16(file, 28, 1);            // bits per pixel
     PutLe32(file, 34, kScreenRows * kBmp48RowBytes);
-    PutLe32(file, 46, 2);  // colours used
-    PutLe32(file, 50, 2);  // important colours
+    PutLe32(file, 46, 2);           // colours used
+    PutLe32(file, 50, 2);           // important colours
     PutLe32(file, 58, 0xFFFFFFFF);  // colour 1 white; colour 0 stays black
     for (size_t row = 0; row < kScreenRows; ++row) {
         for (size_t column = 0; column < kScreenColumns; ++column) {
@@ -55,7 +55,8 @@ std::optional<ScreenWords> DecodeBmp48(std::string_view file) {
     ScreenWords screen{};
     for (size_t row = 0; row < kScreenRows; ++row) {
         for (size_t column = 0; column < kScreenColumns; ++column) {
-            const bool white = static_cast<uint8_t>(file[PixelByte(row, column)]) & PixelMask(column);
+            const bool white =
+                static_cast<uint8_t>(file[PixelByte(row, column)]) & PixelMask(column);
             if (!white) screen[column] |= uint32_t{1} << (kScreenRows - 1 - row);
         }
     }

@@ -83,7 +83,8 @@ std::string EncodeSlide(const ScreenWords& screen) {
     std::string payload;
     payload.reserve(kSlidePayloadLength);
     for (uint32_t word : screen)
-        for (int shift = 28; shift >= 0; shift -= 4) payload.push_back(kHexDigits[word >> shift & 0xF]);
+        for (int shift = 28; shift >= 0; shift -= 4)
+            payload.push_back(kHexDigits[word >> shift & 0xF]);
     return payload;
 }
 

@@ -11,6 +11,9 @@
 
 namespace glint {
 
+// Both the signboard and its clients default to this port.
+inline constexpr int kDefaultPort = 5800;
+
 inline constexpr size_t kTagLength = 8;
 inline constexpr std::string_view kTagComment = "_comment";
 inline constexpr std::string_view kTagSplitScroll = "comspl_m";

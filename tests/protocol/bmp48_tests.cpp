@@ -1,10 +1,9 @@
-#include "bmp48.h"
-
 #include <gtest/gtest.h>
 
 #include <random>
 #include <string>
 
+#include "bmp48.h"
 #include "protocol.h"
 
 using namespace glint;
@@ -77,12 +76,9 @@ TEST(Bmp48, RefusesOtherSizesAndWidths) {
         const char* name;
         std::string file;
     } cases[] = {
-        {"32 x 32 file", good.substr(0, 190)},
-        {"one byte short", good.substr(0, 317)},
-        {"one byte long", good + '\0'},
-        {"empty", ""},
-        {"size byte", wrongSizeByte},
-        {"width byte", wrongWidth},
+        {"32 x 32 file", good.substr(0, 190)}, {"one byte short", good.substr(0, 317)},
+        {"one byte long", good + '\0'},        {"empty", ""},
+        {"size byte", wrongSizeByte},          {"width byte", wrongWidth},
     };
     for (const auto& c : cases) EXPECT_FALSE(DecodeBmp48(c.file).has_value()) << c.name;
 }

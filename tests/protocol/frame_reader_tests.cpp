@@ -1,9 +1,9 @@
-#include "frame_reader.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+#include "frame_reader.h"
 
 using namespace glint;
 using namespace std::string_literals;
@@ -79,7 +79,11 @@ TEST(FrameReader, ZeroLengthFrameIsSkippedAndNextHeaderReadNormally) {
 
 TEST(FrameReader, TextEndsAtFirstZeroAndNeverBeyondTheFrame) {
     // A sender's own bytes after an early 0x00, and a frame with no 0x00 at all.
-    const std::string stream = "\x00\x06" "ab\x00" "cd\x00"s + "\x00\x03xyz"s + Frame("next");
+    const std::string stream =
+        "\x00\x06"
+        "ab\x00"
+        "cd\x00"s +
+        "\x00\x03xyz"s + Frame("next");
     EXPECT_EQ(FeedInPieces(stream, {}), (std::vector<std::string>{"ab", "xyz", "next"}));
 }
 

@@ -1,10 +1,9 @@
-#include "protocol.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "cp932.h"
+#include "protocol.h"
 
 using namespace glint;
 using namespace std::string_literals;
@@ -108,7 +107,8 @@ TEST(Slide, ColumnDigitsMapToDotsTopBitFirst) {
 
 TEST(Slide, EncodesEveryColumnAsEightLowercaseDigits) {
     ScreenWords screen{};
-    for (size_t c = 0; c < kScreenColumns; ++c) screen[c] = 0x01234567u * static_cast<uint32_t>(c + 1);
+    for (size_t c = 0; c < kScreenColumns; ++c)
+        screen[c] = 0x01234567u * static_cast<uint32_t>(c + 1);
     const std::string payload = EncodeSlide(screen);
     ASSERT_EQ(payload.size(), kSlidePayloadLength);
     EXPECT_EQ(payload.substr(0, 16), "0123456702468ace");

@@ -1,0 +1,71 @@
+// Client end of the message socket: connects to a signboard, sends frames and
+// reports received texts. Every signal carries the id (the port connected to),
+// so an owner with several sockets can tell them apart.
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+#include <string_view>
+
+#include "frame_reader.h"
+
+class QTcpSocket;
+
+namespace glint {
+
+class CConnectSocket : public QObject {
+    Q_OBJECT
+
+public:
+    static constexpr int kConnectTimeoutMs = 5000;
+    static constexpr const char* kDefaultHost = "localhost";
+
+    explicit CConnectSocket(QObject* parent = nullptr);
+    ~CConnectSocket() override;
+
+    // Starts an attempt and returns at once; ConnectFinished reports the outcome
+    // within kConnectTimeoutMs. An empty host means "localhost". A connection
+    // still open is closed first.
+    void ConnectServer(int port, const QString& host = QString());
+
+    // One frame; false when not connected or the text exceeds kMaxFrameText bytes.
+    bool SendText(std::string_view text);
+
+    // Closes the connection; bytes already handed over still leave. Emits nothing.
+    void Close();
+
+    bool IsConnected() const;
+    int Id() const { return id_; }
+    // Bytes of sent frames that have not yet reached the kernel.
+    qint64 BytesToWrite() const;
+
+signals:
+    void ConnectFinished(int id, bool connected);
+    // The text of one frame (up to its first 0x00), the owner's own copy.
+    void Received(int id, const QByteArray& text);
+    // The peer closed the connection, or it sent a frame no endpoint accepts.
+    void Closed(int id);
+    // Everything sent so far has reached the kernel.
+    void AllWritten(int id);
+
+private:
+    void OnConnected();
+    void OnConnectFailed();
+    void OnReadyRead();
+    // Emits Received for each completed frame; false when the connection (or
+    // this object) did not survive that.
+    bool DeliverAvailable();
+    void OnDisconnected();
+    void OnBytesWritten();
+    void Drop(bool notify);
+
+    QTcpSocket* socket_ = nullptr;
+    QTimer connectTimer_;
+    FrameReader reader_;
+    int id_ = 0;
+    bool connected_ = false;
+};
+
+}  // namespace glint

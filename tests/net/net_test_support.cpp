@@ -1,0 +1,71 @@
+#include "net_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QHostAddress>
+#include <QtTest/QTest>
+
+#include "protocol.h"
+
+namespace glint::test {
+namespace {
+
+class QtEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override {
+        static int argc = 1;
+        static char name[] = "net_tests";
+        static char* argv[] = {name, nullptr};
+        app_ = new QCoreApplication(argc, argv);
+    }
+    void TearDown() override { delete app_; }
+
+private:
+    QCoreApplication* app_ = nullptr;
+};
+
+[[maybe_unused]] auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
+
+}  // namespace
+
+bool WaitFor(const std::function<bool()>& done, int failsafeMs) {
+    return QTest::qWaitFor(done, failsafeMs);
+}
+
+RawServer::RawServer() {
+    server_.listen(QHostAddress::LocalHost, 0);
+    connect(&server_, &QTcpServer::newConnection, this, [this] {
+        while (QTcpSocket* socket = server_.nextPendingConnection()) {
+            ++connections;
+            client_ = socket;
+            clientClosed = false;
+            raw.clear();
+            frames.clear();
+            reader_ = FrameReader();
+            connect(socket, &QTcpSocket::readyRead, this, [this, socket] {
+                const QByteArray bytes = socket->readAll();
+                raw += bytes;
+                const size_t before = frames.size();
+                reader_.Feed(std::string_view(bytes.constData(), bytes.size()), frames);
+                for (size_t i = before; i < frames.size(); ++i)
+                    if (autoReply_ && IsAnswered(DecodeCommand(frames[i]).kind))
+                        Send(std::string(kReplyOk));
+            });
+            connect(socket, &QTcpSocket::disconnected, this, [this] { clientClosed = true; });
+        }
+    });
+}
+
+void RawServer::Send(const std::string& text) {
+    const std::string frame = EncodeFrame(text).value();
+    client_->write(frame.data(), static_cast<qint64>(frame.size()));
+    client_->flush();
+}
+
+void RawServer::CloseClient() {
+    client_->close();
+    clientClosed = true;
+}
+
+}  // namespace glint::test

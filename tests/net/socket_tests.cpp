@@ -1,0 +1,248 @@
+#include <gtest/gtest.h>
+
+#include <QHostAddress>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "connect_socket.h"
+#include "listen_socket.h"
+#include "net_test_support.h"
+
+using namespace glint;
+using namespace std::string_literals;
+using test::WaitFor;
+
+namespace {
+
+struct ServerEvent {
+    int id;
+    quint64 connection;
+    std::string text;
+};
+
+// A listener on a free port that records what it sees.
+class ListenerFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(listener.StartListening(0));
+        port = listener.Port();
+        ASSERT_NE(port, 0);
+        QObject::connect(&listener, &CListenSocket::Received,
+                         [this](int id, quint64 connection, const QByteArray& text) {
+                             received.push_back({id, connection, text.toStdString()});
+                         });
+        QObject::connect(&listener, &CListenSocket::ConnectionAccepted,
+                         [this](int id, quint64 connection) {
+                             accepted.push_back({id, connection, ""});
+                         });
+        QObject::connect(&listener, &CListenSocket::ConnectionClosed,
+                         [this](int id, quint64 connection) {
+                             closed.push_back({id, connection, ""});
+                         });
+    }
+
+    // A connected client whose received texts are collected.
+    struct Client {
+        std::unique_ptr<CConnectSocket> socket = std::make_unique<CConnectSocket>();
+        std::vector<std::string> texts;
+        bool closed = false;
+    };
+    std::unique_ptr<Client> Connect() {
+        auto client = std::make_unique<Client>();
+        Client* c = client.get();
+        QObject::connect(
+            c->socket.get(), &CConnectSocket::Received,
+            [c](int, const QByteArray& text) { c->texts.push_back(text.toStdString()); });
+        QObject::connect(c->socket.get(), &CConnectSocket::Closed, [c](int) { c->closed = true; });
+        QSignalSpy finished(c->socket.get(), &CConnectSocket::ConnectFinished);
+        c->socket->ConnectServer(port);
+        EXPECT_TRUE(WaitFor([&] { return finished.count() == 1; }));
+        EXPECT_EQ(finished.value(0).value(0).toInt(), port);
+        EXPECT_TRUE(finished.value(0).value(1).toBool());
+        return client;
+    }
+
+    // A client that writes raw bytes.
+    std::unique_ptr<QTcpSocket> RawConnect() {
+        auto socket = std::make_unique<QTcpSocket>();
+        socket->connectToHost(QHostAddress::LocalHost, static_cast<quint16>(port));
+        EXPECT_TRUE(socket->waitForConnected(15000));
+        return socket;
+    }
+
+    CListenSocket listener;
+    int port = 0;
+    std::vector<ServerEvent> received, accepted, closed;
+};
+
+std::vector<std::string> Texts(const std::vector<ServerEvent>& events) {
+    std::vector<std::string> texts;
+    for (const auto& e : events) texts.push_back(e.text);
+    return texts;
+}
+
+}  // namespace
+
+TEST_F(ListenerFixture, CommandAndReplyTravelBothWays) {
+    auto client = Connect();
+    ASSERT_TRUE(WaitFor([&] { return accepted.size() == 1; }));
+    EXPECT_EQ(accepted[0].id, port);
+
+    EXPECT_TRUE(client->socket->SendText("_commentこんにちは"));
+    EXPECT_TRUE(client->socket->SendText(""));
+    ASSERT_TRUE(WaitFor([&] { return received.size() == 2; }));
+    EXPECT_EQ(Texts(received), (std::vector<std::string>{"_commentこんにちは", ""}));
+    EXPECT_EQ(received[0].id, port);
+    EXPECT_EQ(received[0].connection, accepted[0].connection);
+
+    EXPECT_TRUE(listener.SendText(received[0].connection, "ok"));
+    EXPECT_TRUE(listener.SendText("second"));
+    ASSERT_TRUE(WaitFor([&] { return client->texts.size() == 2; }));
+    EXPECT_EQ(client->texts, (std::vector<std::string>{"ok", "second"}));
+}
+
+TEST_F(ListenerFixture, TextsLongerThanAFrameAreRefusedWhole) {
+    auto client = Connect();
+    const std::string longest(kMaxFrameText, 'x');
+    EXPECT_FALSE(client->socket->SendText(longest + "x"));
+    EXPECT_TRUE(client->socket->SendText(longest));
+    ASSERT_TRUE(WaitFor([&] { return received.size() == 1; }));
+    EXPECT_EQ(received[0].text, longest);
+    EXPECT_FALSE(listener.SendText(longest + "x"));
+}
+
+TEST_F(ListenerFixture, FramesSurviveAnySplitOfTheStream) {
+    auto raw = RawConnect();
+    const std::string stream = EncodeFrame("a").value() + "\x00\x00"s +
+                               EncodeFrame("clock_on").value() + EncodeFrame("b").value() +
+                               EncodeFrame("c").value();
+    // One byte per write, then the last two frames in a single write.
+    const size_t tail = stream.size() - 2 * EncodeFrame("b").value().size();
+    for (size_t i = 0; i < tail; ++i) {
+        raw->write(stream.data() + i, 1);
+        raw->flush();
+        raw->waitForBytesWritten(1000);
+    }
+    raw->write(stream.data() + tail, static_cast<qint64>(stream.size() - tail));
+    ASSERT_TRUE(WaitFor([&] { return received.size() == 4; }));
+    EXPECT_EQ(Texts(received), (std::vector<std::string>{"a", "clock_on", "b", "c"}));
+}
+
+TEST_F(ListenerFixture, ServesOneClientAtATimeAndNeverPassesAReplyOn) {
+    auto first = Connect();
+    ASSERT_TRUE(WaitFor([&] { return accepted.size() == 1; }));
+    // The second client gets through the handshake (backlog) but is not served yet.
+    auto second = Connect();
+    ASSERT_TRUE(second->socket->SendText("from second"));
+    ASSERT_TRUE(first->socket->SendText("from first"));
+    ASSERT_TRUE(WaitFor([&] { return received.size() == 1; }));
+    ASSERT_TRUE(listener.SendText(received[0].connection, "ok"));
+    ASSERT_TRUE(WaitFor([&] { return first->texts.size() == 1; }));
+    EXPECT_EQ(accepted.size(), 1u);
+    EXPECT_EQ(Texts(received), std::vector<std::string>{"from first"});
+    const quint64 firstConnection = received[0].connection;
+
+    first->socket->Close();
+    ASSERT_TRUE(WaitFor([&] { return received.size() == 2; }));
+    ASSERT_EQ(closed.size(), 1u);
+    EXPECT_EQ(closed[0].connection, firstConnection);
+    ASSERT_EQ(accepted.size(), 2u);
+    EXPECT_EQ(received[1].text, "from second");
+    EXPECT_EQ(received[1].connection, accepted[1].connection);
+    EXPECT_NE(received[1].connection, firstConnection);
+
+    // A late reply for the closed connection goes nowhere; the new client's
+    // first text is its own reply.
+    EXPECT_FALSE(listener.SendText(firstConnection, "stale"));
+    EXPECT_TRUE(listener.SendText(received[1].connection, "ok"));
+    ASSERT_TRUE(WaitFor([&] { return !second->texts.empty(); }));
+    EXPECT_EQ(second->texts, std::vector<std::string>{"ok"});
+}
+
+TEST_F(ListenerFixture, OversizedHeaderClosesOnlyThatConnection) {
+    auto raw = RawConnect();
+    const std::string bytes = EncodeFrame("before").value() + "\x04\x01"s + std::string(1025, 'x');
+    raw->write(bytes.data(), static_cast<qint64>(bytes.size()));
+    raw->flush();
+    ASSERT_TRUE(WaitFor([&] { return raw->state() == QAbstractSocket::UnconnectedState; }));
+    ASSERT_TRUE(WaitFor([&] { return closed.size() == 1; }));
+    EXPECT_EQ(Texts(received), std::vector<std::string>{"before"});
+
+    // The listener goes on serving.
+    EXPECT_TRUE(listener.IsListening());
+    auto next = Connect();
+    ASSERT_TRUE(next->socket->SendText("next"));
+    ASSERT_TRUE(WaitFor([&] { return received.size() == 2; }));
+    EXPECT_EQ(received[1].text, "next");
+}
+
+TEST_F(ListenerFixture, AbruptCloseMidFrameLeavesTheListenerServing) {
+    auto raw = RawConnect();
+    raw->write("\x00\x10half", 6);
+    raw->flush();
+    ASSERT_TRUE(WaitFor([&] { return accepted.size() == 1; }));
+    raw->abort();
+    ASSERT_TRUE(WaitFor([&] { return closed.size() == 1; }));
+    EXPECT_TRUE(received.empty());
+    auto next = Connect();
+    ASSERT_TRUE(next->socket->SendText("next"));
+    ASSERT_TRUE(WaitFor([&] { return received.size() == 1; }));
+}
+
+TEST_F(ListenerFixture, ClientHearsWhenTheServerEndsTheConnection) {
+    auto client = Connect();
+    ASSERT_TRUE(WaitFor([&] { return accepted.size() == 1; }));
+    listener.Accepted().Close();
+    ASSERT_TRUE(WaitFor([&] { return client->closed; }));
+    EXPECT_FALSE(client->socket->IsConnected());
+    EXPECT_FALSE(client->socket->SendText("late"));
+    ASSERT_EQ(closed.size(), 1u);
+    // Reconnecting with the same object works.
+    QSignalSpy finished(client->socket.get(), &CConnectSocket::ConnectFinished);
+    client->socket->ConnectServer(port, "127.0.0.1");
+    ASSERT_TRUE(WaitFor([&] { return finished.count() == 1; }));
+    EXPECT_TRUE(finished.value(0).value(1).toBool());
+    ASSERT_TRUE(WaitFor([&] { return accepted.size() == 2; }));
+}
+
+TEST(CConnectSocket, RefusedConnectionIsReportedWithItsId) {
+    QTcpServer probe;
+    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+    const int port = probe.serverPort();
+    probe.close();  // nothing listens there now
+
+    CConnectSocket socket;
+    QSignalSpy finished(&socket, &CConnectSocket::ConnectFinished);
+    QSignalSpy closedSpy(&socket, &CConnectSocket::Closed);
+    socket.ConnectServer(port, "127.0.0.1");
+    ASSERT_TRUE(WaitFor([&] { return finished.count() == 1; }));
+    EXPECT_EQ(finished.value(0).value(0).toInt(), port);
+    EXPECT_FALSE(finished.value(0).value(1).toBool());
+    EXPECT_FALSE(socket.IsConnected());
+    EXPECT_FALSE(socket.SendText("x"));
+    EXPECT_EQ(closedSpy.count(), 0);
+}
+
+TEST(CConnectSocket, WireBytesAreHeaderTextAndTerminatorInOrder) {
+    test::RawServer server;
+    CConnectSocket socket;
+    QSignalSpy finished(&socket, &CConnectSocket::ConnectFinished);
+    socket.ConnectServer(server.Port(), "127.0.0.1");
+    ASSERT_TRUE(WaitFor([&] { return finished.count() == 1; }));
+    ASSERT_TRUE(socket.SendText(""));
+    ASSERT_TRUE(socket.SendText("ok"));
+    ASSERT_TRUE(WaitFor([&] { return server.raw.size() == 8; }));
+    EXPECT_EQ(server.raw.toStdString(), "\x00\x01\x00\x00\x03ok\x00"s);
+}
+
+TEST(CListenSocket, PortInUseIsReported) {
+    CListenSocket first;
+    ASSERT_TRUE(first.StartListening(0));
+    CListenSocket second;
+    EXPECT_FALSE(second.StartListening(first.Port()));
+    EXPECT_FALSE(second.IsListening());
+}

@@ -1,0 +1,36 @@
+// Sends one command over a CConnectSocket and decides the exit code: 0 when a
+// display command got its "ok" or a clock command has left, else 1 with a
+// one-line reason on standard error.
+#pragma once
+
+#include <QObject>
+#include <QTimer>
+
+#include "command_line.h"
+#include "connect_socket.h"
+
+namespace glint {
+
+class Sender : public QObject {
+    Q_OBJECT
+
+public:
+    explicit Sender(SendRequest request, QObject* parent = nullptr);
+    void Start();
+
+signals:
+    void Finished(int exitCode);
+
+private:
+    void OnConnectFinished(int id, bool connected);
+    void OnReceived(int id, const QByteArray& text);
+    void Succeed();
+    void Fail(const std::string& reason);
+
+    SendRequest request_;
+    CConnectSocket socket_;
+    QTimer replyTimer_;
+    bool done_ = false;
+};
+
+}  // namespace glint
