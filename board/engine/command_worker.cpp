@@ -1,0 +1,135 @@
+#include "command_worker.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "clock_display.h"
+#include "comment_display.h"
+#include "split_display.h"
+
+namespace glint {
+namespace {
+
+constexpr size_t kRememberedClosed = 64;
+
+// A slide's 48 columns into the first 48 columns of the 32-dot layout.
+void ShowSlide(Board& board, const ScreenWords& screen) {
+    auto& store = board.display.ColumnStore;
+    for (int c = 0; c < kPanelColumns; ++c) {
+        store[2 * c] = static_cast<uint16_t>(screen[c] >> 16);
+        store[2 * c + 1] = static_cast<uint16_t>(screen[c] & 0xFFFF);
+    }
+}
+
+}  // namespace
+
+CommandWorker::CommandWorker(Board& board, ReplyFn reply) : board_(board), reply_(std::move(reply)) {}
+
+bool CommandWorker::Enqueue(std::string_view text, uint64_t connection) {
+    if (queue_.size() >= kMaxQueuedCommands) return false;
+    queue_.emplace_back(std::string(text), connection);
+    return true;
+}
+
+void CommandWorker::ConnectionClosed(uint64_t connection) {
+    closed_.push_back(connection);
+    if (closed_.size() > kRememberedClosed) closed_.pop_front();
+}
+
+bool CommandWorker::Closed(uint64_t connection) const {
+    return std::find(closed_.begin(), closed_.end(), connection) != closed_.end();
+}
+
+std::optional<int> CommandWorker::Step() {
+    if (!current_) {
+        if (queue_.empty()) return std::nullopt;
+        auto [text, connection] = std::move(queue_.front());
+        queue_.pop_front();
+        Begin(DecodeCommand(text), connection);
+        if (!current_) return HasWork() ? std::optional<int>(0) : std::nullopt;
+    }
+    Running& run = *current_;
+    DisplayState& d = board_.display;
+    if (run.step > 0 && d.ScrollPos < run.end && board_.flags.serverMode) {
+        board_.Repaint();
+        if (board_.flags.serverRunning) d.ScrollPos += run.step;
+        return run.delayMs;
+    }
+    Finish();
+    return HasWork() ? std::optional<int>(0) : std::nullopt;
+}
+
+void CommandWorker::Begin(Command command, uint64_t connection) {
+    Board& b = board_;
+    DisplaySettings& s = b.settings;
+    Running run;
+    run.connection = connection;
+    switch (command.kind) {
+        case CommandKind::Comment:
+            // A display command replaces a running clock (glint-send can send one).
+            b.host.StopClockTimer();
+            StartCommentText(b, command.payload);
+            run.end = CommentScrollEnd(b.display);
+            run.step = 2;
+            run.delayMs = s.commentspeed;
+            break;
+        case CommandKind::SplitScroll:
+        case CommandKind::SplitFixed: {
+            auto split = DecodeSplitPayload(command.payload);
+            if (!split) break;  // too short: answered, nothing changes
+            b.host.StopClockTimer();
+            SetSplitColours(b);
+            LoadSplitTexts(b, split->headline, split->lower);
+            b.display.DisplayKind = kKindSplit;
+            if (command.kind == CommandKind::SplitScroll) {
+                b.display.ScrollPos = 0;
+                run.end = SplitScrollEnd(b.display);
+                run.step = 1;
+                run.delayMs = s.splitspeed;
+            } else {
+                // Past the blank lead-in: the first 48 columns stand still.
+                b.display.ScrollPos = 48;
+                b.Repaint();
+            }
+            break;
+        }
+        case CommandKind::Slide: {
+            auto screen = DecodeSlide(command.payload);
+            if (!screen) break;  // not 384 lowercase hex digits: answered, unchanged
+            b.host.StopClockTimer();
+            b.SetStripColours(DotStripMain, s.animatecolor_d, s.animatecolor_e, s.animatecolor_b);
+            ShowSlide(b, *screen);
+            b.display.DisplayKind = kKindComment;
+            b.display.ScrollPos = 0;
+            b.Repaint();
+            break;
+        }
+        case CommandKind::ClockOn:
+            ShowClock(b);
+            b.host.StartClockTimer();
+            break;
+        case CommandKind::ClockOff:
+            b.host.StopClockTimer();
+            BlankColumns(b.display, 0);
+            b.Repaint();
+            break;
+        case CommandKind::Unknown:
+            break;
+    }
+    run.command = std::move(command);
+    current_ = std::move(run);
+}
+
+void CommandWorker::Finish() {
+    Running run = std::move(*current_);
+    current_.reset();
+    if (IsAnswered(run.command.kind) && !Closed(run.connection))
+        reply_(run.connection, std::string(kReplyOk));
+}
+
+void CommandWorker::FinishForClose() {
+    queue_.clear();
+    if (current_) Finish();
+}
+
+}  // namespace glint

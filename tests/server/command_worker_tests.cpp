@@ -1,0 +1,181 @@
+#include "command_worker.h"
+
+#include <gtest/gtest.h>
+
+#include "fake_host.h"
+
+using namespace glint;
+using glint::testing::BoardFixture;
+
+namespace {
+
+struct Reply {
+    uint64_t connection;
+    std::string text;
+};
+
+class CommandWorkerTest : public ::testing::Test, public BoardFixture {
+protected:
+    void SetUp() override {
+        UseRealFonts();
+        board.flags.serverMode = true;
+        board.flags.serverRunning = true;
+        board.settings.commentspeed = 17;
+        board.settings.splitspeed = 23;
+    }
+
+    std::vector<Reply> replies;
+    CommandWorker worker{board, [this](uint64_t c, const std::string& t) { replies.push_back({c, t}); }};
+
+    // Steps until the worker is idle or a reply arrives; returns the delays seen.
+    std::vector<int> StepUntilReply(size_t maxSteps = 100000) {
+        std::vector<int> delays;
+        size_t before = replies.size();
+        while (delays.size() < maxSteps) {
+            auto d = worker.Step();
+            if (replies.size() > before || !d) break;
+            delays.push_back(*d);
+        }
+        return delays;
+    }
+};
+
+}  // namespace
+
+TEST_F(CommandWorkerTest, ScrollingCommandsAnswerWhenTheTextHasPassed) {
+    struct Case {
+        std::string text;
+        size_t advancingSteps;
+        int speed;
+    } cases[] = {
+        {"_commentAB", 16 * 2 + 48, 17},
+        {"_comment", 48, 17},                 // empty text: the blank lead-in passes
+        {"_comment\x82\xA0", 16 * 2 + 48, 17},  // one full-width character, two cells
+        {"comspl_mABCDEFxyz", 8 * 3 + 48, 23},
+    };
+    for (const auto& c : cases) {
+        replies.clear();
+        ASSERT_TRUE(worker.Enqueue(c.text, 7));
+        auto delays = StepUntilReply();
+        EXPECT_EQ(delays.size(), c.advancingSteps) << c.text;
+        for (int d : delays) ASSERT_EQ(d, c.speed);
+        ASSERT_EQ(replies.size(), 1u) << c.text;
+        EXPECT_EQ(replies[0].connection, 7u);
+        EXPECT_EQ(replies[0].text, "ok");
+        EXPECT_FALSE(worker.HasWork());
+    }
+}
+
+TEST_F(CommandWorkerTest, HeldScrollDoesNotAdvanceUntilReleased) {
+    worker.Enqueue("_commentA", 1);
+    for (int i = 0; i < 5; ++i) worker.Step();
+    const uint32_t pos = board.display.ScrollPos;
+    EXPECT_EQ(pos, 10u);
+    board.flags.serverRunning = false;  // the quit question is open
+    for (int i = 0; i < 50; ++i) ASSERT_TRUE(worker.Step().has_value());
+    EXPECT_EQ(board.display.ScrollPos, pos);
+    EXPECT_TRUE(replies.empty());
+    board.flags.serverRunning = true;
+    auto delays = StepUntilReply();
+    EXPECT_EQ(delays.size(), 16u + 48u - 5u);
+    EXPECT_EQ(replies.size(), 1u);
+}
+
+TEST_F(CommandWorkerTest, QueuedCommandsRunInOrderWithRepliesOnTheirOwnConnections) {
+    worker.Enqueue("_commentA", 1);
+    worker.Enqueue("comspl_sABCDEFgh", 2);
+    worker.Enqueue("nonsense", 3);
+    worker.Enqueue("clock_on", 4);
+    worker.Enqueue("unknown!", 5);
+    int guard = 0;
+    while (worker.Step() && ++guard < 10000) {
+    }
+    ASSERT_EQ(replies.size(), 4u);  // clock_on is never answered
+    const uint64_t order[] = {1, 2, 3, 5};
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(replies[i].connection, order[i]);
+}
+
+TEST_F(CommandWorkerTest, ReplyForAClosedConnectionIsDroppedButTheCommandRuns) {
+    worker.Enqueue("_commentAB", 1);
+    worker.Step();
+    worker.ConnectionClosed(1);
+    worker.Enqueue("comspl_sABCDEF", 2);  // the next client
+    int guard = 0;
+    while (worker.Step() && ++guard < 10000) {
+    }
+    ASSERT_EQ(replies.size(), 1u);
+    EXPECT_EQ(replies[0].connection, 2u);
+    EXPECT_EQ(board.display.DisplayKind, kKindSplit);
+}
+
+TEST_F(CommandWorkerTest, ImmediateCommandsAnswerInOneStep) {
+    std::string slide = "___slide" + std::string("8") + std::string(383, '0');
+    struct Case {
+        std::string text;
+        bool answered;
+    } cases[] = {
+        {"comspl_sABCDEFlower", true}, {slide, true}, {"clock_on", false}, {"clock_of", false},
+        {"CLOCK_ON", true},            {"x", true},
+    };
+    for (const auto& c : cases) {
+        replies.clear();
+        worker.Enqueue(c.text, 9);
+        EXPECT_FALSE(worker.Step().has_value()) << c.text;
+        EXPECT_EQ(replies.size(), c.answered ? 1u : 0u) << c.text;
+    }
+}
+
+TEST_F(CommandWorkerTest, SlideShowsExactlyItsDotsAndBadPayloadsChangeNothing) {
+    std::string hex;
+    for (int c = 0; c < 48; ++c) hex += c == 0 ? "80000001" : c == 47 ? "ffffffff" : "00000000";
+    worker.Enqueue("___slide" + hex, 1);
+    worker.Step();
+    const auto& store = board.display.ColumnStore;
+    EXPECT_EQ(store[0], 0x8000);
+    EXPECT_EQ(store[1], 0x0001);
+    EXPECT_EQ(store[94], 0xFFFF);
+    EXPECT_EQ(store[95], 0xFFFF);
+    EXPECT_EQ(board.display.DisplayKind, kKindComment);
+    EXPECT_EQ(board.display.ScrollPos, 0u);
+    EXPECT_EQ(board.colours.strips[DotStripMain].lit, LedRgb(board.settings.animatecolor_e));
+
+    const auto before = store;
+    for (std::string bad : {"___slide" + hex.substr(1), "___slide" + hex + "0",
+                            "___slide" + std::string(383, '0') + "F", std::string("comspl_mABCDE"),
+                            std::string("comspl_s")}) {
+        replies.clear();
+        board.display.DisplayKind = 2;
+        worker.Enqueue(bad, 3);
+        worker.Step();
+        EXPECT_EQ(replies.size(), 1u) << bad;
+        EXPECT_TRUE(store == before) << bad;
+        EXPECT_EQ(board.display.DisplayKind, 2) << bad;
+    }
+}
+
+TEST_F(CommandWorkerTest, ClockCommandsDriveTimerTwo) {
+    worker.Enqueue("clock_on", 1);
+    worker.Step();
+    EXPECT_EQ(board.display.DisplayKind, kKindClock);
+    EXPECT_EQ(host.calls.back(), "timer2-start");
+    host.calls.clear();
+    worker.Enqueue("_commentA", 1);  // a display command stops the clock first
+    worker.Step();
+    EXPECT_EQ(host.calls.front(), "timer2-stop");
+    board.display.ColumnStore[5] = 0xFFFF;
+    worker.Enqueue("clock_of", 1);
+    while (worker.Step()) {
+    }
+    EXPECT_EQ(board.display.ColumnStore[5], 0);
+}
+
+TEST_F(CommandWorkerTest, QueueIsBoundedAndCloseFinishesTheRunningScroll) {
+    size_t accepted = 0;
+    while (worker.Enqueue("_commentABCDEFGH", 4)) ++accepted;
+    EXPECT_EQ(accepted, kMaxQueuedCommands);
+    worker.Step();  // the first starts scrolling
+    board.flags.serverMode = false;  // closing
+    worker.FinishForClose();
+    ASSERT_EQ(replies.size(), 1u);
+    EXPECT_FALSE(worker.HasWork());
+}
