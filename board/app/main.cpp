@@ -1,0 +1,20 @@
+// Glint_board: the LED signboard. Settings live in Kestrel/Glint_board.
+#include <QApplication>
+
+#include "clock.h"
+#include "qsettings_profile_store.h"
+#include "signboard_dlg.h"
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    QApplication::setOrganizationName(QString::fromLatin1(glint::kOrganisation));
+    QApplication::setApplicationName(QStringLiteral("Glint_board"));
+
+    glint::QSettingsProfileStore store(QStringLiteral("Glint_board"));
+    glint::SystemClock clock;
+    glint::CSignboardDlg dialog(store, clock);
+    QObject::connect(&dialog, &glint::CSignboardDlg::finished, &app, &QApplication::quit,
+                     Qt::QueuedConnection);
+    dialog.Start();
+    return dialog.IsFinished() ? 0 : app.exec();
+}

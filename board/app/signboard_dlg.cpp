@@ -1,0 +1,296 @@
+#include "signboard_dlg.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QImage>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPalette>
+#include <QScreen>
+
+#include "dialog_units.h"
+#include "display_settings.h"
+#include "mode_select_dlg.h"
+
+namespace glint {
+
+CSignboardDlg::CSignboardDlg(ProfileStore& store, Clock& clock, Options options, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint),
+      options_(std::move(options)),
+      host_(
+          this, [this](bool erase) { Repaint(erase); },
+          [this] { return board_.flags.Closing; }),
+      board_(host_, clock, store),
+      sequencer_(this),
+      schedulePlayer_(this) {
+    setWindowTitle(QStringLiteral("Glint_board"));
+    // Every pixel is painted from the framebuffer; Qt need not clear anything.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    board_.systemWindowColour = QApplication::palette().color(QPalette::Base).rgb() & 0xFFFFFF;
+    connect(&host_, &QtBoardHost::ScheduleTimerFired, this, &CSignboardDlg::OnScheduleTimer);
+    connect(&host_, &QtBoardHost::ClockTimerFired, this, &CSignboardDlg::OnClockTimer);
+}
+
+CSignboardDlg::~CSignboardDlg() {
+    sequencer_.Stop();
+    schedulePlayer_.Stop();
+}
+
+void CSignboardDlg::Start() {
+    if (options_.geometry) {
+        setGeometry(*options_.geometry);
+        show();
+    } else {
+        // Cover the screen even where no window manager maximises the window.
+        if (QScreen* s = screen()) setGeometry(s->geometry());
+        showMaximized();
+    }
+
+    origin_ = DialogUnits(TemplateFont()).Point(kPanelGroupX, kPanelGroupY);
+
+    const DisplaySettings& s = board_.settings;
+    board_.SetStripColour(DotStripMain, s.commentcolor_d, UnlitColour);
+    board_.SetStripColour(DotStripMain, s.commentcolor_e, LitColour);
+    board_.SetStripColour(DotStripMain, s.commentcolor_b, BackgroundColour);
+
+    const int mode = ChooseRunMode();
+    StartRunMode(mode);
+}
+
+int CSignboardDlg::ChooseRunMode() {
+    DisplaySettings& s = board_.settings;
+    if (s.Start) {
+        CModeSelectDlg dialog(s.Schedule, true, this);
+        if (dialog.exec() == QDialog::Accepted) {
+            board_.store.WriteInt(kSectionData, "Schedule", dialog.Mode());
+            board_.store.WriteInt(kSectionData, "Start", dialog.ShowAtStart() ? 1 : 0);
+            s.Start = dialog.ShowAtStart() ? 1 : 0;
+            return dialog.Mode();
+        }
+        return s.Schedule;
+    }
+    // The mode may have been stored since the settings were loaded.
+    return board_.store.GetInt(kSectionData, "Schedule", kModeNormal);
+}
+
+void CSignboardDlg::StartRunMode(int mode) {
+    RunFlags& f = board_.flags;
+    f.scheduleMode = mode == kModeSchedule;
+    f.serverMode = mode != kModeNormal && mode != kModeSchedule;
+    runAsServer_ = f.serverMode;
+
+    if (f.scheduleMode) {
+        f.ScheduleActive = true;
+        host_.StartScheduleTimer();
+        f.Paused = true;  // the normal-mode sequencer never runs in this mode
+    } else if (f.serverMode) {
+        StartServer();
+        f.serverRunning = true;
+    } else if (board_.settings.Clock) {
+        f.ClockActive = true;
+        host_.ShowCursor(false);
+        OnClockTimer();
+        host_.StartClockTimer();
+        return;  // the cursor is hidden already
+    } else {
+        // The first comment of the selection, scrolling in from its lead-in,
+        // is loaded here once the comment display exists.
+        StartSequencer();
+    }
+    host_.ShowCursor(false);
+}
+
+void CSignboardDlg::OnScheduleTimer() {
+    // The schedule tick (which starts the schedule player) is called here once
+    // the schedule player exists.
+}
+
+void CSignboardDlg::OnClockTimer() {
+    // The clock frame is drawn here once the clock display exists.
+}
+
+void CSignboardDlg::StartSequencer() {
+    if (sequencer_.IsRunning()) return;
+    // The normal-mode sequencer's step is driven here once it exists; until
+    // then the machine ends at its first step.
+    sequencer_.Start([]() -> std::optional<int> { return std::nullopt; });
+}
+
+void CSignboardDlg::StartServer() {
+    // The listener on PortNumber is created here once server mode exists.
+}
+
+void CSignboardDlg::Repaint(bool erase) {
+    if (erase) eraseNext_ = true;
+    update();
+}
+
+void CSignboardDlg::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    eraseNext_ = true;
+}
+
+void CSignboardDlg::paintEvent(QPaintEvent*) {
+    if (framebuffer_.width != width() || framebuffer_.height != height()) {
+        framebuffer_ = Framebuffer(width(), height());
+        eraseNext_ = true;
+    }
+    if (eraseNext_) {
+        framebuffer_.Fill(board_.colours.windowBackgroundRgb);
+        eraseNext_ = false;
+    }
+    PaintParams params;
+    params.originX = origin_.x();
+    params.originY = origin_.y();
+    params.systemWindowColour = board_.systemWindowColour;
+    params.paintCommentKind = !IsNormalMode() || board_.settings.Comment != 0;
+    PaintPanel(board_.display, board_.colours, params, framebuffer_);
+
+    const QImage image(reinterpret_cast<const uchar*>(framebuffer_.pixels.data()),
+                       framebuffer_.width, framebuffer_.height, framebuffer_.width * 4,
+                       QImage::Format_RGB32);
+    QPainter painter(this);
+    painter.drawImage(0, 0, image);
+}
+
+void CSignboardDlg::mousePressEvent(QMouseEvent* event) {
+    if (closePending_ || finished_) return;
+    if (event->button() == Qt::LeftButton) {
+        OnLeftClick();
+    } else if (event->button() == Qt::RightButton) {
+        OnRightClick();
+    }
+}
+
+void CSignboardDlg::OnLeftClick() {
+    RunFlags& f = board_.flags;
+    if (f.serverMode) {
+        host_.ShowCursor(true);
+        host_.OpenSettings();
+        host_.ShowCursor(false);
+        return;
+    }
+    if (f.scheduleMode) {
+        if (f.ScheduleActive) {
+            host_.StopScheduleTimer();
+            host_.ShowCursor(true);
+            f.ScheduleActive = false;
+            host_.OpenSettings();
+        } else {
+            host_.StartScheduleTimer();
+            f.ScheduleActive = true;
+            host_.ShowCursor(false);
+        }
+    } else if (board_.settings.Clock) {
+        f.Paused = true;
+        if (f.ClockActive) {
+            host_.StopClockTimer();
+            host_.ShowCursor(true);
+            f.ClockActive = false;
+            host_.OpenSettings();
+        } else {
+            host_.StartClockTimer();
+            f.ClockActive = true;
+            host_.ShowCursor(false);
+        }
+    } else if (!f.Paused) {
+        // The sequencer stops at its next step and opens the settings itself.
+        f.Paused = true;
+        host_.ShowCursor(true);
+    } else {
+        Resume();
+    }
+    board_.scheduleMemory.RememberedHour = 0;
+    board_.scheduleMemory.RememberedMinute = 0;
+}
+
+void CSignboardDlg::Resume() {
+    // The return from the clock to the cycle (DisplayKind 5) is made here once
+    // the sequencer exists.
+    board_.flags.Paused = false;
+    host_.ShowCursor(false);
+    StartSequencer();
+}
+
+void CSignboardDlg::OnRightClick() {
+    PrepareQuitQuestion();
+    closePending_ = true;
+    QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+}
+
+// What a right click does before the question; a close request from the
+// window system (Alt+F4) does the same, so that "No" undoes it exactly.
+void CSignboardDlg::PrepareQuitQuestion() {
+    RunFlags& f = board_.flags;
+    if (f.serverMode) {
+        f.serverRunning = false;  // a scroll in progress stands still
+        host_.ShowCursor(true);
+        return;
+    }
+    f.savedScheduleActive = f.ScheduleActive;
+    f.ScheduleActive = false;
+    host_.ShowCursor(true);
+    if (board_.settings.Clock) host_.StopClockTimer();
+    f.CloseRequested = true;
+}
+
+void CSignboardDlg::closeEvent(QCloseEvent* event) {
+    if (finished_) {
+        event->accept();
+        return;
+    }
+    event->ignore();
+    if (board_.flags.Closing) return;  // the question is already showing
+    if (!closePending_) {
+        PrepareQuitQuestion();
+        closePending_ = true;
+    }
+    if (AskQuit()) {
+        Finish();
+        event->accept();
+    }
+}
+
+bool CSignboardDlg::AskQuit() {
+    board_.flags.Closing = true;  // the sequencer ends at its next step
+    QMessageBox box(QMessageBox::Question, QString::fromUtf8(kQuitCaption),
+                    QString::fromUtf8(kQuitQuestion), QMessageBox::Yes | QMessageBox::No, this);
+    box.setCursor(Qt::ArrowCursor);
+    const int answer = box.exec();
+    closePending_ = false;
+    if (answer == QMessageBox::Yes) return true;
+    DeclineQuit();
+    return false;
+}
+
+void CSignboardDlg::DeclineQuit() {
+    RunFlags& f = board_.flags;
+    f.Closing = false;
+    host_.ShowCursor(false);
+    if (f.serverMode) {
+        f.serverRunning = true;
+        return;
+    }
+    f.ScheduleActive = f.savedScheduleActive;
+    if (!board_.settings.Clock && !f.ScheduleActive && !f.Paused && !sequencer_.IsRunning()) {
+        StartSequencer();  // continues the current item where it stood
+    }
+    if (f.ClockActive) host_.StartClockTimer();
+    f.CloseRequested = false;
+}
+
+void CSignboardDlg::Finish() {
+    RunFlags& f = board_.flags;
+    host_.StopScheduleTimer();
+    host_.StopClockTimer();
+    f.SchedulePlaying = false;
+    f.serverMode = false;
+    // Nothing waits for the machines: stopped here, they take no further step.
+    sequencer_.Stop();
+    schedulePlayer_.Stop();
+    finished_ = true;
+    emit finished();
+}
+
+}  // namespace glint

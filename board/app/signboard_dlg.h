@@ -1,0 +1,94 @@
+// The signboard's main window: a captionless window over the whole screen that
+// the LED panel is painted into. It owns the board (settings, panel content,
+// flags, fonts), the framebuffer the panel is drawn into, the host and the
+// step machines, chooses the run mode at start and handles the mouse and the
+// quit question.
+#pragma once
+
+#include <QPoint>
+#include <QRect>
+#include <QWidget>
+#include <optional>
+
+#include "board.h"
+#include "panel_painter.h"
+#include "qt_board_host.h"
+#include "step_timer.h"
+
+namespace glint {
+
+// Control 1000 of the main window's template, the invisible group box whose
+// top-left corner is the panel origin, in dialog units.
+inline constexpr int kPanelGroupX = 5;
+inline constexpr int kPanelGroupY = 0;
+
+inline constexpr char kQuitQuestion[] = "終了しますか？";
+inline constexpr char kQuitCaption[] = "終了確認";
+
+class CSignboardDlg : public QWidget {
+    Q_OBJECT
+public:
+    struct Options {
+        // Where the window goes; unset: the whole screen, maximised.
+        std::optional<QRect> geometry;
+    };
+
+    // Loads every setting from the store; shows nothing yet.
+    CSignboardDlg(ProfileStore& store, Clock& clock, Options options = {},
+                  QWidget* parent = nullptr);
+    ~CSignboardDlg() override;
+
+    // Window initialisation: show, panel origin, colours, mode dialog, start
+    // of the chosen mode. Returns once the mode is running.
+    void Start();
+
+    Board& board() { return board_; }
+    const QtBoardHost& host() const { return host_; }
+    QPoint PanelOrigin() const { return origin_; }
+    bool SequencerRunning() const { return sequencer_.IsRunning(); }
+    bool SchedulePlayerRunning() const { return schedulePlayer_.IsRunning(); }
+    bool IsNormalMode() const { return !board_.flags.scheduleMode && !runAsServer_; }
+    // True once the user confirmed quitting.
+    bool IsFinished() const { return finished_; }
+
+signals:
+    // The user confirmed quitting; the window has closed.
+    void finished();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    int ChooseRunMode();
+    void StartRunMode(int mode);
+    void OnLeftClick();
+    void OnRightClick();
+    void PrepareQuitQuestion();
+    bool AskQuit();
+    void DeclineQuit();
+    void Finish();
+    void Resume();
+    void Repaint(bool erase);
+
+    void OnScheduleTimer();
+    void OnClockTimer();
+    void StartSequencer();
+    void StartServer();
+
+    Options options_;
+    QtBoardHost host_;
+    Board board_;
+    Framebuffer framebuffer_;
+    StepTimer sequencer_;
+    StepTimer schedulePlayer_;
+    QPoint origin_;
+    bool runAsServer_ = false;    // server mode as chosen at start (closing clears the flag)
+    bool eraseNext_ = true;       // the next paint fills the window background first
+    bool closePending_ = false;   // the quit question is posted or showing
+    bool finished_ = false;
+};
+
+}  // namespace glint

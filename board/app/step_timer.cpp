@@ -1,0 +1,55 @@
+#include "step_timer.h"
+
+#include <algorithm>
+
+namespace glint {
+
+StepTimer::StepTimer(QObject* parent) : QObject(parent) {
+    timer_.setSingleShot(true);
+    timer_.setTimerType(Qt::PreciseTimer);
+    connect(&timer_, &QTimer::timeout, this, &StepTimer::OnTimeout);
+}
+
+void StepTimer::Start(StepFunction step, int delayMs) {
+    ++generation_;
+    step_ = std::make_shared<StepFunction>(std::move(step));
+    running_ = true;
+    deadline_ = SteadyClock::now() + std::chrono::milliseconds(std::max(delayMs, 0));
+    ArmFor(deadline_);
+}
+
+void StepTimer::Stop() {
+    ++generation_;
+    running_ = false;
+    timer_.stop();
+    step_ = nullptr;
+}
+
+void StepTimer::ArmFor(SteadyClock::time_point deadline) {
+    using namespace std::chrono;
+    const auto wait = deadline - SteadyClock::now();
+    // Round to the nearest millisecond: the deadline itself stays exact, so
+    // the rounding never accumulates.
+    const auto ms = duration_cast<milliseconds>(wait + microseconds(500)).count();
+    timer_.start(static_cast<int>(std::max<int64_t>(ms, 0)));
+}
+
+void StepTimer::OnTimeout() {
+    const uint64_t generation = generation_;
+    // A step may stop or restart this timer (even through a nested event
+    // loop); keep the function alive for the duration of the call.
+    const std::shared_ptr<StepFunction> step = step_;
+    if (!running_ || !step || !*step) return;
+    const std::optional<int> delay = (*step)();
+    if (generation != generation_) return;  // stopped or replaced meanwhile
+    if (!delay) {
+        running_ = false;
+        step_ = nullptr;
+        return;
+    }
+    deadline_ = std::max(deadline_ + std::chrono::milliseconds(std::max(*delay, 0)),
+                         SteadyClock::now());
+    ArmFor(deadline_);
+}
+
+}  // namespace glint

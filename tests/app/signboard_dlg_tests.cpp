@@ -1,0 +1,452 @@
+// The signboard window in-process on the offscreen platform, with its settings
+// seeded through the real settings file: the painted panel, the mode dialog
+// and its storing rules, and the quit question in each mode.
+#include <QApplication>
+#include <QCheckBox>
+#include <QImage>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QPalette>
+#include <QPushButton>
+#include <QScreen>
+#include <QRadioButton>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "clock.h"
+#include "dialog_units.h"
+#include "led_palette.h"
+#include "mode_select_dlg.h"
+#include "panel_painter.h"
+#include "qsettings_profile_store.h"
+#include "signboard_dlg.h"
+
+namespace glint {
+namespace {
+
+constexpr int kWaitMs = 5000;
+const QRect kGeometry(0, 0, 1100, 820);
+const QString kApp = QStringLiteral("Glint_board");
+
+// Acts on the next modal window that opens (a message box or dialog shown
+// with exec), from inside its event loop.
+class ModalAnswer {
+public:
+    explicit ModalAnswer(std::function<void(QWidget*)> answer) : answer_(std::move(answer)) {
+        timer_.setInterval(5);
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal || !modal->isVisible()) return;
+            timer_.stop();
+            seen_ = true;
+            answer_(modal);
+        });
+        timer_.start();
+    }
+    bool Seen() const { return seen_; }
+
+private:
+    std::function<void(QWidget*)> answer_;
+    QTimer timer_;
+    bool seen_ = false;
+};
+
+struct QuitBoxSeen {
+    QString text, title;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QMessageBox::StandardButtons buttons;
+    // Flags as they stood while the question showed.
+    bool closing = false, closeRequested = false, scheduleActive = true, serverRunning = true;
+    int cursorCount = 0;
+};
+
+int FreePort() {
+    QTcpServer server;
+    if (!server.listen(QHostAddress::LocalHost, 0)) return 0;
+    return server.serverPort();
+}
+
+class SignboardTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir_.isValid());
+        qputenv("XDG_CONFIG_HOME", dir_.path().toUtf8());
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir_.path());
+    }
+
+    void TearDown() override {
+        window_.reset();
+        store_.reset();
+    }
+
+    // Writes Data values into the settings file, as a previous run would have.
+    void Seed(std::vector<std::pair<QString, QVariant>> values) {
+        QSettings s(QSettings::NativeFormat, QSettings::UserScope, "Kestrel", kApp);
+        for (auto& [name, value] : values) s.setValue("Data/" + name, value);
+        s.sync();
+    }
+    void SeedServerMode() {
+        Seed({{"Start", 0}, {"Schedule", 2}, {"PortNumber", FreePort()}});
+    }
+
+    QVariant Stored(const QString& name) const {
+        QSettings s(QSettings::NativeFormat, QSettings::UserScope, "Kestrel", kApp);
+        return s.value("Data/" + name);
+    }
+    QStringList StoredKeys() const {
+        QSettings s(QSettings::NativeFormat, QSettings::UserScope, "Kestrel", kApp);
+        return s.allKeys();
+    }
+
+    CSignboardDlg& Open() {
+        store_ = std::make_unique<QSettingsProfileStore>(kApp);
+        window_ = std::make_unique<CSignboardDlg>(*store_, clock_,
+                                                  CSignboardDlg::Options{kGeometry});
+        window_->Start();
+        return *window_;
+    }
+
+    // Right click (or a window-system close), then the given answer.
+    QuitBoxSeen Quit(QMessageBox::StandardButton answer, bool fromWindowSystem = false) {
+        QuitBoxSeen seen;
+        CSignboardDlg& w = *window_;
+        ModalAnswer modal([&](QWidget* widget) {
+            auto* box = qobject_cast<QMessageBox*>(widget);
+            ASSERT_NE(box, nullptr);
+            seen.text = box->text();
+            seen.title = box->windowTitle();
+            seen.icon = box->icon();
+            seen.buttons = box->standardButtons();
+            const RunFlags& f = w.board().flags;
+            seen.closing = f.Closing;
+            seen.closeRequested = f.CloseRequested;
+            seen.scheduleActive = f.ScheduleActive;
+            seen.serverRunning = f.serverRunning;
+            seen.cursorCount = w.host().CursorCount();
+            box->button(answer)->click();
+        });
+        if (fromWindowSystem) {
+            w.close();
+        } else {
+            QTest::mouseClick(&w, Qt::RightButton, {}, QPoint(500, 400));
+        }
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return modal.Seen() && QApplication::activeModalWidget() == nullptr; }, kWaitMs));
+        QCoreApplication::processEvents();
+        return seen;
+    }
+
+    QTemporaryDir dir_;
+    SettableClock clock_;
+    std::unique_ptr<QSettingsProfileStore> store_;
+    std::unique_ptr<CSignboardDlg> window_;
+};
+
+Rgb PixelAt(const QImage& image, int x, int y) { return image.pixel(x, y) & 0xFFFFFF; }
+
+struct PanelCase {
+    const char* name;
+    int unlit, lit, background;
+    Rgb base;  // the application palette's Base colour (the system window colour)
+    Rgb expectDisc, expectBackground;
+};
+
+TEST_F(SignboardTest, GrabShowsAllUnlitDiscsAtThePanelOrigin) {
+    const PanelCase cases[] = {
+        {"stored defaults", 7, 1, 0, 0xFFFFFF, 0xFFFFFF, 0x000000},
+        {"green on blue", 4, 2, 1, 0xFFFFFF, 0x00FF00, 0x0000FF},
+        // White is the strips' mask: it shows the system window colour.
+        {"white shows the window colour", 7, 2, 3, 0xE0D0C0, 0xE0D0C0, 0xFF00FF},
+    };
+    const QPalette original = QApplication::palette();
+    for (const PanelCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        QPalette palette = original;
+        palette.setColor(QPalette::Base, QColor::fromRgb(c.base));
+        QApplication::setPalette(palette);
+        SeedServerMode();
+        Seed({{"commentcolor_d", c.unlit}, {"commentcolor_e", c.lit}, {"commentcolor_b", c.background}});
+
+        CSignboardDlg& w = Open();
+        ASSERT_EQ(w.size(), kGeometry.size());
+        const QPoint origin = w.PanelOrigin();
+        EXPECT_EQ(origin, DialogUnits(TemplateFont()).Point(5, 0));
+        EXPECT_GT(origin.x(), 0);
+        EXPECT_EQ(origin.y(), 0);
+
+        const QImage image = w.grab().toImage();
+        ASSERT_EQ(image.size(), kGeometry.size());
+        int wrong = 0;
+        for (int col = 0; col < kPanelColumns; ++col) {
+            for (int row = 0; row < kPanelRows; ++row) {
+                const int x = origin.x() + kColumnPitch * col;
+                const int y = origin.y() + kCellHeight * row;
+                wrong += PixelAt(image, x + 9, y + 11) != c.expectDisc;   // disc centre
+                wrong += PixelAt(image, x + 10, y + 3) != c.expectDisc;   // disc top row
+                wrong += PixelAt(image, x, y) != c.expectBackground;      // cell corner
+                wrong += PixelAt(image, x + 6, y + 3) != c.expectBackground;  // beside the top
+                if (col + 1 < kPanelColumns)  // the 1-pixel gap between columns
+                    wrong += PixelAt(image, x + kCellWidth, y + 12) != c.expectBackground;
+            }
+        }
+        EXPECT_EQ(wrong, 0);
+        // Outside the panel: the window background.
+        EXPECT_EQ(PixelAt(image, origin.x() - 1, 100), c.expectBackground);
+        EXPECT_EQ(PixelAt(image, origin.x() + kPanelWidthPx + 2, 100), c.expectBackground);
+        EXPECT_EQ(PixelAt(image, 100, kPanelHeightPx + 10), c.expectBackground);
+        window_.reset();
+    }
+    QApplication::setPalette(original);
+}
+
+TEST_F(SignboardTest, ServerModeStartsWithTheCursorHidden) {
+    SeedServerMode();
+    CSignboardDlg& w = Open();
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_TRUE(w.windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_TRUE(w.board().flags.serverMode);
+    EXPECT_TRUE(w.board().flags.serverRunning);
+    EXPECT_FALSE(w.board().flags.scheduleMode);
+    EXPECT_EQ(w.host().CursorCount(), -1);
+    EXPECT_EQ(w.cursor().shape(), Qt::BlankCursor);
+}
+
+TEST_F(SignboardTest, WithoutAGeometryTheWindowCoversTheScreen) {
+    SeedServerMode();
+    store_ = std::make_unique<QSettingsProfileStore>(kApp);
+    window_ = std::make_unique<CSignboardDlg>(*store_, clock_);
+    window_->Start();
+    ASSERT_NE(window_->screen(), nullptr);
+    EXPECT_EQ(window_->geometry(), window_->screen()->geometry());
+    EXPECT_TRUE(window_->isMaximized());
+}
+
+TEST_F(SignboardTest, RightClickNoKeepsRunningAndYesEnds) {
+    SeedServerMode();
+    CSignboardDlg& w = Open();
+    QSignalSpy finished(&w, &CSignboardDlg::finished);
+
+    const QuitBoxSeen no = Quit(QMessageBox::No);
+    EXPECT_EQ(no.text, QStringLiteral("終了しますか？"));
+    EXPECT_EQ(no.title, QStringLiteral("終了確認"));
+    EXPECT_EQ(no.icon, QMessageBox::Question);
+    EXPECT_EQ(no.buttons, QMessageBox::Yes | QMessageBox::No);
+    EXPECT_TRUE(no.closing);
+    EXPECT_FALSE(no.serverRunning);  // a scroll stands still while asking
+    EXPECT_EQ(no.cursorCount, 0);    // the arrow while asking
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_FALSE(w.IsFinished());
+    EXPECT_FALSE(w.board().flags.Closing);
+    EXPECT_TRUE(w.board().flags.serverRunning);
+    EXPECT_TRUE(w.board().flags.serverMode);
+    EXPECT_EQ(w.host().CursorCount(), -1);
+    EXPECT_EQ(finished.count(), 0);
+
+    Quit(QMessageBox::Yes);
+    EXPECT_TRUE(w.IsFinished());
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_FALSE(w.board().flags.serverMode);
+    EXPECT_EQ(finished.count(), 1);
+}
+
+TEST_F(SignboardTest, ScheduleModeRightClickNoRestoresThePlayerAndStartsNoSequencer) {
+    Seed({{"Start", 0}, {"Schedule", 1}, {"PortNumber", FreePort()}});
+    CSignboardDlg& w = Open();
+    const RunFlags& f = w.board().flags;
+    EXPECT_TRUE(f.scheduleMode);
+    EXPECT_TRUE(f.ScheduleActive);
+    EXPECT_TRUE(f.Paused);
+    EXPECT_TRUE(w.host().ScheduleTimer().isActive());
+    EXPECT_EQ(w.host().ScheduleTimer().interval(), 1000);
+
+    const QuitBoxSeen no = Quit(QMessageBox::No);
+    EXPECT_FALSE(no.scheduleActive);
+    EXPECT_TRUE(no.closeRequested);
+    EXPECT_TRUE(f.ScheduleActive);
+    EXPECT_FALSE(f.CloseRequested);
+    EXPECT_FALSE(f.Closing);
+    EXPECT_FALSE(w.SequencerRunning());
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(w.host().CursorCount(), -1);
+
+    Quit(QMessageBox::Yes);
+    EXPECT_TRUE(w.IsFinished());
+    EXPECT_FALSE(w.host().ScheduleTimer().isActive());
+    EXPECT_FALSE(f.SchedulePlaying);
+    EXPECT_FALSE(w.SchedulePlayerRunning());
+}
+
+TEST_F(SignboardTest, WindowSystemCloseAsksTheSameQuestionAndNoUndoesIt) {
+    Seed({{"Start", 0}, {"Schedule", 1}});
+    CSignboardDlg& w = Open();
+    const QuitBoxSeen no = Quit(QMessageBox::No, /*fromWindowSystem=*/true);
+    EXPECT_EQ(no.text, QStringLiteral("終了しますか？"));
+    EXPECT_EQ(no.title, QStringLiteral("終了確認"));
+    EXPECT_FALSE(no.scheduleActive);
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_TRUE(w.board().flags.ScheduleActive);
+    EXPECT_EQ(w.host().CursorCount(), -1);
+
+    Quit(QMessageBox::Yes, /*fromWindowSystem=*/true);
+    EXPECT_TRUE(w.IsFinished());
+    EXPECT_FALSE(w.isVisible());
+}
+
+TEST_F(SignboardTest, ClockModeClicksAndQuitQuestionDriveTimerTwo) {
+    Seed({{"Start", 0}, {"Schedule", 0}, {"Clock", 1}});
+    CSignboardDlg& w = Open();
+    const RunFlags& f = w.board().flags;
+    EXPECT_TRUE(f.ClockActive);
+    EXPECT_TRUE(w.host().ClockTimer().isActive());
+    EXPECT_EQ(w.host().CursorCount(), -1);
+
+    // The right click stops timer 2; "No" starts it again while ClockActive.
+    const QuitBoxSeen no = Quit(QMessageBox::No);
+    EXPECT_TRUE(no.closeRequested);
+    EXPECT_TRUE(w.host().ClockTimer().isActive());
+    EXPECT_FALSE(w.SequencerRunning());
+
+    // First left click: pause, stop the clock, show the cursor (settings).
+    QTest::mouseClick(&w, Qt::LeftButton, {}, QPoint(300, 300));
+    EXPECT_TRUE(f.Paused);
+    EXPECT_FALSE(f.ClockActive);
+    EXPECT_FALSE(w.host().ClockTimer().isActive());
+    EXPECT_EQ(w.host().CursorCount(), 0);
+
+    // With the clock stopped, "No" leaves timer 2 off.
+    Quit(QMessageBox::No);
+    EXPECT_FALSE(w.host().ClockTimer().isActive());
+    EXPECT_EQ(w.host().CursorCount(), 0);
+
+    // Second left click: the clock again, cursor hidden.
+    QTest::mouseClick(&w, Qt::LeftButton, {}, QPoint(300, 300));
+    EXPECT_TRUE(f.ClockActive);
+    EXPECT_TRUE(w.host().ClockTimer().isActive());
+    EXPECT_EQ(w.host().CursorCount(), -1);
+}
+
+TEST_F(SignboardTest, ScheduleModeLeftClicksFreezeAndUnfreeze) {
+    Seed({{"Start", 0}, {"Schedule", 1}});
+    CSignboardDlg& w = Open();
+    RunFlags& f = w.board().flags;
+    w.board().scheduleMemory.RememberedHour = 9;
+    w.board().scheduleMemory.RememberedMinute = 30;
+
+    QTest::mouseClick(&w, Qt::LeftButton, {}, QPoint(300, 300));
+    EXPECT_FALSE(f.ScheduleActive);
+    EXPECT_FALSE(w.host().ScheduleTimer().isActive());
+    EXPECT_EQ(w.host().CursorCount(), 0);
+    EXPECT_EQ(w.board().scheduleMemory.RememberedHour, 0);
+    EXPECT_EQ(w.board().scheduleMemory.RememberedMinute, 0);
+
+    QTest::mouseClick(&w, Qt::LeftButton, {}, QPoint(300, 300));
+    EXPECT_TRUE(f.ScheduleActive);
+    EXPECT_TRUE(w.host().ScheduleTimer().isActive());
+    EXPECT_EQ(w.host().CursorCount(), -1);
+    EXPECT_TRUE(f.Paused);
+}
+
+TEST_F(SignboardTest, EnterAndEscapeDoNothing) {
+    SeedServerMode();
+    CSignboardDlg& w = Open();
+    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
+        QTest::keyClick(&w, key);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+        EXPECT_TRUE(w.isVisible());
+        EXPECT_FALSE(w.board().flags.Closing);
+    }
+    EXPECT_FALSE(w.IsFinished());
+}
+
+struct ModeDialogCase {
+    const char* name;
+    int stored;       // Schedule in the file
+    int choose;       // radio to pick, -1 none
+    bool keepStart;   // check box state on OK
+    bool ok;          // OK or ｷｬﾝｾﾙ
+    bool expectSchedule, expectServer;
+};
+
+TEST_F(SignboardTest, ModeDialogChoosesAndStoresByTheRules) {
+    const ModeDialogCase cases[] = {
+        {"cancel keeps the stored server mode", 2, 0, true, false, false, true},
+        {"cancel keeps the stored schedule mode", 1, 2, false, false, true, false},
+        {"OK picks schedule, keeps asking", 2, 1, true, true, true, false},
+        {"OK picks server, stops asking", 1, 2, false, true, false, true},
+    };
+    for (const ModeDialogCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(dir_.path()).removeRecursively();
+        Seed({{"Start", 1}, {"Schedule", c.stored}, {"PortNumber", FreePort()}});
+        const QStringList keysBefore = StoredKeys();
+
+        struct Seen {
+            QString title;
+            QStringList radios;
+            int checked = -2;
+            QString check, ok, cancel;
+            bool checkOn = false;
+        } seen;
+        ModalAnswer modal([&](QWidget* widget) {
+            auto* dialog = qobject_cast<CModeSelectDlg*>(widget);
+            ASSERT_NE(dialog, nullptr);
+            seen.title = dialog->windowTitle();
+            for (int m = 0; m < 3; ++m) seen.radios << dialog->ModeButton(m)->text();
+            seen.checked = dialog->Mode();
+            seen.check = dialog->StartCheck()->text();
+            seen.checkOn = dialog->StartCheck()->isChecked();
+            seen.ok = dialog->OkButton()->text();
+            seen.cancel = dialog->CancelButton()->text();
+            dialog->ModeButton(c.choose)->click();
+            if (dialog->StartCheck()->isChecked() != c.keepStart) dialog->StartCheck()->click();
+            (c.ok ? dialog->OkButton() : dialog->CancelButton())->click();
+        });
+        CSignboardDlg& w = Open();
+        ASSERT_TRUE(modal.Seen());
+        EXPECT_EQ(seen.title, QStringLiteral("モード選択"));
+        EXPECT_EQ(seen.radios, (QStringList{QStringLiteral("通常モード"),
+                                            QStringLiteral("スケジュールモード"),
+                                            QStringLiteral("サーバーモード")}));
+        EXPECT_EQ(seen.checked, c.stored);
+        EXPECT_EQ(seen.check, QStringLiteral("起動時にモード選択ダイアログを表示する。"));
+        EXPECT_TRUE(seen.checkOn);
+        EXPECT_EQ(seen.ok, QStringLiteral("OK"));
+        EXPECT_EQ(seen.cancel, QStringLiteral("ｷｬﾝｾﾙ"));
+
+        EXPECT_EQ(w.board().flags.scheduleMode, c.expectSchedule);
+        EXPECT_EQ(w.board().flags.serverMode, c.expectServer);
+        if (c.ok) {
+            EXPECT_EQ(Stored("Schedule").toInt(), c.choose);
+            EXPECT_EQ(Stored("Start").toInt(), c.keepStart ? 1 : 0);
+            EXPECT_EQ(w.board().settings.Start, c.keepStart ? 1 : 0);
+        } else {
+            EXPECT_EQ(StoredKeys(), keysBefore);
+            EXPECT_EQ(Stored("Schedule").toInt(), c.stored);
+            EXPECT_EQ(Stored("Start").toInt(), 1);
+            EXPECT_EQ(w.board().settings.Start, 1);
+        }
+        window_.reset();
+    }
+}
+
+TEST_F(SignboardTest, StartOffReadsTheStoredModeAgain) {
+    // Any value other than 0 and 1 is server mode.
+    Seed({{"Start", 0}, {"Schedule", 7}, {"PortNumber", FreePort()}});
+    CSignboardDlg& w = Open();
+    EXPECT_TRUE(w.board().flags.serverMode);
+    EXPECT_FALSE(w.board().flags.scheduleMode);
+}
+
+}  // namespace
+}  // namespace glint
