@@ -26,6 +26,7 @@ public:
     FreeTypeGlyphSourceFactory(const FreeTypeGlyphSourceFactory&) = delete;
     FreeTypeGlyphSourceFactory& operator=(const FreeTypeGlyphSourceFactory&) = delete;
 
+    // The sources share the factory's faces and keep them alive on their own.
     std::unique_ptr<GlyphSource> Create(const LogFont& font) override;
 
     // The font file that a request resolves to (empty when none); for tests
@@ -35,7 +36,7 @@ public:
     struct Impl;
 
 private:
-    std::unique_ptr<Impl> impl_;
+    std::shared_ptr<Impl> impl_;
 };
 
 // UTF-8 family names tried for a Windows face name (cp932 bytes); empty when

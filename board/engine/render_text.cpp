@@ -15,7 +15,7 @@ constexpr uint32_t kLimit32 = 32;
 constexpr int kBandRows = 16;
 constexpr uint32_t kLeadOutUnits32 = 12;  // BlankColumns unit TextLength * 4 + 12
 constexpr uint32_t kUnitsPerCell32 = 4;
-constexpr uint32_t kLeadOutUnits16 = 6;   // BlankColumns16 unit TextLength + 6
+constexpr uint32_t kLeadOutUnits16 = 6;  // BlankColumns16 unit TextLength + 6
 
 constexpr uint8_t kTab = 0x09;
 constexpr uint8_t kLineFeed = 0x0A;
@@ -53,17 +53,23 @@ void SetBit(Store& store, int64_t word, int bit) {
     store[word] |= static_cast<uint16_t>(1u << bit);
 }
 
+// A glyph reaching above the line (its origin higher than the font's ascent,
+// e.g. a full-width macron) is moved down onto the first row rather than cut.
+int64_t TopRow(int32_t ascent, const Glyph& g) {
+    return std::max<int64_t>(0, int64_t{ascent} - g.originY);
+}
+
 // 16-dot layout: one word per column; a half-width cell clears and draws 8
 // columns, a full-width one 16.
 void Blit16(Store& store, const Glyph& g, int32_t ascent, uint32_t cell, bool fullWidth) {
     const int64_t first = kLeadColumns + int64_t{kCellColumns16} * cell;
     const uint32_t width = fullWidth ? 2 * kCellColumns16 : kCellColumns16;
     ClearWords(store, first, width);
-    const int64_t top = int64_t{ascent} - g.originY;
+    const int64_t top = TopRow(ascent, g);
     const uint32_t columns = std::min(g.blackBoxX, width);
     for (uint32_t r = 0; r < g.blackBoxY; ++r) {
         const int64_t row = top + r;
-        if (row < 0 || row >= kBandRows) continue;
+        if (row >= kBandRows) continue;
         for (uint32_t x = 0; x < columns; ++x)
             if (g.Pixel(x, r)) SetBit(store, first + g.originX + x, kBandRows - 1 - int(row));
     }
@@ -74,11 +80,11 @@ void Blit16(Store& store, const Glyph& g, int32_t ascent, uint32_t cell, bool fu
 void Blit32(Store& store, const Glyph& g, int32_t ascent, uint32_t cell) {
     const int64_t first = kLeadColumns + int64_t{kCellColumns32} * cell;
     ClearWords(store, 2 * first, 2 * kLimit32);
-    const int64_t top = int64_t{ascent} - g.originY;
+    const int64_t top = TopRow(ascent, g);
     const uint32_t columns = std::min(g.blackBoxX, kLimit32);
     for (uint32_t r = 0; r < g.blackBoxY; ++r) {
         const int64_t row = top + r;
-        if (row < 0 || row >= 2 * kBandRows) continue;
+        if (row >= 2 * kBandRows) continue;
         const int lower = row >= kBandRows ? 1 : 0;
         const int bit = kBandRows - 1 - int(row - lower * kBandRows);
         for (uint32_t x = 0; x < columns; ++x)

@@ -1,0 +1,133 @@
+// Scripted fonts and a recording host for rasteriser tests.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "board.h"
+#include "board_host.h"
+#include "clock.h"
+#include "glyph_source.h"
+#include "profile_store.h"
+
+namespace glint::testing {
+
+// A glyph of w x h pixels, every pixel inked unless ink says otherwise.
+inline Glyph MakeGlyph(uint32_t w, uint32_t h, int32_t originX, int32_t originY,
+                       bool (*ink)(uint32_t x, uint32_t r) = nullptr) {
+    Glyph g;
+    g.blackBoxX = w;
+    g.blackBoxY = h;
+    g.originX = originX;
+    g.originY = originY;
+    g.bits.assign(size_t{g.Pitch()} * h, 0);
+    for (uint32_t r = 0; r < h; ++r)
+        for (uint32_t x = 0; x < w; ++x)
+            if (!ink || ink(x, r)) g.bits[r * g.Pitch() + x / 8] |= uint8_t(0x80 >> (x % 8));
+    return g;
+}
+
+// What a scripted face answers: a fixed glyph per code, a default for the rest.
+struct FakeFace {
+    int32_t ascent = 14;
+    bool cannotServe = false;
+    std::map<uint16_t, Glyph> glyphs;
+    Glyph fallback;  // blank unless set
+};
+
+class FakeGlyphSource : public GlyphSource {
+public:
+    FakeGlyphSource(const FakeFace* face, std::vector<uint16_t>* requests)
+        : face_(face), requests_(requests) {}
+    int32_t Ascent() const override { return face_->ascent; }
+    int Request(uint16_t code, const Glyph*& glyph) override {
+        requests_->push_back(code);
+        if (face_->cannotServe) return kGlyphCannotServe;
+        auto it = face_->glyphs.find(code);
+        glyph = it != face_->glyphs.end() ? &it->second : &face_->fallback;
+        return kGlyphOk;
+    }
+
+private:
+    const FakeFace* face_;
+    std::vector<uint16_t>* requests_;
+};
+
+// Faces by face name; an unknown name cannot serve. Requests of every source
+// it made are logged per face name.
+class FakeGlyphFactory : public GlyphSourceFactory {
+public:
+    std::map<std::string, FakeFace> faces;
+    std::map<std::string, std::vector<uint16_t>> requests;
+    std::vector<LogFont> created;
+
+    std::unique_ptr<GlyphSource> Create(const LogFont& font) override {
+        created.push_back(font);
+        static const FakeFace kUnusable = [] {
+            FakeFace f;
+            f.cannotServe = true;
+            return f;
+        }();
+        auto it = faces.find(font.lfFaceName);
+        const FakeFace* face = it != faces.end() ? &it->second : &kUnusable;
+        return std::make_unique<FakeGlyphSource>(face, &requests[font.lfFaceName]);
+    }
+};
+
+class RecordingHost : public BoardHost {
+public:
+    struct Warning {
+        std::string text, caption;
+    };
+    std::vector<Warning> warnings;
+    std::vector<LogFont> dialogShown;             // the font each dialog opened with
+    std::vector<std::optional<LogFont>> choices;  // answers in turn; nullopt = Cancel
+    int cursorShows = 0;
+    bool* closingOnDialog = nullptr;  // set to true when a dialog opens
+
+    void RequestRepaint(bool) override {}
+    void ShowWarning(const std::string& text, const std::string& caption) override {
+        warnings.push_back({text, caption});
+    }
+    bool ChooseFont(LogFont& font) override {
+        dialogShown.push_back(font);
+        if (closingOnDialog) *closingOnDialog = true;
+        size_t turn = dialogShown.size() - 1;
+        if (turn >= choices.size() || !choices[turn]) return false;
+        font = *choices[turn];
+        return true;
+    }
+    void OpenSettings() override {}
+    void ShowCursor(bool show) override { cursorShows += show ? 1 : -1; }
+    void StartScheduleTimer() override {}
+    void StopScheduleTimer() override {}
+    void StartClockTimer() override {}
+    void StopClockTimer() override {}
+};
+
+// A board on an empty settings store (so both fonts are "ＭＳ ゴシック").
+struct BoardFixture {
+    RecordingHost host;
+    SettableClock clock;
+    MemoryProfileStore store;
+    Board board{host, clock, store};
+
+    void SetText(const std::string& bytes) {
+        std::copy(bytes.begin(), bytes.end(), board.display.TextBuffer.begin());
+        board.display.TextLength = static_cast<uint32_t>(bytes.size());
+    }
+};
+
+// Dot at (column, row) of the 32-dot layout and of the 16-dot layout.
+inline bool Dot32(const Board& b, int64_t column, int row) {
+    const auto& s = b.display.ColumnStore;
+    return row < 16 ? (s[2 * column] >> (15 - row)) & 1 : (s[2 * column + 1] >> (31 - row)) & 1;
+}
+inline bool Dot16(const Board& b, int64_t column, int row) {
+    return (b.display.ColumnStore[column] >> (15 - row)) & 1;
+}
+
+}  // namespace glint::testing
