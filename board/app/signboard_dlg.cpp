@@ -9,6 +9,8 @@
 #include <QPalette>
 #include <QScreen>
 
+#include "clock_display.h"
+#include "comment_display.h"
 #include "dialog_units.h"
 #include "display_settings.h"
 #include "mode_select_dlg.h"
@@ -28,6 +30,7 @@ CSignboardDlg::CSignboardDlg(ProfileStore& store, Clock& clock, Options options,
     // Every pixel is painted from the framebuffer; Qt need not clear anything.
     setAttribute(Qt::WA_OpaquePaintEvent);
     board_.systemWindowColour = QApplication::palette().color(QPalette::Base).rgb() & 0xFFFFFF;
+    if (options_.glyphs) board_.CreateFonts(*options_.glyphs);
     connect(&host_, &QtBoardHost::ScheduleTimerFired, this, &CSignboardDlg::OnScheduleTimer);
     connect(&host_, &QtBoardHost::ClockTimerFired, this, &CSignboardDlg::OnClockTimer);
 }
@@ -94,8 +97,9 @@ void CSignboardDlg::StartRunMode(int mode) {
         host_.StartClockTimer();
         return;  // the cursor is hidden already
     } else {
-        // The first comment of the selection, scrolling in from its lead-in,
-        // is loaded here once the comment display exists.
+        // DisplayKind and ScrollPos are still 0: the comment scrolls in from
+        // its blank lead-in.
+        LoadStartupComment(board_);
         StartSequencer();
     }
     host_.ShowCursor(false);
@@ -106,9 +110,7 @@ void CSignboardDlg::OnScheduleTimer() {
     // the schedule player exists.
 }
 
-void CSignboardDlg::OnClockTimer() {
-    // The clock frame is drawn here once the clock display exists.
-}
+void CSignboardDlg::OnClockTimer() { ShowClock(board_); }
 
 void CSignboardDlg::StartSequencer() {
     if (sequencer_.IsRunning()) return;

@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "board.h"
+#include "glyph_source.h"
 #include "panel_painter.h"
 #include "qt_board_host.h"
 #include "step_timer.h"
@@ -25,13 +26,18 @@ inline constexpr int kPanelGroupY = 0;
 inline constexpr char kQuitQuestion[] = "終了しますか？";
 inline constexpr char kQuitCaption[] = "終了確認";
 
+struct SignboardOptions {
+    // Where the window goes; unset: the whole screen, maximised.
+    std::optional<QRect> geometry;
+    // Where the glyph fonts come from (must outlive the window); none: the
+    // board has no fonts and every text asks for one.
+    GlyphSourceFactory* glyphs = nullptr;
+};
+
 class CSignboardDlg : public QWidget {
     Q_OBJECT
 public:
-    struct Options {
-        // Where the window goes; unset: the whole screen, maximised.
-        std::optional<QRect> geometry;
-    };
+    using Options = SignboardOptions;
 
     // Loads every setting from the store; shows nothing yet.
     CSignboardDlg(ProfileStore& store, Clock& clock, Options options = {},

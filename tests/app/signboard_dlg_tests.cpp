@@ -111,7 +111,7 @@ protected:
     CSignboardDlg& Open() {
         store_ = std::make_unique<QSettingsProfileStore>(kApp);
         window_ = std::make_unique<CSignboardDlg>(*store_, clock_,
-                                                  CSignboardDlg::Options{kGeometry});
+                                                  CSignboardDlg::Options{.geometry = kGeometry});
         window_->Start();
         return *window_;
     }
@@ -309,6 +309,7 @@ TEST_F(SignboardTest, ClockModeClicksAndQuitQuestionDriveTimerTwo) {
     EXPECT_TRUE(f.ClockActive);
     EXPECT_TRUE(w.host().ClockTimer().isActive());
     EXPECT_EQ(w.host().CursorCount(), -1);
+    EXPECT_EQ(w.board().display.DisplayKind, kKindClock);  // shown at once, not after 1 s
 
     // The right click stops timer 2; "No" starts it again while ClockActive.
     const QuitBoxSeen no = Quit(QMessageBox::No);
