@@ -19,7 +19,10 @@ CListenSocket::~CListenSocket() {
 }
 
 bool CListenSocket::StartListening(int port) {
+    // A new port starts afresh: the old listener and its client go.
     delete server_;
+    server_ = nullptr;
+    accepted_.Close();
     server_ = new QTcpServer(this);
     server_->setListenBacklogSize(kBacklog);
     // Qt keeps accepting while its own queue has room; a queue of one, taken

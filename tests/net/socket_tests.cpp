@@ -246,3 +246,16 @@ TEST(CListenSocket, PortInUseIsReported) {
     EXPECT_FALSE(second.StartListening(first.Port()));
     EXPECT_FALSE(second.IsListening());
 }
+
+TEST_F(ListenerFixture, ListeningAgainDropsTheOldClientAndServesTheNewPort) {
+    auto client = Connect();
+    ASSERT_TRUE(WaitFor([&] { return accepted.size() == 1; }));
+    ASSERT_TRUE(listener.StartListening(0));
+    ASSERT_EQ(closed.size(), 1u);
+    ASSERT_TRUE(WaitFor([&] { return client->closed; }));
+    port = listener.Port();
+    auto next = Connect();
+    ASSERT_TRUE(next->socket->SendText("new port"));
+    ASSERT_TRUE(WaitFor([&] { return received.size() == 1; }));
+    EXPECT_EQ(received[0].id, port);
+}

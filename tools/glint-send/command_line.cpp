@@ -84,8 +84,10 @@ const char* UsageText() {
            "  split-fixed HEADLINE TEXT|-  headline and lower row both standing\n"
            "  slide FILE.bmp               show a 48 x 32 monochrome bitmap\n"
            "  clock-on | clock-off         start or stop the signboard's clock\n"
-           "Text is UTF-8 (- reads standard input); --cp932 sends standard input's bytes\n"
-           "as they are. Display commands wait for the signboard's \"ok\".\n";
+           "Text is UTF-8 (- reads standard input, one trailing line end dropped);\n"
+           "--cp932 sends standard input's bytes as they are. Display commands wait for\n"
+           "the signboard's \"ok\" (--timeout: at most SECONDS after sending); the clock\n"
+           "commands end once sent. Defaults: --host localhost --port 5800.\n";
 }
 
 ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args, std::istream& in) {
