@@ -16,6 +16,24 @@ struct ScheduleMemory {
     int CurrentRow = 0;  // 1..10, 0 none
     int RememberedHour = 0;
     int RememberedMinute = 0;
+    // "No remembered time" is its own state, not 0:00, so a row at 0:00 can
+    // take over at start and after a left click.
+    bool TimeRemembered = false;
+
+    bool Remembers(int hour, int minute) const {
+        return TimeRemembered && RememberedHour == hour && RememberedMinute == minute;
+    }
+    void Remember(int hour, int minute) {
+        RememberedHour = hour;
+        RememberedMinute = minute;
+        TimeRemembered = true;
+    }
+    // A left click outside server mode: any row of the current minute may fire again.
+    void ForgetTime() {
+        RememberedHour = 0;
+        RememberedMinute = 0;
+        TimeRemembered = false;
+    }
 };
 
 }  // namespace glint

@@ -1,0 +1,57 @@
+// The normal-mode cycle: one comment, one split item, one animation, the time
+// banner, then the next comment, each type walking its own selected items.
+// A paced step machine: each call does one step and says how long to wait
+// before the next, so the program's timer (or a test) drives it without threads.
+#pragma once
+
+#include <optional>
+
+#include "board.h"
+
+namespace glint {
+
+// Milliseconds before the next step, or nullopt when the machine has finished.
+using StepResult = std::optional<int>;
+
+// Advances the cursor of the current DisplayKind (byte arithmetic, wrapping to 0
+// at its list's count) and loads that item: 0 comment, 1 split, 2 animation,
+// 3 the time banner; other kinds load nothing. Colours are set only while the
+// type is on (the banner always takes the comment colours). A type whose
+// selection is empty loads nothing.
+void LoadNextItem(Board& board);
+
+// One step of the cycle. Ends (nullopt) when Paused or Closing is set; a pause
+// then opens the settings through the host and reloads the item on show
+// (comment or split) without moving any cursor, ScrollPos and colours kept.
+// Otherwise: passes over types that are off, advances ScrollPos, loads the next
+// kind's item at the end of an item, asks for a repaint and returns the speed
+// of the kind being shown. Types whose selection is empty show for one step;
+// with no type on at all the step only waits commentspeed.
+StepResult RunSequencer(Board& board);
+
+// The sequencer's "thread": running or not. Start only while none runs.
+class SequencerMachine {
+public:
+    explicit SequencerMachine(Board& board) : board_(board) {}
+
+    bool IsRunning() const { return running_; }
+    // Begins a run unless one exists; true when it began (step it at once).
+    bool Start();
+    // RunSequencer while running; the run is over once this returns nullopt.
+    StepResult Step();
+    // Drops the run without a last step (closing).
+    void Stop() { running_ = false; }
+
+private:
+    Board& board_;
+    bool running_ = false;
+};
+
+// The engine's part of a resume click: from the clock (DisplayKind 5) the cycle
+// restarts with a blank banner (kind 3, TextLength 0, columns 0..95 cleared)
+// and every cursor set so its next advance gives the first selected item; then
+// Paused is cleared and the machine started if none runs. True when a run
+// began. Hiding the mouse cursor is the window's job.
+bool ResumeSequencer(Board& board, SequencerMachine& machine);
+
+}  // namespace glint

@@ -1,0 +1,80 @@
+// A board with real fonts in a working folder that holds numbered items whose
+// contents say which item they are, and a way to name what the panel shows.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "display_settings.h"
+#include "fake_board.h"
+#include "freetype_glyph_source.h"
+#include "item_files.h"
+
+namespace glint::anim_testing {
+
+struct SequenceFixture {
+    FreeTypeGlyphSourceFactory factory;  // outlives the board's fonts
+    BoardFixture f;
+    Board& board = f.board;
+    RecordingHost& host = f.host;
+
+    SequenceFixture() {
+        board.CreateFonts(factory);
+        for (int n = 1; n <= kItemCount; ++n) {
+            WorkingFolder::Write(CommentFileName(n), "C" + std::to_string(n));
+            WorkingFolder::Write(HeadlineFileName(n), "H" + std::to_string(n));
+            WorkingFolder::Write(SplitFileName(n), "S" + std::to_string(n));
+            // Animation n: n + 1 screens (the first screen of an item that
+            // follows a passed-over type is never painted).
+            WorkingFolder::Write(AnimationFileName(n), std::string(192 * (n + 1), char(n)));
+        }
+    }
+
+    void Select(const char* comments, const char* splits, const char* animations) {
+        DisplaySettings& s = board.settings;
+        s.CommentSelect = comments, s.SplitSelect = splits, s.AnimateSelect = animations;
+        s.commentList = BuildSelectedItems(comments);
+        s.splitList = BuildSelectedItems(splits);
+        s.animateList = BuildSelectedItems(animations);
+    }
+    void Types(bool comment, bool split, bool animate, bool jikoku) {
+        DisplaySettings& s = board.settings;
+        s.Comment = comment, s.Split = split, s.Animate = animate, s.Jikoku = jikoku;
+    }
+
+    // "C3", "S2", "A1" or "T": the item that DisplayKind and the loaded text say is on show.
+    std::string Shown() const {
+        const DisplayState& d = board.display;
+        auto text = [&] {
+            return std::string(d.TextBuffer.begin(), d.TextBuffer.begin() + d.TextLength);
+        };
+        switch (d.DisplayKind) {
+            case kKindComment:
+            case kKindSplit: return text();
+            case kKindAnimation: return "A" + std::to_string(d.TextLength / 192 - 1);
+            case kKindTimeBanner: return "T";
+            default: return "kind" + std::to_string(d.DisplayKind);
+        }
+    }
+
+    // Called after every step (and once after the start-up comment): the item
+    // that this step brought on show, if it did. A comment loaded while Comment
+    // is off is never painted; the next step passes over it and shows the next
+    // type already advanced by one step.
+    std::optional<std::string> NewItem() {
+        const DisplayState& d = board.display;
+        if (d.DisplayKind == kKindComment && !board.settings.Comment) return std::nullopt;
+        std::string shown = Shown();
+        const bool fresh = d.ScrollPos == 0 || shown != lastShown_ || d.ScrollPos < lastPos_;
+        lastShown_ = shown;
+        lastPos_ = d.ScrollPos;
+        if (!fresh) return std::nullopt;
+        return shown;
+    }
+
+private:
+    std::string lastShown_;
+    uint32_t lastPos_ = 0;
+};
+
+}  // namespace glint::anim_testing
