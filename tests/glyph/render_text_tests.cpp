@@ -406,6 +406,17 @@ TEST_F(RenderTextTest, ClosingDuringTheDialogStopsTheWalk) {
     EXPECT_TRUE(store.Writes().empty());
 }
 
+// Without any fonts (no factory attached) no choice could ever succeed: the
+// user is told once and the text stays blank instead of asking forever.
+TEST_F(RenderTextTest, BoardWithoutFontsReportsOnceAndStops) {
+    host.choices = {GoodFont(-32), GoodFont(-32)};
+    SetText("AB");
+    RenderText32(board);
+    EXPECT_EQ(host.warnings.size(), 1u);
+    EXPECT_EQ(board.display.TextLength, 0u);
+    EXPECT_EQ(InkCount(board), 0u);
+}
+
 TEST_F(RenderTextTest, ErrorAfterSomeCellsRestartsFromTheFirstByte) {
     Face().glyphs['B'] = MakeGlyph(40, 1, 0, 0);  // too large in both sizes
     factory.faces["Good"] = MarkerFace();
