@@ -23,8 +23,12 @@ public:
     int repaints = 0;
     int settingsOpened = 0;
     std::function<void()> onSettings;  // runs inside OpenSettings (the modal dialog)
+    std::function<void()> onRepaint;
 
-    void RequestRepaint(bool) override { ++repaints; }
+    void RequestRepaint(bool) override {
+        ++repaints;
+        if (onRepaint) onRepaint();
+    }
     void ShowWarning(const std::string& text, const std::string& caption) override {
         warnings.push_back(text + "|" + caption);
     }
