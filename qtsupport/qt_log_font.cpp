@@ -1,9 +1,11 @@
 #include "qt_log_font.h"
 
+#include <QStringList>
 #include <algorithm>
 #include <cmath>
 
 #include "cp932.h"
+#include "freetype_glyph_source.h"
 #include "qt_text.h"
 
 namespace glint {
@@ -16,6 +18,15 @@ constexpr int kDefaultWeight = 400;  // FW_NORMAL; 0 means "don't care"
 
 QFont QFontFromLogFont(const LogFont& font) {
     QFont q(QStringFromCp932(font.lfFaceName));
+    // A Windows face ("ＭＳ ゴシック") shows as the installed face that stands
+    // in for it, as the glyphs do; the system's name matching would pick one
+    // without kanji.
+    const std::vector<std::string> aliases = AliasFamilies(font.lfFaceName);
+    if (!aliases.empty()) {
+        QStringList families;
+        for (const std::string& family : aliases) families << QString::fromStdString(family);
+        q.setFamilies(families);
+    }
     if (font.lfHeight != 0) {
         // Positive heights (cell heights) are taken as character heights too:
         // close enough to place the dialog's initial choice.

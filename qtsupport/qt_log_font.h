@@ -10,7 +10,8 @@ namespace glint {
 
 inline constexpr double kFontDialogDpi = 96.0;
 
-// Face, size, weight and italic of a request as a QFont.
+// Face, size, weight and italic of a request as a QFont; a Windows face
+// name becomes the installed faces that stand in for it.
 QFont QFontFromLogFont(const LogFont& font);
 
 // Takes face, size, weight and italic from a dialog's choice; the other

@@ -2,6 +2,7 @@
 #include <QApplication>
 
 #include "clock.h"
+#include "freetype_glyph_source.h"
 #include "qsettings_profile_store.h"
 #include "signboard_dlg.h"
 
@@ -12,7 +13,8 @@ int main(int argc, char* argv[]) {
 
     glint::QSettingsProfileStore store(QStringLiteral("Glint_board"));
     glint::SystemClock clock;
-    glint::CSignboardDlg dialog(store, clock);
+    glint::FreeTypeGlyphSourceFactory glyphs;
+    glint::CSignboardDlg dialog(store, clock, {.glyphs = &glyphs});
     QObject::connect(&dialog, &glint::CSignboardDlg::finished, &app, &QApplication::quit,
                      Qt::QueuedConnection);
     dialog.Start();

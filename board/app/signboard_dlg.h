@@ -28,7 +28,7 @@ inline constexpr char kQuitCaption[] = "終了確認";
 
 struct SignboardOptions {
     // Where the window goes; unset: the whole screen, maximised.
-    std::optional<QRect> geometry;
+    std::optional<QRect> geometry = std::nullopt;
     // Where the glyph fonts come from (must outlive the window); none: the
     // board has no fonts and every text asks for one.
     GlyphSourceFactory* glyphs = nullptr;

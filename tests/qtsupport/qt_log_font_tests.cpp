@@ -58,12 +58,18 @@ TEST(QtLogFont, InitialChoiceShowsTheStoredFont) {
     font.lfWeight = 700;
     font.lfItalic = 1;
     const QFont q = QFontFromLogFont(font);
-    EXPECT_EQ(q.family(), QStringLiteral("ＭＳ ゴシック"));
+    EXPECT_EQ(q.family(), QStringLiteral("IPAGothic"));  // the stand-in, as the glyphs use
     EXPECT_DOUBLE_EQ(q.pointSizeF(), 12.0);
     EXPECT_EQ(q.weight(), QFont::Bold);
     EXPECT_TRUE(q.italic());
     font.lfWeight = 0;  // "don't care" shows as normal
     EXPECT_EQ(QFontFromLogFont(font).weight(), QFont::Normal);
+}
+
+TEST(QtLogFont, OtherFacesAreAskedForByName) {
+    LogFont font = DefaultLogFont(-16);
+    font.lfFaceName = *cp932::FromUtf8("IPA明朝");
+    EXPECT_EQ(QFontFromLogFont(font).family(), QStringLiteral("IPA明朝"));
 }
 
 TEST(QtLogFont, FaceNamesAreCutOrKept) {
