@@ -42,7 +42,7 @@ bool WriteAll(int fd, const uint8_t* data, size_t count) {
 // Mode for the new file: the target's own if it exists, else what a plain
 // create would give under the current umask.
 mode_t NewFileMode(const std::string& path) {
-    struct stat st{};
+    struct stat st {};
     if (::stat(path.c_str(), &st) == 0) return st.st_mode & 07777;
     mode_t mask = ::umask(0);
     ::umask(mask);
@@ -63,8 +63,8 @@ std::vector<AniScreen> DecodeAniScreens(std::span<const uint8_t> bytes) {
     for (size_t s = 0; s < screens.size(); ++s) {
         const uint8_t* p = bytes.data() + s * kAniBytesPerScreen;
         for (int c = 0; c < kAniColumns; ++c, p += 4)
-            screens[s][c] = uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 |
-                            uint32_t{p[3]} << 24;
+            screens[s][c] =
+                uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
     }
     return screens;
 }
@@ -83,7 +83,7 @@ AniReadResult ReadAniFile(const std::string& path) {
     AniReadResult result;
     Fd f{::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)};
     if (f.fd < 0) return result;
-    struct stat st{};
+    struct stat st {};
     if (::fstat(f.fd, &st) != 0 || !S_ISREG(st.st_mode)) return result;
     result.status = CheckAniLength(static_cast<uint64_t>(st.st_size));
     if (result.status != AniReadStatus::Ok) return result;
@@ -101,8 +101,8 @@ bool WriteAniFile(const std::string& path, std::span<const AniScreen> screens) {
     std::string temp = path + ".XXXXXX";
     Fd f{::mkstemp(temp.data())};
     if (f.fd < 0) return false;
-    bool ok = ::fchmod(f.fd, NewFileMode(path)) == 0 && WriteAll(f.fd, bytes.data(), bytes.size()) &&
-              ::fsync(f.fd) == 0;
+    bool ok = ::fchmod(f.fd, NewFileMode(path)) == 0 &&
+              WriteAll(f.fd, bytes.data(), bytes.size()) && ::fsync(f.fd) == 0;
     ok = ::close(f.fd) == 0 && ok;
     f.fd = -1;
     if (ok) ok = ::rename(temp.c_str(), path.c_str()) == 0;

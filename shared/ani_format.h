@@ -16,7 +16,7 @@ namespace glint {
 inline constexpr int kAniColumns = 48;
 inline constexpr int kAniRows = 32;
 inline constexpr size_t kAniBytesPerScreen = 192;
-inline constexpr int kAniMaxScreens = 800;                                 // MaxScreens
+inline constexpr int kAniMaxScreens = 800;                                     // MaxScreens
 inline constexpr uint64_t kAniMaxBytes = kAniMaxScreens * kAniBytesPerScreen;  // 153600
 inline constexpr uint32_t kAniTopRow = 0x80000000u;  // mask of row r: kAniTopRow >> r
 

@@ -67,7 +67,8 @@ bool LoadAnimationFile(Board& board, const std::string& name) {
     std::vector<uint16_t>& store = board.display.ColumnStore;
     for (size_t i = 0; i < length; ++i) {
         uint16_t& w = store[i / 2];
-        w = (i % 2 == 0) ? uint16_t((w & 0xFF00) | bytes[i]) : uint16_t((w & 0x00FF) | bytes[i] << 8);
+        w = (i % 2 == 0) ? uint16_t((w & 0xFF00) | bytes[i])
+                         : uint16_t((w & 0x00FF) | bytes[i] << 8);
     }
     board.display.TextLength = static_cast<uint32_t>(length);
     return true;

@@ -62,9 +62,12 @@ void SchedulePlayer::LoadItem(int type, int item) {
 uint32_t SchedulePlayer::EndOfItem(int type) const {
     const DisplayState& d = board_.display;
     switch (type) {
-        case 0: return CommentScrollEnd(d);
-        case 1: return SplitScrollEnd(d);
-        default: return AnimationEnd(d.TextLength);
+        case 0:
+            return CommentScrollEnd(d);
+        case 1:
+            return SplitScrollEnd(d);
+        default:
+            return AnimationEnd(d.TextLength);
     }
 }
 

@@ -14,44 +14,62 @@ inline constexpr uint32_t kBannerBlankUnit = 12;  // second half of the blank ba
 
 bool TypeOn(const DisplaySettings& s, int kind) {
     switch (kind) {
-        case kKindComment: return s.Comment != 0;
-        case kKindSplit: return s.Split != 0;
-        case kKindAnimation: return s.Animate != 0;
-        default: return true;  // the banner is always shown
+        case kKindComment:
+            return s.Comment != 0;
+        case kKindSplit:
+            return s.Split != 0;
+        case kKindAnimation:
+            return s.Animate != 0;
+        default:
+            return true;  // the banner is always shown
     }
 }
 
 const SelectedItems* ListOf(const DisplaySettings& s, int kind) {
     switch (kind) {
-        case kKindComment: return &s.commentList;
-        case kKindSplit: return &s.splitList;
-        case kKindAnimation: return &s.animateList;
-        default: return nullptr;
+        case kKindComment:
+            return &s.commentList;
+        case kKindSplit:
+            return &s.splitList;
+        case kKindAnimation:
+            return &s.animateList;
+        default:
+            return nullptr;
     }
 }
 
 uint8_t* CursorOf(SequencerCursors& c, int kind) {
     switch (kind) {
-        case kKindComment: return &c.comment;
-        case kKindSplit: return &c.split;
-        case kKindAnimation: return &c.animation;
-        default: return nullptr;
+        case kKindComment:
+            return &c.comment;
+        case kKindSplit:
+            return &c.split;
+        case kKindAnimation:
+            return &c.animation;
+        default:
+            return nullptr;
     }
 }
 
 int SpeedOf(const DisplaySettings& s, int kind) {
     switch (kind) {
-        case kKindSplit: return s.splitspeed;
-        case kKindAnimation: return s.animatespeed;
-        default: return s.commentspeed;
+        case kKindSplit:
+            return s.splitspeed;
+        case kKindAnimation:
+            return s.animatespeed;
+        default:
+            return s.commentspeed;
     }
 }
 
 uint32_t StepOf(int kind) {
     switch (kind) {
-        case kKindSplit: return kSplitStep;
-        case kKindAnimation: return kAnimationWordsPerScreen;
-        default: return kCommentStep;
+        case kKindSplit:
+            return kSplitStep;
+        case kKindAnimation:
+            return kAnimationWordsPerScreen;
+        default:
+            return kCommentStep;
     }
 }
 
@@ -61,9 +79,12 @@ uint32_t EndOf(const Board& b, int kind) {
     const SelectedItems* list = ListOf(b.settings, kind);
     if (list && list->Count() == 0) return 0;
     switch (kind) {
-        case kKindSplit: return SplitScrollEnd(b.display);
-        case kKindAnimation: return AnimationEnd(b.display.TextLength);
-        default: return CommentScrollEnd(b.display);
+        case kKindSplit:
+            return SplitScrollEnd(b.display);
+        case kKindAnimation:
+            return AnimationEnd(b.display.TextLength);
+        default:
+            return CommentScrollEnd(b.display);
     }
 }
 

@@ -1,11 +1,11 @@
-#include "ani_format.h"
-
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+
+#include "ani_format.h"
 
 using namespace glint;
 namespace fs = std::filesystem;

@@ -1,10 +1,9 @@
-#include "animation_display.h"
-
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 
+#include "animation_display.h"
 #include "fake_board.h"
 
 using namespace glint;

@@ -1,6 +1,6 @@
-#include "schedule_list.h"
-
 #include <gtest/gtest.h>
+
+#include "schedule_list.h"
 
 using namespace glint;
 
@@ -13,9 +13,9 @@ TEST(ItemList, ParsesLikeTheScheduleRuntime) {
         {"1", {1}},
         {"1,3,10", {1, 3, 10}},
         {"2,x,5", {2, 5}},
-        {"1,,2", {1}},     // the empty token ends the splitting; ",2" is no number
-        {",1,2", {}},      // a leading comma ends it at once
-        {"1 ,2", {2}},     // blanks make a token not match
+        {"1,,2", {1}},  // the empty token ends the splitting; ",2" is no number
+        {",1,2", {}},   // a leading comma ends it at once
+        {"1 ,2", {2}},  // blanks make a token not match
         {"2, 3", {2}},
         {"11", {}},
         {"0,01,+1,1x", {}},

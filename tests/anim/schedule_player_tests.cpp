@@ -1,9 +1,8 @@
-#include "schedule_player.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
+#include "schedule_player.h"
 #include "sequence_fixture.h"
 
 using namespace glint;

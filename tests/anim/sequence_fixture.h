@@ -50,10 +50,14 @@ struct SequenceFixture {
         };
         switch (d.DisplayKind) {
             case kKindComment:
-            case kKindSplit: return text();
-            case kKindAnimation: return "A" + std::to_string(d.TextLength / 192 - 1);
-            case kKindTimeBanner: return "T";
-            default: return "kind" + std::to_string(d.DisplayKind);
+            case kKindSplit:
+                return text();
+            case kKindAnimation:
+                return "A" + std::to_string(d.TextLength / 192 - 1);
+            case kKindTimeBanner:
+                return "T";
+            default:
+                return "kind" + std::to_string(d.DisplayKind);
         }
     }
 

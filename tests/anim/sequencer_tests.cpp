@@ -1,5 +1,3 @@
-#include "sequencer.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,6 +5,7 @@
 #include "clock_display.h"
 #include "comment_display.h"
 #include "sequence_fixture.h"
+#include "sequencer.h"
 
 using namespace glint;
 using namespace glint::anim_testing;
@@ -25,8 +24,9 @@ struct Sequencer : ::testing::Test, SequenceFixture {
 
     int SpeedOf(int kind) const {
         const DisplaySettings& s = board.settings;
-        return kind == kKindSplit ? s.splitspeed : kind == kKindAnimation ? s.animatespeed
-                                                                          : s.commentspeed;
+        return kind == kKindSplit       ? s.splitspeed
+               : kind == kKindAnimation ? s.animatespeed
+                                        : s.commentspeed;
     }
 
     // Steps until `items` new items have come on show; their names in order.
@@ -80,7 +80,8 @@ TEST_F(Sequencer, SelectionOfOneAndThreeOnlyCyclesThoseComments) {
     machine.Start();
     EXPECT_EQ(NewItem(), "C1");
     const auto& store = board.display.ColumnStore;  // real glyphs: the text has ink
-    EXPECT_TRUE(std::any_of(store.begin() + 96, store.begin() + 96 + 64, [](uint16_t w) { return w; }));
+    EXPECT_TRUE(
+        std::any_of(store.begin() + 96, store.begin() + 96 + 64, [](uint16_t w) { return w; }));
     EXPECT_EQ(NextItems(5), (std::vector<std::string>{"C3", "C1", "C3", "C1", "C3"}));
 }
 
