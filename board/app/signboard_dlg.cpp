@@ -24,8 +24,10 @@ CSignboardDlg::CSignboardDlg(ProfileStore& store, Clock& clock, Options options,
           this, [this](bool erase) { Repaint(erase); },
           [this] { return board_.flags.Closing; }),
       board_(host_, clock, store),
-      sequencer_(this),
-      schedulePlayer_(this) {
+      sequencer_(board_),
+      sequencerTimer_(this),
+      schedulePlayer_(board_),
+      schedulePlayerTimer_(this) {
     setWindowTitle(QStringLiteral("Glint_board"));
     // Every pixel is painted from the framebuffer; Qt need not clear anything.
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -36,8 +38,8 @@ CSignboardDlg::CSignboardDlg(ProfileStore& store, Clock& clock, Options options,
 }
 
 CSignboardDlg::~CSignboardDlg() {
-    sequencer_.Stop();
-    schedulePlayer_.Stop();
+    sequencerTimer_.Stop();
+    schedulePlayerTimer_.Stop();
 }
 
 void CSignboardDlg::Start() {
@@ -106,17 +108,15 @@ void CSignboardDlg::StartRunMode(int mode) {
 }
 
 void CSignboardDlg::OnScheduleTimer() {
-    // The schedule tick (which starts the schedule player) is called here once
-    // the schedule player exists.
+    if (ScheduleTick(board_, schedulePlayer_))
+        schedulePlayerTimer_.Start([this] { return schedulePlayer_.Step(); });
 }
 
 void CSignboardDlg::OnClockTimer() { ShowClock(board_); }
 
+// Only while none runs; the first step follows at once.
 void CSignboardDlg::StartSequencer() {
-    if (sequencer_.IsRunning()) return;
-    // The normal-mode sequencer's step is driven here once it exists; until
-    // then the machine ends at its first step.
-    sequencer_.Start([]() -> std::optional<int> { return std::nullopt; });
+    if (sequencer_.Start()) sequencerTimer_.Start([this] { return sequencer_.Step(); });
 }
 
 void CSignboardDlg::StartServer() {
@@ -203,16 +203,14 @@ void CSignboardDlg::OnLeftClick() {
     } else {
         Resume();
     }
-    board_.scheduleMemory.RememberedHour = 0;
-    board_.scheduleMemory.RememberedMinute = 0;
+    board_.scheduleMemory.ForgetTime();
 }
 
 void CSignboardDlg::Resume() {
-    // The return from the clock to the cycle (DisplayKind 5) is made here once
-    // the sequencer exists.
-    board_.flags.Paused = false;
+    // From the clock the cycle starts over; Paused is cleared.
+    const bool began = ResumeSequencer(board_, sequencer_);
     host_.ShowCursor(false);
-    StartSequencer();
+    if (began) sequencerTimer_.Start([this] { return sequencer_.Step(); });
 }
 
 void CSignboardDlg::OnRightClick() {
@@ -289,7 +287,9 @@ void CSignboardDlg::Finish() {
     f.SchedulePlaying = false;
     f.serverMode = false;
     // Nothing waits for the machines: stopped here, they take no further step.
+    sequencerTimer_.Stop();
     sequencer_.Stop();
+    schedulePlayerTimer_.Stop();
     schedulePlayer_.Stop();
     finished_ = true;
     emit finished();

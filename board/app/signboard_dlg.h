@@ -14,6 +14,8 @@
 #include "glyph_source.h"
 #include "panel_painter.h"
 #include "qt_board_host.h"
+#include "schedule_player.h"
+#include "sequencer.h"
 #include "step_timer.h"
 
 namespace glint {
@@ -88,8 +90,10 @@ private:
     QtBoardHost host_;
     Board board_;
     Framebuffer framebuffer_;
-    StepTimer sequencer_;
-    StepTimer schedulePlayer_;
+    SequencerMachine sequencer_;
+    StepTimer sequencerTimer_;
+    SchedulePlayer schedulePlayer_;
+    StepTimer schedulePlayerTimer_;
     QPoint origin_;
     bool runAsServer_ = false;    // server mode as chosen at start (closing clears the flag)
     bool eraseNext_ = true;       // the next paint fills the window background first

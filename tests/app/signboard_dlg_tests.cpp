@@ -3,6 +3,8 @@
 // and its storing rules, and the quit question in each mode.
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QKeyEvent>
 #include <QMessageBox>
@@ -24,6 +26,7 @@
 #include <vector>
 
 #include "clock.h"
+#include "freetype_glyph_source.h"
 #include "dialog_units.h"
 #include "led_palette.h"
 #include "mode_select_dlg.h"
@@ -68,6 +71,10 @@ struct QuitBoxSeen {
     // Flags as they stood while the question showed.
     bool closing = false, closeRequested = false, scheduleActive = true, serverRunning = true;
     int cursorCount = 0;
+    // At the first turn of the event loop after the answer, before any step
+    // of a machine the answer started.
+    bool sequencerAfterAnswer = false;
+    bool afterAnswerSeen = false;
 };
 
 int FreePort() {
@@ -110,8 +117,8 @@ protected:
 
     CSignboardDlg& Open() {
         store_ = std::make_unique<QSettingsProfileStore>(kApp);
-        window_ = std::make_unique<CSignboardDlg>(*store_, clock_,
-                                                  CSignboardDlg::Options{.geometry = kGeometry});
+        window_ = std::make_unique<CSignboardDlg>(
+            *store_, clock_, CSignboardDlg::Options{.geometry = kGeometry, .glyphs = &glyphs_});
         window_->Start();
         return *window_;
     }
@@ -134,6 +141,10 @@ protected:
             seen.serverRunning = f.serverRunning;
             seen.cursorCount = w.host().CursorCount();
             box->button(answer)->click();
+            QTimer::singleShot(0, [&] {
+                seen.sequencerAfterAnswer = w.SequencerRunning();
+                seen.afterAnswerSeen = true;
+            });
         });
         if (fromWindowSystem) {
             w.close();
@@ -141,13 +152,18 @@ protected:
             QTest::mouseClick(&w, Qt::RightButton, {}, QPoint(500, 400));
         }
         EXPECT_TRUE(QTest::qWaitFor(
-            [&] { return modal.Seen() && QApplication::activeModalWidget() == nullptr; }, kWaitMs));
+            [&] {
+                return modal.Seen() && seen.afterAnswerSeen &&
+                       QApplication::activeModalWidget() == nullptr;
+            },
+            kWaitMs));
         QCoreApplication::processEvents();
         return seen;
     }
 
     QTemporaryDir dir_;
     SettableClock clock_;
+    FreeTypeGlyphSourceFactory glyphs_;
     std::unique_ptr<QSettingsProfileStore> store_;
     std::unique_ptr<CSignboardDlg> window_;
 };
@@ -275,6 +291,7 @@ TEST_F(SignboardTest, ScheduleModeRightClickNoRestoresThePlayerAndStartsNoSequen
     EXPECT_TRUE(f.ScheduleActive);
     EXPECT_FALSE(f.CloseRequested);
     EXPECT_FALSE(f.Closing);
+    EXPECT_FALSE(no.sequencerAfterAnswer);
     EXPECT_FALSE(w.SequencerRunning());
     EXPECT_TRUE(w.isVisible());
     EXPECT_EQ(w.host().CursorCount(), -1);
@@ -302,6 +319,72 @@ TEST_F(SignboardTest, WindowSystemCloseAsksTheSameQuestionAndNoUndoesIt) {
     EXPECT_FALSE(w.isVisible());
 }
 
+// Normal mode in a working folder holding one comment, the only item of the cycle.
+class NormalModeTest : public SignboardTest {
+protected:
+    void SetUp() override {
+        SignboardTest::SetUp();
+        ASSERT_TRUE(work_.isValid());
+        previous_ = QDir::currentPath();
+        QFile comment(work_.filePath("comment1.txt"));
+        ASSERT_TRUE(comment.open(QIODevice::WriteOnly));
+        comment.write("GLINT GLINT GLINT");
+        comment.close();
+        QDir::setCurrent(work_.path());
+        Seed({{"Start", 0}, {"Schedule", 0}, {"Clock", 0}, {"Split", 0}, {"Animate", 0},
+              {"Jikoku", 0}, {"CommentSelect", "1000000000"}, {"commentspeed", 10}});
+    }
+    void TearDown() override {
+        SignboardTest::TearDown();
+        QDir::setCurrent(previous_);
+    }
+
+    QTemporaryDir work_;
+    QString previous_;
+};
+
+TEST_F(NormalModeTest, CommentScrollsAndRightClickNoContinuesItWhereItStood) {
+    CSignboardDlg& w = Open();
+    const DisplayState& d = w.board().display;
+    EXPECT_TRUE(w.SequencerRunning());
+    EXPECT_EQ(d.DisplayKind, kKindComment);
+    EXPECT_EQ(d.TextLength, 17u);  // rendered: 17 half-width cells
+    ASSERT_TRUE(QTest::qWaitFor([&] { return d.ScrollPos >= 20; }, kWaitMs));
+
+    const uint32_t clicked = d.ScrollPos;
+    const QuitBoxSeen no = Quit(QMessageBox::No);
+    EXPECT_TRUE(no.closing);
+    EXPECT_TRUE(no.sequencerAfterAnswer);
+    EXPECT_TRUE(w.SequencerRunning());
+    EXPECT_GE(d.ScrollPos, clicked);  // not started over
+    const uint32_t before = d.ScrollPos;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return d.ScrollPos > before; }, kWaitMs));
+
+    // Left click: pause; the sequencer ends at its next step.
+    QTest::mouseClick(&w, Qt::LeftButton, {}, QPoint(300, 300));
+    EXPECT_TRUE(w.board().flags.Paused);
+    EXPECT_EQ(w.host().CursorCount(), 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w.SequencerRunning(); }, kWaitMs));
+    const uint32_t paused = d.ScrollPos;
+    QTest::qWait(50);
+    EXPECT_EQ(d.ScrollPos, paused);
+
+    // While paused, "No" starts no sequencer.
+    EXPECT_FALSE(Quit(QMessageBox::No).sequencerAfterAnswer);
+    EXPECT_FALSE(w.SequencerRunning());
+
+    // Second left click: resume where it stood.
+    QTest::mouseClick(&w, Qt::LeftButton, {}, QPoint(300, 300));
+    EXPECT_FALSE(w.board().flags.Paused);
+    EXPECT_TRUE(w.SequencerRunning());
+    EXPECT_EQ(w.host().CursorCount(), -1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return d.ScrollPos != paused; }, kWaitMs));
+
+    Quit(QMessageBox::Yes);
+    EXPECT_TRUE(w.IsFinished());
+    EXPECT_FALSE(w.SequencerRunning());
+}
+
 TEST_F(SignboardTest, ClockModeClicksAndQuitQuestionDriveTimerTwo) {
     Seed({{"Start", 0}, {"Schedule", 0}, {"Clock", 1}});
     CSignboardDlg& w = Open();
@@ -315,7 +398,7 @@ TEST_F(SignboardTest, ClockModeClicksAndQuitQuestionDriveTimerTwo) {
     const QuitBoxSeen no = Quit(QMessageBox::No);
     EXPECT_TRUE(no.closeRequested);
     EXPECT_TRUE(w.host().ClockTimer().isActive());
-    EXPECT_FALSE(w.SequencerRunning());
+    EXPECT_FALSE(no.sequencerAfterAnswer);
 
     // First left click: pause, stop the clock, show the cursor (settings).
     QTest::mouseClick(&w, Qt::LeftButton, {}, QPoint(300, 300));
