@@ -23,8 +23,8 @@ bool IsCanonicalInt(const std::string& value) {
 QSettingsProfileStore::QSettingsProfileStore(const QString& application)
     // The native format on Linux is the INI text file with the .conf name
     // (IniFormat would name it .ini).
-    : settings_(QSettings::NativeFormat, QSettings::UserScope,
-                QString::fromLatin1(kOrganisation), application) {}
+    : settings_(QSettings::NativeFormat, QSettings::UserScope, QString::fromLatin1(kOrganisation),
+                application) {}
 
 std::optional<std::string> QSettingsProfileStore::Read(std::string_view section,
                                                        std::string_view name) const {
@@ -32,8 +32,8 @@ std::optional<std::string> QSettingsProfileStore::Read(std::string_view section,
     if (!v.isValid()) return std::nullopt;
     // An unquoted INI value with commas (an item list typed by hand) comes
     // back as a list; it is still the one text that was stored.
-    const QString text = v.typeId() == QMetaType::QStringList ? v.toStringList().join(u',')
-                                                              : v.toString();
+    const QString text =
+        v.typeId() == QMetaType::QStringList ? v.toStringList().join(u',') : v.toString();
     return Cp932FromQString(text);
 }
 

@@ -18,11 +18,9 @@ public:
 
     // Strings come back as cp932; a value the code page cannot hold reads as
     // missing, so the caller's default applies.
-    std::optional<std::string> Read(std::string_view section,
-                                     std::string_view name) const override;
+    std::optional<std::string> Read(std::string_view section, std::string_view name) const override;
     // Written through to the file at once, like a registry value.
-    void Write(std::string_view section, std::string_view name,
-               const std::string& value) override;
+    void Write(std::string_view section, std::string_view name, const std::string& value) override;
 
     QString FileName() const { return settings_.fileName(); }
 

@@ -42,8 +42,8 @@ QFont QFontFromLogFont(const LogFont& font) {
 
 void ApplyQFont(const QFont& chosen, LogFont& font) {
     if (chosen.pointSizeF() > 0) {
-        font.lfHeight =
-            -static_cast<int32_t>(std::lround(chosen.pointSizeF() * kFontDialogDpi / kPointsPerInch));
+        font.lfHeight = -static_cast<int32_t>(
+            std::lround(chosen.pointSizeF() * kFontDialogDpi / kPointsPerInch));
     } else if (chosen.pixelSize() > 0) {
         font.lfHeight = -chosen.pixelSize();
     }

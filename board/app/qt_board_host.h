@@ -19,8 +19,7 @@ class QtBoardHost : public QObject, public BoardHost {
 public:
     // repaint(erase) invalidates the window; closing() tells whether the
     // window is closing. Both are called later, never here.
-    QtBoardHost(QWidget* window, std::function<void(bool)> repaint,
-                std::function<bool()> closing);
+    QtBoardHost(QWidget* window, std::function<void(bool)> repaint, std::function<bool()> closing);
 
     void RequestRepaint(bool erase) override;
     void ShowWarning(const std::string& text, const std::string& caption) override;

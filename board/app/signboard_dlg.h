@@ -95,9 +95,9 @@ private:
     SchedulePlayer schedulePlayer_;
     StepTimer schedulePlayerTimer_;
     QPoint origin_;
-    bool runAsServer_ = false;    // server mode as chosen at start (closing clears the flag)
-    bool eraseNext_ = true;       // the next paint fills the window background first
-    bool closePending_ = false;   // the quit question is posted or showing
+    bool runAsServer_ = false;   // server mode as chosen at start (closing clears the flag)
+    bool eraseNext_ = true;      // the next paint fills the window background first
+    bool closePending_ = false;  // the quit question is posted or showing
     bool finished_ = false;
 };
 

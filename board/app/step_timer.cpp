@@ -47,8 +47,8 @@ void StepTimer::OnTimeout() {
         step_ = nullptr;
         return;
     }
-    deadline_ = std::max(deadline_ + std::chrono::milliseconds(std::max(*delay, 0)),
-                         SteadyClock::now());
+    deadline_ =
+        std::max(deadline_ + std::chrono::milliseconds(std::max(*delay, 0)), SteadyClock::now());
     ArmFor(deadline_);
 }
 

@@ -1,7 +1,8 @@
 // Dialog units: x * avgCharWidth / 4 and y * charHeight / 8, rounded like MulDiv.
+#include <gtest/gtest.h>
+
 #include <QFontInfo>
 #include <QFontMetrics>
-#include <gtest/gtest.h>
 
 #include "dialog_units.h"
 
@@ -11,7 +12,7 @@ namespace {
 TEST(DialogUnits, ScalesByQuarterWidthAndEighthHeight) {
     const DialogUnits du(6, 15);
     EXPECT_EQ(du.X(4), 6);
-    EXPECT_EQ(du.X(5), 8);    // 7.5 rounds up
+    EXPECT_EQ(du.X(5), 8);      // 7.5 rounds up
     EXPECT_EQ(du.X(577), 866);  // 865.5 rounds up
     EXPECT_EQ(du.Y(8), 15);
     EXPECT_EQ(du.Y(209), 392);  // 391.875

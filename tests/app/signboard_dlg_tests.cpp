@@ -1,6 +1,8 @@
 // The signboard window in-process on the offscreen platform, with its settings
 // seeded through the real settings file: the painted panel, the mode dialog
 // and its storing rules, and the quit question in each mode.
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
@@ -10,24 +12,22 @@
 #include <QMessageBox>
 #include <QPalette>
 #include <QPushButton>
-#include <QScreen>
 #include <QRadioButton>
+#include <QScreen>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-#include <gtest/gtest.h>
-
 #include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
 
 #include "clock.h"
-#include "freetype_glyph_source.h"
 #include "dialog_units.h"
+#include "freetype_glyph_source.h"
 #include "led_palette.h"
 #include "mode_select_dlg.h"
 #include "panel_painter.h"
@@ -102,9 +102,7 @@ protected:
         for (auto& [name, value] : values) s.setValue("Data/" + name, value);
         s.sync();
     }
-    void SeedServerMode() {
-        Seed({{"Start", 0}, {"Schedule", 2}, {"PortNumber", FreePort()}});
-    }
+    void SeedServerMode() { Seed({{"Start", 0}, {"Schedule", 2}, {"PortNumber", FreePort()}}); }
 
     QVariant Stored(const QString& name) const {
         QSettings s(QSettings::NativeFormat, QSettings::UserScope, "Kestrel", kApp);
@@ -191,7 +189,9 @@ TEST_F(SignboardTest, GrabShowsAllUnlitDiscsAtThePanelOrigin) {
         palette.setColor(QPalette::Base, QColor::fromRgb(c.base));
         QApplication::setPalette(palette);
         SeedServerMode();
-        Seed({{"commentcolor_d", c.unlit}, {"commentcolor_e", c.lit}, {"commentcolor_b", c.background}});
+        Seed({{"commentcolor_d", c.unlit},
+              {"commentcolor_e", c.lit},
+              {"commentcolor_b", c.background}});
 
         CSignboardDlg& w = Open();
         ASSERT_EQ(w.size(), kGeometry.size());
@@ -207,9 +207,9 @@ TEST_F(SignboardTest, GrabShowsAllUnlitDiscsAtThePanelOrigin) {
             for (int row = 0; row < kPanelRows; ++row) {
                 const int x = origin.x() + kColumnPitch * col;
                 const int y = origin.y() + kCellHeight * row;
-                wrong += PixelAt(image, x + 9, y + 11) != c.expectDisc;   // disc centre
-                wrong += PixelAt(image, x + 10, y + 3) != c.expectDisc;   // disc top row
-                wrong += PixelAt(image, x, y) != c.expectBackground;      // cell corner
+                wrong += PixelAt(image, x + 9, y + 11) != c.expectDisc;       // disc centre
+                wrong += PixelAt(image, x + 10, y + 3) != c.expectDisc;       // disc top row
+                wrong += PixelAt(image, x, y) != c.expectBackground;          // cell corner
                 wrong += PixelAt(image, x + 6, y + 3) != c.expectBackground;  // beside the top
                 if (col + 1 < kPanelColumns)  // the 1-pixel gap between columns
                     wrong += PixelAt(image, x + kCellWidth, y + 12) != c.expectBackground;
@@ -331,8 +331,14 @@ protected:
         comment.write("GLINT GLINT GLINT");
         comment.close();
         QDir::setCurrent(work_.path());
-        Seed({{"Start", 0}, {"Schedule", 0}, {"Clock", 0}, {"Split", 0}, {"Animate", 0},
-              {"Jikoku", 0}, {"CommentSelect", "1000000000"}, {"commentspeed", 10}});
+        Seed({{"Start", 0},
+              {"Schedule", 0},
+              {"Clock", 0},
+              {"Split", 0},
+              {"Animate", 0},
+              {"Jikoku", 0},
+              {"CommentSelect", "1000000000"},
+              {"commentspeed", 10}});
     }
     void TearDown() override {
         SignboardTest::TearDown();
@@ -455,10 +461,10 @@ TEST_F(SignboardTest, EnterAndEscapeDoNothing) {
 
 struct ModeDialogCase {
     const char* name;
-    int stored;       // Schedule in the file
-    int choose;       // radio to pick, -1 none
-    bool keepStart;   // check box state on OK
-    bool ok;          // OK or ｷｬﾝｾﾙ
+    int stored;      // Schedule in the file
+    int choose;      // radio to pick, -1 none
+    bool keepStart;  // check box state on OK
+    bool ok;         // OK or ｷｬﾝｾﾙ
     bool expectSchedule, expectServer;
 };
 
@@ -499,9 +505,9 @@ TEST_F(SignboardTest, ModeDialogChoosesAndStoresByTheRules) {
         CSignboardDlg& w = Open();
         ASSERT_TRUE(modal.Seen());
         EXPECT_EQ(seen.title, QStringLiteral("モード選択"));
-        EXPECT_EQ(seen.radios, (QStringList{QStringLiteral("通常モード"),
-                                            QStringLiteral("スケジュールモード"),
-                                            QStringLiteral("サーバーモード")}));
+        EXPECT_EQ(seen.radios,
+                  (QStringList{QStringLiteral("通常モード"), QStringLiteral("スケジュールモード"),
+                               QStringLiteral("サーバーモード")}));
         EXPECT_EQ(seen.checked, c.stored);
         EXPECT_EQ(seen.check, QStringLiteral("起動時にモード選択ダイアログを表示する。"));
         EXPECT_TRUE(seen.checkOn);

@@ -1,10 +1,10 @@
 // StepTimer drives a step function by its returned delays; these check order,
 // ending, stopping and that a stopped or replaced machine never steps again.
+#include <gtest/gtest.h>
+
 #include <QEventLoop>
 #include <QTest>
 #include <QTimer>
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 

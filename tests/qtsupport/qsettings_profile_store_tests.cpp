@@ -1,9 +1,10 @@
 // The settings store against the real INI file: what one QSettings object
 // writes, a fresh one reads back, and hand-edited files load as the engine expects.
+#include <gtest/gtest.h>
+
 #include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 #include "cp932.h"
 #include "display_settings.h"
@@ -106,8 +107,7 @@ TEST_F(QSettingsStoreTest, TextsRoundTripAsCp932) {
 TEST_F(QSettingsStoreTest, JapaneseFaceNameTypedIntoTheFileLoads) {
     WriteConf("[Font16]\nlfFaceName=IPAゴシック\n");
     QSettingsProfileStore store(kApp);
-    EXPECT_EQ(LoadLogFont(store, kSectionFont16, -16).lfFaceName,
-              *cp932::FromUtf8("IPAゴシック"));
+    EXPECT_EQ(LoadLogFont(store, kSectionFont16, -16).lfFaceName, *cp932::FromUtf8("IPAゴシック"));
 }
 
 TEST_F(QSettingsStoreTest, TextWithoutACp932FormReadsAsMissing) {

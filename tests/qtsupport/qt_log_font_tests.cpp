@@ -1,7 +1,8 @@
 // The font dialog's mapping at a fixed 96 dpi: heights, weight, italic and the
 // face name survive a LogFont -> QFont -> LogFont trip; the other fields stay.
-#include <QFont>
 #include <gtest/gtest.h>
+
+#include <QFont>
 
 #include "cp932.h"
 #include "log_font.h"
