@@ -119,7 +119,8 @@ void CSignboardDlg::StartSequencer() {
 }
 
 void CSignboardDlg::StartServer() {
-    // The listener on PortNumber is created here once server mode exists.
+    // Server mode's listener on PortNumber (board/server) is started here by
+    // the server-mode work; until then server mode listens on nothing.
 }
 
 void CSignboardDlg::Repaint(bool erase) {
