@@ -119,8 +119,14 @@ void CSignboardDlg::StartSequencer() {
 }
 
 void CSignboardDlg::StartServer() {
-    // Server mode's listener on PortNumber (board/server) is started here by
-    // the server-mode work; until then server mode listens on nothing.
+    server_ = new BoardServer(board_, this);
+    // Socket slots only queue; commands run on their own step timer.
+    connect(server_, &BoardServer::WorkQueued, this, [this] {
+        if (!serverTimer_.IsRunning()) serverTimer_.Start([this] { return server_->Step(); });
+    });
+    // Unreachable otherwise without a word: say which port failed.
+    if (!server_->Start(board_.settings.PortNumber))
+        host_.ShowWarning(server_->ErrorText().toStdString(), kServerCaption);
 }
 
 void CSignboardDlg::Repaint(bool erase) {
@@ -286,6 +292,9 @@ void CSignboardDlg::Finish() {
     host_.StopClockTimer();
     f.SchedulePlaying = false;
     f.serverMode = false;
+    // A running command ends its scroll at once and still sends its reply.
+    serverTimer_.Stop();
+    if (server_) server_->FinishForClose();
     // Nothing waits for the machines: stopped here, they take no further step.
     sequencerTimer_.Stop();
     sequencer_.Stop();

@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "board.h"
+#include "board_server.h"
 #include "glyph_source.h"
 #include "panel_painter.h"
 #include "qt_board_host.h"
@@ -27,6 +28,7 @@ inline constexpr int kPanelGroupY = 0;
 
 inline constexpr char kQuitQuestion[] = "終了しますか？";
 inline constexpr char kQuitCaption[] = "終了確認";
+inline constexpr char kServerCaption[] = "電光掲示板";
 
 struct SignboardOptions {
     // Where the window goes; unset: the whole screen, maximised.
@@ -94,6 +96,8 @@ private:
     StepTimer sequencerTimer_;
     SchedulePlayer schedulePlayer_;
     StepTimer schedulePlayerTimer_;
+    BoardServer* server_ = nullptr;  // server mode only; owned by this window
+    StepTimer serverTimer_;
     QPoint origin_;
     bool runAsServer_ = false;   // server mode as chosen at start (closing clears the flag)
     bool eraseNext_ = true;      // the next paint fills the window background first

@@ -1,0 +1,123 @@
+#include "e2e_support.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QPixmap>
+#include <QProcessEnvironment>
+#include <QScreen>
+#include <QSettings>
+#include <QThread>
+
+namespace glint::e2e {
+
+QString E2eDisplay() { return qEnvironmentVariable("GLINT_E2E_DISPLAY"); }
+
+Workspace::Workspace() {}
+
+void Workspace::WriteSettings(const std::map<QString, QString>& data) const {
+    QDir().mkpath(config_.path() + "/Kestrel");
+    QSettings s(config_.path() + "/Kestrel/Glint_board.conf", QSettings::IniFormat);
+    s.beginGroup("Data");
+    for (const auto& [k, v] : data) s.setValue(k, v);
+    s.endGroup();
+    s.sync();
+}
+
+void Workspace::WriteFile(const QString& name, const QByteArray& bytes) const {
+    QFile f(work_.path() + "/" + name);
+    if (f.open(QIODevice::WriteOnly)) f.write(bytes);
+}
+
+BoardProcess::BoardProcess(const Workspace& ws) : ws_(ws) {}
+
+BoardProcess::~BoardProcess() { Kill(); }
+
+bool BoardProcess::Start() {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("DISPLAY", E2eDisplay());
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    env.insert("XDG_CONFIG_HOME", ws_.ConfigHome());
+    process_.setProcessEnvironment(env);
+    process_.setWorkingDirectory(ws_.Dir());
+    process_.setProcessChannelMode(QProcess::ForwardedChannels);
+    process_.start(QStringLiteral(GLINT_BINARY_DIR "/board/app/Glint_board"), {});
+    return process_.waitForStarted(10000);
+}
+
+bool BoardProcess::IsRunning() const { return process_.state() == QProcess::Running; }
+
+void BoardProcess::Kill() {
+    if (process_.state() == QProcess::NotRunning) return;
+    process_.kill();
+    process_.waitForFinished(5000);
+}
+
+QImage GrabScreen() {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen) return {};
+    return screen->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+PanelLocation LocatePanel(const QImage& img, QRgb background) {
+    // A dot's disc starts 1 px into its cell (rows 9..14 of the cell) and
+    // 3 px down: the first non-background pixels give the origin.
+    PanelLocation at;
+    int minX = img.width(), minY = img.height();
+    for (int y = 0; y < img.height(); ++y) {
+        const QRgb* line = reinterpret_cast<const QRgb*>(img.constScanLine(y));
+        for (int x = 0; x < img.width(); ++x) {
+            if ((line[x] & 0xFFFFFF) == (background & 0xFFFFFF)) continue;
+            minX = std::min(minX, x);
+            minY = std::min(minY, y);
+        }
+    }
+    if (minX == img.width()) return at;
+    at.x0 = minX - 1;
+    at.y0 = minY - 3;
+    return at;
+}
+
+PanelDots ReadDots(const QImage& img, const PanelLocation& at, QRgb lit) {
+    PanelDots dots{};
+    for (int c = 0; c < 48; ++c)
+        for (int r = 0; r < 32; ++r) {
+            int x = at.x0 + 21 * c + 10, y = at.y0 + 24 * r + 12;
+            dots[c][r] = x < img.width() && y < img.height() &&
+                         (img.pixel(x, y) & 0xFFFFFF) == (lit & 0xFFFFFF);
+        }
+    return dots;
+}
+
+bool WaitForDots(const std::function<bool(const PanelDots&)>& pred, QRgb lit, QRgb background,
+                 int timeoutMs, PanelDots* last) {
+    QElapsedTimer t;
+    t.start();
+    PanelLocation at;
+    while (t.elapsed() < timeoutMs) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QImage img = GrabScreen();
+        // Located afresh each time: the window may appear or move between grabs.
+        at = LocatePanel(img, background);
+        if (at.Found()) {
+            PanelDots dots = ReadDots(img, at, lit);
+            if (last) *last = dots;
+            if (pred(dots)) return true;
+        }
+        QThread::msleep(5);
+    }
+    return false;
+}
+
+std::string DotsToText(const PanelDots& dots) {
+    std::string s;
+    for (int r = 0; r < 32; ++r) {
+        for (int c = 0; c < 48; ++c) s += dots[c][r] ? '#' : '.';
+        s += '\n';
+    }
+    return s;
+}
+
+}  // namespace glint::e2e

@@ -1,0 +1,75 @@
+// Support for end-to-end tests: a real Glint_board process on the private Xvfb
+// display that scripts/test starts, a throw-away working folder and settings,
+// and reading the panel's dots back from a screen grab.
+#pragma once
+
+#include <QImage>
+#include <QProcess>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <array>
+#include <functional>
+#include <map>
+#include <string>
+
+namespace glint::e2e {
+
+// The X display for processes that must be seen from outside; empty when the
+// test runs without scripts/test's Xvfb.
+QString E2eDisplay();
+
+// Working folder plus config folder; Data values seeded into the settings file.
+class Workspace {
+public:
+    Workspace();
+    QString Dir() const { return work_.path(); }
+    QString ConfigHome() const { return config_.path(); }
+    // Writes Kestrel/Glint_board.conf with these [Data] values.
+    void WriteSettings(const std::map<QString, QString>& data) const;
+    // Writes a file in the working folder (bytes as given).
+    void WriteFile(const QString& name, const QByteArray& bytes) const;
+
+private:
+    QTemporaryDir work_;
+    QTemporaryDir config_;
+};
+
+class BoardProcess {
+public:
+    explicit BoardProcess(const Workspace& ws);
+    ~BoardProcess();
+    bool Start();
+    bool IsRunning() const;
+    void Kill();
+    QProcess& Process() { return process_; }
+
+private:
+    const Workspace& ws_;
+    QProcess process_;
+};
+
+// Grabs the whole screen of the e2e display.
+QImage GrabScreen();
+
+// The 48 x 32 dots seen on screen: true where the dot centre has the lit colour.
+using PanelDots = std::array<std::array<bool, 32>, 48>;  // [column][row]
+
+struct PanelLocation {
+    int x0 = -1;
+    int y0 = -1;
+    bool Found() const { return x0 >= 0; }
+};
+
+// Finds the panel origin from the disc pattern: any pixel that is neither the
+// background nor the window colour belongs to a dot.
+PanelLocation LocatePanel(const QImage& img, QRgb background);
+PanelDots ReadDots(const QImage& img, const PanelLocation& at, QRgb lit);
+
+// Polls the screen until pred accepts the dots or timeoutMs passes.
+bool WaitForDots(const std::function<bool(const PanelDots&)>& pred, QRgb lit, QRgb background,
+                 int timeoutMs, PanelDots* last = nullptr);
+
+std::string DotsToText(const PanelDots& dots);
+
+}  // namespace glint::e2e

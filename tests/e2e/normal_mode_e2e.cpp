@@ -1,0 +1,101 @@
+// The real Glint_board in normal mode on a temporary working folder with fast
+// speeds: the cycle shows a comment, a split display and an animation in turn.
+#include <gtest/gtest.h>
+
+#include <array>
+
+#include "e2e_support.h"
+
+using namespace glint::e2e;
+
+namespace {
+
+constexpr QRgb kLit = 0xFF0000;  // colour code 2
+constexpr QRgb kBack = 0x000000;
+constexpr int kWait = 20000;
+
+using Screen = std::array<uint32_t, 48>;  // column words, bit 31 the top row
+
+QByteArray AniBytes(const std::vector<Screen>& screens) {
+    QByteArray bytes;
+    for (const Screen& s : screens)
+        for (uint32_t w : s)
+            for (int i = 0; i < 4; ++i) bytes.append(char((w >> (8 * i)) & 0xFF));
+    return bytes;
+}
+
+PanelDots DotsOf(const Screen& s) {
+    PanelDots d{};
+    for (int c = 0; c < 48; ++c)
+        for (int r = 0; r < 32; ++r) d[c][r] = (s[c] >> (31 - r)) & 1;
+    return d;
+}
+
+int LongestRun(const PanelDots& d, int c, int fromRow, int toRow) {
+    int best = 0, run = 0;
+    for (int r = fromRow; r <= toRow; ++r) {
+        run = d[c][r] ? run + 1 : 0;
+        best = std::max(best, run);
+    }
+    return best;
+}
+
+// A 32-dot "■" standing in some column: a lit run longer than one band.
+bool ShowsComment(const PanelDots& d) {
+    for (int c = 0; c < 48; ++c)
+        if (LongestRun(d, c, 0, 31) >= 20) return true;
+    return false;
+}
+
+// The 16-dot headline "■" stands at the left of the upper band while no
+// column is lit across both bands.
+bool ShowsSplit(const PanelDots& d) {
+    int headline = 0;
+    for (int c = 0; c < 16; ++c) headline += LongestRun(d, c, 0, 15) >= 8;
+    for (int c = 0; c < 48; ++c)
+        if (LongestRun(d, c, 0, 31) > 16) return false;
+    return headline >= 10;
+}
+
+}  // namespace
+
+TEST(NormalMode, CyclesCommentSplitAndAnimation) {
+    ASSERT_FALSE(E2eDisplay().isEmpty()) << "needs the Xvfb display of scripts/test";
+    Workspace ws;
+    ws.WriteSettings({{"Start", "0"}, {"Schedule", "0"}, {"Clock", "0"}, {"Jikoku", "0"},
+                      {"Comment", "1"}, {"Split", "1"}, {"Animate", "1"},
+                      {"CommentSelect", "1000000000"}, {"SplitSelect", "1000000000"},
+                      {"AnimateSelect", "1000000000"}, {"commentcolor_e", "2"},
+                      {"commentcolor_d", "1"}, {"commentcolor_b", "0"}, {"splitcolor_e_u", "2"},
+                      {"splitcolor_d_u", "1"}, {"splitcolor_e_d", "2"}, {"splitcolor_d_d", "1"},
+                      {"splitcolor_b", "0"}, {"animatecolor_e", "2"}, {"animatecolor_d", "1"},
+                      {"animatecolor_b", "0"}, {"commentspeed", "15"}, {"splitspeed", "15"},
+                      {"animatespeed", "400"}});
+    const QByteArray square("\x81\xA1");  // "■" in cp932
+    ws.WriteFile("comment1.txt", square);
+    ws.WriteFile("headline1.txt", square);
+    ws.WriteFile("comment_split1.txt", "x");
+
+    std::vector<Screen> screens(3);
+    for (int c = 0; c < 48; ++c) {
+        screens[0][c] = 0x80000000u | (c == 0 ? 0xFFFFFFFFu : 0);  // top row and left column
+        screens[1][c] = 1u << (c % 32);                            // a rising diagonal
+        screens[2][c] = (c % 2 ? 0xAAAAAAAAu : 0x55555555u);       // checkerboard
+    }
+    ws.WriteFile("animate1.ani", AniBytes(screens));
+
+    BoardProcess board(ws);
+    ASSERT_TRUE(board.Start());
+    PanelDots seen{};
+    for (int turn = 0; turn < 2; ++turn) {
+        ASSERT_TRUE(WaitForDots(ShowsComment, kLit, kBack, kWait, &seen)) << turn << DotsToText(seen);
+        ASSERT_TRUE(WaitForDots(ShowsSplit, kLit, kBack, kWait, &seen)) << turn << DotsToText(seen);
+        for (const Screen& s : screens) {
+            const PanelDots want = DotsOf(s);
+            ASSERT_TRUE(WaitForDots([&](const PanelDots& d) { return d == want; }, kLit, kBack, kWait,
+                                    &seen))
+                << turn << "\nwant\n" << DotsToText(want) << "seen\n" << DotsToText(seen);
+        }
+    }
+    EXPECT_TRUE(board.IsRunning());
+}

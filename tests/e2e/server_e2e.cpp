@@ -1,0 +1,194 @@
+// The real Glint_board in server mode, driven over loopback TCP by glint-send
+// and a plain test client; what it shows is read back from the screen.
+#include <QProcess>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include "bmp48.h"
+#include "e2e_support.h"
+#include "wire_client.h"
+
+using namespace glint;
+using namespace glint::e2e;
+
+namespace {
+
+constexpr QRgb kLit = 0xFF0000;  // colour code 2
+constexpr QRgb kBack = 0x000000;
+constexpr int kWait = 15000;
+
+class ServerMode : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_FALSE(E2eDisplay().isEmpty()) << "needs the Xvfb display of scripts/test";
+        port = FreePort();
+        ws.WriteSettings({{"Start", "0"}, {"Schedule", "2"}, {"PortNumber", QString::number(port)},
+                          {"commentcolor_e", "2"}, {"commentcolor_d", "1"}, {"commentcolor_b", "0"},
+                          {"splitcolor_e_u", "2"}, {"splitcolor_d_u", "1"}, {"splitcolor_e_d", "2"},
+                          {"splitcolor_d_d", "1"}, {"splitcolor_b", "0"}, {"animatecolor_e", "2"},
+                          {"animatecolor_d", "1"}, {"animatecolor_b", "0"}, {"commentspeed", "10"},
+                          {"splitspeed", "10"}});
+        ASSERT_TRUE(board.Start());
+        // glint-send tries once: wait until the listener answers.
+        WireClient probe;
+        ASSERT_TRUE(probe.Connect(port));
+        probe.Close();
+    }
+
+    int RunSend(const QStringList& args, int timeoutMs = kWait) {
+        QProcess send;
+        send.start(QStringLiteral(GLINT_BINARY_DIR "/tools/glint-send/glint-send"),
+                   QStringList{"--port", QString::number(port)} + args);
+        if (!send.waitForFinished(timeoutMs)) {
+            send.kill();
+            send.waitForFinished();
+            return -1;
+        }
+        return send.exitStatus() == QProcess::NormalExit ? send.exitCode() : -1;
+    }
+
+    static bool AnyLit(const PanelDots& d) {
+        for (const auto& col : d)
+            for (bool b : col)
+                if (b) return true;
+        return false;
+    }
+
+    Workspace ws;
+    int port = 0;
+    BoardProcess board{ws};
+};
+
+}  // namespace
+
+TEST_F(ServerMode, SlideShowsExactlyItsDotsAndIsAnswered) {
+    ScreenWords screen{};
+    PanelDots expected{};
+    for (int c = 0; c < 48; ++c) {
+        int r = c % 32;
+        screen[c] = (1u << (31 - r)) | (c == 0 ? 0xFFFFFFFFu : 0) | 1u;
+        for (int row = 0; row < 32; ++row) expected[c][row] = row == r || c == 0 || row == 31;
+    }
+    QTemporaryDir dir;
+    const QString bmp = dir.path() + "/slide.bmp";
+    {
+        std::string bytes = EncodeBmp48(screen);
+        QFile f(bmp);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes.data(), qint64(bytes.size()));
+    }
+    EXPECT_EQ(RunSend({"slide", bmp}), 0);
+    PanelDots seen{};
+    EXPECT_TRUE(WaitForDots([&](const PanelDots& d) { return d == expected; }, kLit, kBack, kWait, &seen))
+        << DotsToText(seen);
+}
+
+TEST_F(ServerMode, ClockCommandsGetNoReplyAndStartOrBlankTheClock) {
+    WireClient client;
+    ASSERT_TRUE(client.Connect(port));
+    ASSERT_TRUE(client.SendFrame("clock_on"));
+    ASSERT_TRUE(client.SendFrame("whatever"));
+    std::string reply;
+    ASSERT_TRUE(client.Receive(reply, kWait));
+    EXPECT_EQ(reply, "ok");
+    EXPECT_TRUE(client.Drain(700).empty());  // exactly one reply for two commands
+
+    PanelDots seen{};
+    auto clockShown = [](const PanelDots& d) {
+        bool lit = false;
+        for (int c = 0; c < 48; ++c)
+            for (int r = 0; r < 32; ++r) {
+                if (!d[c][r]) continue;
+                if (r < 8 || r > 23 || c < 4 || c > 43) return false;
+                lit = true;
+            }
+        return lit;
+    };
+    EXPECT_TRUE(WaitForDots(clockShown, kLit, kBack, kWait, &seen)) << DotsToText(seen);
+
+    ASSERT_TRUE(client.SendFrame("clock_of"));
+    ASSERT_TRUE(client.SendFrame("whatever"));
+    ASSERT_TRUE(client.Receive(reply, kWait));
+    EXPECT_TRUE(client.Drain(700).empty());
+    // Blank, and it stays blank: timer 2 no longer redraws the clock.
+    EXPECT_TRUE(WaitForDots([](const PanelDots& d) { return !AnyLit(d); }, kLit, kBack, kWait));
+    QThread::msleep(1500);
+    EXPECT_TRUE(WaitForDots([](const PanelDots& d) { return !AnyLit(d); }, kLit, kBack, 500));
+}
+
+TEST_F(ServerMode, RepliesComeInCommandOrderAndCommentsWaitForTheirScroll) {
+    EXPECT_EQ(RunSend({"comment", "テスト"}), 0);  // returns once the text has passed
+    WireClient client;
+    ASSERT_TRUE(client.Connect(port));
+    ASSERT_TRUE(client.SendFrame("_commentAB"));
+    ASSERT_TRUE(client.SendFrame("comspl_sABCDEFlower"));
+    ASSERT_TRUE(client.SendFrame("unknown!"));
+    for (int i = 0; i < 3; ++i) {
+        std::string reply;
+        ASSERT_TRUE(client.Receive(reply, kWait)) << i;
+        EXPECT_EQ(reply, "ok");
+    }
+    EXPECT_TRUE(client.Drain(500).empty());
+    // The fixed split stands: the headline lights dots in the upper band.
+    EXPECT_TRUE(WaitForDots(
+        [](const PanelDots& d) {
+            for (int c = 0; c < 48; ++c)
+                for (int r = 0; r < 16; ++r)
+                    if (d[c][r]) return true;
+            return false;
+        },
+        kLit, kBack, kWait));
+}
+
+TEST_F(ServerMode, ReplyOfAClosedClientIsNotPassedToTheNext) {
+    WireClient first;
+    ASSERT_TRUE(first.Connect(port));
+    ASSERT_TRUE(first.SendFrame("_commentABCDEFGHIJ"));  // about 2 s of scrolling
+    QThread::msleep(200);
+    first.Abort();
+
+    WireClient second;
+    ASSERT_TRUE(second.Connect(port));
+    ASSERT_TRUE(second.SendFrame("comspl_sABCDEFx"));
+    std::string reply;
+    ASSERT_TRUE(second.Receive(reply, kWait));
+    EXPECT_EQ(reply, "ok");
+    EXPECT_TRUE(second.Drain(1500).empty());
+}
+
+TEST_F(ServerMode, BadClientsNeverStopTheBoardServingTheNext) {
+    {
+        WireClient oversized;
+        ASSERT_TRUE(oversized.Connect(port));
+        oversized.SendRaw(QByteArray("\x04\x02", 2) + QByteArray(1026, 'x'));
+        EXPECT_TRUE(oversized.Drain(500).empty());
+    }
+    {
+        WireClient noise;
+        ASSERT_TRUE(noise.Connect(port));
+        QByteArray junk;
+        uint32_t x = 12345;
+        for (int i = 0; i < 4000; ++i) {
+            x = x * 1103515245u + 12345u;
+            junk.append(char(x >> 24));
+        }
+        noise.SendRaw(junk);
+        noise.Drain(300);
+    }
+    {
+        WireClient abrupt;
+        ASSERT_TRUE(abrupt.Connect(port));
+        abrupt.SendRaw(QByteArray("\x00", 1));  // half a header, then gone
+        abrupt.Abort();
+    }
+    WireClient good;
+    ASSERT_TRUE(good.Connect(port));
+    ASSERT_TRUE(good.SendFrame("zzzzzzzz"));
+    std::string reply;
+    ASSERT_TRUE(good.Receive(reply, kWait));
+    EXPECT_EQ(reply, "ok");
+    EXPECT_TRUE(board.IsRunning());
+}
