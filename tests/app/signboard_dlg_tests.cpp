@@ -32,6 +32,7 @@
 #include "mode_select_dlg.h"
 #include "panel_painter.h"
 #include "qsettings_profile_store.h"
+#include "render_text.h"
 #include "signboard_dlg.h"
 
 namespace glint {
@@ -536,6 +537,70 @@ TEST_F(SignboardTest, StartOffReadsTheStoredModeAgain) {
     CSignboardDlg& w = Open();
     EXPECT_TRUE(w.board().flags.serverMode);
     EXPECT_FALSE(w.board().flags.scheduleMode);
+}
+
+
+// A host for a scratch board that only renders glyphs.
+class QuietHost : public BoardHost {
+public:
+    void RequestRepaint(bool) override {}
+    void ShowWarning(const std::string&, const std::string&) override {}
+    bool ChooseFont(LogFont&) override { return false; }
+    void OpenSettings() override {}
+    void ShowCursor(bool) override {}
+    void StartScheduleTimer() override {}
+    void StopScheduleTimer() override {}
+    void StartClockTimer() override {}
+    void StopClockTimer() override {}
+};
+
+using Dots = std::vector<std::vector<bool>>;  // [column][row]
+
+// The clock text as the fixed clock font draws it: 8 columns per character
+// from panel column 4, the glyph's 16 rows on panel rows 8..23.
+Dots ClockTextDots(FreeTypeGlyphSourceFactory& glyphs, const std::string& text) {
+    QuietHost host;
+    SettableClock clock;
+    MemoryProfileStore store;
+    Board scratch(host, clock, store);
+    scratch.CreateFonts(glyphs);
+    for (uint32_t i = 0; i < text.size(); ++i) DrawClockGlyph(scratch, uint8_t(text[i]), i);
+    Dots dots(kPanelColumns, std::vector<bool>(kPanelRows, false));
+    for (int x = 0; x < 8 * int(text.size()); ++x) {
+        const uint16_t word = scratch.display.ColumnStore[48 + x];
+        for (int bit = 0; bit < 16; ++bit)
+            if (4 + x < kPanelColumns) dots[4 + x][8 + (15 - bit)] = (word >> bit) & 1;
+    }
+    return dots;
+}
+
+Dots GrabbedDots(CSignboardDlg& w, Rgb lit) {
+    const QImage image = w.grab().toImage();
+    const QPoint o = w.PanelOrigin();
+    Dots dots(kPanelColumns, std::vector<bool>(kPanelRows, false));
+    for (int c = 0; c < kPanelColumns; ++c)
+        for (int r = 0; r < kPanelRows; ++r)
+            dots[c][r] = PixelAt(image, o.x() + kColumnPitch * c + 10, o.y() + kCellHeight * r + 12) == lit;
+    return dots;
+}
+
+TEST_F(SignboardTest, ClockModeShowsTheTimeInTheClockFontAndBlinksEachSecond) {
+    Seed({{"Start", 0}, {"Schedule", 0}, {"Clock", 1}, {"commentcolor_e", 2},
+          {"commentcolor_d", 1}, {"commentcolor_b", 0}});
+    clock_.SetTime(12, 34);
+    CSignboardDlg& w = Open();
+    const Dots withColon = ClockTextDots(glyphs_, "12:34");
+    const Dots withoutColon = ClockTextDots(glyphs_, "12 34");
+    ASSERT_NE(withColon, withoutColon);
+    int lit = 0;
+    for (int c = 0; c < kPanelColumns; ++c)
+        for (int r = 0; r < kPanelRows; ++r) lit += withColon[c][r];
+    ASSERT_GT(lit, 40);  // the digits really are drawn
+
+    EXPECT_EQ(GrabbedDots(w, 0xFF0000), withColon);
+    // Timer 2 redraws after a second: same digits, blank colon, then the colon again.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return GrabbedDots(w, 0xFF0000) == withoutColon; }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return GrabbedDots(w, 0xFF0000) == withColon; }, 3000));
 }
 
 }  // namespace
