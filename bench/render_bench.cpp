@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include "board.h"
+#include "board_fixture.h"
 #include "freetype_glyph_source.h"
 #include "render_text.h"
 
@@ -11,19 +12,6 @@ namespace glint {
 namespace {
 
 constexpr uint32_t kTextBytes = 2047;  // the largest comment file accepted
-
-class QuietHost : public BoardHost {
-public:
-    void RequestRepaint(bool) override {}
-    void ShowWarning(const std::string&, const std::string&) override {}
-    bool ChooseFont(LogFont&) override { return false; }
-    void OpenSettings() override {}
-    void ShowCursor(bool) override {}
-    void StartScheduleTimer() override {}
-    void StopScheduleTimer() override {}
-    void StartClockTimer() override {}
-    void StopClockTimer() override {}
-};
 
 // 1023 different kanji (JIS rows 16 onwards) and a last single byte.
 void FillText(DisplayState& d) {
@@ -40,15 +28,8 @@ void FillText(DisplayState& d) {
 
 constexpr double kGlyphs = (kTextBytes - 1) / 2 + 1;
 
-struct BenchBoard {
-    QuietHost host;
-    SettableClock clock;
-    MemoryProfileStore store;
-    Board board{host, clock, store};
-};
-
 void BM_RenderText32Cold(benchmark::State& state) {
-    BenchBoard b;
+    testing::BoardFixture b;
     for (auto _ : state) {
         FreeTypeGlyphSourceFactory factory;
         b.board.CreateFonts(factory);
@@ -63,9 +44,8 @@ void BM_RenderText32Cold(benchmark::State& state) {
 BENCHMARK(BM_RenderText32Cold)->Unit(benchmark::kMillisecond);
 
 void BM_RenderText32Warm(benchmark::State& state) {
-    BenchBoard b;
-    FreeTypeGlyphSourceFactory factory;
-    b.board.CreateFonts(factory);
+    testing::BoardFixture b;
+    b.UseRealFonts();
     FillText(b.board.display);
     RenderText32(b.board);  // fills the glyph cache
     for (auto _ : state) {

@@ -4,10 +4,10 @@
 #include <algorithm>
 
 #include "animation_display.h"
-#include "fake_board.h"
+#include "board_fixture.h"
 
 using namespace glint;
-using namespace glint::anim_testing;
+using namespace glint::testing;
 
 namespace {
 
@@ -65,19 +65,19 @@ TEST_F(AnimationLoad, FailuresWarnAndLeaveTheStoreAlone) {
     ASSERT_EQ(::mkfifo("animate4.ani", 0600), 0);  // must not block
     struct Case {
         const char* name;
-        const char* message;
+        RecordingHost::Warning warning;
     } cases[] = {
-        {"animate2.ani", "animate2.aniのファイルが大きすぎます。|エラー発生！"},
-        {"animate3.ani", "animate3.aniのファイルが大きすぎます。|エラー発生！"},
-        {"animate4.ani", "animate4.aniのファイルが大きすぎます。|エラー発生！"},
-        {"animate5.ani", "animate5.aniがありません。|エラー発生！"},
+        {"animate2.ani", {"animate2.aniのファイルが大きすぎます。", "エラー発生！"}},
+        {"animate3.ani", {"animate3.aniのファイルが大きすぎます。", "エラー発生！"}},
+        {"animate4.ani", {"animate4.aniのファイルが大きすぎます。", "エラー発生！"}},
+        {"animate5.ani", {"animate5.aniがありません。", "エラー発生！"}},
     };
     for (const Case& c : cases) {
         host.warnings.clear();
         board.display.TextLength = 1234;
         EXPECT_FALSE(LoadAnimationFile(board, c.name)) << c.name;
         EXPECT_EQ(board.display.TextLength, 0u) << c.name;
-        EXPECT_EQ(host.warnings, std::vector<std::string>{c.message});
+        EXPECT_EQ(host.warnings, std::vector<RecordingHost::Warning>{c.warning});
         EXPECT_TRUE(StoreUntouched()) << c.name;
     }
 }

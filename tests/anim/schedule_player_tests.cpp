@@ -6,7 +6,7 @@
 #include "sequence_fixture.h"
 
 using namespace glint;
-using namespace glint::anim_testing;
+using namespace glint::testing;
 
 namespace {
 
@@ -200,5 +200,6 @@ TEST_F(Schedule, RowOfMissingAnimationsWarnsOncePerPacedStep) {
     ASSERT_TRUE(TickAt(6, 0));
     for (int i = 0; i < 3; ++i) EXPECT_EQ(player.Step(), 11);
     EXPECT_EQ(host.warnings.size(), 3u);
-    EXPECT_EQ(host.warnings[0], "animate9.aniがありません。|エラー発生！");
+    EXPECT_EQ(host.warnings[0],
+              (RecordingHost::Warning{"animate9.aniがありません。", "エラー発生！"}));
 }

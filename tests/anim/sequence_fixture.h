@@ -5,21 +5,19 @@
 #include <optional>
 #include <string>
 
+#include "board_fixture.h"
 #include "display_settings.h"
-#include "fake_board.h"
-#include "freetype_glyph_source.h"
 #include "item_files.h"
 
-namespace glint::anim_testing {
+namespace glint::testing {
 
 struct SequenceFixture {
-    FreeTypeGlyphSourceFactory factory;  // outlives the board's fonts
     BoardFixture f;
     Board& board = f.board;
     RecordingHost& host = f.host;
 
     SequenceFixture() {
-        board.CreateFonts(factory);
+        f.UseRealFonts();
         for (int n = 1; n <= kItemCount; ++n) {
             WorkingFolder::Write(CommentFileName(n), "C" + std::to_string(n));
             WorkingFolder::Write(HeadlineFileName(n), "H" + std::to_string(n));
@@ -81,4 +79,4 @@ private:
     uint32_t lastPos_ = 0;
 };
 
-}  // namespace glint::anim_testing
+}  // namespace glint::testing

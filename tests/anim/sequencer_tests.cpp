@@ -8,7 +8,7 @@
 #include "sequencer.h"
 
 using namespace glint;
-using namespace glint::anim_testing;
+using namespace glint::testing;
 
 namespace {
 

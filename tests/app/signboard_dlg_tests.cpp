@@ -25,6 +25,7 @@
 #include <utility>
 #include <vector>
 
+#include "board_fixture.h"
 #include "clock.h"
 #include "dialog_units.h"
 #include "freetype_glyph_source.h"
@@ -539,27 +540,12 @@ TEST_F(SignboardTest, StartOffReadsTheStoredModeAgain) {
     EXPECT_FALSE(w.board().flags.scheduleMode);
 }
 
-
-// A host for a scratch board that only renders glyphs.
-class QuietHost : public BoardHost {
-public:
-    void RequestRepaint(bool) override {}
-    void ShowWarning(const std::string&, const std::string&) override {}
-    bool ChooseFont(LogFont&) override { return false; }
-    void OpenSettings() override {}
-    void ShowCursor(bool) override {}
-    void StartScheduleTimer() override {}
-    void StopScheduleTimer() override {}
-    void StartClockTimer() override {}
-    void StopClockTimer() override {}
-};
-
 using Dots = std::vector<std::vector<bool>>;  // [column][row]
 
 // The clock text as the fixed clock font draws it: 8 columns per character
 // from panel column 4, the glyph's 16 rows on panel rows 8..23.
 Dots ClockTextDots(FreeTypeGlyphSourceFactory& glyphs, const std::string& text) {
-    QuietHost host;
+    testing::RecordingHost host;  // a scratch board that only renders glyphs
     SettableClock clock;
     MemoryProfileStore store;
     Board scratch(host, clock, store);

@@ -1,17 +1,13 @@
-// Scripted fonts and a recording host for rasteriser tests.
+// Scripted fonts for rasteriser tests, and the dots they left on the board.
 #pragma once
 
 #include <map>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "board.h"
-#include "board_host.h"
-#include "clock.h"
 #include "glyph_source.h"
-#include "profile_store.h"
 
 namespace glint::testing {
 
@@ -74,50 +70,6 @@ public:
         auto it = faces.find(font.lfFaceName);
         const FakeFace* face = it != faces.end() ? &it->second : &kUnusable;
         return std::make_unique<FakeGlyphSource>(face, &requests[font.lfFaceName]);
-    }
-};
-
-class RecordingHost : public BoardHost {
-public:
-    struct Warning {
-        std::string text, caption;
-    };
-    std::vector<Warning> warnings;
-    std::vector<LogFont> dialogShown;             // the font each dialog opened with
-    std::vector<std::optional<LogFont>> choices;  // answers in turn; nullopt = Cancel
-    int cursorShows = 0;
-    bool* closingOnDialog = nullptr;  // set to true when a dialog opens
-
-    void RequestRepaint(bool) override {}
-    void ShowWarning(const std::string& text, const std::string& caption) override {
-        warnings.push_back({text, caption});
-    }
-    bool ChooseFont(LogFont& font) override {
-        dialogShown.push_back(font);
-        if (closingOnDialog) *closingOnDialog = true;
-        size_t turn = dialogShown.size() - 1;
-        if (turn >= choices.size() || !choices[turn]) return false;
-        font = *choices[turn];
-        return true;
-    }
-    void OpenSettings() override {}
-    void ShowCursor(bool show) override { cursorShows += show ? 1 : -1; }
-    void StartScheduleTimer() override {}
-    void StopScheduleTimer() override {}
-    void StartClockTimer() override {}
-    void StopClockTimer() override {}
-};
-
-// A board on an empty settings store (so both fonts are "ＭＳ ゴシック").
-struct BoardFixture {
-    RecordingHost host;
-    SettableClock clock;
-    MemoryProfileStore store;
-    Board board{host, clock, store};
-
-    void SetText(const std::string& bytes) {
-        std::copy(bytes.begin(), bytes.end(), board.display.TextBuffer.begin());
-        board.display.TextLength = static_cast<uint32_t>(bytes.size());
     }
 };
 

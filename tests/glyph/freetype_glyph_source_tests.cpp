@@ -3,6 +3,7 @@
 
 #include <filesystem>
 
+#include "board_fixture.h"
 #include "cp932.h"
 #include "fake_glyphs.h"
 #include "freetype_glyph_source.h"

@@ -4,6 +4,7 @@
 #include <set>
 #include <utility>
 
+#include "board_fixture.h"
 #include "fake_glyphs.h"
 #include "render_text.h"
 
@@ -42,7 +43,7 @@ uint64_t InkCount(const Board& b) {
 
 class RenderTextTest : public ::testing::Test, public BoardFixture {
 protected:
-    FakeGlyphFactory factory;
+    FakeGlyphFactory factory;  // scripted faces, in place of the fixture's real ones
     const std::string face = DefaultFaceName();
 
     void SetUp() override { factory.faces[face] = MarkerFace(); }

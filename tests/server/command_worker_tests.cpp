@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "fake_host.h"
+#include "board_fixture.h"
 
 using namespace glint;
 using glint::testing::BoardFixture;

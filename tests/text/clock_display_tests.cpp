@@ -3,8 +3,8 @@
 #include <array>
 #include <string>
 
+#include "board_fixture.h"
 #include "clock_display.h"
-#include "fake_host.h"
 #include "render_text.h"
 
 using namespace glint;

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <string>
 
+#include "board_fixture.h"
 #include "comment_display.h"
-#include "fake_host.h"
 #include "render_text.h"
 #include "split_display.h"
 #include "text_file.h"

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "fake_host.h"
+#include "board_fixture.h"
 #include "text_file.h"
 
 using namespace glint;
