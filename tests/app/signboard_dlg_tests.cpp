@@ -17,6 +17,7 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -28,6 +29,7 @@
 #include "board_fixture.h"
 #include "clock.h"
 #include "dialog_units.h"
+#include "frame_reader.h"
 #include "freetype_glyph_source.h"
 #include "led_palette.h"
 #include "mode_select_dlg.h"
@@ -275,6 +277,54 @@ TEST_F(SignboardTest, RightClickNoKeepsRunningAndYesEnds) {
     EXPECT_FALSE(w.isVisible());
     EXPECT_FALSE(w.board().flags.serverMode);
     EXPECT_EQ(finished.count(), 1);
+}
+
+TEST_F(SignboardTest, ServerModeNamesAPortItCannotOpen) {
+    QTcpServer occupant;
+    ASSERT_TRUE(occupant.listen(QHostAddress::Any, 0));
+    const int port = occupant.serverPort();
+    Seed({{"Start", 0}, {"Schedule", 2}, {"PortNumber", port}});
+    QString text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    ModalAnswer modal([&](QWidget* widget) {
+        auto* box = qobject_cast<QMessageBox*>(widget);
+        ASSERT_NE(box, nullptr);
+        text = box->text();
+        icon = box->icon();
+        box->button(QMessageBox::Ok)->click();
+    });
+    CSignboardDlg& w = Open();
+    EXPECT_TRUE(modal.Seen());
+    EXPECT_TRUE(text.contains(QString::number(port))) << text.toStdString();
+    EXPECT_EQ(icon, QMessageBox::Warning);
+    EXPECT_TRUE(w.board().flags.serverMode);  // the window still runs
+}
+
+TEST_F(SignboardTest, ClosingDuringAServerScrollStillSendsItsReply) {
+    const int port = FreePort();
+    Seed({{"Start", 0}, {"Schedule", 2}, {"PortNumber", port}, {"commentspeed", 1000}});
+    CSignboardDlg& w = Open();
+    QTcpSocket client;
+    client.connectToHost(QHostAddress::LocalHost, quint16(port));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return client.state() == QAbstractSocket::ConnectedState; },
+                                kWaitMs));
+    const std::string frame = *EncodeFrame("_commentABCDEFGH");  // minutes of scrolling
+    client.write(frame.data(), qint64(frame.size()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.board().display.ScrollPos > 0; }, kWaitMs));
+
+    Quit(QMessageBox::Yes);
+    FrameReader reader;
+    std::vector<std::string> replies;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            const QByteArray bytes = client.readAll();
+            reader.Feed(std::string_view(bytes.constData(), size_t(bytes.size())), replies);
+            return !replies.empty();
+        },
+        kWaitMs));
+    ASSERT_EQ(replies.size(), 1u);
+    EXPECT_EQ(replies[0], "ok");
+    EXPECT_TRUE(w.IsFinished());
 }
 
 TEST_F(SignboardTest, ScheduleModeRightClickNoRestoresThePlayerAndStartsNoSequencer) {
