@@ -212,7 +212,11 @@ public:
         const double cellToEm = cellUnits > 0 ? face->units_per_EM / cellUnits : 1.0;
         const int ppemY = PixelSizeFor(font.lfHeight, cellToEm);
         // A Japanese face's half-width character is half an em wide.
-        const int ppemX = font.lfWidth > 0 ? std::clamp(2 * font.lfWidth, 1, kMaxPixelSize) : ppemY;
+        // Doubled in 64 bits: a stored width near the int range must not wrap.
+        const int ppemX =
+            font.lfWidth > 0
+                ? static_cast<int>(std::min<int64_t>(2 * int64_t{font.lfWidth}, kMaxPixelSize))
+                : ppemY;
         if (FT_Set_Pixel_Sizes(face, static_cast<FT_UInt>(ppemX), static_cast<FT_UInt>(ppemY)) != 0)
             return;
         ascent_ = static_cast<int32_t>(std::lround(ascentUnits * ppemY / face->units_per_EM));

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <limits>
 
 #include "board_fixture.h"
 #include "cp932.h"
@@ -215,6 +216,19 @@ TEST_F(RealFontTest, PositiveHeightIsTheCellHeight) {
     const Glyph* g = nullptr;
     ASSERT_EQ(cell->Request(0x93FA, g), kGlyphOk);
     EXPECT_LT(g->blackBoxY, 16u);
+}
+
+// A stored width beyond any real font asks for the widest face we make, never
+// for a narrow one through an overflowed size: the cell limit then refuses it.
+TEST_F(RealFontTest, HugeWidthIsTheWidestFontNotANarrowOne) {
+    for (int32_t width : {int32_t{1} << 30, std::numeric_limits<int32_t>::max()}) {
+        LogFont wide = DefaultLogFont(-16);
+        wide.lfWidth = width;
+        auto source = Factory().Create(wide);
+        const Glyph* g = nullptr;
+        ASSERT_EQ(source->Request(0x93FA, g), kGlyphOk) << width;  // 日
+        EXPECT_GT(g->blackBoxX, 32u) << width;
+    }
 }
 
 }  // namespace
