@@ -6,6 +6,16 @@
 #include <QTcpSocket>
 
 namespace glint {
+namespace {
+
+// Unique in the process, not per listener: a reply still addressed to a
+// connection of a replaced listener must never match a client of the next one.
+quint64 NextConnectionSerial() {
+    static quint64 last = 0;
+    return ++last;
+}
+
+}  // namespace
 
 CListenSocket::CListenSocket(QObject* parent) : QObject(parent) {
     connect(&accepted_, &CAcceptedSocket::Received, this, &CListenSocket::Received);
@@ -50,8 +60,9 @@ void CListenSocket::AcceptNext() {
         return;
     }
     server_->pauseAccepting();
-    accepted_.Attach(socket, port_, ++lastConnection_);
-    emit ConnectionAccepted(port_, lastConnection_);
+    const quint64 connection = NextConnectionSerial();
+    accepted_.Attach(socket, port_, connection);
+    emit ConnectionAccepted(port_, connection);
 }
 
 void CListenSocket::OnConnectionClosed(int id, quint64 connection) {

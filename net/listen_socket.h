@@ -48,7 +48,6 @@ private:
     QTcpServer* server_ = nullptr;
     CAcceptedSocket accepted_;
     int port_ = 0;
-    quint64 lastConnection_ = 0;
 };
 
 }  // namespace glint

@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
 
 #include <QHostAddress>
 #include <QSignalSpy>
@@ -79,6 +82,17 @@ protected:
     std::vector<ServerEvent> received, accepted, closed;
 };
 
+// TCP_NODELAY as the kernel holds it for the socket an endpoint owns.
+bool NoDelayOn(const QObject& endpoint) {
+    const auto* socket = endpoint.findChild<QTcpSocket*>();
+    if (!socket) return false;
+    int value = 0;
+    socklen_t size = sizeof value;
+    return getsockopt(static_cast<int>(socket->socketDescriptor()), IPPROTO_TCP, TCP_NODELAY,
+                      &value, &size) == 0 &&
+           value != 0;
+}
+
 std::vector<std::string> Texts(const std::vector<ServerEvent>& events) {
     std::vector<std::string> texts;
     for (const auto& e : events) texts.push_back(e.text);
@@ -91,6 +105,9 @@ TEST_F(ListenerFixture, CommandAndReplyTravelBothWays) {
     auto client = Connect();
     ASSERT_TRUE(WaitFor([&] { return accepted.size() == 1; }));
     EXPECT_EQ(accepted[0].id, port);
+    // Both ends let each short frame leave at once instead of waiting on Nagle.
+    EXPECT_TRUE(NoDelayOn(*client->socket));
+    EXPECT_TRUE(NoDelayOn(listener.Accepted()));
 
     EXPECT_TRUE(client->socket->SendText("_commentこんにちは"));
     EXPECT_TRUE(client->socket->SendText(""));
@@ -258,4 +275,24 @@ TEST_F(ListenerFixture, ListeningAgainDropsTheOldClientAndServesTheNewPort) {
     ASSERT_TRUE(next->socket->SendText("new port"));
     ASSERT_TRUE(WaitFor([&] { return received.size() == 1; }));
     EXPECT_EQ(received[0].id, port);
+}
+
+TEST_F(ListenerFixture, ConnectionOfAReplacedListenerNeverMatchesAClientOfTheNext) {
+    auto client = Connect();
+    ASSERT_TRUE(WaitFor([&] { return accepted.size() == 1; }));
+    const quint64 old = accepted[0].connection;
+
+    // The port setting changed: a new listener serves the next client.
+    CListenSocket next;
+    ASSERT_TRUE(next.StartListening(0));
+    port = next.Port();
+    QSignalSpy nextAccepted(&next, &CListenSocket::ConnectionAccepted);
+    auto newClient = Connect();
+    ASSERT_TRUE(WaitFor([&] { return nextAccepted.count() == 1; }));
+    EXPECT_NE(nextAccepted.value(0).value(1).toULongLong(), old);
+    // A reply that a command of the old connection still owes goes nowhere.
+    EXPECT_FALSE(next.SendText(old, "stale"));
+    EXPECT_TRUE(next.SendText("own"));
+    ASSERT_TRUE(WaitFor([&] { return !newClient->texts.empty(); }));
+    EXPECT_EQ(newClient->texts, std::vector<std::string>{"own"});
 }
