@@ -164,6 +164,8 @@ TEST_F(GlintSend, BadInputIsRefusedBeforeConnecting) {
         {"unknown command", {"blink"}, {}},
         {"missing argument", {"split", "AB"}, {}},
         {"bad port", {"--port", "70000", "clock-on"}, {}},
+        {"timeout past what a timer holds", {"--timeout", "1e10", "comment", "x"}, {}},
+        {"endless timeout", {"--timeout", "inf", "comment", "x"}, {}},
         {"--cp932 with an argument", {"--cp932", "comment", "x"}, {}},
     };
     for (const auto& c : cases) ExpectOneLineError(Start(c.args, c.input), c.what);

@@ -1,6 +1,7 @@
 #include "command_line.h"
 
 #include <charconv>
+#include <climits>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -14,6 +15,8 @@ namespace glint {
 namespace {
 
 constexpr const char* kDefaultHost = "localhost";
+// The reply timer counts milliseconds in an int (about 24 days).
+constexpr double kMaxTimeoutSeconds = INT_MAX / 1000;
 
 struct Failure {
     std::string message;
@@ -135,7 +138,8 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args, std::is
             if (!optionValue(arg, name, value)) return result;
             double seconds = 0;
             auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), seconds);
-            if (ec != std::errc() || end != value.data() + value.size() || !(seconds > 0)) {
+            if (ec != std::errc() || end != value.data() + value.size() || !(seconds > 0) ||
+                seconds > kMaxTimeoutSeconds) {
                 result.error = "bad timeout: " + value;
                 result.usageError = true;
                 return result;
