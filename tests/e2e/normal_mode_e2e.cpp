@@ -69,7 +69,7 @@ TEST(NormalMode, CyclesCommentSplitAndAnimation) {
                       {"commentcolor_d", "1"}, {"commentcolor_b", "0"}, {"splitcolor_e_u", "2"},
                       {"splitcolor_d_u", "1"}, {"splitcolor_e_d", "2"}, {"splitcolor_d_d", "1"},
                       {"splitcolor_b", "0"}, {"animatecolor_e", "2"}, {"animatecolor_d", "1"},
-                      {"animatecolor_b", "0"}, {"commentspeed", "15"}, {"splitspeed", "15"},
+                      {"animatecolor_b", "0"}, {"commentspeed", "15"}, {"splitspeed", "60"},
                       {"animatespeed", "400"}});
     const QByteArray square("\x81\xA1");  // "■" in cp932
     ws.WriteFile("comment1.txt", square);
@@ -86,16 +86,26 @@ TEST(NormalMode, CyclesCommentSplitAndAnimation) {
 
     BoardProcess board(ws);
     ASSERT_TRUE(board.Start());
+    // An animation's first screen stands only for the last step of the item
+    // before it (one split step), so a grab may miss it in one turn: it must be
+    // seen in at least one of three; the later screens in every turn.
+    const PanelDots first = DotsOf(screens[0]), second = DotsOf(screens[1]);
     PanelDots seen{};
-    for (int turn = 0; turn < 2; ++turn) {
+    int firstSeen = 0;
+    for (int turn = 0; turn < 3; ++turn) {
         ASSERT_TRUE(WaitForDots(ShowsComment, kLit, kBack, kWait, &seen)) << turn << DotsToText(seen);
         ASSERT_TRUE(WaitForDots(ShowsSplit, kLit, kBack, kWait, &seen)) << turn << DotsToText(seen);
-        for (const Screen& s : screens) {
-            const PanelDots want = DotsOf(s);
+        ASSERT_TRUE(WaitForDots([&](const PanelDots& d) { return d == first || d == second; }, kLit,
+                                kBack, kWait, &seen))
+            << turn << DotsToText(seen);
+        firstSeen += seen == first;
+        for (size_t i = 1; i < screens.size(); ++i) {
+            const PanelDots want = DotsOf(screens[i]);
             ASSERT_TRUE(WaitForDots([&](const PanelDots& d) { return d == want; }, kLit, kBack, kWait,
                                     &seen))
                 << turn << "\nwant\n" << DotsToText(want) << "seen\n" << DotsToText(seen);
         }
     }
+    EXPECT_GE(firstSeen, 1);
     EXPECT_TRUE(board.IsRunning());
 }
