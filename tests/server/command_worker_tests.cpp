@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "board_fixture.h"
 
 using namespace glint;
@@ -178,4 +180,62 @@ TEST_F(CommandWorkerTest, QueueIsBoundedAndCloseFinishesTheRunningScroll) {
     worker.FinishForClose();
     ASSERT_EQ(replies.size(), 1u);
     EXPECT_FALSE(worker.HasWork());
+}
+
+TEST_F(CommandWorkerTest, EachDisplayCommandTakesItsColoursKindAndStartingPosition) {
+    DisplaySettings& s = board.settings;
+    s.commentcolor_d = 1, s.commentcolor_e = 2, s.commentcolor_b = 3;
+    s.splitcolor_d_u = 4, s.splitcolor_e_u = 5, s.splitcolor_d_d = 6, s.splitcolor_e_d = 3;
+    s.splitcolor_b = 1;
+    s.animatecolor_d = 3, s.animatecolor_e = 6, s.animatecolor_b = 2;
+    const std::string slide = "___slide" + std::string(384, '0');
+    struct Case {
+        std::string text;
+        int kind;
+        uint32_t posAfterFirstStep;  // repaint, then advance (or stand)
+        uint8_t mainUnlit, mainLit, mainBack;
+        bool lowerChanges;
+    } cases[] = {
+        {"_commentAB", kKindComment, 2, 1, 2, 3, false},
+        {"comspl_mABCDEFlow", kKindSplit, 1, 4, 5, 1, true},
+        {"comspl_sABCDEFlow", kKindSplit, 48, 4, 5, 1, true},  // past the blank lead-in
+        {slide, kKindComment, 0, 3, 6, 2, false},
+    };
+    for (const auto& c : cases) {
+        board.colours = PanelColours{};
+        board.display.DisplayKind = kKindAnimation;
+        board.display.ScrollPos = 999;
+        host.calls.clear();
+        worker.Enqueue(c.text, 1);
+        worker.Step();
+        EXPECT_EQ(board.display.DisplayKind, c.kind) << c.text;
+        EXPECT_EQ(board.display.ScrollPos, c.posAfterFirstStep) << c.text;
+        EXPECT_NE(std::find(host.calls.begin(), host.calls.end(), "repaint"), host.calls.end())
+            << c.text;
+        const StripPalette& main = board.colours.strips[DotStripMain];
+        EXPECT_EQ(main.unlit, LedRgb(c.mainUnlit)) << c.text;
+        EXPECT_EQ(main.lit, LedRgb(c.mainLit)) << c.text;
+        EXPECT_EQ(main.background, LedRgb(c.mainBack)) << c.text;
+        const StripPalette& lower = board.colours.strips[DotStripLower];
+        if (c.lowerChanges) {
+            EXPECT_EQ(lower.unlit, LedRgb(6)) << c.text;
+            EXPECT_EQ(lower.lit, LedRgb(3)) << c.text;
+            EXPECT_EQ(lower.background, LedRgb(1)) << c.text;
+        } else {
+            EXPECT_EQ(lower.lit, PanelColours{}.strips[DotStripLower].lit) << c.text;
+        }
+        while (worker.Step()) {
+        }
+    }
+}
+
+TEST_F(CommandWorkerTest, SplitHeadlineStandsAndOnlyTheLowerTextScrolls) {
+    worker.Enqueue("comspl_mABCDEFxyz", 1);
+    worker.Step();
+    const auto headline = board.display.HeadlineRow;
+    EXPECT_NE(std::count(headline.begin(), headline.end(), 0), kHeadlineWords) << "headline drawn";
+    EXPECT_EQ(board.display.TextLength, 3u);  // the lower text's cells, not the headline's
+    while (worker.Step()) {
+    }
+    EXPECT_TRUE(board.display.HeadlineRow == headline);
 }
