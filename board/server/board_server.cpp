@@ -13,7 +13,8 @@ BoardServer::BoardServer(Board& board, QObject* parent)
 bool BoardServer::Start(int port) {
     port_ = port;
     error_.clear();
-    if (listener_) listener_->deleteLater();
+    // Gone at once, so its port is free again for the new listener.
+    delete listener_;
     listener_ = new CListenSocket(this);
     connect(listener_, &CListenSocket::Received, this, &BoardServer::OnReceived);
     connect(listener_, &CListenSocket::ConnectionClosed, this,
@@ -27,6 +28,12 @@ bool BoardServer::Start(int port) {
 }
 
 bool BoardServer::Restart(int port) { return Start(port); }
+
+void BoardServer::FinishForClose() {
+    // The running command's reply still goes out; nothing new is taken.
+    if (listener_) disconnect(listener_, &CListenSocket::Received, this, &BoardServer::OnReceived);
+    worker_.FinishForClose();
+}
 
 void BoardServer::OnReceived(int id, quint64 connection, const QByteArray& text) {
     if (id != port_) return;  // a message of an old listener

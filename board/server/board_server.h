@@ -27,7 +27,8 @@ public:
     bool HasWork() const { return worker_.HasWork(); }
     std::optional<int> Step() { return worker_.Step(); }
     // Closing: ends a running scroll with its reply and drops what waits.
-    void FinishForClose() { worker_.FinishForClose(); }
+    // Commands that arrive afterwards are ignored.
+    void FinishForClose();
 
 signals:
     // A command was queued; the owner starts the step timer if it is idle.

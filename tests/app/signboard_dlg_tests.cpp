@@ -325,6 +325,17 @@ TEST_F(SignboardTest, ClosingDuringAServerScrollStillSendsItsReply) {
     ASSERT_EQ(replies.size(), 1u);
     EXPECT_EQ(replies[0], "ok");
     EXPECT_TRUE(w.IsFinished());
+
+    // A closed window takes no further command: no clock, no reply.
+    for (const char* text : {"clock_on", "zzzzzzzz"}) {
+        const std::string more = *EncodeFrame(text);
+        client.write(more.data(), qint64(more.size()));
+    }
+    QTest::qWait(300);
+    const QByteArray late = client.readAll();
+    reader.Feed(std::string_view(late.constData(), size_t(late.size())), replies);
+    EXPECT_EQ(replies.size(), 1u);
+    EXPECT_FALSE(w.host().ClockTimer().isActive());
 }
 
 TEST_F(SignboardTest, ScheduleModeRightClickNoRestoresThePlayerAndStartsNoSequencer) {
