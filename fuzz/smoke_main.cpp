@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 
 namespace {
 
-constexpr size_t kMaxRandomSize = 2100;  // past two full frames
+constexpr size_t kDefaultMaxSize = 2100;  // past two full frames
 
 int RunOne(const std::string& input) {
     return LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t*>(input.data()), input.size());
@@ -27,12 +27,15 @@ int main(int argc, char** argv) {
     std::vector<std::string> corpus;
     long randomRuns = 0;
     unsigned seed = 1;
+    size_t maxSize = kDefaultMaxSize;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--random" && i + 1 < argc) {
             randomRuns = std::strtol(argv[++i], nullptr, 10);
         } else if (arg == "--seed" && i + 1 < argc) {
             seed = static_cast<unsigned>(std::strtoul(argv[++i], nullptr, 10));
+        } else if (arg == "--max-size" && i + 1 < argc) {
+            maxSize = std::strtoul(argv[++i], nullptr, 10);
         } else {
             for (const auto& entry : std::filesystem::directory_iterator(arg)) {
                 if (!entry.is_regular_file()) continue;
@@ -66,7 +69,7 @@ int main(int argc, char** argv) {
                 }
             }
         } else {
-            input.resize(random() % kMaxRandomSize);
+            input.resize(random() % (maxSize + 1));
             for (auto& ch : input) ch = byte();
         }
         RunOne(input);
