@@ -71,15 +71,12 @@ uint32_t Mix(uint32_t x) {
 
 glint::Glyph MakeGlyph(uint32_t w, uint32_t h, int32_t originX, int32_t originY, uint32_t ink) {
     glint::Glyph g;
-    g.blackBoxX = w;
-    g.blackBoxY = h;
+    g.Allocate(w, h);
     g.originX = originX;
     g.originY = originY;
-    g.bits.assign(size_t{g.Pitch()} * h, 0);
     for (uint32_t r = 0; r < h; ++r)
         for (uint32_t x = 0; x < w; ++x)
-            if (Mix(ink + r * 64 + x) & 1)
-                g.bits[r * g.Pitch() + x / 8] |= uint8_t(0x80 >> (x % 8));
+            if (Mix(ink + r * 64 + x) & 1) g.SetPixel(x, r);
     return g;
 }
 

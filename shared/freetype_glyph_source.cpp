@@ -64,12 +64,10 @@ Glyph FromBitmap(const FT_GlyphSlot slot) {
     const FT_Bitmap& bm = slot->bitmap;
     Glyph g;
     if (bm.width == 0 || bm.rows == 0) return g;
-    g.blackBoxX = bm.width;
-    g.blackBoxY = bm.rows;
+    g.Allocate(bm.width, bm.rows);
     g.originX = slot->bitmap_left;
     g.originY = slot->bitmap_top;
     const uint32_t pitch = g.Pitch();
-    g.bits.assign(size_t{pitch} * bm.rows, 0);
     const int srcPitch = bm.pitch;
     for (uint32_t r = 0; r < bm.rows; ++r) {
         const unsigned char* src = srcPitch >= 0
@@ -81,7 +79,7 @@ Glyph FromBitmap(const FT_GlyphSlot slot) {
             if (bm.width % 8) dst[bm.width / 8] &= static_cast<uint8_t>(0xFF00 >> (bm.width % 8));
         } else if (bm.pixel_mode == FT_PIXEL_MODE_GRAY) {
             for (uint32_t x = 0; x < bm.width; ++x)
-                if (src[x] >= 128) dst[x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
+                if (src[x] >= 128) g.SetPixel(x, r);
         }
     }
     return g;

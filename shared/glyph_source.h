@@ -3,6 +3,7 @@
 // glyph's origin. Pixel coordinates; y grows downwards inside the bitmap.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -29,6 +30,15 @@ struct Glyph {
     uint32_t Pitch() const { return (blackBoxX + 31) / 32 * 4; }
     bool Pixel(uint32_t x, uint32_t row) const {
         return (bits[row * Pitch() + x / 8] >> (7 - x % 8)) & 1;
+    }
+    // A clear bitmap of w x h pixels.
+    void Allocate(uint32_t w, uint32_t h) {
+        blackBoxX = w;
+        blackBoxY = h;
+        bits.assign(size_t{Pitch()} * h, 0);
+    }
+    void SetPixel(uint32_t x, uint32_t row) {
+        bits[row * Pitch() + x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
     }
 };
 

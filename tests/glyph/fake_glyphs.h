@@ -15,14 +15,12 @@ namespace glint::testing {
 inline Glyph MakeGlyph(uint32_t w, uint32_t h, int32_t originX, int32_t originY,
                        bool (*ink)(uint32_t x, uint32_t r) = nullptr) {
     Glyph g;
-    g.blackBoxX = w;
-    g.blackBoxY = h;
+    g.Allocate(w, h);
     g.originX = originX;
     g.originY = originY;
-    g.bits.assign(size_t{g.Pitch()} * h, 0);
     for (uint32_t r = 0; r < h; ++r)
         for (uint32_t x = 0; x < w; ++x)
-            if (!ink || ink(x, r)) g.bits[r * g.Pitch() + x / 8] |= uint8_t(0x80 >> (x % 8));
+            if (!ink || ink(x, r)) g.SetPixel(x, r);
     return g;
 }
 
