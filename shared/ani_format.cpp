@@ -1,5 +1,7 @@
 #include "ani_format.h"
 
+#include "atomic_file.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -26,27 +28,6 @@ bool ReadAll(int fd, uint8_t* out, size_t count) {
         done += static_cast<size_t>(n);
     }
     return true;
-}
-
-bool WriteAll(int fd, const uint8_t* data, size_t count) {
-    size_t done = 0;
-    while (done < count) {
-        ssize_t n = ::write(fd, data + done, count - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += static_cast<size_t>(n);
-    }
-    return true;
-}
-
-// Mode for the new file: the target's own if it exists, else what a plain
-// create would give under the current umask.
-mode_t NewFileMode(const std::string& path) {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) == 0) return st.st_mode & 07777;
-    mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
 }
 
 }  // namespace
@@ -97,17 +78,7 @@ AniReadResult ReadAniFile(const std::string& path) {
 }
 
 bool WriteAniFile(const std::string& path, std::span<const AniScreen> screens) {
-    const std::vector<uint8_t> bytes = EncodeAniScreens(screens);
-    std::string temp = path + ".XXXXXX";
-    Fd f{::mkstemp(temp.data())};
-    if (f.fd < 0) return false;
-    bool ok = ::fchmod(f.fd, NewFileMode(path)) == 0 &&
-              WriteAll(f.fd, bytes.data(), bytes.size()) && ::fsync(f.fd) == 0;
-    ok = ::close(f.fd) == 0 && ok;
-    f.fd = -1;
-    if (ok) ok = ::rename(temp.c_str(), path.c_str()) == 0;
-    if (!ok) ::unlink(temp.c_str());
-    return ok;
+    return WriteFileAtomically(path, EncodeAniScreens(screens));
 }
 
 }  // namespace glint
