@@ -44,7 +44,11 @@ void QSettingsProfileStore::Write(std::string_view section, std::string_view nam
     } else {
         settings_.setValue(Key(section, name), QStringFromCp932(value));
     }
-    settings_.sync();
+    if (batchDepth_ == 0) settings_.sync();
+}
+
+void QSettingsProfileStore::EndWrites() {
+    if (batchDepth_ > 0 && --batchDepth_ == 0) settings_.sync();
 }
 
 }  // namespace glint

@@ -19,13 +19,19 @@ public:
     // Strings come back as cp932; a value the code page cannot hold reads as
     // missing, so the caller's default applies.
     std::optional<std::string> Read(std::string_view section, std::string_view name) const override;
-    // Written through to the file at once, like a registry value.
+    // Written through to the file at once, like a registry value; inside
+    // BeginWrites/EndWrites the file is written once, at the end. QSettings
+    // writes the file through a temporary file renamed over it, so a crash
+    // leaves the old file or the new one, never half of one.
     void Write(std::string_view section, std::string_view name, const std::string& value) override;
+    void BeginWrites() override { ++batchDepth_; }
+    void EndWrites() override;
 
     QString FileName() const { return settings_.fileName(); }
 
 private:
     mutable QSettings settings_;
+    int batchDepth_ = 0;
 };
 
 }  // namespace glint

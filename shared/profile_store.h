@@ -29,6 +29,23 @@ public:
                           const std::string& def) const;
     void WriteInt(std::string_view section, std::string_view name, int32_t value);
     void WriteString(std::string_view section, std::string_view name, const std::string& value);
+
+    // Writes between BeginWrites and the matching EndWrites reach a file-backed
+    // store's file together, once, at the outermost EndWrites. Pairs may nest.
+    virtual void BeginWrites() {}
+    virtual void EndWrites() {}
+};
+
+// Holds a store's writes for the lifetime of the scope (BeginWrites/EndWrites).
+class ProfileWriteBatch {
+public:
+    explicit ProfileWriteBatch(ProfileStore& store) : store_(store) { store_.BeginWrites(); }
+    ~ProfileWriteBatch() { store_.EndWrites(); }
+    ProfileWriteBatch(const ProfileWriteBatch&) = delete;
+    ProfileWriteBatch& operator=(const ProfileWriteBatch&) = delete;
+
+private:
+    ProfileStore& store_;
 };
 
 // Parses stored integer text the way the store does: decimal, optional sign,
