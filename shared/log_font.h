@@ -1,9 +1,12 @@
-// The fourteen fields of a logical font request, as the settings store them.
+// The fourteen fields of a logical font request, as the settings store them,
+// and their load/save rules against a ProfileStore section.
 // lfHeight < 0 asks for a character height of -lfHeight pixels.
 #pragma once
 
 #include <cstdint>
 #include <string>
+
+#include "profile_store.h"
 
 namespace glint {
 
@@ -34,5 +37,11 @@ const std::string& DefaultFaceName();
 // The system's default font request of the given height (the other fields at
 // their stored defaults); also the fixed clock font at height -16.
 LogFont DefaultLogFont(int32_t height);
+
+// The fourteen values of a section ("lfHeight" ... "lfFaceName"); a missing
+// value takes the default font's, the byte fields keep their low byte and the
+// face name is cut to 31 bytes on a character boundary. Never writes.
+LogFont LoadLogFont(const ProfileStore& store, const char* section, int32_t defaultHeight);
+void SaveLogFont(ProfileStore& store, const char* section, const LogFont& font);
 
 }  // namespace glint

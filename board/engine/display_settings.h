@@ -70,9 +70,6 @@ struct DisplaySettings {
 // default. Never writes.
 DisplaySettings LoadSettings(const ProfileStore& store);
 
-LogFont LoadLogFont(const ProfileStore& store, const char* section, int32_t defaultHeight);
-void SaveLogFont(ProfileStore& store, const char* section, const LogFont& font);
-
 // All fourteen values of Font16, then of Font32, in table order.
 void SaveFonts(ProfileStore& store, const DisplaySettings& settings);
 
