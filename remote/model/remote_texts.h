@@ -1,0 +1,69 @@
+// The texts the remote shows, character for character, as UTF-8; the front
+// end turns them into QStrings, the wire and the files never see them.
+#pragma once
+
+namespace glint::remote_text {
+
+inline constexpr char kSheetCaption[] = "GLINT_REMOTE";
+inline constexpr char kSheetBanner[] = "電光掲示板ソフト";
+inline constexpr char kTabComment[] = " 標準";
+inline constexpr char kTabDirect[] = "ダイレクト";
+inline constexpr char kTabSlide[] = "スライド";
+
+inline constexpr char kConnect[] = "接続";
+inline constexpr char kConnected[] = "接続中";
+inline constexpr char kDisconnect[] = "切断";
+inline constexpr char kAddress[] = "アドレス";
+inline constexpr char kPort[] = "ポート番号";
+inline constexpr char kClock[] = "時計表示";
+inline constexpr char kStatus[] = "状態";
+inline constexpr char kConnectFailed[] = "接続に失敗しました。";
+inline constexpr char kClockShowing[] = "時計表示中です。";
+
+inline constexpr char kEnterInteger[] = "整数を入力してください。";
+// %1 and %2 are the range's ends.
+inline constexpr char kEnterIntegerRange[] = "%1 から %2 までの整数を入力してください。";
+
+inline constexpr char kStandard[] = "標準";
+inline constexpr char kSplit[] = "スプリット";
+inline constexpr char kSend[] = "送信";
+inline constexpr char kOpen[] = "開く";
+inline constexpr char kComment[] = "コメント";
+inline constexpr char kHeadline[] = "見出し";
+inline constexpr char kLower[] = "下段";
+inline constexpr char kFileTooLarge[] = "ファイルが大きすぎます。";
+inline constexpr char kTextFilter[] = "ﾃｷｽﾄ ﾌｧｲﾙ (*.txt)";
+inline constexpr char kCommentSending[] = "送信データ表示中です。他のページへ移らないで下さい。";
+// A command must fit one frame; %1 is the largest text in bytes.
+inline constexpr char kTextTooLong[] =
+    "文字数が多すぎて送信できません。%1 バイト以内にしてください。";
+
+inline constexpr char kFixedDisplay[] = "固定表示";
+inline constexpr char kSave[] = "セーブ";
+inline constexpr char kClear[] = "クリア";
+inline constexpr char kStandardInput[] = "標準入力";
+inline constexpr char kSplitInput[] = "スプリット入力";
+inline constexpr char kStandardList[] = "標準リスト";
+inline constexpr char kSplitList[] = "スプリットリスト";
+inline constexpr char kDirectSending[] =
+    "ダイレクトデータ表示中です。他のページへ移らないで下さい。";
+inline constexpr char kClearQuestion[] = "クリアしますか？";
+inline constexpr char kConfirm[] = "確認";
+inline constexpr char kSaveFailed[] = "のファイルに書き込めませんでした。";
+
+inline constexpr char kSlideGrid[] = "スライド";
+inline constexpr char kBmpCaption[] = "ＢＭＰ";
+inline constexpr char kBmpFilter[] = "ﾋﾞｯﾄﾏｯﾌﾟ ﾌｧｲﾙ (*.bmp)";
+inline constexpr char kWrongSize[] = "サイズが合いません。";
+inline constexpr char kRegisterQuestion[] = "登録しますか？";
+inline constexpr char kDeleteQuestion[] = "削除しますか？";
+inline constexpr char kNotConnected[] = "　未接続　　　　　　　";
+inline constexpr char kClockOnNoSlide[] = "時計表示中　　　　　　";
+inline constexpr char kSlideSending[] = "ＢＭＰデータ表示中です。他のページへ移らないで下さい。";
+
+// File errors: the file name followed by one of these.
+inline constexpr char kFileMissing[] = "がありません。";
+inline constexpr char kFileError[] = "のファイルが大きすぎます。";
+inline constexpr char kErrorCaption[] = "エラー発生！";
+
+}  // namespace glint::remote_text
