@@ -1,0 +1,235 @@
+// Saves under fault: a disk that fills up in the middle of a write, a folder
+// that cannot be written, a target that cannot be replaced. Each time the save
+// reports the failure, the old file is whole and nothing is left beside it.
+// The full disk is a real one as far as the writer can tell: the file size
+// limit of this process (RLIMIT_FSIZE) makes write() fail with EFBIG, and it
+// holds for root too, unlike file modes.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "ani_format.h"
+#include "atomic_file.h"
+#include "qsettings_profile_store.h"
+
+namespace glint {
+namespace {
+
+namespace fs = std::filesystem;
+
+// While alive, no file of this process can grow past `bytes`.
+class DiskFullAfter {
+public:
+    explicit DiskFullAfter(rlim_t bytes) {
+        ::getrlimit(RLIMIT_FSIZE, &old_);
+        rlimit limit = old_;
+        limit.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        // A write past the limit then fails with EFBIG instead of ending the process.
+        oldHandler_ = ::signal(SIGXFSZ, SIG_IGN);
+    }
+    ~DiskFullAfter() {
+        ::setrlimit(RLIMIT_FSIZE, &old_);
+        ::signal(SIGXFSZ, oldHandler_);
+    }
+    DiskFullAfter(const DiskFullAfter&) = delete;
+    DiskFullAfter& operator=(const DiskFullAfter&) = delete;
+
+private:
+    rlimit old_{};
+    sighandler_t oldHandler_ = SIG_DFL;
+};
+
+// Takes write permission away from a folder while alive. Root ignores file
+// modes, so the tests that use it only run for other users.
+class ReadOnlyFolder {
+public:
+    explicit ReadOnlyFolder(std::string dir) : dir_(std::move(dir)) { ::chmod(dir_.c_str(), 0555); }
+    ~ReadOnlyFolder() { ::chmod(dir_.c_str(), 0755); }
+    ReadOnlyFolder(const ReadOnlyFolder&) = delete;
+    ReadOnlyFolder& operator=(const ReadOnlyFolder&) = delete;
+
+private:
+    std::string dir_;
+};
+
+bool RootIgnoresModes() { return ::geteuid() == 0; }
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::set<std::string> Names(const std::string& dir) {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir)) names.insert(entry.path().filename());
+    return names;
+}
+
+class SaveFault : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "glint-save-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern;
+    }
+    void TearDown() override {
+        ::chmod(dir_.c_str(), 0755);
+        fs::remove_all(dir_);
+    }
+
+    std::string dir_;
+};
+
+struct Fault {
+    const char* name;
+    std::function<std::shared_ptr<void>(const std::string& dir)> apply;  // undone on release
+    bool needsUserWithoutRoot = false;
+};
+
+const std::vector<Fault>& Faults() {
+    static const std::vector<Fault> faults = {
+        {"disk full from the first byte",
+         [](const std::string&) { return std::make_shared<DiskFullAfter>(0); }},
+        {"disk full part way",
+         [](const std::string&) { return std::make_shared<DiskFullAfter>(1000); }},
+        {"folder not writable",
+         [](const std::string& dir) { return std::make_shared<ReadOnlyFolder>(dir); }, true},
+    };
+    return faults;
+}
+
+TEST_F(SaveFault, AtomicWriteFailsWholeAndLeavesTheOldFile) {
+    const std::string target = dir_ + "/file.bin";
+    const std::string old = "the old contents";
+    const std::string fresh(5000, 'n');
+    for (const Fault& fault : Faults()) {
+        SCOPED_TRACE(fault.name);
+        if (fault.needsUserWithoutRoot && RootIgnoresModes()) continue;
+        ASSERT_TRUE(WriteFileAtomically(target, old));
+        {
+            auto applied = fault.apply(dir_);
+            EXPECT_FALSE(WriteFileAtomically(target, fresh));
+        }
+        EXPECT_EQ(ReadAll(target), old);
+        EXPECT_EQ(Names(dir_), std::set<std::string>{"file.bin"});
+    }
+    // Once the fault is gone the same write goes through whole.
+    EXPECT_TRUE(WriteFileAtomically(target, fresh));
+    EXPECT_EQ(ReadAll(target), fresh);
+}
+
+TEST_F(SaveFault, AtomicWriteThatCannotReplaceItsTargetLeavesNothingBehind) {
+    // A folder in the target's place: the rename fails after a complete write.
+    const std::string target = dir_ + "/taken";
+    fs::create_directory(target);
+    std::ofstream(target + "/inside") << "kept";
+    EXPECT_FALSE(WriteFileAtomically(target, std::string("new")));
+    EXPECT_TRUE(fs::is_directory(target));
+    EXPECT_EQ(ReadAll(target + "/inside"), "kept");
+    EXPECT_EQ(Names(dir_), std::set<std::string>{"taken"});
+    // No folder at all: nothing is created.
+    EXPECT_FALSE(WriteFileAtomically(dir_ + "/missing/file.bin", std::string("new")));
+    EXPECT_FALSE(fs::exists(dir_ + "/missing"));
+}
+
+TEST_F(SaveFault, AtomicWriteKeepsTheModeOfTheFileItReplaces) {
+    const std::string target = dir_ + "/private.bin";
+    ASSERT_TRUE(WriteFileAtomically(target, std::string("one")));
+    ASSERT_EQ(::chmod(target.c_str(), 0640), 0);
+    ASSERT_TRUE(WriteFileAtomically(target, std::string("two")));
+    struct stat st {};
+    ASSERT_EQ(::stat(target.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_EQ(ReadAll(target), "two");
+}
+
+TEST_F(SaveFault, AnimationSaveThatFailsLeavesTheOldAnimation) {
+    const std::string target = dir_ + "/animate1.ani";
+    std::vector<AniScreen> old(2);
+    old[0].fill(0x80000001u);
+    old[1].fill(0x12345678u);
+    ASSERT_TRUE(WriteAniFile(target, old));
+    std::vector<AniScreen> fresh(kAniMaxScreens);
+    for (AniScreen& s : fresh) s.fill(0xFFFFFFFFu);
+    for (const Fault& fault : Faults()) {
+        SCOPED_TRACE(fault.name);
+        if (fault.needsUserWithoutRoot && RootIgnoresModes()) continue;
+        {
+            auto applied = fault.apply(dir_);
+            EXPECT_FALSE(WriteAniFile(target, fresh));
+        }
+        const AniReadResult read = ReadAniFile(target);
+        EXPECT_EQ(read.status, AniReadStatus::Ok);
+        EXPECT_EQ(read.screens, old);
+        EXPECT_EQ(Names(dir_), std::set<std::string>{"animate1.ani"});
+    }
+}
+
+// The board's settings file under fault. QSettings writes through a
+// temporary file renamed over the old one and, with atomic sync required (its
+// default), never falls back to writing the file in place.
+class SettingsSaveFault : public SaveFault {
+protected:
+    void SetUp() override {
+        SaveFault::SetUp();
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                           QString::fromStdString(dir_));
+        QSettingsProfileStore store(QStringLiteral("Glint_board"));
+        store.Write("Data", "PortNumber", "5800");
+        store.Write("Data", "CommentSelect", "1000000000");
+        old_ = ReadAll(Conf());
+        ASSERT_NE(old_.find("PortNumber=5800"), std::string::npos) << old_;
+    }
+
+    std::string Folder() const { return dir_ + "/Kestrel"; }
+    std::string Conf() const { return Folder() + "/Glint_board.conf"; }
+
+    // A save long enough to cross the part-way limit, under the fault.
+    void SaveUnder(const Fault& fault) {
+        auto applied = fault.apply(Folder());
+        QSettingsProfileStore store(QStringLiteral("Glint_board"));
+        store.Write("Data", "PortNumber", "6001");
+        store.Write("Data", "CommentSelect", std::string(3000, '1'));
+    }
+
+    std::string old_;
+};
+
+TEST_F(SettingsSaveFault, FolderThatCannotBeWrittenOrFullDiskLeaveTheOldFileWhole) {
+    // The folder case proves the write is not made in place: the file itself
+    // stays writable.
+    for (const Fault& fault : Faults()) {
+        if (std::string(fault.name) == "disk full part way") continue;  // see below
+        SCOPED_TRACE(fault.name);
+        if (fault.needsUserWithoutRoot && RootIgnoresModes()) continue;
+        SaveUnder(fault);
+        EXPECT_EQ(ReadAll(Conf()), old_);
+        EXPECT_EQ(Names(Folder()), std::set<std::string>{"Glint_board.conf"});
+    }
+}
+
+// Fails with Qt 6.4: QSaveFile does not notice that the flush at commit ran
+// out of space, and renames the cut-off temporary file over the settings.
+// Enable once the settings store writes its file through WriteFileAtomically.
+TEST_F(SettingsSaveFault, DISABLED_DiskFillingPartWayLeavesTheOldFileWhole) {
+    SaveUnder(Faults()[1]);
+    EXPECT_EQ(ReadAll(Conf()), old_);
+    EXPECT_EQ(Names(Folder()), std::set<std::string>{"Glint_board.conf"});
+}
+
+}  // namespace
+}  // namespace glint
