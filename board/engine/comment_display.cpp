@@ -29,10 +29,12 @@ void StartCommentText(Board& board, std::string_view text) {
 void LoadStartupComment(Board& board) {
     const SelectedItems& list = board.settings.commentList;
     board.flags.startupLoading = true;
-    if (list.Count() > 0) {
+    // While comments are off the first step passes over it: read no file, so
+    // a missing one greets nobody with a message.
+    if (list.Count() > 0 && board.settings.Comment) {
         LoadTextFile(board, CommentFileName(static_cast<int>(list.indexes[0]) + 1));
     } else {
-        // Only a hand-edited store selects no comment: start with an empty one.
+        // Comments off, or a hand-edited store that selects none: an empty one.
         board.display.TextLength = 0;
     }
     board.flags.startupLoading = false;

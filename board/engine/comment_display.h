@@ -32,6 +32,7 @@ void StartCommentText(Board& board, std::string_view text);
 // Start-up in normal mode with the clock off: the first selected comment is
 // loaded with file errors leaving the cursor hidden, then rendered. DisplayKind
 // and ScrollPos stay as they are (0), so it scrolls in from its blank lead-in.
+// While Comment is off no file is read and the text is empty.
 void LoadStartupComment(Board& board);
 
 }  // namespace glint

@@ -23,6 +23,11 @@ SelectedItems BuildSelectedItems(const std::string& selection) {
     return list;
 }
 
+int StepDelayMs(uint16_t speed) {
+    const auto signedSpeed = static_cast<int16_t>(speed);
+    return signedSpeed <= 0 ? kMinStepDelayMs : signedSpeed;
+}
+
 std::string ScheduleValueName(const char* stem, int row) {
     return std::string(stem) + std::to_string(row);
 }

@@ -16,8 +16,8 @@ namespace glint {
 inline constexpr char kSectionFont16[] = "Font16";
 inline constexpr char kSectionFont32[] = "Font32";
 inline constexpr char kSectionData[] = "Data";
-inline constexpr int kItemCount = 10;      // items 1..10 of each kind
-inline constexpr int kScheduleRows = 10;   // rows 1..10
+inline constexpr int kItemCount = 10;     // items 1..10 of each kind
+inline constexpr int kScheduleRows = 10;  // rows 1..10
 
 // Zero-based indexes (index i is file number i + 1) chosen by a selection string.
 struct SelectedItems {
@@ -65,6 +65,13 @@ struct DisplaySettings {
     // Indexed by row number 1..10; element 0 is never used.
     std::array<ScheduleRow, kScheduleRows + 1> schedule;
 };
+
+// The pause between two steps for a speed as loaded. A value that reads as 0 or
+// below in 16 bits (only a hand-edited store holds one; the settings dialog
+// keeps 10..1000) is paced as kMinStepDelayMs: 0 would spin and a negative
+// speed would wait over a minute per step. Larger values stay as written.
+inline constexpr int kMinStepDelayMs = 10;
+int StepDelayMs(uint16_t speed);
 
 // Fills every field from the store; a missing or unreadable value takes its
 // default. Never writes.

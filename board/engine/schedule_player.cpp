@@ -84,7 +84,8 @@ StepResult SchedulePlayer::Step() {
     DisplayState& d = b.display;
     const DisplaySettings& s = b.settings;
     const uint32_t advance[kTypes] = {kCommentStep, kSplitStep, kAnimationWordsPerScreen};
-    const int speed[kTypes] = {s.commentspeed, s.splitspeed, s.animatespeed};
+    const int speed[kTypes] = {StepDelayMs(s.commentspeed), StepDelayMs(s.splitspeed),
+                               StepDelayMs(s.animatespeed)};
     for (;;) {
         // Also after a load: its message boxes ran a nested loop.
         if (!b.flags.SchedulePlaying) return Finish();

@@ -54,11 +54,11 @@ uint8_t* CursorOf(SequencerCursors& c, int kind) {
 int SpeedOf(const DisplaySettings& s, int kind) {
     switch (kind) {
         case kKindSplit:
-            return s.splitspeed;
+            return StepDelayMs(s.splitspeed);
         case kKindAnimation:
-            return s.animatespeed;
+            return StepDelayMs(s.animatespeed);
         default:
-            return s.commentspeed;
+            return StepDelayMs(s.commentspeed);
     }
 }
 
@@ -115,6 +115,7 @@ int CurrentItem(Board& b, int kind) {
 
 void ReloadCurrentItem(Board& b) {
     const int kind = b.display.DisplayKind;
+    if (!TypeOn(b.settings, kind)) return;  // its file is not read while the type is off
     if (kind == kKindComment) {
         if (int item = CurrentItem(b, kind)) LoadCommentText(b, item);
     } else if (kind == kKindSplit) {
@@ -148,19 +149,21 @@ void LoadNextItem(Board& b) {
     if (!list) return;
     *cursor = static_cast<uint8_t>(*cursor + 1);  // 255 + 1 = 0
     const int item = CurrentItem(b, kind);
-    if (item == 0) return;
+    // A type that is off keeps its place in the list but reads no file: its
+    // item is never shown, and a missing file must not stop the panel.
+    if (item == 0 || !TypeOn(s, kind)) return;
     switch (kind) {
         case kKindComment:
             LoadCommentText(b, item);
-            if (s.Comment) b.SetCommentColours();
+            b.SetCommentColours();
             break;
         case kKindSplit:
             LoadSplitText(b, item);
-            if (s.Split) SetSplitColours(b);
+            SetSplitColours(b);
             break;
         case kKindAnimation:
             LoadAnimationFile(b, AnimationFileName(item));
-            if (s.Animate) SetAnimationColours(b);
+            SetAnimationColours(b);
             break;
     }
 }
@@ -168,6 +171,7 @@ void LoadNextItem(Board& b) {
 StepResult RunSequencer(Board& b) {
     DisplayState& d = b.display;
     const DisplaySettings& s = b.settings;
+    bool passedOver = false;
     for (;;) {
         if (b.flags.Paused || b.flags.Closing) return EndRun(b);
         const int kind = d.DisplayKind;
@@ -181,7 +185,15 @@ StepResult RunSequencer(Board& b) {
             d.ScrollPos = 0;
             d.DisplayKind = PassOverKind(s, kind);
             LoadNextItem(b);
+            passedOver = true;
             continue;
+        }
+        if (passedOver) {
+            // The item handed over stands at its first position for a step of
+            // its own, as an item that follows the end of another does;
+            // otherwise a one-screen animation would never be seen.
+            b.Repaint();
+            return SpeedOf(s, kind);
         }
         d.ScrollPos += StepOf(kind);
         if (d.ScrollPos >= EndOf(b, kind)) {

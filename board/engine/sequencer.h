@@ -14,19 +14,22 @@ namespace glint {
 using StepResult = std::optional<int>;
 
 // Advances the cursor of the current DisplayKind (byte arithmetic, wrapping to 0
-// at its list's count) and loads that item: 0 comment, 1 split, 2 animation,
-// 3 the time banner; other kinds load nothing. Colours are set only while the
-// type is on (the banner always takes the comment colours). A type whose
-// selection is empty loads nothing.
+// at its list's count) and loads that item with its colours: 0 comment,
+// 1 split, 2 animation, 3 the time banner (in the comment colours); other
+// kinds load nothing. A type that is off, or whose selection is empty, only
+// moves its cursor: no file is read and no message shown.
 void LoadNextItem(Board& board);
 
 // One step of the cycle. Ends (nullopt) when Paused or Closing is set; a pause
 // then opens the settings through the host and reloads the item on show
-// (comment or split) without moving any cursor, ScrollPos and colours kept.
-// Otherwise: passes over types that are off, advances ScrollPos, loads the next
+// (comment or split, while its type is on) without moving any cursor,
+// ScrollPos and colours kept. Otherwise: advances ScrollPos, loads the next
 // kind's item at the end of an item, asks for a repaint and returns the speed
-// of the kind being shown. Types whose selection is empty show for one step;
-// with no type on at all the step only waits commentspeed.
+// of the kind being shown. Types that are off are passed over within the step;
+// the item they hand over is painted at its first position and the step waits
+// that kind's speed, so it advances from the next step on. Types whose
+// selection is empty show for one step; with no type on at all the step only
+// waits commentspeed.
 StepResult RunSequencer(Board& board);
 
 // The sequencer's "thread": running or not. Start only while none runs.

@@ -22,8 +22,7 @@ struct SequenceFixture {
             WorkingFolder::Write(CommentFileName(n), "C" + std::to_string(n));
             WorkingFolder::Write(HeadlineFileName(n), "H" + std::to_string(n));
             WorkingFolder::Write(SplitFileName(n), "S" + std::to_string(n));
-            // Animation n: n + 1 screens (the first screen of an item that
-            // follows a passed-over type is never painted).
+            // Animation n: n + 1 screens, so its length names it.
             WorkingFolder::Write(AnimationFileName(n), std::string(192 * (n + 1), char(n)));
         }
     }
@@ -60,9 +59,8 @@ struct SequenceFixture {
     }
 
     // Called after every step (and once after the start-up comment): the item
-    // that this step brought on show, if it did. A comment loaded while Comment
-    // is off is never painted; the next step passes over it and shows the next
-    // type already advanced by one step.
+    // that this step brought on show, if it did. Kind 0 while Comment is off
+    // is never painted; the next step passes over it to the next type.
     std::optional<std::string> NewItem() {
         const DisplayState& d = board.display;
         if (d.DisplayKind == kKindComment && !board.settings.Comment) return std::nullopt;

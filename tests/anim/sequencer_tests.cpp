@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 
 #include "clock_display.h"
 #include "comment_display.h"
+#include "schedule_player.h"
 #include "sequence_fixture.h"
 #include "sequencer.h"
 
@@ -99,12 +101,15 @@ TEST_F(Sequencer, EachStepWaitsTheSpeedOfTheKindOnShow) {
     }
     EXPECT_GE(itemEnds, 4);  // every kind has ended at least once
 
-    // A type that is off is passed over within the step: it waits for the next type.
+    // A type that is off is passed over within the step: the next type's item
+    // stands at its first position for a step of its own speed.
     Types(false, true, true, false);
     board.display.DisplayKind = kKindComment;
     board.display.ScrollPos = 0;
     EXPECT_EQ(machine.Step(), board.settings.splitspeed);
     EXPECT_EQ(board.display.DisplayKind, kKindSplit);
+    EXPECT_EQ(board.display.ScrollPos, 0u);
+    EXPECT_EQ(machine.Step(), board.settings.splitspeed);
     EXPECT_EQ(board.display.ScrollPos, 1u);
 }
 
@@ -253,4 +258,172 @@ TEST_F(Sequencer, CursorsAreBytesThatWrapAtTheirCount) {
     EXPECT_EQ(board.cursors.comment, 0);
     EXPECT_EQ(Shown(), "C1");
     EXPECT_TRUE(host.warnings.empty());
+}
+
+namespace {
+
+// Animation 1 is a still picture (one screen), animation 2 has three screens;
+// every byte of a screen says which item and screen it is (0x21: 2, screen 1).
+struct PaintedSteps : Sequencer {
+    void SetUp() override {
+        Sequencer::SetUp();
+        WorkingFolder::Write(AnimationFileName(1), std::string(192, '\x11'));
+        WorkingFolder::Write(
+            AnimationFileName(2),
+            std::string(192, '\x21') + std::string(192, '\x22') + std::string(192, '\x23'));
+    }
+
+    // A fresh cycle from start-up with these types on.
+    void StartCycle(bool comment, bool split, bool animate, bool jikoku) {
+        Types(comment, split, animate, jikoku);
+        board.display = DisplayState{};
+        board.cursors = SequencerCursors{};
+        machine.Stop();
+        LoadStartupComment(board);
+        machine.Start();
+    }
+
+    // What a repaint puts on the panel: "A2.3" for the animation screen at
+    // ScrollPos, "-" for kind 0 while comments are off (the panel paints
+    // nothing then), "C", "S" or "T" for the other kinds.
+    std::string Painted() const {
+        const DisplayState& d = board.display;
+        switch (d.DisplayKind) {
+            case kKindAnimation: {
+                const int byte = d.ColumnStore[d.ScrollPos] & 0xFF;
+                return "A" + std::to_string(byte >> 4) + "." + std::to_string(byte & 15);
+            }
+            case kKindComment:
+                return board.settings.Comment ? "C" : "-";
+            case kKindSplit:
+                return "S";
+            default:
+                return "T";
+        }
+    }
+
+    // Steps until `animations` runs of animation screens have been painted;
+    // the painted log and every step's wait.
+    std::vector<std::string> Log(size_t animations, std::vector<int>* delays = nullptr) {
+        std::vector<std::string> log;
+        size_t runs = 0;
+        host.onRepaint = [&] {
+            log.push_back(Painted());
+            const bool starts =
+                log.back()[0] == 'A' && (log.size() == 1 || log.end()[-2][0] != 'A');
+            runs += starts ? 1 : 0;
+        };
+        for (int guard = 0; runs <= animations && guard < 100000; ++guard) {
+            StepResult r = machine.Step();
+            if (!r) break;
+            if (delays) delays->push_back(*r);
+        }
+        host.onRepaint = nullptr;
+        return log;
+    }
+
+    // The runs of consecutive animation screens in a log.
+    static std::vector<std::vector<std::string>> AnimationRuns(
+        const std::vector<std::string>& log) {
+        std::vector<std::vector<std::string>> runs;
+        bool inRun = false;
+        for (const std::string& entry : log) {
+            const bool animation = entry[0] == 'A';
+            if (animation && !inRun) runs.emplace_back();
+            if (animation) runs.back().push_back(entry);
+            inRun = animation;
+        }
+        return runs;
+    }
+};
+
+}  // namespace
+
+TEST_F(PaintedSteps, AnimationsAfterAPassOverShowEveryScreenAsInTheFullCycle) {
+    const std::vector<std::vector<std::string>> expected{
+        {"A1.1"}, {"A2.1", "A2.2", "A2.3"}, {"A1.1"}, {"A2.1", "A2.2", "A2.3"}};
+
+    // Only animations on: comments and split items are passed over every turn.
+    StartCycle(false, false, true, false);
+    std::vector<int> delays;
+    const auto passedOver = Log(4, &delays);
+    EXPECT_EQ(std::vector<std::string>(passedOver.begin(), passedOver.begin() + 13),
+              (std::vector<std::string>{"A1.1", "-", "A2.1", "A2.2", "A2.3", "-", "A1.1", "-",
+                                        "A2.1", "A2.2", "A2.3", "-", "A1.1"}));
+    // Each screen stands a step of the animation's own speed.
+    EXPECT_TRUE(std::all_of(delays.begin(), delays.end(),
+                            [&](int d) { return d == board.settings.animatespeed; }));
+    auto runs = AnimationRuns(passedOver);
+    runs.resize(expected.size());
+    EXPECT_EQ(runs, expected);
+
+    // The full cycle paints them the same way, from the first screen.
+    StartCycle(true, true, true, true);
+    runs = AnimationRuns(Log(4));
+    runs.resize(expected.size());
+    EXPECT_EQ(runs, expected);
+    EXPECT_TRUE(host.warnings.empty());
+}
+
+TEST_F(Sequencer, TypesThatAreOffReadNoFileAndShowNoMessage) {
+    for (int n = 1; n <= kItemCount; ++n) {
+        std::filesystem::remove(CommentFileName(n));
+        std::filesystem::remove(HeadlineFileName(n));
+        std::filesystem::remove(SplitFileName(n));
+    }
+    Select("1110000000", "1110000000", "1100000000");
+    Types(false, false, true, false);
+    LoadStartupComment(board);
+    machine.Start();
+    EXPECT_EQ(NextItems(4), (std::vector<std::string>{"A1", "A2", "A1", "A2"}));
+    // A pause while the passed-over comment kind stands reloads nothing either.
+    while (board.display.DisplayKind != kKindComment) machine.Step();
+    board.flags.Paused = true;
+    EXPECT_EQ(machine.Step(), std::nullopt);
+    EXPECT_EQ(host.settingsOpened, 1);
+    EXPECT_TRUE(host.warnings.empty()) << host.warnings.front();
+    // The cursors kept walking their lists: switched on, the type continues there.
+    EXPECT_NE(board.cursors.split, 255);
+
+    // Split display on: its missing files are reported as before.
+    Types(false, true, true, false);
+    ResumeSequencer(board, machine);
+    NextItems(2);
+    ASSERT_FALSE(host.warnings.empty());
+    EXPECT_EQ(host.warnings.front(),
+              (RecordingHost::Warning{
+                  "headline" + std::to_string(board.cursors.split + 1) + ".txtがありません。",
+                  "エラー発生！"}));
+}
+
+TEST_F(Sequencer, SpeedsThatReadAsZeroOrBelowArePacedAtTenMilliseconds) {
+    struct Case {
+        int stored;
+        int delay;
+    } cases[] = {{0, 10}, {-5, 10}, {65536, 10}, {65536 + 25, 25}, {2000, 2000}, {10, 10}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        MemoryProfileStore store;
+        for (const char* name : {"commentspeed", "splitspeed", "animatespeed"})
+            store.Seed(kSectionData, name, std::to_string(c.stored));
+        const DisplaySettings loaded = LoadSettings(store);
+        board.settings.commentspeed = loaded.commentspeed;
+        board.settings.splitspeed = loaded.splitspeed;
+        board.settings.animatespeed = loaded.animatespeed;
+
+        // The cycle, passing over an off type, and the schedule player alike.
+        Types(false, true, true, true);
+        machine.Stop();
+        machine.Start();
+        for (int i = 0; i < 400; ++i) ASSERT_EQ(machine.Step(), c.delay) << "step " << i;
+        board.settings.schedule[1] = ScheduleRow{0, 0, "1", "2", "1"};
+        board.flags.scheduleMode = board.flags.ScheduleActive = true;
+        SchedulePlayer player(board);
+        f.clock.SetTime(0, 0, 0);
+        ASSERT_TRUE(ScheduleTick(board, player));
+        for (int i = 0; i < 400; ++i) ASSERT_EQ(player.Step(), c.delay) << "player step " << i;
+        board.flags.SchedulePlaying = false;
+        player.Step();
+        board.flags.scheduleMode = board.flags.ScheduleActive = false;
+    }
 }
