@@ -1,0 +1,53 @@
+// CReelcraftDoc: the animation as a file. It mirrors the view's active
+// buffer for saving and hands opened files to the view; its modified flag is
+// the editing state's.
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include "document.h"
+
+namespace glint {
+
+class CReelcraftView;
+
+inline constexpr char kUntitled[] = "無題";
+
+class CReelcraftDoc : public QObject {
+    Q_OBJECT
+public:
+    explicit CReelcraftDoc(CReelcraftView& view, QObject* parent = nullptr);
+
+    // New: 10 blank screens into the active buffer; no path.
+    void OnNewDocument();
+    // The file's screens into the active buffer; a file that fails the length
+    // check keeps the shown screens (after its message) but still takes the
+    // name. Missing or CannotRead change nothing.
+    OpenResult OnOpenDocument(const QString& path);
+    // Adopts path for a document that will be created on its first save.
+    void OnNewDocumentNamed(const QString& path);
+    // Mirror and write atomically; false (and nothing changed) on failure.
+    bool OnSaveDocument(const QString& path);
+    // The view's active buffer into the document.
+    void Mirror();
+
+    const QString& PathName() const { return path_; }
+    // "無題" or the file's name.
+    QString Title() const;
+    bool IsModified() const;
+    void SetModified(bool modified);
+    const AniDocument& Data() const { return data_; }
+
+signals:
+    void TitleChanged();
+
+private:
+    void SetPath(const QString& path);
+
+    CReelcraftView& view_;
+    AniDocument data_;
+    QString path_;
+};
+
+}  // namespace glint

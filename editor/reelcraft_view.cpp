@@ -1,0 +1,410 @@
+#include "reelcraft_view.h"
+
+#include <QButtonGroup>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScrollBar>
+
+#include "command_ids.h"
+#include "dialog_units.h"
+#include "editor_art.h"
+#include "view_widgets.h"
+
+namespace glint {
+namespace {
+
+enum class Kind {
+    Label,
+    LabelRight,
+    Tick,
+    Grid,
+    Push,
+    PushRadio,
+    ReadOnlyEdit,
+    Edit,
+    HScroll,
+    VScroll,
+    Group,
+    PushCheck,
+    List
+};
+
+struct FormItem {
+    int id;  // 0: a label or frame without an id
+    Kind kind;
+    const char* caption;
+    int x, y, w, h;              // dialog units
+    const char* name = nullptr;  // accessible name when it is not the caption
+};
+
+// Template 101, top to bottom. Buttons named by the label to their right
+// speak that label; edits speak the label beside or above them.
+constexpr FormItem kForm[] = {
+    {0, Kind::Label, "セル数", 331, 28, 32, 12},
+    {0, Kind::Label, "カレント", 370, 28, 32, 12},
+    {0, Kind::Tick, "", 99, 30, 1, 5},
+    {0, Kind::Tick, "", 153, 30, 1, 5},
+    {kIdGrid, Kind::Grid, "", 44, 36, 165, 129, "ドット"},
+    {kIdReset, Kind::Push, "RESET", 253, 39, 25, 82},
+    {kIdSelect1, Kind::PushRadio, "select1", 290, 39, 27, 22},
+    {kIdCount1, Kind::ReadOnlyEdit, "", 332, 45, 17, 12, "select1 セル数"},
+    {kIdRemembered1, Kind::ReadOnlyEdit, "", 372, 45, 17, 12, "select1 カレント"},
+    {kIdSelect2, Kind::PushRadio, "select2", 290, 69, 27, 22},
+    {kIdCount2, Kind::ReadOnlyEdit, "", 332, 75, 17, 12, "select2 セル数"},
+    {kIdRemembered2, Kind::ReadOnlyEdit, "", 372, 75, 17, 12, "select2 カレント"},
+    {kIdSelect3, Kind::PushRadio, "select3", 290, 99, 27, 22},
+    {kIdCount3, Kind::ReadOnlyEdit, "", 332, 105, 17, 12, "select3 セル数"},
+    {kIdRemembered3, Kind::ReadOnlyEdit, "", 372, 105, 17, 12, "select3 カレント"},
+    {0, Kind::Label, "３２×３２ドット", 263, 150, 47, 12},
+    {0, Kind::Label, "１６×１６ドット", 350, 150, 47, 12},
+    {kIdText32, Kind::Edit, "", 248, 164, 66, 12, "３２×３２ドット"},
+    {kIdText16, Kind::Edit, "", 336, 164, 66, 12, "１６×１６ドット"},
+    {kIdCurrentScreen, Kind::ReadOnlyEdit, "", 45, 166, 17, 12, "表示スクリーン"},
+    {kIdNavScroll, Kind::HScroll, "", 72, 166, 128, 12, "スクリーン移動"},
+    {kIdCapture32, Kind::Push, "文字取込", 264, 182, 35, 14},
+    {kIdCapture16, Kind::Push, "文字取込", 352, 182, 35, 14},
+    {0, Kind::Label, "ビット移動", 119, 197, 47, 12},
+    {kIdShiftVertical, Kind::VScroll, "", 131, 210, 8, 31, "上下ビット移動"},
+    {0, Kind::Group, "スクリーン編集", 314, 216, 129, 197},
+    {0, Kind::Group, "ＯＰＴＩＯＮ", 457, 216, 106, 197},
+    {kIdShiftLeft16, Kind::Push, "＜", 100, 220, 19, 10},
+    {kIdShiftHorizontal, Kind::HScroll, "", 120, 220, 27, 10, "左右ビット移動"},
+    {kIdShiftRight16, Kind::Push, "＞", 148, 220, 19, 10},
+    {kIdButton1, Kind::Push, "Button1", 323, 232, 27, 22, "上へスクロール"},
+    {kIdOption1, Kind::Push, "Option1", 466, 232, 27, 22, "カーテンオープン"},
+    {0, Kind::Label, "カーテンオープン", 499, 237, 58, 8},
+    {0, Kind::Label, "上へスクロール", 355, 238, 46, 8},
+    {0, Kind::Group, "マクロ編集", 14, 247, 286, 166},
+    {kIdButton2, Kind::Push, "Button2", 323, 262, 27, 22, "下へスクロール"},
+    {kIdOption2, Kind::Push, "Option2", 466, 262, 27, 22, "カーテンクローズ"},
+    {kIdStepCount, Kind::Edit, "", 125, 263, 28, 12, "ステップ数"},
+    {kIdBreakCount, Kind::Edit, "", 195, 263, 28, 12, "ブレイク"},
+    {0, Kind::LabelRight, "ステップ数", 89, 265, 33, 9},
+    {0, Kind::LabelRight, "ブレイク", 159, 265, 33, 9},
+    {0, Kind::Label, "下へスクロール", 355, 270, 46, 8},
+    {0, Kind::Label, "カーテンクローズ", 499, 270, 58, 8},
+    {kIdMacroRecord, Kind::PushCheck, "MacroRecord", 24, 281, 56, 15},
+    {kIdMacroList, Kind::List, "", 88, 281, 139, 115, "マクロ編集"},
+    {kIdMacroIns, Kind::Push, "MacroIns", 235, 281, 56, 15},
+    {kIdButton3, Kind::Push, "Button3", 323, 292, 27, 22, "前後反転"},
+    {kIdOption3, Kind::Push, "Option3", 466, 292, 27, 22, "上下オープン"},
+    {0, Kind::Label, "前後反転", 355, 298, 46, 8},
+    {0, Kind::Label, "上下オープン", 499, 300, 58, 8},
+    {kIdMacroStart, Kind::Push, "MacroStart", 24, 305, 56, 15},
+    {kIdMacroDel, Kind::Push, "MacroDel", 235, 305, 56, 15},
+    {kIdButton4, Kind::Push, "Button4", 324, 324, 27, 22, "左へスクロール"},
+    {kIdOption4, Kind::Push, "Option4", 466, 324, 27, 22, "上下クローズ"},
+    {0, Kind::Label, "左へスクロール", 355, 330, 64, 8},
+    {0, Kind::Label, "上下クローズ", 499, 330, 58, 8},
+    {kIdMacroClear, Kind::Push, "MacroClear", 24, 331, 56, 15},
+    {kIdMacroBreak, Kind::PushCheck, "MacroBreak", 235, 331, 56, 15},
+    {kIdButton5, Kind::Push, "Button5", 324, 354, 27, 22, "右へスクロール"},
+    {kIdOption5, Kind::Push, "Option5", 466, 354, 27, 22, "上１６ドット回転"},
+    {kIdMacroSave, Kind::Push, "MacroSave", 24, 355, 56, 15},
+    {kIdMacroExport, Kind::Push, "MacroExport", 235, 355, 56, 15},
+    {0, Kind::Label, "右へスクロール", 355, 362, 64, 8},
+    {0, Kind::Label, "上１６ドット回転", 499, 362, 58, 8},
+    {kIdMacroLoad, Kind::Push, "MacroLoad", 24, 381, 56, 15},
+    {kIdOptimize, Kind::Push, "optimization", 235, 381, 56, 15},
+    {kIdButton6, Kind::Push, "Button6", 324, 384, 27, 22, "全スクリーンへコピー"},
+    {kIdOption6, Kind::Push, "Option6", 467, 384, 27, 22, "下１６ドット回転"},
+    {0, Kind::Label, "全スクリーンへコピー", 355, 390, 64, 8},
+    {0, Kind::Label, "下１６ドット回転", 499, 394, 58, 8},
+};
+
+inline constexpr int kFormWidthDu = 571;
+inline constexpr int kFormHeightDu = 427;
+
+// The picture buttons, in view pixels.
+struct PictureItem {
+    int id;
+    QRect rect;
+    const char* name;
+};
+
+QString Text(const char* utf8) { return QString::fromUtf8(utf8); }
+
+MoveKeys KeysOf(const QMouseEvent* event) {
+    // Painting takes exactly one button and neither SHIFT nor CTRL.
+    if (event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier)) return MoveKeys::Other;
+    if (event->buttons() == Qt::LeftButton) return MoveKeys::LeftOnly;
+    if (event->buttons() == Qt::RightButton) return MoveKeys::RightOnly;
+    return MoveKeys::Other;
+}
+
+}  // namespace
+
+CReelcraftView::CReelcraftView(QWidget* parent) : QWidget(parent) {
+    host_ = std::make_unique<QtEditorHost>(
+        this, [this] { SyncControls(); }, [this] { grid_->update(); });
+    connect(host_.get(), &QtEditorHost::PreviewTimerFired, this, &CReelcraftView::OnPreviewTick);
+    setFont(TemplateFont());
+    setMouseTracking(true);
+    BuildForm();
+    SyncControls();
+}
+
+CReelcraftView::~CReelcraftView() = default;
+
+void CReelcraftView::BuildForm() {
+    const DialogUnits du(font());
+    setMinimumSize(du.Size(kFormWidthDu, kFormHeightDu));
+    buffers_ = new QButtonGroup(this);
+    buffers_->setExclusive(true);
+    for (const FormItem& item : kForm) {
+        const QRect rect = du.Rect(item.x, item.y, item.w, item.h);
+        const QString caption = Text(item.caption);
+        QWidget* w = nullptr;
+        switch (item.kind) {
+            case Kind::Label:
+            case Kind::LabelRight: {
+                auto* label = new QLabel(caption, this);
+                label->setAlignment(
+                    (item.kind == Kind::LabelRight ? Qt::AlignRight : Qt::AlignLeft) |
+                    Qt::AlignTop);
+                w = label;
+                break;
+            }
+            case Kind::Tick: {
+                auto* label = new QLabel(this);
+                label->setPixmap(TickMarkImage());
+                w = label;
+                break;
+            }
+            case Kind::Grid:
+                grid_ = new DotGridWidget(state_, this);
+                grid_->move(rect.topLeft());
+                w = grid_;
+                break;
+            case Kind::Push:
+            case Kind::PushRadio:
+            case Kind::PushCheck: {
+                auto* button = new QPushButton(caption, this);
+                button->setCheckable(item.kind != Kind::Push);
+                button->setFocusPolicy(Qt::TabFocus);
+                if (item.kind == Kind::PushRadio) buffers_->addButton(button, item.id);
+                w = button;
+                break;
+            }
+            case Kind::ReadOnlyEdit:
+            case Kind::Edit: {
+                auto* edit = new QLineEdit(this);
+                edit->setReadOnly(item.kind == Kind::ReadOnlyEdit);
+                w = edit;
+                break;
+            }
+            case Kind::HScroll:
+            case Kind::VScroll:
+                w = new QScrollBar(item.kind == Kind::HScroll ? Qt::Horizontal : Qt::Vertical,
+                                   this);
+                break;
+            case Kind::Group:
+                w = new QGroupBox(caption, this);
+                break;
+            case Kind::List:
+                w = new QListWidget(this);
+                break;
+        }
+        if (item.kind != Kind::Grid) w->setGeometry(rect);
+        // Our template font runs a little wider than the original: a label
+        // grows to the right rather than cut its text.
+        if (item.kind == Kind::Label && w->sizeHint().width() > rect.width())
+            w->resize(w->sizeHint().width(), rect.height());
+        if (item.kind == Kind::Group) w->lower();
+        if (item.name)
+            w->setAccessibleName(Text(item.name));
+        else if (!caption.isEmpty())
+            w->setAccessibleName(caption);
+        if (item.id != 0) {
+            w->setObjectName(QString::number(item.id));
+            controls_[item.id] = w;
+        }
+    }
+
+    const PictureItem pictures[] = {
+        {kIdPreview, QRect(QPoint(780, 69), QPoint(922, 211)), "TEST"},
+        {kIdGoLast, QRect(QPoint(350, 249), QPoint(365, 266)), "最終"},
+        {kIdGoFirst, QRect(QPoint(110, 249), QPoint(125, 266)), "最初"},
+    };
+    for (const PictureItem& item : pictures) {
+        PictureButton* button = nullptr;
+        if (item.id == kIdPreview)
+            button = new PictureButton(PreviewButtonImage(false), PreviewButtonImage(true), this);
+        else if (item.id == kIdGoLast)
+            button = new PictureButton(GoLastButtonImage(false), GoLastButtonImage(true), this);
+        else
+            button = new PictureButton(GoFirstButtonImage(false), GoFirstButtonImage(true), this);
+        button->setGeometry(item.rect);
+        button->setObjectName(QString::number(item.id));
+        button->setAccessibleName(Text(item.name));
+        controls_[item.id] = button;
+    }
+
+    nav_ = static_cast<QScrollBar*>(controls_[kIdNavScroll]);
+    nav_->setPageStep(5);
+    connect(nav_, &QScrollBar::actionTriggered, this, &CReelcraftView::OnNavAction);
+    connect(nav_, &QScrollBar::sliderReleased, this, &CReelcraftView::OnNavReleased);
+
+    connect(buffers_, &QButtonGroup::idClicked, this, [this](int id) {
+        SelectBuffer(state_, *host_, id == kIdSelect1 ? 0 : id == kIdSelect2 ? 1 : 2);
+        SyncControls();
+    });
+    connect(static_cast<QAbstractButton*>(controls_[kIdGoFirst]), &QAbstractButton::clicked, this,
+            [this] {
+                GoFirst(state_, *host_);
+                SyncControls();
+            });
+    connect(static_cast<QAbstractButton*>(controls_[kIdGoLast]), &QAbstractButton::clicked, this,
+            [this] {
+                GoLast(state_, *host_);
+                SyncControls();
+            });
+    connect(static_cast<QAbstractButton*>(controls_[kIdPreview]), &QAbstractButton::clicked, this,
+            [this] { TogglePreview(state_, *host_); });
+
+    connect(grid_, &DotGridWidget::MousePressed, this, &CReelcraftView::OnGridPress);
+    connect(grid_, &DotGridWidget::MouseMoved, this, &CReelcraftView::OnGridMove);
+    connect(grid_, &DotGridWidget::MouseReleased, this, &CReelcraftView::OnGridRelease);
+}
+
+QWidget* CReelcraftView::Control(int id) const {
+    const auto it = controls_.find(id);
+    return it == controls_.end() ? nullptr : it->second;
+}
+
+GridRect CReelcraftView::GridRectInView() const {
+    const QRect r = grid_->geometry();
+    return {r.left(), r.top(), r.left() + kGridWidth, r.top() + kGridHeight};
+}
+
+void CReelcraftView::SyncControls() {
+    auto setNumber = [this](int id, int value) {
+        static_cast<QLineEdit*>(controls_[id])->setText(QString::number(value));
+    };
+    setNumber(kIdCurrentScreen, state_.shownCurrent);
+    const int counts[] = {kIdCount1, kIdCount2, kIdCount3};
+    const int remembered[] = {kIdRemembered1, kIdRemembered2, kIdRemembered3};
+    const int radios[] = {kIdSelect1, kIdSelect2, kIdSelect3};
+    for (int b = 0; b < kEditorBufferCount; ++b) {
+        setNumber(counts[b], state_.buffers[b].shownCount);
+        setNumber(remembered[b], state_.buffers[b].remembered);
+    }
+    buffers_->button(radios[state_.active])->setChecked(true);
+    const QSignalBlocker block(nav_);
+    nav_->setRange(1, state_.navMax);
+    nav_->setValue(state_.navPos);
+}
+
+void CReelcraftView::OnInitialUpdate(const AniDocument& doc) {
+    InitialUpdate(state_, *host_, doc);
+    SyncControls();
+}
+
+// The grid's own events come in grid coordinates; the view's are moved there,
+// so both go through the same hit test.
+void CReelcraftView::OnGridPress(QMouseEvent* event) {
+    const QPoint p = event->position().toPoint();
+    const GridRect grid;
+    const bool lit = event->button() == Qt::LeftButton;
+    if (!lit && event->button() != Qt::RightButton) return;
+    state_.previewOffset = 0;
+    if (InsideGrid(grid, p.x(), p.y())) grid_->setCursor(lit ? PenCursor() : EraserCursor());
+    if (PaintButtonDown(state_, grid, p.x(), p.y(), lit)) {
+        painting_ = true;
+        grid_->RepaintCell(state_.lastCell);
+    }
+}
+
+void CReelcraftView::OnGridMove(QMouseEvent* event) {
+    const GridRect grid;
+    int x = event->position().toPoint().x();
+    int y = event->position().toPoint().y();
+    if (painting_) {
+        // The pointer stays inside the grid while painting.
+        const int rawX = x, rawY = y;
+        ClampToPaintArea(grid, x, y);
+        if ((x != rawX || y != rawY) && QGuiApplication::platformName() == QLatin1String("xcb"))
+            QCursor::setPos(grid_->mapToGlobal(QPoint(x, y)));
+    }
+    emit StatusText(QString::fromStdString(GridStatusText(grid, x, y)));
+    if (!InsideGrid(grid, x, y)) emit MirrorRequested();
+    if (!painting_) return;
+    const MoveKeys keys = KeysOf(event);
+    if (InsideGrid(grid, x, y)) {
+        if (keys == MoveKeys::LeftOnly) grid_->setCursor(PenCursor());
+        if (keys == MoveKeys::RightOnly) grid_->setCursor(EraserCursor());
+    }
+    if (PaintMove(state_, grid, x, y, keys)) grid_->update();
+}
+
+void CReelcraftView::OnGridRelease(QMouseEvent* event) {
+    // Either button's release ends painting, as it releases the mouse.
+    if (event->button() != Qt::LeftButton && event->button() != Qt::RightButton) return;
+    painting_ = false;
+    grid_->unsetCursor();
+}
+
+void CReelcraftView::mousePressEvent(QMouseEvent* event) {
+    // A click anywhere on the form restarts a running preview from the current screen.
+    state_.previewOffset = 0;
+    QWidget::mousePressEvent(event);
+}
+
+void CReelcraftView::mouseMoveEvent(QMouseEvent* event) {
+    emit StatusText(QString::fromUtf8(kStatusReady));
+    emit MirrorRequested();
+    QWidget::mouseMoveEvent(event);
+}
+
+void CReelcraftView::mouseReleaseEvent(QMouseEvent* event) { QWidget::mouseReleaseEvent(event); }
+
+void CReelcraftView::OnNavAction(int action) {
+    NavAction nav = NavAction::EndScroll;
+    switch (action) {
+        case QAbstractSlider::SliderSingleStepSub:
+            nav = NavAction::LineLeft;
+            break;
+        case QAbstractSlider::SliderSingleStepAdd:
+            nav = NavAction::LineRight;
+            break;
+        case QAbstractSlider::SliderPageStepSub:
+            nav = NavAction::PageLeft;
+            break;
+        case QAbstractSlider::SliderPageStepAdd:
+            nav = NavAction::PageRight;
+            break;
+        case QAbstractSlider::SliderMove:
+            nav = NavAction::ThumbTrack;
+            break;
+        default:
+            break;
+    }
+    Navigate(state_, *host_, nav, nav_->sliderPosition());
+    // Every scroll action ends with an end-of-scroll message.
+    Navigate(state_, *host_, NavAction::EndScroll);
+    nav_->setSliderPosition(state_.navPos);
+    SyncControls();
+}
+
+void CReelcraftView::OnNavReleased() {
+    Navigate(state_, *host_, NavAction::ThumbPosition);
+    Navigate(state_, *host_, NavAction::EndScroll);
+    SyncControls();
+}
+
+void CReelcraftView::OnCommand(int id, bool shift) {
+    (void)id;
+    (void)shift;
+}
+
+void CReelcraftView::OnPreviewTick() {
+    PreviewTick(state_, *host_);
+    SyncControls();
+}
+
+}  // namespace glint

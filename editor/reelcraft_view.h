@@ -1,0 +1,82 @@
+// CReelcraftView: the editor's one view, the form of template 101. It owns the
+// editing state (three screen buffers and the rest) and shows it; the model
+// in editor/model decides everything, this class only turns events into
+// calls and state into controls.
+#pragma once
+
+#include <QWidget>
+#include <map>
+#include <memory>
+
+#include "document.h"
+#include "dot_grid.h"
+#include "qt_editor_host.h"
+#include "screen_buffers.h"
+
+class QAbstractButton;
+class QButtonGroup;
+class QLineEdit;
+class QMouseEvent;
+class QScrollBar;
+
+namespace glint {
+
+class DotGridWidget;
+
+class CReelcraftView : public QWidget {
+    Q_OBJECT
+public:
+    explicit CReelcraftView(QWidget* parent = nullptr);
+    ~CReelcraftView() override;
+
+    EditorState& State() { return state_; }
+    const EditorState& State() const { return state_; }
+    QtEditorHost& Host() { return *host_; }
+
+    // The document is ready (New or Open): the active buffer takes it.
+    void OnInitialUpdate(const AniDocument& doc);
+
+    // A control of the form by its id (also its object name).
+    QWidget* Control(int id) const;
+    DotGridWidget* Grid() const { return grid_; }
+    // The grid in view pixels.
+    GridRect GridRectInView() const;
+
+    // The controls take the state's values.
+    void SyncControls();
+
+    // A menu, toolbar or key command for the screens; shift is the SHIFT
+    // key's state as the command runs.
+    void OnCommand(int id, bool shift);
+
+signals:
+    // Text for the status bar's message pane.
+    void StatusText(const QString& text);
+    // The pointer moved over the view outside the grid: mirror the active
+    // buffer into the document.
+    void MirrorRequested();
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    void BuildForm();
+    void OnGridPress(QMouseEvent* event);
+    void OnGridMove(QMouseEvent* event);
+    void OnGridRelease(QMouseEvent* event);
+    void OnNavAction(int action);
+    void OnNavReleased();
+    void OnPreviewTick();
+
+    EditorState state_;
+    std::unique_ptr<QtEditorHost> host_;
+    std::map<int, QWidget*> controls_;
+    DotGridWidget* grid_ = nullptr;
+    QScrollBar* nav_ = nullptr;
+    QButtonGroup* buffers_ = nullptr;
+    bool painting_ = false;  // the view holds the mouse for painting
+};
+
+}  // namespace glint
