@@ -1,0 +1,24 @@
+// OpenSettings for the signboard window: the settings dialog over the
+// board's current settings and, after OK, the apply step. Nothing is stored
+// when the dialog is cancelled or the window began closing while it ran.
+#pragma once
+
+#include <QWidget>
+#include <functional>
+
+#include "board.h"
+#include "launcher.h"
+
+namespace glint {
+
+struct OpenSettingsOptions {
+    // Called at the apply step when the port changed (the window replaces
+    // its listener if it has one).
+    std::function<void(int port)> replaceListener;
+    Launcher* launcher = nullptr;                       // null: detached processes
+    std::optional<EditorLookup> lookup = std::nullopt;  // unset: this machine's
+};
+
+void OpenSettingsDialog(QWidget* parent, Board& board, const OpenSettingsOptions& options);
+
+}  // namespace glint

@@ -1,0 +1,262 @@
+#include "settings_rules.h"
+
+#include <charconv>
+#include <cstdio>
+
+namespace glint {
+namespace {
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+// The eleven colours in the record's order.
+constexpr uint8_t DisplaySettings::*kColourMembers[kColourFieldCount] = {
+    &DisplaySettings::commentcolor_e, &DisplaySettings::commentcolor_d,
+    &DisplaySettings::commentcolor_b, &DisplaySettings::splitcolor_e_u,
+    &DisplaySettings::splitcolor_d_u, &DisplaySettings::splitcolor_e_d,
+    &DisplaySettings::splitcolor_d_d, &DisplaySettings::splitcolor_b,
+    &DisplaySettings::animatecolor_e, &DisplaySettings::animatecolor_d,
+    &DisplaySettings::animatecolor_b,
+};
+
+// Where a changed colour shows at once: the kind whose strips use it.
+struct ColourUse {
+    int field;
+    int kind;
+    ColourRole role;
+};
+// The apply order: unlit, lit, background of each kind.
+constexpr ColourUse kColourApplyOrder[] = {
+    {kCommentUnlit, kKindComment, UnlitColour},
+    {kCommentLit, kKindComment, LitColour},
+    {kCommentBackground, kKindComment, BackgroundColour},
+    {kSplitUpperUnlit, kKindSplit, UnlitColour},
+    {kSplitUpperLit, kKindSplit, LitColour},
+    {kSplitLowerUnlit, kKindSplit, UnlitColour},
+    {kSplitLowerLit, kKindSplit, LitColour},
+    {kSplitBackground, kKindSplit, BackgroundColour},
+    {kAnimationUnlit, kKindAnimation, UnlitColour},
+    {kAnimationLit, kKindAnimation, LitColour},
+    {kAnimationBackground, kKindAnimation, BackgroundColour},
+};
+
+void ApplyColour(Board& b, const ColourUse& use, uint8_t code) {
+    if (b.display.DisplayKind != use.kind) return;
+    if (use.field == kSplitLowerLit || use.field == kSplitLowerUnlit) {
+        b.SetStripColour(DotStripLower, code, use.role);
+    } else if (use.field == kSplitBackground) {
+        b.SetStripColour(DotStripLower, code, use.role);
+        b.SetStripColour(DotStripMain, code, use.role);
+    } else {
+        b.SetStripColour(DotStripMain, code, use.role);
+    }
+}
+
+// Writes and stores an integer setting when it differs; true when it did.
+template <typename T>
+bool StoreInt(ProfileStore& store, const char* name, T& stored, int value) {
+    if (static_cast<int>(stored) == value) return false;
+    stored = static_cast<T>(value);
+    store.WriteInt(kSectionData, name, value);
+    return true;
+}
+
+bool StoreText(ProfileStore& store, const std::string& name, std::string& stored,
+               const std::string& value) {
+    if (stored == value) return false;
+    stored = value;
+    store.WriteString(kSectionData, name, value);
+    return true;
+}
+
+void StoreSelection(ProfileStore& store, const char* name, std::string& stored, SelectedItems& list,
+                    const std::string& value) {
+    if (stored == value) return;
+    store.WriteString(kSectionData, name, value);
+    stored = value;
+    list = BuildSelectedItems(value);
+}
+
+}  // namespace
+
+std::string RangeMessage(IntRange range) {
+    std::string text = kRangeMessage;
+    text.replace(text.find("%1"), 2, std::to_string(range.lo));
+    text.replace(text.find("%2"), 2, std::to_string(range.hi));
+    return text;
+}
+
+IntCheck CheckIntField(std::string_view text, IntRange range) {
+    while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+    bool negative = false;
+    if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
+        negative = text.front() == '-';
+        text.remove_prefix(1);
+    }
+    uint64_t magnitude = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), magnitude);
+    if (text.empty() || end != text.data() + text.size()) return {std::nullopt, kNotIntegerMessage};
+    // Too many digits for any range: out of range, not "not a number".
+    if (ec == std::errc::result_out_of_range) return {std::nullopt, RangeMessage(range)};
+    const int64_t value = negative ? -static_cast<int64_t>(magnitude) : int64_t(magnitude);
+    if (value < range.lo || value > range.hi) return {std::nullopt, RangeMessage(range)};
+    return {static_cast<int32_t>(value), {}};
+}
+
+IntRange RangeOf(SettingsField field) {
+    switch (field) {
+        case SettingsField::Port:
+            return kPortRange;
+        case SettingsField::CommentSpeed:
+        case SettingsField::SplitSpeed:
+        case SettingsField::AnimationSpeed:
+            return kSpeedRange;
+        default:
+            return kFileNumberRange;
+    }
+}
+
+const char* ColourValueName(int field) {
+    static const char* const names[kColourFieldCount] = {
+        "commentcolor_e", "commentcolor_d", "commentcolor_b", "splitcolor_e_u",
+        "splitcolor_d_u", "splitcolor_e_d", "splitcolor_d_d", "splitcolor_b",
+        "animatecolor_e", "animatecolor_d", "animatecolor_b",
+    };
+    return names[field];
+}
+
+namespace {
+
+template <typename Form>
+auto& FieldOf(Form& f, SettingsField field) {
+    switch (field) {
+        case SettingsField::CommentFile:
+            return f.commentFile;
+        case SettingsField::HeadlineFile:
+            return f.headlineFile;
+        case SettingsField::SplitFile:
+            return f.splitFile;
+        case SettingsField::AnimationFile:
+            return f.animationFile;
+        case SettingsField::Port:
+            return f.PortNumber;
+        case SettingsField::CommentSpeed:
+            return f.commentspeed;
+        case SettingsField::SplitSpeed:
+            return f.splitspeed;
+        case SettingsField::AnimationSpeed:
+            break;
+    }
+    return f.animatespeed;
+}
+
+}  // namespace
+
+int& SettingsForm::Field(SettingsField field) { return FieldOf(*this, field); }
+int SettingsForm::Field(SettingsField field) const { return FieldOf(*this, field); }
+
+SettingsForm MakeSettingsForm(const DisplaySettings& s, const RunFlags& flags) {
+    SettingsForm f;
+    for (int i = 0; i < kColourFieldCount; ++i) f.colours[i] = s.*kColourMembers[i];
+    f.commentspeed = s.commentspeed;
+    f.splitspeed = s.splitspeed;
+    f.animatespeed = s.animatespeed;
+    f.font16 = s.font16;
+    f.font32 = s.font32;
+    f.scheduleMode = flags.scheduleMode;
+    f.serverMode = flags.serverMode;
+    f.PortNumber = s.PortNumber;
+    f.Start = s.Start;
+    f.Jikoku = s.Jikoku;
+    f.Clock = s.Clock;
+    f.Comment = s.Comment;
+    f.Split = s.Split;
+    f.Animate = s.Animate;
+    f.CommentSelect = s.CommentSelect;
+    f.SplitSelect = s.SplitSelect;
+    f.AnimateSelect = s.AnimateSelect;
+    f.schedule = s.schedule;
+    return f;
+}
+
+bool KeepOneChecked(int* boxes, int count, int clicked) {
+    for (int i = 0; i < count; ++i)
+        if (boxes[i] != 0) return false;
+    boxes[clicked] = 1;
+    return true;
+}
+
+ItemChecks ChecksFromSelection(const std::string& selection) {
+    ItemChecks checks{};
+    for (uint32_t index : BuildSelectedItems(selection).indexes) checks[index] = 1;
+    return checks;
+}
+
+std::string SelectionFromChecks(const ItemChecks& checks) {
+    std::string text;
+    for (int c : checks) text += std::to_string(c);
+    return text;
+}
+
+std::string ScheduleCaption(const LocalTime& now) {
+    char numbers[3][8];
+    std::snprintf(numbers[0], sizeof numbers[0], "%2d", now.hour);
+    std::snprintf(numbers[1], sizeof numbers[1], "%2d", now.minute);
+    std::snprintf(numbers[2], sizeof numbers[2], "%2d", now.second);
+    return std::string("時刻　") + numbers[0] + "時" + numbers[1] + "分" + numbers[2] + "秒";
+}
+
+void ClearSchedule(std::array<ScheduleRow, kScheduleRows + 1>& schedule) {
+    for (int i = 1; i <= kScheduleRows; ++i) schedule[i] = ScheduleRow{};
+}
+
+void ApplySettings(Board& b, const SettingsForm& f,
+                   const std::function<void(int port)>& replaceListener) {
+    DisplaySettings& s = b.settings;
+    ProfileStore& store = b.store;
+    // One write of the settings file for the whole step.
+    ProfileWriteBatch batch(store);
+
+    s.font16 = f.font16;
+    s.font32 = f.font32;
+    b.fonts.Recreate(s);
+    SaveFonts(store, s);
+
+    for (const ColourUse& use : kColourApplyOrder) {
+        uint8_t& stored = s.*kColourMembers[use.field];
+        if (StoreInt(store, ColourValueName(use.field), stored, f.colours[use.field]))
+            ApplyColour(b, use, stored);
+    }
+
+    StoreInt(store, "commentspeed", s.commentspeed, f.commentspeed);
+    StoreInt(store, "splitspeed", s.splitspeed, f.splitspeed);
+    StoreInt(store, "animatespeed", s.animatespeed, f.animatespeed);
+    StoreInt(store, "Start", s.Start, f.Start);
+    if (StoreInt(store, "PortNumber", s.PortNumber, f.PortNumber) && replaceListener)
+        replaceListener(s.PortNumber);
+    StoreInt(store, "Jikoku", s.Jikoku, f.Jikoku);
+    if (StoreInt(store, "Clock", s.Clock, f.Clock)) {
+        BlankColumns(b.display, 0);
+        b.host.RequestRepaint(true);
+    }
+    StoreInt(store, "Comment", s.Comment, f.Comment);
+    StoreInt(store, "Split", s.Split, f.Split);
+    StoreInt(store, "Animate", s.Animate, f.Animate);
+
+    StoreSelection(store, "CommentSelect", s.CommentSelect, s.commentList, f.CommentSelect);
+    StoreSelection(store, "SplitSelect", s.SplitSelect, s.splitList, f.SplitSelect);
+    StoreSelection(store, "AnimateSelect", s.AnimateSelect, s.animateList, f.AnimateSelect);
+
+    for (int i = 1; i <= kScheduleRows; ++i) {
+        ScheduleRow& row = s.schedule[i];
+        const ScheduleRow& edited = f.schedule[i];
+        StoreInt(store, ScheduleValueName("ScheduleHour", i).c_str(), row.hour, edited.hour);
+        StoreInt(store, ScheduleValueName("ScheduleMin", i).c_str(), row.minute, edited.minute);
+        StoreText(store, ScheduleValueName("ScheduleComment", i), row.comments, edited.comments);
+        StoreText(store, ScheduleValueName("ScheduleSplit", i), row.splits, edited.splits);
+        StoreText(store, ScheduleValueName("ScheduleAnimate", i), row.animations,
+                  edited.animations);
+    }
+}
+
+}  // namespace glint

@@ -1,0 +1,133 @@
+// The settings dialog's rules that need no window: its working copy of the
+// settings, the integer fields' ranges and messages in checking order, the
+// "one box stays checked" rule, selection strings <-> check states, the time
+// schedule's caption, and the apply step that stores what changed.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "board.h"
+#include "clock.h"
+#include "display_settings.h"
+
+namespace glint {
+
+// Texts the dialogs show (UTF-8).
+inline constexpr char kNotIntegerMessage[] = "整数を入力してください。";
+inline constexpr char kRangeMessage[] = "%1 から %2 までの整数を入力してください。";
+inline constexpr char kChooseOneMessage[] = "どれか一つは選んでください。";
+inline constexpr char kShowCaption[] = "表示";    // the three "表示" boxes
+inline constexpr char kSelectCaption[] = "選択";  // the item selection dialog
+inline constexpr char kClearQuestion[] = "クリアしますか？";
+inline constexpr char kClearCaption[] = "確認";
+
+struct IntRange {
+    int32_t lo;
+    int32_t hi;
+};
+
+inline constexpr IntRange kFileNumberRange{1, kItemCount};
+inline constexpr IntRange kPortRange{0, 65535};
+inline constexpr IntRange kSpeedRange{10, 1000};
+inline constexpr IntRange kHourRange{0, 23};
+inline constexpr IntRange kMinuteRange{0, 59};
+
+// An integer field's text checked against its range: the value, or the
+// message to show ("整数を入力してください。" for anything but an optionally
+// signed decimal integer with blanks around it, else the range message).
+struct IntCheck {
+    std::optional<int32_t> value;
+    std::string message;  // empty when value is set
+};
+IntCheck CheckIntField(std::string_view text, IntRange range);
+std::string RangeMessage(IntRange range);
+
+// The settings dialog's integer fields, in the order they are checked.
+enum class SettingsField : int {
+    CommentFile,
+    HeadlineFile,
+    SplitFile,
+    AnimationFile,
+    Port,
+    CommentSpeed,
+    SplitSpeed,
+    AnimationSpeed,
+};
+inline constexpr std::array<SettingsField, 8> kSettingsFieldOrder = {
+    SettingsField::CommentFile,   SettingsField::HeadlineFile,   SettingsField::SplitFile,
+    SettingsField::AnimationFile, SettingsField::Port,           SettingsField::CommentSpeed,
+    SettingsField::SplitSpeed,    SettingsField::AnimationSpeed,
+};
+IntRange RangeOf(SettingsField field);
+
+// Indexes of the eleven colours, in the order of the record.
+enum ColourField : int {
+    kCommentLit,
+    kCommentUnlit,
+    kCommentBackground,
+    kSplitUpperLit,
+    kSplitUpperUnlit,
+    kSplitLowerLit,
+    kSplitLowerUnlit,
+    kSplitBackground,
+    kAnimationLit,
+    kAnimationUnlit,
+    kAnimationBackground,
+    kColourFieldCount,
+};
+// The stored value name of a colour ("commentcolor_e" ...).
+const char* ColourValueName(int field);
+
+using ItemChecks = std::array<int, kItemCount>;
+
+// The settings dialog's working copy; nothing reaches the board before OK.
+struct SettingsForm {
+    int Start = 1, Jikoku = 0;
+    // Editor file numbers: not settings, 1 each time the dialog opens.
+    int commentFile = 1, headlineFile = 1, splitFile = 1, animationFile = 1;
+    int Clock = 0, Comment = 1, Split = 1, Animate = 1;
+    int PortNumber = 0;
+    int commentspeed = 50, splitspeed = 50, animatespeed = 50;
+    std::array<int, kColourFieldCount> colours{};
+    LogFont font16, font32;
+    bool scheduleMode = false, serverMode = false;
+    std::array<ScheduleRow, kScheduleRows + 1> schedule;  // rows 1..10
+    std::string CommentSelect, SplitSelect, AnimateSelect;
+
+    int& Field(SettingsField field);
+    int Field(SettingsField field) const;
+};
+
+SettingsForm MakeSettingsForm(const DisplaySettings& settings, const RunFlags& flags);
+
+// After a click on boxes[clicked]: when no box is left checked, the clicked
+// one is checked again and the result is true (the caller warns).
+bool KeepOneChecked(int* boxes, int count, int clicked);
+
+// Check states from a selection string (a position selects as in the
+// selected-item list), and the string the states make ("%d" of each).
+ItemChecks ChecksFromSelection(const std::string& selection);
+std::string SelectionFromChecks(const ItemChecks& checks);
+
+// Schedule dialog captions: until the first tick, then the running clock
+// ("時刻　" hh "時" mm "分" ss "秒", each number right-aligned in two places).
+inline constexpr char kScheduleFirstCaption[] = "時刻          ";
+std::string ScheduleCaption(const LocalTime& now);
+// Every row 00:00 with three empty texts.
+void ClearSchedule(std::array<ScheduleRow, kScheduleRows + 1>& schedule);
+
+// The apply step after OK. Fonts are stored always; every other value is
+// written (to "Data") and stored only when it differs, in the fixed order:
+// colours (applied to the strips at once when their kind is on show),
+// speeds, Start, PortNumber (then replaceListener(port)), Jikoku, Clock (then
+// the panel is blanked), Comment/Split/Animate, the selection strings (their
+// lists rebuilt), the schedule rows. All writes reach the store as one batch.
+void ApplySettings(Board& board, const SettingsForm& form,
+                   const std::function<void(int port)>& replaceListener);
+
+}  // namespace glint
