@@ -37,8 +37,7 @@ bool QtBoardHost::ChooseFont(LogFont& font) {
 
 void QtBoardHost::OpenSettings() {
     if (closing_()) return;
-    // The settings dialog (board/dialogs) is opened here once it exists; until
-    // then nothing opens and the caller carries on as after Cancel.
+    if (settingsDialog_) settingsDialog_();
 }
 
 void QtBoardHost::ShowCursor(bool show) {

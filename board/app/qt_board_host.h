@@ -24,7 +24,9 @@ public:
     void RequestRepaint(bool erase) override;
     void ShowWarning(const std::string& text, const std::string& caption) override;
     bool ChooseFont(LogFont& font) override;
+    // Runs what the window set with SetSettingsDialog (the settings dialog).
     void OpenSettings() override;
+    void SetSettingsDialog(std::function<void()> open) { settingsDialog_ = std::move(open); }
     void ShowCursor(bool show) override;
     void StartScheduleTimer() override;
     void StopScheduleTimer() override;
@@ -44,6 +46,7 @@ private:
     QWidget* window_;
     std::function<void(bool)> repaint_;
     std::function<bool()> closing_;
+    std::function<void()> settingsDialog_;
     QTimer scheduleTimer_;
     QTimer clockTimer_;
     int cursorCount_ = 0;

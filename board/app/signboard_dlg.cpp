@@ -14,6 +14,7 @@
 #include "dialog_units.h"
 #include "display_settings.h"
 #include "mode_select_dlg.h"
+#include "open_settings.h"
 
 namespace glint {
 
@@ -34,6 +35,18 @@ CSignboardDlg::CSignboardDlg(ProfileStore& store, Clock& clock, Options options,
     if (options_.glyphs) board_.CreateFonts(*options_.glyphs);
     connect(&host_, &QtBoardHost::ScheduleTimerFired, this, &CSignboardDlg::OnScheduleTimer);
     connect(&host_, &QtBoardHost::ClockTimerFired, this, &CSignboardDlg::OnClockTimer);
+    // The settings dialog; a new port replaces the listener at once (server
+    // mode only). A failure is told after the settings are stored.
+    host_.SetSettingsDialog([this] {
+        auto warn = [this] {
+            host_.ShowWarning(server_->ErrorText().toStdString(), kServerCaption);
+        };
+        auto replaceListener = [this, warn](int port) {
+            if (server_ && !server_->Restart(port))
+                QMetaObject::invokeMethod(this, warn, Qt::QueuedConnection);
+        };
+        OpenSettingsDialog(this, board_, {.replaceListener = replaceListener});
+    });
 }
 
 CSignboardDlg::~CSignboardDlg() {
