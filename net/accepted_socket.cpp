@@ -32,10 +32,6 @@ void CAcceptedSocket::Attach(QTcpSocket* socket, int id, quint64 connection) {
             Qt::QueuedConnection);
 }
 
-bool CAcceptedSocket::SendText(std::string_view text) {
-    return socket_ && WriteFrame(*socket_, text);
-}
-
 bool CAcceptedSocket::SendText(quint64 connection, std::string_view text) {
     return socket_ && connection_ == connection && WriteFrame(*socket_, text);
 }

@@ -1,7 +1,8 @@
-// The signboard's end of one accepted connection. It alternates between idle
-// and connected; each connection gets a new serial number so that a reply can
-// be addressed to the connection its command came from and is dropped once
-// that connection has gone, never handed to the next client.
+// The signboard's end of one accepted connection; the listener holds several.
+// Each alternates between idle and connected; each connection gets a new
+// serial number so that a reply can be addressed to the connection its command
+// came from and is dropped once that connection has gone, never handed to the
+// next client.
 #pragma once
 
 #include <QByteArray>
@@ -21,9 +22,8 @@ public:
     explicit CAcceptedSocket(QObject* parent = nullptr);
     ~CAcceptedSocket() override;
 
-    // One frame on the open connection; false when idle or the text is too long.
-    bool SendText(std::string_view text);
-    // Same, but only while connection is still the open one.
+    // One frame, only while connection is still the open one; false when it
+    // has gone or the text is too long.
     bool SendText(quint64 connection, std::string_view text);
 
     // Ends the open connection (e.g. a client that floods the signboard); Closed follows.

@@ -10,8 +10,6 @@
 namespace glint {
 namespace {
 
-constexpr size_t kRememberedClosed = 64;
-
 // A slide's 48 columns into the first 48 columns of the 32-dot layout.
 void ShowSlide(Board& board, const ScreenWords& screen) {
     auto& store = board.display.ColumnStore;
@@ -23,29 +21,33 @@ void ShowSlide(Board& board, const ScreenWords& screen) {
 
 }  // namespace
 
-CommandWorker::CommandWorker(Board& board, ReplyFn reply) : board_(board), reply_(std::move(reply)) {}
+CommandWorker::CommandWorker(Board& board, ReplyFn reply)
+    : board_(board), reply_(std::move(reply)) {}
 
 bool CommandWorker::Enqueue(std::string_view text, uint64_t connection) {
-    if (queue_.size() >= kMaxQueuedCommands) return false;
-    queue_.emplace_back(std::string(text), connection);
+    if (Waiting(connection) >= kMaxQueuedCommands) return false;
+    queue_.push_back({DecodeCommand(text), connection});
     return true;
 }
 
-void CommandWorker::ConnectionClosed(uint64_t connection) {
-    closed_.push_back(connection);
-    if (closed_.size() > kRememberedClosed) closed_.pop_front();
+size_t CommandWorker::Waiting(uint64_t connection) const {
+    return static_cast<size_t>(std::count_if(
+        queue_.begin(), queue_.end(), [&](const Queued& q) { return q.connection == connection; }));
 }
 
-bool CommandWorker::Closed(uint64_t connection) const {
-    return std::find(closed_.begin(), closed_.end(), connection) != closed_.end();
+void CommandWorker::ConnectionClosed(uint64_t connection) {
+    if (current_ && current_->connection == connection) current_->connectionGone = true;
+    std::erase_if(queue_, [&](const Queued& q) {
+        return q.connection == connection && IsAnswered(q.command.kind);
+    });
 }
 
 std::optional<int> CommandWorker::Step() {
     if (!current_) {
         if (queue_.empty()) return std::nullopt;
-        auto [text, connection] = std::move(queue_.front());
+        Queued next = std::move(queue_.front());
         queue_.pop_front();
-        Begin(DecodeCommand(text), connection);
+        Begin(std::move(next.command), next.connection);
         if (!current_) return HasWork() ? std::optional<int>(0) : std::nullopt;
     }
     Running& run = *current_;
@@ -71,7 +73,7 @@ void CommandWorker::Begin(Command command, uint64_t connection) {
             StartCommentText(b, command.payload);
             run.end = CommentScrollEnd(b.display);
             run.step = 2;
-            run.delayMs = s.commentspeed;
+            run.delayMs = StepDelayMs(s.commentspeed);
             break;
         case CommandKind::SplitScroll:
         case CommandKind::SplitFixed: {
@@ -85,7 +87,7 @@ void CommandWorker::Begin(Command command, uint64_t connection) {
                 b.display.ScrollPos = 0;
                 run.end = SplitScrollEnd(b.display);
                 run.step = 1;
-                run.delayMs = s.splitspeed;
+                run.delayMs = StepDelayMs(s.splitspeed);
             } else {
                 // Past the blank lead-in: the first 48 columns stand still.
                 b.display.ScrollPos = 48;
@@ -123,7 +125,7 @@ void CommandWorker::Begin(Command command, uint64_t connection) {
 void CommandWorker::Finish() {
     Running run = std::move(*current_);
     current_.reset();
-    if (IsAnswered(run.command.kind) && !Closed(run.connection))
+    if (IsAnswered(run.command.kind) && !run.connectionGone)
         reply_(run.connection, std::string(kReplyOk));
 }
 

@@ -13,6 +13,7 @@
 
 namespace glint {
 
+// Commands of one connection that may wait at a time; each connection has its own.
 inline constexpr size_t kMaxQueuedCommands = 32;
 
 class CommandWorker {
@@ -22,15 +23,21 @@ public:
 
     CommandWorker(Board& board, ReplyFn reply);
 
-    // Records a received text; false when the queue is full (the caller then
-    // closes that connection). Nothing runs here: the step machine does.
+    // Records a received text behind every waiting command, whatever its
+    // connection; false when this connection already has kMaxQueuedCommands
+    // waiting (the caller then closes it). Nothing runs here: the step machine does.
     bool Enqueue(std::string_view text, uint64_t connection);
 
-    // The connection went away: its commands still run, their replies are dropped.
+    // The connection went away. A command of it in progress runs to its end,
+    // its reply dropped; its waiting commands that would be answered are
+    // dropped, since nobody is left to hear the answer. Its clock commands,
+    // which are never answered and so are sent and left by design, still run.
     void ConnectionClosed(uint64_t connection);
 
     // True while a command executes or waits.
     bool HasWork() const { return current_.has_value() || !queue_.empty(); }
+    // Commands of this connection waiting to start.
+    size_t Waiting(uint64_t connection) const;
 
     // One step: starts the next command or advances the running one. Returns
     // the delay in ms before the next step, or nullopt when nothing is left.
@@ -41,24 +48,26 @@ public:
     void FinishForClose();
 
 private:
-    enum class Phase { Scroll, Done };
+    struct Queued {
+        Command command;
+        uint64_t connection = 0;
+    };
     struct Running {
         Command command;
         uint64_t connection = 0;
-        uint32_t end = 0;    // ScrollPos at which the scroll ends
-        uint32_t step = 0;   // band words per advancing step
+        bool connectionGone = false;  // its reply goes nowhere
+        uint32_t end = 0;             // ScrollPos at which the scroll ends
+        uint32_t step = 0;            // band words per advancing step
         int delayMs = 0;
     };
 
     void Begin(Command command, uint64_t connection);
     void Finish();
-    bool Closed(uint64_t connection) const;
 
     Board& board_;
     ReplyFn reply_;
-    std::deque<std::pair<std::string, uint64_t>> queue_;
+    std::deque<Queued> queue_;  // arrival order over all connections
     std::optional<Running> current_;
-    std::deque<uint64_t> closed_;  // recently closed connections
 };
 
 }  // namespace glint

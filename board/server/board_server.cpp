@@ -38,8 +38,9 @@ void BoardServer::FinishForClose() {
 void BoardServer::OnReceived(int id, quint64 connection, const QByteArray& text) {
     if (id != port_) return;  // a message of an old listener
     if (!worker_.Enqueue(std::string_view(text.constData(), size_t(text.size())), connection)) {
-        // A client that floods the queue loses its connection, not the board.
-        listener_->Accepted().Close();
+        // A client that floods its queue loses its own connection; the
+        // others go on being served.
+        listener_->Close(connection);
         return;
     }
     emit WorkQueued();

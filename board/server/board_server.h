@@ -1,6 +1,8 @@
-// Server mode's listener and command queue. Socket slots only queue work; the
-// window's step timer runs the command worker (Step) so a command never runs
-// inside a socket notification.
+// Server mode's listener and command queue. Up to CListenSocket::kMaxConnections
+// clients are served at once; their commands run one at a time in arrival
+// order, each answered on its own connection. Socket slots only queue work;
+// the window's step timer runs the command worker (Step) so a command never
+// runs inside a socket notification.
 #pragma once
 
 #include <QObject>
@@ -25,6 +27,7 @@ public:
     QString ErrorText() const { return error_; }
 
     bool HasWork() const { return worker_.HasWork(); }
+    int OpenConnections() const { return listener_ ? listener_->OpenConnections() : 0; }
     std::optional<int> Step() { return worker_.Step(); }
     // Closing: ends a running scroll with its reply and drops what waits.
     // Commands that arrive afterwards are ignored.

@@ -107,7 +107,7 @@ TEST_F(ListenerFixture, CommandAndReplyTravelBothWays) {
     EXPECT_EQ(accepted[0].id, port);
     // Both ends let each short frame leave at once instead of waiting on Nagle.
     EXPECT_TRUE(NoDelayOn(*client->socket));
-    EXPECT_TRUE(NoDelayOn(listener.Accepted()));
+    EXPECT_TRUE(NoDelayOn(*listener.Accepted(accepted[0].connection)));
 
     EXPECT_TRUE(client->socket->SendText("_commentこんにちは"));
     EXPECT_TRUE(client->socket->SendText(""));
@@ -117,7 +117,7 @@ TEST_F(ListenerFixture, CommandAndReplyTravelBothWays) {
     EXPECT_EQ(received[0].connection, accepted[0].connection);
 
     EXPECT_TRUE(listener.SendText(received[0].connection, "ok"));
-    EXPECT_TRUE(listener.SendText("second"));
+    EXPECT_TRUE(listener.SendText(received[1].connection, "second"));
     ASSERT_TRUE(WaitFor([&] { return client->texts.size() == 2; }));
     EXPECT_EQ(client->texts, (std::vector<std::string>{"ok", "second"}));
 }
@@ -129,7 +129,7 @@ TEST_F(ListenerFixture, TextsLongerThanAFrameAreRefusedWhole) {
     EXPECT_TRUE(client->socket->SendText(longest));
     ASSERT_TRUE(WaitFor([&] { return received.size() == 1; }));
     EXPECT_EQ(received[0].text, longest);
-    EXPECT_FALSE(listener.SendText(longest + "x"));
+    EXPECT_FALSE(listener.SendText(received[0].connection, longest + "x"));
 }
 
 TEST_F(ListenerFixture, FramesSurviveAnySplitOfTheStream) {
@@ -149,35 +149,46 @@ TEST_F(ListenerFixture, FramesSurviveAnySplitOfTheStream) {
     EXPECT_EQ(Texts(received), (std::vector<std::string>{"a", "clock_on", "b", "c"}));
 }
 
-TEST_F(ListenerFixture, ServesOneClientAtATimeAndNeverPassesAReplyOn) {
-    auto first = Connect();
-    ASSERT_TRUE(WaitFor([&] { return accepted.size() == 1; }));
-    // The second client gets through the handshake (backlog) but is not served yet.
-    auto second = Connect();
-    ASSERT_TRUE(second->socket->SendText("from second"));
-    ASSERT_TRUE(first->socket->SendText("from first"));
+TEST_F(ListenerFixture, ServesEightClientsAtOnceAndClosesTheNinthAtOnce) {
+    std::vector<std::unique_ptr<Client>> clients;
+    for (int i = 0; i < CListenSocket::kMaxConnections; ++i) clients.push_back(Connect());
+    ASSERT_TRUE(WaitFor([&] { return accepted.size() == 8; }));
+    EXPECT_EQ(listener.OpenConnections(), 8);
+
+    // An idle client holds nobody up: the last one's text arrives and its
+    // reply reaches it alone.
+    ASSERT_TRUE(clients[7]->socket->SendText("from eighth"));
     ASSERT_TRUE(WaitFor([&] { return received.size() == 1; }));
-    ASSERT_TRUE(listener.SendText(received[0].connection, "ok"));
-    ASSERT_TRUE(WaitFor([&] { return first->texts.size() == 1; }));
-    EXPECT_EQ(accepted.size(), 1u);
-    EXPECT_EQ(Texts(received), std::vector<std::string>{"from first"});
-    const quint64 firstConnection = received[0].connection;
+    EXPECT_EQ(received[0].connection, accepted[7].connection);
+    EXPECT_TRUE(listener.SendText(received[0].connection, "ok"));
+    ASSERT_TRUE(WaitFor([&] { return clients[7]->texts.size() == 1; }));
 
-    first->socket->Close();
-    ASSERT_TRUE(WaitFor([&] { return received.size() == 2; }));
-    ASSERT_EQ(closed.size(), 1u);
+    QSignalSpy refused(&listener, &CListenSocket::ConnectionRefused);
+    auto ninth = RawConnect();  // the handshake completes in the backlog
+    const std::string frame = EncodeFrame("from ninth").value();
+    ninth->write(frame.data(), static_cast<qint64>(frame.size()));
+    ASSERT_TRUE(WaitFor([&] { return ninth->state() == QAbstractSocket::UnconnectedState; }));
+    EXPECT_EQ(refused.count(), 1);
+    EXPECT_EQ(accepted.size(), 8u);
+    EXPECT_TRUE(closed.empty());  // the eight stay open
+
+    // A place that frees up takes the next client.
+    const quint64 firstConnection = accepted[0].connection;
+    clients[0]->socket->Close();
+    ASSERT_TRUE(WaitFor([&] { return closed.size() == 1; }));
     EXPECT_EQ(closed[0].connection, firstConnection);
-    ASSERT_EQ(accepted.size(), 2u);
-    EXPECT_EQ(received[1].text, "from second");
-    EXPECT_EQ(received[1].connection, accepted[1].connection);
-    EXPECT_NE(received[1].connection, firstConnection);
+    auto next = Connect();
+    ASSERT_TRUE(WaitFor([&] { return accepted.size() == 9; }));
+    ASSERT_TRUE(next->socket->SendText("from next"));
+    ASSERT_TRUE(WaitFor([&] { return received.size() == 2; }));
+    EXPECT_EQ(received[1].connection, accepted[8].connection);
 
-    // A late reply for the closed connection goes nowhere; the new client's
-    // first text is its own reply.
+    // A late reply for the closed connection goes nowhere, not to its successor.
     EXPECT_FALSE(listener.SendText(firstConnection, "stale"));
     EXPECT_TRUE(listener.SendText(received[1].connection, "ok"));
-    ASSERT_TRUE(WaitFor([&] { return !second->texts.empty(); }));
-    EXPECT_EQ(second->texts, std::vector<std::string>{"ok"});
+    ASSERT_TRUE(WaitFor([&] { return !next->texts.empty(); }));
+    EXPECT_EQ(next->texts, std::vector<std::string>{"ok"});
+    for (size_t i = 1; i < 7; ++i) EXPECT_TRUE(clients[i]->texts.empty()) << i;
 }
 
 TEST_F(ListenerFixture, OversizedHeaderClosesOnlyThatConnection) {
@@ -213,7 +224,7 @@ TEST_F(ListenerFixture, AbruptCloseMidFrameLeavesTheListenerServing) {
 TEST_F(ListenerFixture, ClientHearsWhenTheServerEndsTheConnection) {
     auto client = Connect();
     ASSERT_TRUE(WaitFor([&] { return accepted.size() == 1; }));
-    listener.Accepted().Close();
+    listener.Close(accepted[0].connection);
     ASSERT_TRUE(WaitFor([&] { return client->closed; }));
     EXPECT_FALSE(client->socket->IsConnected());
     EXPECT_FALSE(client->socket->SendText("late"));
@@ -292,7 +303,7 @@ TEST_F(ListenerFixture, ConnectionOfAReplacedListenerNeverMatchesAClientOfTheNex
     EXPECT_NE(nextAccepted.value(0).value(1).toULongLong(), old);
     // A reply that a command of the old connection still owes goes nowhere.
     EXPECT_FALSE(next.SendText(old, "stale"));
-    EXPECT_TRUE(next.SendText("own"));
+    EXPECT_TRUE(next.SendText(nextAccepted.value(0).value(1).toULongLong(), "own"));
     ASSERT_TRUE(WaitFor([&] { return !newClient->texts.empty(); }));
     EXPECT_EQ(newClient->texts, std::vector<std::string>{"own"});
 }

@@ -1,10 +1,9 @@
-#include "command_worker.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
 #include "board_fixture.h"
+#include "command_worker.h"
 
 using namespace glint;
 using glint::testing::BoardFixture;
@@ -27,7 +26,9 @@ protected:
     }
 
     std::vector<Reply> replies;
-    CommandWorker worker{board, [this](uint64_t c, const std::string& t) { replies.push_back({c, t}); }};
+    CommandWorker worker{board, [this](uint64_t c, const std::string& t) {
+                             replies.push_back({c, t});
+                         }};
 
     // Steps until the worker is idle or a reply arrives; returns the delays seen.
     std::vector<int> StepUntilReply(size_t maxSteps = 100000) {
@@ -51,7 +52,7 @@ TEST_F(CommandWorkerTest, ScrollingCommandsAnswerWhenTheTextHasPassed) {
         int speed;
     } cases[] = {
         {"_commentAB", 16 * 2 + 48, 17},
-        {"_comment", 48, 17},                 // empty text: the blank lead-in passes
+        {"_comment", 48, 17},                   // empty text: the blank lead-in passes
         {"_comment\x82\xA0", 16 * 2 + 48, 17},  // one full-width character, two cells
         {"comspl_mABCDEFxyz", 8 * 3 + 48, 23},
     };
@@ -66,6 +67,20 @@ TEST_F(CommandWorkerTest, ScrollingCommandsAnswerWhenTheTextHasPassed) {
         EXPECT_EQ(replies[0].text, "ok");
         EXPECT_FALSE(worker.HasWork());
     }
+}
+
+TEST_F(CommandWorkerTest, SpeedsThatReadAsZeroOrBelowScrollAtTenMilliseconds) {
+    board.settings.commentspeed = 0;
+    board.settings.splitspeed = static_cast<uint16_t>(-5);  // as a 16-bit load leaves -5
+    for (const char* text : {"_commentA", "comspl_mABCDEFx"}) {
+        worker.Enqueue(text, 1);
+        const auto delays = StepUntilReply();
+        ASSERT_FALSE(delays.empty()) << text;
+        for (int d : delays) ASSERT_EQ(d, kMinStepDelayMs) << text;
+    }
+    board.settings.commentspeed = 2000;
+    worker.Enqueue("_commentA", 1);
+    EXPECT_EQ(worker.Step(), 2000);
 }
 
 TEST_F(CommandWorkerTest, HeldScrollDoesNotAdvanceUntilReleased) {
@@ -116,8 +131,8 @@ TEST_F(CommandWorkerTest, ImmediateCommandsAnswerInOneStep) {
         std::string text;
         bool answered;
     } cases[] = {
-        {"comspl_sABCDEFlower", true}, {slide, true}, {"clock_on", false}, {"clock_of", false},
-        {"CLOCK_ON", true},            {"x", true},
+        {"comspl_sABCDEFlower", true}, {slide, true},      {"clock_on", false},
+        {"clock_of", false},           {"CLOCK_ON", true}, {"x", true},
     };
     for (const auto& c : cases) {
         replies.clear();
@@ -175,11 +190,45 @@ TEST_F(CommandWorkerTest, QueueIsBoundedAndCloseFinishesTheRunningScroll) {
     size_t accepted = 0;
     while (worker.Enqueue("_commentABCDEFGH", 4)) ++accepted;
     EXPECT_EQ(accepted, kMaxQueuedCommands);
-    worker.Step();  // the first starts scrolling
+    worker.Step();                   // the first starts scrolling
     board.flags.serverMode = false;  // closing
     worker.FinishForClose();
     ASSERT_EQ(replies.size(), 1u);
     EXPECT_FALSE(worker.HasWork());
+}
+
+TEST_F(CommandWorkerTest, EachConnectionHasItsOwnBoundAndADepartedOnesWaitingCommandsGo) {
+    // A keeps the board busy, fills its own queue, then leaves.
+    ASSERT_TRUE(worker.Enqueue("_commentABCDEFGH", 1));
+    worker.Step();
+    size_t waiting = 0;
+    while (worker.Enqueue("_commentA", 1)) ++waiting;
+    EXPECT_EQ(waiting, kMaxQueuedCommands);
+    worker.ConnectionClosed(1);
+    EXPECT_EQ(worker.Waiting(1), 0u);
+
+    // B's two commands are both taken and answered, each on B. Every command
+    // that starts stops the clock first: A's waiting comments would show there.
+    host.calls.clear();
+    ASSERT_TRUE(worker.Enqueue("comspl_sABCDEFx", 2));
+    ASSERT_TRUE(worker.Enqueue("_commentB", 2));
+    for (int guard = 0; worker.Step() && guard < 100000; ++guard) {
+    }
+    ASSERT_EQ(replies.size(), 2u);  // A's running comment ended with no reply
+    for (const Reply& r : replies) EXPECT_EQ(r.connection, 2u);
+    EXPECT_EQ(std::count(host.calls.begin(), host.calls.end(), "timer2-stop"), 2);
+    EXPECT_FALSE(worker.HasWork());
+}
+
+TEST_F(CommandWorkerTest, ClockCommandsOfADepartedClientStillRun) {
+    worker.Enqueue("_commentAB", 1);
+    worker.Step();
+    worker.Enqueue("clock_on", 2);  // sent and left: it is never answered
+    worker.ConnectionClosed(2);
+    while (worker.Step()) {
+    }
+    EXPECT_EQ(board.display.DisplayKind, kKindClock);
+    EXPECT_EQ(host.calls.back(), "timer2-start");
 }
 
 TEST_F(CommandWorkerTest, EachDisplayCommandTakesItsColoursKindAndStartingPosition) {
