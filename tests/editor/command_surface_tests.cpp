@@ -1,0 +1,147 @@
+// The menu, toolbar, keys, prompts and tool tips, checked from one table.
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QToolBar>
+
+#include "editor_fixture.h"
+
+namespace glint {
+namespace {
+
+struct Expected {
+    int id;
+    const char* menuPath;  // popup / item ("" when the command is in no menu)
+    const char* keys;      // portable key texts, "; "-separated
+    const char* prompt;    // nullptr: not checked (the framework's own texts)
+    const char* tip;
+};
+
+const Expected kCommands[] = {
+    {57600, "ﾌｧｲﾙ(&F)/新規作成(&N)\tCtrl+N", "Ctrl+N", nullptr, nullptr},
+    {57601, "ﾌｧｲﾙ(&F)/開く(&O)...\tCtrl+O", "Ctrl+O", nullptr, nullptr},
+    {57603, "ﾌｧｲﾙ(&F)/上書き保存(&S)\tCtrl+S", "Ctrl+S", nullptr, nullptr},
+    {57604, "ﾌｧｲﾙ(&F)/名前を付けて保存(&A)...", "", nullptr, nullptr},
+    {57616, "ﾌｧｲﾙ(&F)/最新のﾌｧｲﾙ", "", nullptr, nullptr},
+    {57665, "ﾌｧｲﾙ(&F)/ｱﾌﾟﾘｹｰｼｮﾝの終了(&X)", "", nullptr, nullptr},
+    {57635, "編集(&E)/切り取り(&T)\tCtrl+X", "Ctrl+X; Shift+Del",
+     "表示スクリーンを切り取って保存　+SHIFT表示スクリーン→最終スクリーンを切り取って保存",
+     "切り取り"},
+    {57634, "編集(&E)/ｺﾋﾟｰ(&C)\tCtrl+C", "Ctrl+C; Ctrl+Ins",
+     "表示スクリーンをｺﾋﾟｰして保存　+SHIFT表示スクリーン→最終スクリーンをｺﾋﾟｰして保存", "ｺﾋﾟ-"},
+    {57637, "編集(&E)/貼り付け(&P)\tCtrl+V", "Ctrl+V; Shift+Ins",
+     "保存の内容を貼り付け　+SHIFT保存の全内容を貼り付け", "貼り付け"},
+    {59392, "表示(&V)/ﾂｰﾙ ﾊﾞｰ(&T)", "", nullptr, nullptr},
+    {59393, "表示(&V)/ｽﾃｰﾀｽ ﾊﾞｰ(&S)", "", nullptr, nullptr},
+    {32795, "変換(&C)/合成/AND", "",
+     "表示スクリーン select1 AND select2 = select3　+SHIFT表示スクリーン→最終スクリーン select1 "
+     "AND select2 = "
+     "select3",
+     "合成"},
+    {32796, "変換(&C)/合成/OR", "",
+     "表示スクリーン select1 OR select2 = select3　+SHIFT表示スクリーン→最終スクリーン select1 OR "
+     "select2 = "
+     "select3",
+     "合成"},
+    {32783, "ﾂｰﾙ(&T)/Bitmap取込", "", "", nullptr},
+    {32792, "ﾂｰﾙ(&T)/Bitmap保存", "", "", nullptr},
+    {57664, "ﾍﾙﾌﾟ(&H)/ﾊﾞｰｼﾞｮﾝ情報(Frame Loom) (&A)...", "", nullptr, nullptr},
+    {32772, "", "", "表示スクリーン反転　+SHIFT表示スクリーン→最終スクリーン反転", "反転"},
+    {32784, "", "", "表示スクリーンスペース挿入　+SHIFT最終スクリーンスペース追加", "スペース挿入"},
+    {32786, "", "", "表示スクリーンスペース削除　+SHIFT最終スクリーンペース削除", "スペース削除"},
+    {32798, "", "", "取込文字のﾌｫﾝﾄ", "ﾌｫﾝﾄ"},
+    {32799, "", "", "", nullptr},
+    {57643, "", "Ctrl+Z; Alt+Backspace", nullptr, nullptr},
+    {57680, "", "F6", nullptr, nullptr},
+    {57681, "", "Shift+F6", nullptr, nullptr},
+};
+
+// Every item of the menu bar as "popup/item" (sub-popups nested), with its action.
+void CollectMenu(QMenu* menu, const QString& prefix, std::map<QString, QAction*>& out,
+                 QStringList& order) {
+    for (QAction* a : menu->actions()) {
+        if (a->isSeparator() || !a->isVisible()) continue;
+        const QString path = prefix + QLatin1Char('/') + a->text();
+        if (a->menu()) {
+            CollectMenu(a->menu(), path, out, order);
+        } else {
+            out[path] = a;
+            order << path;
+        }
+    }
+}
+
+using CommandSurfaceTest = EditorFixture;
+
+TEST_F(CommandSurfaceTest, MenuToolbarKeysPromptsAndTipsFollowTheTable) {
+    Open();
+    std::map<QString, QAction*> menu;
+    QStringList order;
+    for (QAction* top : frame_->menuBar()->actions())
+        CollectMenu(top->menu(), top->text(), menu, order);
+
+    QStringList expectedOrder;
+    for (const Expected& e : kCommands) {
+        SCOPED_TRACE(e.id);
+        QAction* action = frame_->Action(e.id);
+        ASSERT_NE(action, nullptr);
+        EXPECT_EQ(action->objectName(), QString::number(e.id));
+        const QString path = QString::fromUtf8(e.menuPath);
+        if (!path.isEmpty()) {
+            expectedOrder << path;
+            EXPECT_EQ(menu[path], action) << path.toStdString();
+        }
+        QStringList keys;
+        for (const QKeySequence& k : action->shortcuts())
+            keys << k.toString(QKeySequence::PortableText);
+        EXPECT_EQ(keys.join(QStringLiteral("; ")), QString::fromUtf8(e.keys));
+        if (e.prompt) {
+            EXPECT_EQ(action->statusTip(), QString::fromUtf8(e.prompt));
+        }
+        if (e.tip) {
+            EXPECT_EQ(action->toolTip(), QString::fromUtf8(e.tip));
+        }
+    }
+    EXPECT_EQ(order, expectedOrder);
+
+    QStringList toolbar;
+    for (QAction* a : frame_->ToolBar()->actions())
+        toolbar << (a->isSeparator() ? QStringLiteral("|") : a->objectName());
+    EXPECT_EQ(toolbar.join(QLatin1Char(' ')),
+              QStringLiteral("57600 57601 57603 | 57635 57634 57637 | 32772 32784 32786 | 32795 "
+                             "32796 32799 32798 57664"));
+    for (QAction* a : frame_->ToolBar()->actions()) {
+        if (a->isSeparator()) continue;
+        const QSize size = a->icon().availableSizes().value(0);
+        EXPECT_EQ(size, QSize(16, 15)) << a->objectName().toStdString();
+    }
+    EXPECT_EQ(frame_->ToolBar()->iconSize(), QSize(16, 15));
+    // Undo and pane switching have no handler: their keys do nothing.
+    for (int id : {57643, 57680, 57681}) EXPECT_FALSE(frame_->Action(id)->isEnabled()) << id;
+}
+
+TEST_F(CommandSurfaceTest, KeysReachTheirCommandsWithTheToolbarHidden) {
+    const QString path = WriteFile(QStringLiteral("k.ani"), QByteArray(192, '\0'));
+    Open(path);
+    frame_->Action(59392)->trigger();
+    EXPECT_FALSE(frame_->ToolBar()->isVisible());
+    Drag({0, 31}, {0, 31}, Qt::LeftButton);
+    frame_->activateWindow();
+    QTest::keyClick(frame_.get(), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(static_cast<uint8_t>(ReadFile(path)[0]), 0x01);
+    frame_->Action(59393)->trigger();
+    EXPECT_FALSE(frame_->statusBar()->isVisible());
+}
+
+TEST_F(CommandSurfaceTest, StatusPromptShowsWhileHoveringAndReadyReturns) {
+    Open();
+    frame_->Action(32772)->showStatusText(frame_->ToolBar());
+    EXPECT_EQ(frame_->statusBar()->currentMessage(),
+              QString::fromUtf8("表示スクリーン反転　+SHIFT表示スクリーン→最終スクリーン反転"));
+    frame_->statusBar()->clearMessage();
+    EXPECT_EQ(frame_->statusBar()->currentMessage(), QString::fromUtf8("ﾚﾃﾞｨ"));
+}
+
+}  // namespace
+}  // namespace glint

@@ -1,0 +1,231 @@
+// The edit view: painting with the mouse, the status pane, navigation,
+// buffers, preview, and the form's controls.
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QStatusBar>
+#include <set>
+
+#include "dialog_units.h"
+#include "editor_fixture.h"
+
+namespace glint {
+namespace {
+
+using EditViewTest = EditorFixture;
+
+std::set<std::pair<int, int>> Lit(const std::array<std::array<bool, kAniRows>, kAniColumns>& dots) {
+    std::set<std::pair<int, int>> lit;
+    for (int c = 0; c < kAniColumns; ++c)
+        for (int r = 0; r < kAniRows; ++r)
+            if (dots[c][r]) lit.insert({c, r});
+    return lit;
+}
+
+TEST_F(EditViewTest, LeftDragPaintsRightDragClearsShiftDragPaintsNothing) {
+    Open();
+    Drag({10, 5}, {20, 5}, Qt::LeftButton);
+    std::set<std::pair<int, int>> row;
+    for (int c = 10; c <= 20; ++c) row.insert({c, 5});
+    EXPECT_EQ(Lit(GridDots()), row);
+    EXPECT_TRUE(State().modified);
+
+    Drag({12, 5}, {15, 5}, Qt::RightButton);
+    for (int c = 12; c <= 15; ++c) row.erase({c, 5});
+    EXPECT_EQ(Lit(GridDots()), row);
+
+    // With SHIFT held the button-down still sets its dot, the drag nothing.
+    Drag({2, 20}, {9, 20}, Qt::LeftButton, Qt::ShiftModifier);
+    row.insert({2, 20});
+    EXPECT_EQ(Lit(GridDots()), row);
+    EXPECT_EQ(State().lastCell, (GridCell{9, 20}));
+}
+
+TEST_F(EditViewTest, PressOnTheBorderPaintsNothingAndAMoveDoesNotPaint) {
+    Open();
+    Mouse(QEvent::MouseButtonPress, QPoint(0, 10), Qt::LeftButton, Qt::LeftButton);
+    Mouse(QEvent::MouseMove, CellPoint(8, 1), Qt::NoButton, Qt::LeftButton);
+    Mouse(QEvent::MouseButtonRelease, CellPoint(8, 1), Qt::LeftButton, Qt::NoButton);
+    EXPECT_TRUE(Lit(GridDots()).empty());
+    EXPECT_FALSE(State().modified);
+}
+
+TEST_F(EditViewTest, DraggingPastTheGridPaintsToItsEdge) {
+    Open();
+    Mouse(QEvent::MouseButtonPress, CellPoint(44, 3), Qt::LeftButton, Qt::LeftButton);
+    Mouse(QEvent::MouseMove, QPoint(kGridWidth + 40, CellPoint(0, 3).y()), Qt::NoButton,
+          Qt::LeftButton);
+    Mouse(QEvent::MouseButtonRelease, QPoint(kGridWidth + 40, 20), Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(Lit(GridDots()), (std::set<std::pair<int, int>>{{44, 3}, {45, 3}, {46, 3}, {47, 3}}));
+}
+
+TEST_F(EditViewTest, CursorIsThePenOrTheEraserWhilePainting) {
+    Open();
+    Mouse(QEvent::MouseButtonPress, CellPoint(4, 4), Qt::LeftButton, Qt::LeftButton);
+    EXPECT_EQ(Grid()->cursor().pixmap().toImage(), PenCursor().pixmap().toImage());
+    Mouse(QEvent::MouseButtonRelease, CellPoint(4, 4), Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(Grid()->cursor().shape(), Qt::ArrowCursor);
+    Mouse(QEvent::MouseButtonPress, CellPoint(4, 4), Qt::RightButton, Qt::RightButton);
+    EXPECT_EQ(Grid()->cursor().pixmap().toImage(), EraserCursor().pixmap().toImage());
+    Mouse(QEvent::MouseButtonRelease, CellPoint(4, 4), Qt::RightButton, Qt::NoButton);
+}
+
+TEST_F(EditViewTest, StatusPaneShowsTheCellAndReadyOffTheGridWhichMirrorsTheDocument) {
+    Open();
+    Mouse(QEvent::MouseMove, CellPoint(5, 12), Qt::NoButton, Qt::NoButton);
+    EXPECT_EQ(frame_->statusBar()->currentMessage(), QStringLiteral("(  5, 12)"));
+
+    Drag({7, 7}, {7, 7}, Qt::LeftButton);
+    EXPECT_EQ(frame_->Doc().Data().screens[0][7], 0u);  // not mirrored yet
+    Mouse(QEvent::MouseMove, QPoint(5, 5), Qt::NoButton, Qt::NoButton, Qt::NoModifier, &View());
+    EXPECT_EQ(frame_->statusBar()->currentMessage(), QString::fromUtf8("ﾚﾃﾞｨ       "));
+    EXPECT_EQ(frame_->Doc().Data().screens[0][7], 0x80000000u >> 7);
+}
+
+TEST_F(EditViewTest, ScrollBarBuffersAndFirstLastButtons) {
+    std::vector<AniScreen> screens(20, AniScreen{});
+    for (int n = 0; n < 20; ++n) screens[n][0] = static_cast<uint32_t>(n + 1);
+    Open(WriteFile(QStringLiteral("n.ani"), AniBytes(screens)));
+    auto* nav = static_cast<QScrollBar*>(View().Control(1002));
+    auto text = [this](int id) {
+        return static_cast<QLineEdit*>(View().Control(id))->text().toInt();
+    };
+
+    nav->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    EXPECT_EQ(State().current, 6);
+    EXPECT_EQ(nav->value(), 6);
+    EXPECT_EQ(nav->maximum(), 20);
+    EXPECT_EQ(text(1003), 6);
+    EXPECT_EQ(text(1004), 6);
+    nav->triggerAction(QAbstractSlider::SliderSingleStepSub);
+    EXPECT_EQ(State().current, 5);
+
+    static_cast<QAbstractButton*>(View().Control(1126))->click();
+    EXPECT_EQ(State().current, 20);
+    EXPECT_EQ(DisplayedScreen(State())[0], 20u);
+    static_cast<QAbstractButton*>(View().Control(1127))->click();
+    EXPECT_EQ(State().current, 1);
+
+    nav->triggerAction(QAbstractSlider::SliderPageStepAdd);  // screen 6
+    static_cast<QAbstractButton*>(View().Control(1091))->click();
+    EXPECT_EQ(State().active, 2);
+    EXPECT_EQ(State().current, 1);
+    EXPECT_EQ(nav->maximum(), 10);
+    EXPECT_TRUE(static_cast<QAbstractButton*>(View().Control(1091))->isChecked());
+    EXPECT_FALSE(static_cast<QAbstractButton*>(View().Control(1018))->isChecked());
+    EXPECT_EQ(text(1010), 10);
+    static_cast<QAbstractButton*>(View().Control(1018))->click();
+    EXPECT_EQ(State().current, 6);
+    EXPECT_EQ(text(1004), 6);
+    EXPECT_EQ(text(1005), 20);
+}
+
+TEST_F(EditViewTest, PreviewPlaysToTheLastScreenAndReturns) {
+    std::vector<AniScreen> screens(10, AniScreen{});
+    for (int n = 0; n < 10; ++n) screens[n][47] = static_cast<uint32_t>(n + 1);
+    Open(WriteFile(QStringLiteral("p.ani"), AniBytes(screens)));
+    GoToScreen(State(), View().Host(), 8);
+    std::vector<int> shown;
+    QObject::connect(&View().Host(), &QtEditorHost::PreviewTimerFired, [&] {
+        shown.push_back(static_cast<QLineEdit*>(View().Control(1003))->text().toInt());
+    });
+    static_cast<QAbstractButton*>(View().Control(1100))->click();
+    EXPECT_TRUE(View().Host().PreviewTimer().isActive());
+    EXPECT_EQ(View().Host().PreviewTimer().interval(), 100);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !View().Host().PreviewTimer().isActive(); }, kWaitMs));
+    EXPECT_EQ(shown, (std::vector<int>{9, 10, 8}));
+    EXPECT_EQ(State().current, 8);
+    EXPECT_FALSE(State().previewRunning);
+}
+
+TEST_F(EditViewTest, FormControlsCarryTheirIdsCaptionsAndNames) {
+    Open();
+    struct Named {
+        int id;
+        const char* name;
+    } named[] = {
+        {1021, "上へスクロール"},
+        {1022, "下へスクロール"},
+        {1023, "前後反転"},
+        {1024, "左へスクロール"},
+        {1025, "右へスクロール"},
+        {1014, "全スクリーンへコピー"},
+        {1044, "カーテンオープン"},
+        {1045, "カーテンクローズ"},
+        {1046, "上下オープン"},
+        {1047, "上下クローズ"},
+        {1048, "上１６ドット回転"},
+        {1049, "下１６ドット回転"},
+        {1005, "select1 セル数"},
+        {1004, "select1 カレント"},
+        {1008, "select2 セル数"},
+        {1007, "select2 カレント"},
+        {1010, "select3 セル数"},
+        {1009, "select3 カレント"},
+        {1051, "ステップ数"},
+        {1052, "ブレイク"},
+        {1011, "ドット"},
+        {1018, "select1"},
+        {1054, "RESET"},
+        {1033, "MacroRecord"},
+        {1012, "３２×３２ドット"},
+        {1006, "１６×１６ドット"},
+    };
+    for (const Named& n : named) {
+        QWidget* w = View().findChild<QWidget*>(QString::number(n.id));
+        ASSERT_NE(w, nullptr) << n.id;
+        EXPECT_EQ(w->accessibleName(), QString::fromUtf8(n.name)) << n.id;
+    }
+    // The option and edit buttons keep their own captions.
+    EXPECT_EQ(static_cast<QPushButton*>(View().Control(1021))->text(), QStringLiteral("Button1"));
+    EXPECT_EQ(static_cast<QPushButton*>(View().Control(1049))->text(), QStringLiteral("Option6"));
+
+    const int ids[] = {1002, 1003, 1004, 1005, 1006, 1007, 1008, 1009, 1010, 1011, 1012, 1014, 1016,
+                       1017, 1018, 1021, 1022, 1023, 1024, 1025, 1031, 1032, 1033, 1034, 1035, 1037,
+                       1038, 1039, 1040, 1041, 1042, 1043, 1044, 1045, 1046, 1047, 1048, 1049, 1050,
+                       1051, 1052, 1054, 1069, 1070, 1090, 1091, 1100, 1126, 1127};
+    for (int id : ids) {
+        QWidget* w = View().Control(id);
+        ASSERT_NE(w, nullptr) << id;
+        EXPECT_FALSE(w->accessibleName().isEmpty()) << id;
+        EXPECT_TRUE(View().rect().contains(w->geometry())) << id;
+    }
+    for (int id : {1003, 1004, 1005, 1007, 1008, 1009, 1010})
+        EXPECT_TRUE(static_cast<QLineEdit*>(View().Control(id))->isReadOnly()) << id;
+    EXPECT_TRUE(static_cast<QPushButton*>(View().Control(1033))->isCheckable());
+    EXPECT_TRUE(static_cast<QPushButton*>(View().Control(1050))->isCheckable());
+
+    QStringList groups;
+    for (QGroupBox* g : View().findChildren<QGroupBox*>()) groups << g->title();
+    groups.sort();
+    QStringList expected{QString::fromUtf8("マクロ編集"), QString::fromUtf8("スクリーン編集"),
+                         QString::fromUtf8("ＯＰＴＩＯＮ")};
+    expected.sort();
+    EXPECT_EQ(groups, expected);
+    // Each of the twelve buttons has its label just to its right.
+    for (int id : {1021, 1022, 1023, 1024, 1025, 1014, 1044, 1045, 1046, 1047, 1048, 1049}) {
+        QWidget* button = View().Control(id);
+        bool found = false;
+        for (QLabel* label : View().findChildren<QLabel*>())
+            if (label->text() == button->accessibleName()) {
+                found = label->x() > button->geometry().right() &&
+                        label->x() - button->geometry().right() < 20 &&
+                        std::abs(label->y() - button->y()) < button->height();
+            }
+        EXPECT_TRUE(found) << id;
+    }
+}
+
+TEST_F(EditViewTest, GridSitsOnTheDialogUnitsOfControl1011) {
+    Open();
+    const DialogUnits du(TemplateFont());
+    EXPECT_EQ(Grid()->pos(), du.Point(44, 36));
+    EXPECT_EQ(Grid()->size(), QSize(kGridWidth, kGridHeight));
+    EXPECT_EQ(Grid()->objectName(), QStringLiteral("1011"));
+}
+
+}  // namespace
+}  // namespace glint
