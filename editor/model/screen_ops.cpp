@@ -22,6 +22,13 @@ void Mark(EditorState& s, Started by, Marks marks) {
         s.modified = true;
 }
 
+// The common end of an operation that ran: repaint, then the modified mark.
+bool Finish(EditorState& s, EditorHost& host, Started by, Marks marks) {
+    host.RepaintGrid();
+    Mark(s, by, marks);
+    return true;
+}
+
 int Count(const EditorState& s) { return ActiveBuffer(s).count; }
 
 // After the count or the current screen changed: shown count, remembered
@@ -76,9 +83,7 @@ bool Compose(EditorState& s, EditorHost& host, Started by, Combine op) {
     AniScreen& out = BufferScreen(s, kSelect3, c3);
     for (int c = 0; c < kAniColumns; ++c)
         out[c] = op(BufferScreen(s, kSelect1, c1)[c], Select2Word(s, c2, c));
-    host.RepaintGrid();
-    Mark(s, by, Marks::UserOnly);
-    return true;
+    return Finish(s, host, by, Marks::UserOnly);
 }
 
 bool ComposeToEnd(EditorState& s, EditorHost& host, Started by, Combine op) {
@@ -102,19 +107,23 @@ bool ComposeToEnd(EditorState& s, EditorHost& host, Started by, Combine op) {
     b3.shownCount = b3.count;
     UpdateForm(s, host);
     s.navMax = Count(s);
-    host.RepaintGrid();
-    Mark(s, by, Marks::UserOnly);
-    return true;
+    return Finish(s, host, by, Marks::UserOnly);
 }
 
-void ShiftCurrentLeft(EditorState& s) {
-    AniScreen& screen = ActiveScreen(s, s.current);
-    screen = ColumnsMoved(screen, 1);
+// Dot shifts of one screen by one step.
+void RowsUp(AniScreen& a) {
+    for (uint32_t& w : a) w <<= 1;
 }
+void RowsDown(AniScreen& a) {
+    for (uint32_t& w : a) w >>= 1;
+}
+void ColumnsLeft(AniScreen& a) { a = ColumnsMoved(a, 1); }
+void ColumnsRight(AniScreen& a) { a = ColumnsMoved(a, -1); }
 
-void ShiftCurrentRight(EditorState& s) {
-    AniScreen& screen = ActiveScreen(s, s.current);
-    screen = ColumnsMoved(screen, -1);
+bool ShiftCurrent(EditorState& s, EditorHost& host, Started by, void (*step)(AniScreen&), int times,
+                  Marks marks) {
+    for (int i = 0; i < times; ++i) step(ActiveScreen(s, s.current));
+    return Finish(s, host, by, marks);
 }
 
 bool Generate(EditorState& s, EditorHost& host, Started by, int frames,
@@ -136,8 +145,7 @@ bool GenerateFrames(EditorState& s, EditorHost& host, int frames,
     const AniScreen source = ActiveScreen(s, s.current);
     for (int k = 1; k <= frames; ++k) ActiveScreen(s, s.current + k) = frame(source, k);
     GrowCount(s, host, s.current + frames);
-    host.RepaintGrid();
-    return true;
+    return Finish(s, host, Started::ByUser, Marks::Never);
 }
 
 bool ScrollUp(EditorState& s, EditorHost& host, Started by) {
@@ -170,9 +178,7 @@ bool ReverseOrder(EditorState& s, EditorHost& host, Started by) {
     s.previewOffset = 0;
     auto& screens = ActiveBuffer(s).screens;
     std::reverse(screens.begin() + (s.current - 1), screens.begin() + Count(s));
-    host.RepaintGrid();
-    Mark(s, by, Marks::Both);
-    return true;
+    return Finish(s, host, by, Marks::Both);
 }
 
 bool CopyToAll(EditorState& s, EditorHost&, Started by) {
@@ -186,38 +192,33 @@ bool CopyToAll(EditorState& s, EditorHost&, Started by) {
 bool CopyScreen(EditorState& s, EditorHost& host, Started) {
     s.previewOffset = 0;
     s.screenClip = ActiveScreen(s, s.current);
-    host.RepaintGrid();
-    return true;
+    return Finish(s, host, Started::ByUser, Marks::Never);
 }
 
 bool CopyToEnd(EditorState& s, EditorHost& host, Started) {
     s.previewOffset = 0;
     TakeRange(s);
-    host.RepaintGrid();
-    return true;
+    return Finish(s, host, Started::ByUser, Marks::Never);
 }
 
 bool CutScreen(EditorState& s, EditorHost& host, Started) {
     s.previewOffset = 0;
     s.screenClip = ActiveScreen(s, s.current);
     ActiveScreen(s, s.current) = AniScreen{};
-    host.RepaintGrid();
-    return true;
+    return Finish(s, host, Started::ByUser, Marks::Never);
 }
 
 bool CutToEnd(EditorState& s, EditorHost& host, Started) {
     s.previewOffset = 0;
     TakeRange(s);
     for (int n = s.current; n <= Count(s); ++n) ActiveScreen(s, n) = AniScreen{};
-    host.RepaintGrid();
-    return true;
+    return Finish(s, host, Started::ByUser, Marks::Never);
 }
 
 bool PasteScreen(EditorState& s, EditorHost& host, Started) {
     s.previewOffset = 0;
     ActiveScreen(s, s.current) = s.screenClip;
-    host.RepaintGrid();
-    return true;
+    return Finish(s, host, Started::ByUser, Marks::Never);
 }
 
 bool PasteAll(EditorState& s, EditorHost& host, Started) {
@@ -231,25 +232,20 @@ bool PasteAll(EditorState& s, EditorHost& host, Started) {
         for (int i = 0; i < r; ++i) ActiveScreen(s, s.current + i) = s.rangeClip[i];
         GrowCount(s, host, s.current + r - 1);
     }
-    host.RepaintGrid();
-    return true;
+    return Finish(s, host, Started::ByUser, Marks::Never);
 }
 
 bool InvertScreen(EditorState& s, EditorHost& host, Started by) {
     s.previewOffset = 0;
     for (uint32_t& w : ActiveScreen(s, s.current)) w = ~w;
-    host.RepaintGrid();
-    Mark(s, by, Marks::UserOnly);
-    return true;
+    return Finish(s, host, by, Marks::UserOnly);
 }
 
 bool InvertToEnd(EditorState& s, EditorHost& host, Started by) {
     s.previewOffset = 0;
     for (int n = s.current; n <= Count(s); ++n)
         for (uint32_t& w : ActiveScreen(s, n)) w = ~w;
-    host.RepaintGrid();
-    Mark(s, by, Marks::UserOnly);
-    return true;
+    return Finish(s, host, by, Marks::UserOnly);
 }
 
 bool InsertScreen(EditorState& s, EditorHost& host, Started by) {
@@ -264,9 +260,7 @@ bool InsertScreen(EditorState& s, EditorHost& host, Started by) {
     ActiveScreen(s, s.current) = AniScreen{};
     b.count += 1;
     CountChanged(s, host);
-    host.RepaintGrid();
-    Mark(s, by, Marks::UserOnly);
-    return true;
+    return Finish(s, host, by, Marks::UserOnly);
 }
 
 bool AppendScreen(EditorState& s, EditorHost& host, Started by) {
@@ -280,9 +274,7 @@ bool AppendScreen(EditorState& s, EditorHost& host, Started by) {
     b.count += 1;
     ActiveScreen(s, b.count) = AniScreen{};
     CountChanged(s, host);
-    host.RepaintGrid();
-    Mark(s, by, Marks::UserOnly);
-    return true;
+    return Finish(s, host, by, Marks::UserOnly);
 }
 
 bool DeleteScreen(EditorState& s, EditorHost& host, Started by) {
@@ -294,9 +286,7 @@ bool DeleteScreen(EditorState& s, EditorHost& host, Started by) {
     b.count -= 1;
     s.current = std::min(s.current, b.count);
     CountChanged(s, host);
-    host.RepaintGrid();
-    Mark(s, by, Marks::UserOnly);
-    return true;
+    return Finish(s, host, by, Marks::UserOnly);
 }
 
 bool DropLastScreen(EditorState& s, EditorHost& host, Started by) {
@@ -306,9 +296,7 @@ bool DropLastScreen(EditorState& s, EditorHost& host, Started by) {
     b.count -= 1;  // the dropped screen keeps its dots in storage
     s.current = std::min(s.current, b.count);
     CountChanged(s, host);
-    host.RepaintGrid();
-    Mark(s, by, Marks::UserOnly);
-    return true;
+    return Finish(s, host, by, Marks::UserOnly);
 }
 
 bool AndCompose(EditorState& s, EditorHost& host, Started by) { return Compose(s, host, by, And); }
@@ -321,45 +309,22 @@ bool OrComposeToEnd(EditorState& s, EditorHost& host, Started by) {
 }
 
 bool ShiftUp(EditorState& s, EditorHost& host, Started by) {
-    for (uint32_t& w : ActiveScreen(s, s.current)) w <<= 1;
-    host.RepaintGrid();
-    Mark(s, by, Marks::UserOnly);
-    return true;
+    return ShiftCurrent(s, host, by, RowsUp, 1, Marks::UserOnly);
 }
-
 bool ShiftDown(EditorState& s, EditorHost& host, Started by) {
-    for (uint32_t& w : ActiveScreen(s, s.current)) w >>= 1;
-    host.RepaintGrid();
-    Mark(s, by, Marks::UserOnly);
-    return true;
+    return ShiftCurrent(s, host, by, RowsDown, 1, Marks::UserOnly);
 }
-
 bool ShiftLeft(EditorState& s, EditorHost& host, Started by) {
-    ShiftCurrentLeft(s);
-    host.RepaintGrid();
-    Mark(s, by, Marks::UserOnly);
-    return true;
+    return ShiftCurrent(s, host, by, ColumnsLeft, 1, Marks::UserOnly);
 }
-
 bool ShiftRight(EditorState& s, EditorHost& host, Started by) {
-    ShiftCurrentRight(s);
-    host.RepaintGrid();
-    Mark(s, by, Marks::UserOnly);
-    return true;
+    return ShiftCurrent(s, host, by, ColumnsRight, 1, Marks::UserOnly);
 }
-
 bool ShiftLeft16(EditorState& s, EditorHost& host, Started by) {
-    for (int i = 0; i < kShift16; ++i) ShiftCurrentLeft(s);
-    host.RepaintGrid();
-    Mark(s, by, Marks::Both);
-    return true;
+    return ShiftCurrent(s, host, by, ColumnsLeft, kShift16, Marks::Both);
 }
-
 bool ShiftRight16(EditorState& s, EditorHost& host, Started by) {
-    for (int i = 0; i < kShift16; ++i) ShiftCurrentRight(s);
-    host.RepaintGrid();
-    Mark(s, by, Marks::Both);
-    return true;
+    return ShiftCurrent(s, host, by, ColumnsRight, kShift16, Marks::Both);
 }
 
 bool ResetEditor(EditorState& s, EditorHost& host) {
@@ -380,8 +345,7 @@ bool ResetEditor(EditorState& s, EditorHost& host) {
     s.navMax = kNewScreenCount;
     s.navPos = 1;
     UpdateForm(s, host);
-    host.RepaintGrid();
-    return true;
+    return Finish(s, host, Started::ByUser, Marks::Never);
 }
 
 }  // namespace glint

@@ -2,11 +2,8 @@
 // trip, a file from another program, refusals, and the clipboard and
 // recording rules around an import.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "bitmap_io.h"
@@ -21,23 +18,11 @@ namespace fs = std::filesystem;
 
 const fs::path kData = fs::path(GLINT_SOURCE_DIR) / "tests/editor_ops/data";
 
-std::string ReadAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 class BitmapTest : public EditorFixture {
 public:
-    fs::path dir;
+    TestFolder dir;
 
-    void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("editor_bitmap_" + std::to_string(::getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir);
-        Fill(10, 4);
-    }
-    void TearDown() override { fs::remove_all(dir); }
+    void SetUp() override { Fill(10, 4); }
 
     std::string Export(const AniScreen& screen) {
         Screen(4) = screen;
@@ -45,10 +30,6 @@ public:
         host.fileNames = {file.string()};
         EXPECT_TRUE(ExportBitmap(s, host, macro));
         return ReadAll(file);
-    }
-
-    void WriteFile(const fs::path& path, const std::string& bytes) {
-        std::ofstream(path, std::ios::binary) << bytes;
     }
 
     RecordingEditorHost::Message SizeMessage() const {
@@ -140,7 +121,7 @@ TEST_F(BitmapTest, ABitmapFromAnotherProgramImportsWithItsInkLit) {
 TEST_F(BitmapTest, WrongSizesAreRefusedAndChangeNothing) {
     const std::string good = Export(RandomScreen(5));
     const fs::path shortFile = dir / "short.bmp";
-    WriteFile(shortFile, good.substr(0, 317));
+    WriteAll(shortFile, good.substr(0, 317));
     struct Case {
         const char* name;
         fs::path file;
@@ -161,7 +142,7 @@ TEST_F(BitmapTest, WrongSizesAreRefusedAndChangeNothing) {
 TEST_F(BitmapTest, OnlyTheFirst318BytesOfALongerFileAreRead) {
     const AniScreen pattern = RandomScreen(6);
     const std::string file = Export(pattern) + std::string(100, '\0');
-    WriteFile(dir / "long.bmp", file);
+    WriteAll(dir / "long.bmp", file);
     Screen(4) = AniScreen{};
     ASSERT_TRUE(ImportBitmapFile(s, host, macro, (dir / "long.bmp").string()));
     EXPECT_EQ(Screen(4), pattern);

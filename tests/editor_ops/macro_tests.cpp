@@ -1,11 +1,8 @@
 // The macro engine: the code table, tokenising, recording through the user's
 // starts, insert mode, delete, break, optimisation, replay and the files.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -21,27 +18,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteAll(const fs::path& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
 class MacroTest : public EditorFixture {
 public:
-    fs::path dir;
+    TestFolder dir;
 
-    void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("editor_macro_" + std::to_string(::getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir);
-        macro.record = true;
-    }
-    void TearDown() override { fs::remove_all(dir); }
+    void SetUp() override { macro.record = true; }
 
     void Record(std::initializer_list<MacroCode> codes) {
         for (MacroCode c : codes) HandleOperation(ctx, c);
