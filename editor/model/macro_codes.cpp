@@ -4,6 +4,7 @@
 #include <array>
 
 #include "bitmap_io.h"
+#include "cp932.h"
 #include "effects.h"
 #include "screen_ops.h"
 
@@ -29,10 +30,12 @@ template <CaptureSize size>
 bool Capture(EditorContext& ctx, Started by) {
     const bool dots16 = size == CaptureSize::Dots16;
     if (by == Started::ByReplay) {
+        const int maxBytes = dots16 ? kCapture16MaxBytes : kCapture32MaxBytes;
         std::string typed;
         if (ctx.host.AskCaptureText(dots16 ? kCaptureText16Caption : kCaptureText32Caption,
-                                    dots16 ? kCapture16MaxBytes : kCapture32MaxBytes, typed)) {
-            (dots16 ? ctx.capture.text16 : ctx.capture.text32) = typed;
+                                    maxBytes, typed)) {
+            (dots16 ? ctx.capture.text16 : ctx.capture.text32) =
+                cp932::TruncateOnCharBoundary(typed, maxBytes);
             UpdateForm(ctx.state, ctx.host);
         }
     }

@@ -40,7 +40,8 @@ void HandleNavigate(EditorContext& ctx, NavAction action, int thumbPos) {
 
 void PlayMacro(EditorContext& ctx) {
     MacroState& m = ctx.macro;
-    if (m.playing != 0) return;
+    // No replay inside a replay, nor of the half-built text of insert mode.
+    if (m.playing != 0 || InInsertMode(m)) return;
     m.playing = 1;
     const std::string text = m.text;  // the entries point into this copy
     int done = 0;
@@ -78,10 +79,12 @@ bool ExportMacroList(EditorContext& ctx) {
 }
 
 bool SaveMacroTo(EditorContext& ctx, const std::string& path) {
+    if (InInsertMode(ctx.macro)) return false;  // the text holds only the entry being collected
     return WriteEditorFile(ctx.host, path, ctx.macro.text);
 }
 
 bool LoadMacroFrom(EditorContext& ctx, const std::string& path) {
+    if (InInsertMode(ctx.macro)) return false;
     FileRead read = ReadFileStart(path, kMacroFileMaxBytes);
     if (!read.ok) {
         ShowFileError(ctx.host, path, read.error, FileAction::Read);

@@ -39,7 +39,8 @@ void HandleNavigate(EditorContext& ctx, NavAction action, int thumbPos = 0);
 void PlayMacro(EditorContext& ctx);
 
 // "MacroSave", "MacroLoad" (files over 8192 bytes refused), "MacroExport".
-// False when cancelled or a file error was shown.
+// False when cancelled or a file error was shown. Saving and loading, like
+// replay, do nothing in insert mode (their buttons are disabled then).
 bool SaveMacroFile(EditorContext& ctx);
 bool LoadMacroFile(EditorContext& ctx);
 bool ExportMacroList(EditorContext& ctx);

@@ -220,6 +220,10 @@ TEST_F(ScriptedCaptureTest, ReplayAsksForTheTextAndCapturesEvenWhenCancelled) {
     EXPECT_EQ(capture.text16, "A");
     EXPECT_TRUE(AnyDot(Screen(2), 16, 31, 0, 7));  // captured with the previous text
 
+    host.captureTexts = {"ABCDEFGH"};  // a dialog that let more through is cut to the limit
+    ASSERT_TRUE(MacroOperationOf(MacroCode::Capture16).run(ctx, Started::ByReplay));
+    EXPECT_EQ(capture.text16, "ABCDEF");
+
     Screen(2) = RandomScreen(3);
     host.captureTexts = {"B"};
     ASSERT_TRUE(MacroOperationOf(MacroCode::Capture32).run(ctx, Started::ByReplay));

@@ -146,6 +146,22 @@ TEST_F(MacroTest, InsertBeforeTheSecondRow) {
     EXPECT_EQ(macro.stepCount, 4);
 }
 
+TEST_F(MacroTest, InsertModeLocksReplayAndTheMacroFiles) {
+    Fill(10, 1);
+    Record({MacroCode::ShiftUp, MacroCode::ShiftUp});
+    macro.selectedRow = 0;
+    MacroInsert(macro);
+    const AniScreen before = Screen(1);
+    PlayMacro(ctx);
+    EXPECT_EQ(Screen(1), before);
+    WriteAll(dir / "m.mcr", "5,");
+    EXPECT_FALSE(LoadMacroFrom(ctx, (dir / "m.mcr").string()));
+    EXPECT_FALSE(SaveMacroTo(ctx, (dir / "m.mcr").string()));
+    EXPECT_EQ(ReadAll(dir / "m.mcr"), "5,");
+    Record({MacroCode::ShiftDown});
+    EXPECT_EQ(macro.text, "34,33,33,");
+}
+
 TEST_F(MacroTest, InsertWithRecordingOffOrNoSelectionChangesNothing) {
     Record({MacroCode::ScrollUp, MacroCode::ScrollDown});
     macro.selectedRow = -1;
