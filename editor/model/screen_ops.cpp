@@ -60,14 +60,20 @@ void TakeRange(EditorState& s) {
     for (int i = 0; i < s.rangeCount; ++i) s.rangeClip[i] = ActiveScreen(s, s.current + i);
 }
 
-// The word of select2's screen n, column c; screens past the 800th hold nothing.
-uint32_t Select2Word(const EditorState& s, int n, int c) {
-    return n <= kAniMaxScreens ? BufferScreen(s, kSelect2, n)[c] : 0;
+// Select2's screen n; screens past the 800th hold nothing.
+const AniScreen& Select2Screen(const EditorState& s, int n) {
+    static const AniScreen kBlank{};
+    return n <= kAniMaxScreens ? BufferScreen(s, kSelect2, n) : kBlank;
 }
 
-using Combine = uint32_t (*)(uint32_t, uint32_t);
-uint32_t And(uint32_t a, uint32_t b) { return a & b; }
-uint32_t Or(uint32_t a, uint32_t b) { return a | b; }
+enum class Combine { And, Or };
+
+void CombineInto(AniScreen& out, const AniScreen& a, const AniScreen& b, Combine how) {
+    if (how == Combine::And)
+        for (int c = 0; c < kAniColumns; ++c) out[c] = a[c] & b[c];
+    else
+        for (int c = 0; c < kAniColumns; ++c) out[c] = a[c] | b[c];
+}
 
 void BeginCompose(EditorState& s, Started by) {
     if (by != Started::ByUser) return;
@@ -75,18 +81,17 @@ void BeginCompose(EditorState& s, Started by) {
     ActiveBuffer(s).remembered = s.current;
 }
 
-bool Compose(EditorState& s, EditorHost& host, Started by, Combine op) {
+bool Compose(EditorState& s, EditorHost& host, Started by, Combine how) {
     BeginCompose(s, by);
     const int c1 = s.buffers[kSelect1].remembered;
     const int c2 = s.buffers[kSelect2].remembered;
     const int c3 = s.buffers[kSelect3].remembered;
-    AniScreen& out = BufferScreen(s, kSelect3, c3);
-    for (int c = 0; c < kAniColumns; ++c)
-        out[c] = op(BufferScreen(s, kSelect1, c1)[c], Select2Word(s, c2, c));
+    CombineInto(BufferScreen(s, kSelect3, c3), BufferScreen(s, kSelect1, c1), Select2Screen(s, c2),
+                how);
     return Finish(s, host, by, Marks::UserOnly);
 }
 
-bool ComposeToEnd(EditorState& s, EditorHost& host, Started by, Combine op) {
+bool ComposeToEnd(EditorState& s, EditorHost& host, Started by, Combine how) {
     BeginCompose(s, by);
     const ScreenBuffer& b1 = s.buffers[kSelect1];
     const int c1 = b1.remembered;
@@ -98,11 +103,9 @@ bool ComposeToEnd(EditorState& s, EditorHost& host, Started by, Combine op) {
         ShowLimitError(host);
         return false;
     }
-    for (int i = 0; i < m; ++i) {
-        AniScreen& out = BufferScreen(s, kSelect3, c3 + i);
-        const AniScreen& a = BufferScreen(s, kSelect1, c1 + i);
-        for (int c = 0; c < kAniColumns; ++c) out[c] = op(a[c], Select2Word(s, c2 + i, c));
-    }
+    for (int i = 0; i < m; ++i)
+        CombineInto(BufferScreen(s, kSelect3, c3 + i), BufferScreen(s, kSelect1, c1 + i),
+                    Select2Screen(s, c2 + i), how);
     b3.count = std::max(b3.count, c3 + m - 1);
     b3.shownCount = b3.count;
     UpdateForm(s, host);
@@ -299,13 +302,17 @@ bool DropLastScreen(EditorState& s, EditorHost& host, Started by) {
     return Finish(s, host, by, Marks::UserOnly);
 }
 
-bool AndCompose(EditorState& s, EditorHost& host, Started by) { return Compose(s, host, by, And); }
-bool OrCompose(EditorState& s, EditorHost& host, Started by) { return Compose(s, host, by, Or); }
+bool AndCompose(EditorState& s, EditorHost& host, Started by) {
+    return Compose(s, host, by, Combine::And);
+}
+bool OrCompose(EditorState& s, EditorHost& host, Started by) {
+    return Compose(s, host, by, Combine::Or);
+}
 bool AndComposeToEnd(EditorState& s, EditorHost& host, Started by) {
-    return ComposeToEnd(s, host, by, And);
+    return ComposeToEnd(s, host, by, Combine::And);
 }
 bool OrComposeToEnd(EditorState& s, EditorHost& host, Started by) {
-    return ComposeToEnd(s, host, by, Or);
+    return ComposeToEnd(s, host, by, Combine::Or);
 }
 
 bool ShiftUp(EditorState& s, EditorHost& host, Started by) {
