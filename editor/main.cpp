@@ -16,5 +16,6 @@ int main(int argc, char* argv[]) {
     glint::CMainFrame frame;
     if (!frame.Start(args.size() > 1 ? args[1] : QString())) return 1;
     frame.show();
+    frame.activateWindow();
     return app.exec();
 }
