@@ -3,6 +3,38 @@
 // bars, the navigation scroll bar's recording, replay (PlayMacro), and the
 // macro file commands. After each call the front end shows the state again
 // (screens, fields, and the macro list, step and break counts from ctx.macro).
+//
+// Wiring, control or command -> call (S: with SHIFT held):
+//   1021..1025, 1014      HandleOperation: ScrollUp, ScrollDown, ReverseOrder,
+//                         ScrollLeft, ScrollRight, CopyToAll
+//   1016, 1017            HandleOperation: ShiftLeft16, ShiftRight16
+//   1032, 1031            HandleVerticalShiftBar, HandleHorizontalShiftBar
+//   1044..1049            HandleOperation: CurtainOpen, CurtainClose, SplitOpen,
+//                         SplitClose, RotateUpper16, RotateLower16
+//   1069, 1070            text of 1006 / 1012 into ctx.capture.text16 / text32,
+//                         then HandleOperation: Capture16, Capture32
+//   1127, 1126            HandleOperation: GoFirst, GoLast
+//   1018, 1090, 1091      HandleOperation: SelectBuffer1..3
+//   1002                  HandleNavigate
+//   1054                  ResetEditor (not recorded)
+//   57634 / S             HandleOperation: CopyScreen / CopyToEnd
+//   57635 / S             CutScreen / CutToEnd
+//   57637 / S             PasteScreen / PasteAll
+//   32772 / S             InvertScreen / InvertToEnd
+//   32784 / S             InsertScreen / AppendScreen
+//   32786 / S             DeleteScreen / DropLastScreen
+//   32795 / S, 32796 / S  AndCompose / AndComposeToEnd, OrCompose / OrComposeToEnd
+//   32783                 HandleOperation: ImportBitmap (either SHIFT state)
+//   32792                 ExportBitmap (bitmap_io.h; not recorded)
+//   32798, 32799          ChooseCaptureFont16, ChooseCaptureFont32 (capture.h)
+//   1033                  ctx.macro.record = checked
+//   1034, 1035            PlayMacro, MacroClear
+//   1039, 1040, 1043      SaveMacroFile, LoadMacroFile, ExportMacroList
+//   1041, 1042, 1037      MacroInsert, MacroDelete, OptimizeMacro (macro_text.h)
+//   1050                  ctx.macro.breakFlag = checked, then MacroBreak
+//   1038                  selection <-> ctx.macro.selectedRow; rows from ctx.macro.rows
+//   1051, 1052            ctx.macro.stepCount, ctx.macro.breakCount
+// While InInsertMode(ctx.macro) the nine macro buttons it names are disabled.
 #pragma once
 
 #include "macro_codes.h"
