@@ -19,6 +19,15 @@ int CellIndex(int v, int origin, int pitch, int extent) {
     return kNoCell;
 }
 
+// Offsets of the two colour-table entries (blue, green, red, reserved).
+constexpr size_t kColour0 = 54;
+constexpr size_t kColour1 = 58;
+
+int Brightness(const std::string& bytes, size_t at) {
+    return static_cast<unsigned char>(bytes[at]) + static_cast<unsigned char>(bytes[at + 1]) +
+           static_cast<unsigned char>(bytes[at + 2]);
+}
+
 }  // namespace
 
 SlideCell HitSlideCell(int x, int y) {
@@ -54,6 +63,10 @@ SlideFile ReadSlideFile(const std::string& path) {
     }
     result.status = SlideFile::Status::Ok;
     result.screen = *screen;
+    // Colour 0 is lit. Most writers put black there, but some (ImageMagick)
+    // put white first; black must light the dots either way.
+    if (Brightness(bytes, kColour0) > Brightness(bytes, kColour1))
+        for (uint32_t& word : result.screen) word = ~word;
     return result;
 }
 

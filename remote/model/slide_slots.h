@@ -47,7 +47,8 @@ struct SlideFile {
 
 // Reads and converts a slot's bitmap: anything but a 318-byte file with the
 // size and width bytes of a 48 x 32 one-bit bitmap is WrongSize. The size is
-// checked before anything is read.
+// checked before anything is read. Dark pixels are lit: when the colour table
+// holds the lighter colour first, the picture is read inverted.
 SlideFile ReadSlideFile(const std::string& path);
 
 class SlideSlots {

@@ -51,6 +51,18 @@ TEST_F(SlideFileTest, OnlyTheTopLeftBlackPixelGivesTheTopBitOfColumnZero) {
     EXPECT_EQ(SlideCommand(white.screen), "___slide" + std::string(384, '0'));
 }
 
+TEST_F(SlideFileTest, BlackPixelsAreLitWhicheverColourTheTableHoldsFirst) {
+    ScreenWords picture{};
+    picture[0] = 0x80000001u;
+    picture[47] = 0x00FF0000u;
+    std::string swapped = EncodeBmp48(picture);
+    // The same picture with white as colour 0: table entries and pixel bits swapped.
+    for (size_t i = 0; i < 4; ++i) std::swap(swapped[54 + i], swapped[58 + i]);
+    for (size_t i = kBmp48PixelOffset; i < swapped.size(); ++i) swapped[i] = char(~swapped[i]);
+    EXPECT_EQ(ReadSlideFile(Write("black.bmp", EncodeBmp48(picture))).screen, picture);
+    EXPECT_EQ(ReadSlideFile(Write("white.bmp", swapped)).screen, picture);
+}
+
 TEST_F(SlideFileTest, WrongSizesAndHeadersAreRefusedAndAMissingFileIsNamed) {
     const std::string good = WhiteBitmap();
     std::string badWidth = good;

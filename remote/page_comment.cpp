@@ -1,0 +1,143 @@
+#include "page_comment.h"
+
+#include <QButtonGroup>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "protocol.h"
+#include "remote_commands.h"
+#include "remote_host.h"
+#include "remote_texts.h"
+#include "remote_ui.h"
+#include "wait_state.h"
+
+namespace glint {
+namespace {
+
+constexpr int kPortId = 1007;
+constexpr int kHeightUnits = 247;
+constexpr int kHeadlinePoints = 16;
+
+}  // namespace
+
+CPage_comment::CPage_comment(const RemoteContext& context, QWidget* parent)
+    : RemotePage(context, kPortId, kHeightUnits, parent) {
+    send_ = new QPushButton(Ui(remote_text::kSend), this);
+    Place(send_, 1001, 243, 34, 43, 14);
+    open_ = new QPushButton(Ui(remote_text::kOpen), this);
+    Place(open_, 1005, 243, 54, 43, 14);
+    standard_ = new QRadioButton(Ui(remote_text::kStandard), this);
+    Place(standard_, 1014, 243, 82, 43, 14);
+    split_ = new QRadioButton(Ui(remote_text::kSplit), this);
+    Place(split_, 1015, 243, 102, 43, 14);
+    auto* group = new QButtonGroup(this);
+    group->addButton(standard_);
+    group->addButton(split_);
+    standard_->setChecked(true);
+
+    comment_ = new QPlainTextEdit(this);
+    Place(comment_, 1010, 12, 14, 213, 196);
+    comment_->setAccessibleName(Ui(remote_text::kComment));
+    headline_ = new QLineEdit(this);
+    Place(headline_, 1009, 12, 14, 60, 20);
+    headline_->setFont(GothicFont(kHeadlinePoints));
+    headline_->setAccessibleName(Ui(remote_text::kHeadline));
+    lower_ = new QPlainTextEdit(this);
+    Place(lower_, 1011, 12, 44, 213, 166);
+    lower_->setAccessibleName(Ui(remote_text::kLower));
+    for (QAbstractButton* button :
+         std::initializer_list<QAbstractButton*>{send_, open_, standard_, split_})
+        button->setAccessibleName(button->text());
+    send_->setAutoDefault(false);
+    open_->setAutoDefault(false);
+
+    connect(standard_, &QRadioButton::clicked, this, &CPage_comment::ShowMode);
+    connect(split_, &QRadioButton::clicked, this, &CPage_comment::ShowMode);
+    connect(open_, &QPushButton::clicked, this, &CPage_comment::OpenClicked);
+    connect(send_, &QPushButton::clicked, this, &CPage_comment::SendClicked);
+    send_->setEnabled(false);
+    ShowMode();
+}
+
+bool CPage_comment::SplitMode() const { return split_->isChecked(); }
+
+void CPage_comment::ShowMode() {
+    const bool split = SplitMode();
+    comment_->setVisible(!split);
+    headline_->setVisible(split);
+    lower_->setVisible(split);
+}
+
+void CPage_comment::SetSendingEnabled(bool on) { send_->setEnabled(on && !waiting_); }
+
+void CPage_comment::ClockSwitched(bool on) {
+    // A reply still awaited keeps "送信" off whatever the clock does.
+    send_->setEnabled(!on && !waiting_);
+}
+
+void CPage_comment::OpenClicked() {
+    const QString path =
+        Host().OpenFileName(this, Ui(remote_text::kTextFilter), QStringLiteral("txt"));
+    if (path.isEmpty()) return;
+    const QFileInfo info(path);
+    if (info.size() > kMaxFileBytes) {
+        Host().Message(this, Ui(remote_text::kOpen), Ui(remote_text::kFileTooLarge));
+        return;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        Host().Message(this, Ui(remote_text::kErrorCaption),
+                       info.fileName() +
+                           Ui(info.exists() ? remote_text::kFileError : remote_text::kFileMissing));
+        return;
+    }
+    // Read no more than the limit, even if the file grew since it was measured.
+    const QByteArray bytes = file.read(kMaxFileBytes + 1);
+    if (bytes.size() > kMaxFileBytes) {
+        Host().Message(this, Ui(remote_text::kOpen), Ui(remote_text::kFileTooLarge));
+        return;
+    }
+    const QString text = Cp932ToEditText(std::string_view(bytes.constData(), size_t(bytes.size())));
+    (SplitMode() ? lower_ : comment_)->setPlainText(text);
+}
+
+void CPage_comment::SendClicked() {
+    OutgoingCommand command;
+    if (SplitMode()) {
+        const std::string headline = EditTextToCp932(headline_->text());
+        command = SplitCommand(false, headline, EditTextToCp932(lower_->toPlainText()));
+        if (!command.Refused())
+            headline_->setText(Cp932ToEditText(
+                std::string_view(command.text).substr(kTagLength, kHeadlineLength)));
+    } else {
+        command = CommentCommand(EditTextToCp932(comment_->toPlainText()));
+    }
+    if (command.Refused()) {
+        Host().Message(this, Ui(remote_text::kSend), Ui(TooLongMessage(command.maxText)));
+        return;
+    }
+    Send(command.text);
+    Wait().Begin();
+    waiting_ = true;
+    SetStatus(Ui(remote_text::kCommentSending));
+    send_->setEnabled(false);
+}
+
+void CPage_comment::Received(const QByteArray&) {
+    waiting_ = false;
+    if (!ClockOn()) SetStatus(QString());
+    Wait().End();
+    if (!ClockOn()) send_->setEnabled(Connected());
+}
+
+void CPage_comment::ConnectionEnded() {
+    waiting_ = false;
+    ClearStatus();
+    RemotePage::ConnectionEnded();
+}
+
+}  // namespace glint

@@ -1,0 +1,107 @@
+// What the remote's three pages have in common: the connection controls
+// (connect, disconnect, address, port, clock, status line, hidden reply
+// edit), the page's own socket, and the shared connection. Each page opens
+// its connection when it becomes active and closes it when it is left.
+#pragma once
+
+#include <QByteArray>
+#include <QWidget>
+#include <string>
+
+#include "remote_settings.h"
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace glint {
+
+class CConnectSocket;
+class ProfileStore;
+class RemoteHost;
+class WaitState;
+
+// Control ids shared by the three templates.
+inline constexpr int kIdConnect = 1000;
+inline constexpr int kIdHidden = 1002;
+inline constexpr int kIdAddress = 1004;
+inline constexpr int kIdStatus = 1006;
+inline constexpr int kIdDisconnect = 1008;
+inline constexpr int kIdClock = 1018;
+
+struct RemoteContext {
+    SharedConnection* shared = nullptr;
+    ProfileStore* store = nullptr;
+    RemoteHost* host = nullptr;
+};
+
+class RemotePage : public QWidget {
+    Q_OBJECT
+
+public:
+    // portId: the port edit's id, which differs per template.
+    RemotePage(const RemoteContext& context, int portId, int heightUnits, QWidget* parent);
+    ~RemotePage() override;
+
+    void Activate();  // the page becomes the active one
+    void Leave();     // another page becomes active
+
+    bool Connecting() const { return connecting_; }
+    bool Waiting() const;
+
+protected:
+    // The page's sending controls follow the connection (and the clock).
+    virtual void SetSendingEnabled(bool on) = 0;
+    // The user switched the clock; the command has gone.
+    virtual void ClockSwitched(bool on) = 0;
+    virtual void Received(const QByteArray& text) = 0;
+    // The connection closed, was closed, or was never made: waits end here.
+    virtual void ConnectionEnded();
+    // A connection is up; byClick when the user pressed connect.
+    virtual void ConnectionUp(bool byClick);
+
+    bool CanSend() const;
+    // One command; false when there is no connection.
+    bool Send(const std::string& text);
+    void SetStatus(const QString& text);
+    void ClearStatus();  // empty, or the clock's text while it is on
+    bool ClockOn() const { return clockOn_; }
+    bool Connected() const;
+    WaitState& Wait() { return *wait_; }
+    RemoteHost& Host() { return *context_.host; }
+    ProfileStore& Store() { return *context_.store; }
+    QLineEdit* HiddenEdit() { return hidden_; }
+
+private:
+    void ConnectClicked();
+    void DisconnectClicked();
+    void ConnectFinished(int id, bool ok);
+    void PeerClosed(int id);
+    void AddressEdited(const QString& text);
+    void PortEdited(const QString& text);
+    void ClockClicked(bool checked);
+    void OnReceived(int id, const QByteArray& text);
+
+    void ShowShared();
+    void ApplyConnected();
+    void ApplyDisconnected();
+    void ApplyConnecting();
+    void EndConnection();
+
+    RemoteContext context_;
+    CConnectSocket* socket_;
+    WaitState* wait_;
+    QPushButton* connect_;
+    QPushButton* disconnect_;
+    QLineEdit* address_;
+    QLineEdit* port_;
+    QPushButton* clock_;
+    QLineEdit* status_;
+    QLineEdit* hidden_;
+    int portValue_ = 0;
+    bool clockOn_ = false;
+    bool connecting_ = false;
+    bool connectByClick_ = false;
+};
+
+}  // namespace glint
