@@ -84,6 +84,16 @@ TEST_F(IpaCaptureTest, TheDefaultFontsPassTheFontTest) {
     EXPECT_EQ(host.fontDialogs.size(), 1u);
 }
 
+TEST_F(IpaCaptureTest, AFontTooLargeForTheSixteenDotBandReopensTheDialog) {
+    host.fontChoices = {DefaultLogFont(-22), DefaultLogFont(-16)};
+    EXPECT_TRUE(ChooseCaptureFont16(host, capture));
+    EXPECT_EQ(
+        host.warnings,
+        (std::vector<RecordingEditorHost::Message>{{"フォントが大きすぎます。", "エラー発生！"}}));
+    EXPECT_EQ(host.fontDialogs.size(), 2u);
+    EXPECT_EQ(capture.logfont16, DefaultLogFont(-16));
+}
+
 // Scripted faces: "Good" has 10 x 12 glyphs, "Big" 18 x 18 ones, any other
 // name cannot serve.
 class ScriptedCaptureTest : public EditorFixture {
