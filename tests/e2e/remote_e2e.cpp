@@ -1,0 +1,235 @@
+// The real Glint_remote against the real Glint_board in server mode, both on
+// the Xvfb display, driven by mouse and keys sent through the X server: a
+// slide clicked on the remote shows dot for dot on the board, a line typed on
+// the direct page scrolls across it.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QSettings>
+#include <QThread>
+#include <optional>
+
+#include "bmp48.h"
+#include "e2e_support.h"
+#include "remote_ui.h"
+#include "slide_slots.h"
+#include "wire_client.h"
+
+namespace glint::e2e {
+namespace {
+
+constexpr QRgb kLit = 0xFF0000;  // colour code 2
+constexpr QRgb kBack = 0x000000;
+constexpr int kWaitMs = 15000;
+// Far right of the 1280-pixel screen: out of the way of the board's panel.
+constexpr int kOffScreenX = 1400;
+
+// Runs xdotool on the e2e display; its output, or nullopt when it failed.
+std::optional<QString> Xdo(const QStringList& args) {
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), E2eDisplay());
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral("xdotool"), args);
+    if (!p.waitForFinished(kWaitMs)) {
+        p.kill();
+        p.waitForFinished();
+        return std::nullopt;
+    }
+    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) return std::nullopt;
+    return QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed();
+}
+
+// A picture that cannot be mistaken for anything else on the screen: a frame
+// with a diagonal.
+ScreenWords SlidePicture() {
+    ScreenWords s{};
+    for (size_t c = 0; c < kScreenColumns; ++c) {
+        s[c] = 0x80000001u | (0x40000000u >> (c % 30));
+        if (c == 0 || c == 47) s[c] = 0xFFFFFFFFu;
+    }
+    return s;
+}
+
+bool Lit(const ScreenWords& s, int x, int y) { return (s[size_t(x)] >> (31 - y)) & 1u; }
+
+// The top-left dot of a slot drawn with picture (black lit, white dark).
+std::optional<QPoint> FindSlot(const QImage& img, const ScreenWords& picture) {
+    auto matches = [&](int x0, int y0) {
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 48; ++x) {
+                const QRgb want = Lit(picture, x, y) ? 0x000000 : 0xFFFFFF;
+                if ((img.pixel(x0 + x, y0 + y) & 0xFFFFFF) != want) return false;
+            }
+        return true;
+    };
+    for (int y = 0; y + 32 <= img.height(); ++y)
+        for (int x = 0; x + 48 <= img.width(); ++x)
+            if ((img.pixel(x, y) & 0xFFFFFF) == 0 && matches(x, y)) return QPoint(x, y);
+    return std::nullopt;
+}
+
+class RemoteProcess {
+public:
+    ~RemoteProcess() {
+        if (process_.state() == QProcess::NotRunning) return;
+        process_.kill();
+        process_.waitForFinished(5000);
+    }
+    bool Start(const Workspace& ws) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), E2eDisplay());
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), ws.ConfigHome());
+        process_.setProcessEnvironment(env);
+        process_.setWorkingDirectory(ws.Dir());
+        process_.setProcessChannelMode(QProcess::ForwardedChannels);
+        process_.start(QStringLiteral(GLINT_BINARY_DIR "/remote/Glint_remote"), {});
+        return process_.waitForStarted(10000);
+    }
+    qint64 Pid() const { return process_.processId(); }
+
+private:
+    QProcess process_;
+};
+
+class RemoteAgainstBoard : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_FALSE(E2eDisplay().isEmpty()) << "needs the Xvfb display of scripts/test";
+        port = FreePort();
+        ws.WriteSettings({{"Start", "0"},
+                          {"Schedule", "2"},
+                          {"PortNumber", QString::number(port)},
+                          {"commentcolor_e", "2"},
+                          {"commentcolor_d", "1"},
+                          {"commentcolor_b", "0"},
+                          {"animatecolor_e", "2"},
+                          {"animatecolor_d", "1"},
+                          {"animatecolor_b", "0"},
+                          {"commentspeed", "25"}});
+        ASSERT_TRUE(board.Start());
+        WireClient probe;
+        ASSERT_TRUE(probe.Connect(port));
+        probe.Close();
+
+        const std::string bmp = EncodeBmp48(SlidePicture());
+        ws.WriteFile(QStringLiteral("slide.bmp"), QByteArray(bmp.data(), qsizetype(bmp.size())));
+        QDir().mkpath(ws.ConfigHome() + "/Kestrel");
+        QSettings s(ws.ConfigHome() + "/Kestrel/Glint_remote.conf", QSettings::IniFormat);
+        s.beginGroup("Data");
+        s.setValue("IpAddress", "127.0.0.1");
+        s.setValue("PortNumber", port);
+        s.setValue("SlideBmpName0", ws.Dir() + "/slide.bmp");
+        s.endGroup();
+        s.sync();
+
+        ASSERT_TRUE(remote.Start(ws));
+        const auto found = Xdo({"search", "--sync", "--pid", QString::number(remote.Pid()),
+                                "--name", "^GLINT_REMOTE$"});
+        ASSERT_TRUE(found && !found->isEmpty()) << "the remote's window never appeared";
+        window = found->split('\n').front();
+        ASSERT_TRUE(Xdo({"windowmove", "--sync", window, "0", "0"}));
+        ASSERT_TRUE(Xdo({"windowfocus", "--sync", window}));
+        // To the slide page, whose slot 0 shows where the pages lie.
+        ASSERT_TRUE(Xdo({"key", "ctrl+Next", "ctrl+Next"}));
+        QElapsedTimer timer;
+        timer.start();
+        std::optional<QPoint> slot;
+        while (!slot && timer.elapsed() < kWaitMs) {
+            slot = FindSlot(GrabScreen(), SlidePicture());
+            if (!slot) QThread::msleep(100);
+        }
+        ASSERT_TRUE(slot) << "slot 0 never showed its picture";
+        pageOrigin = *slot - QPoint(kSlideLeft, kSlideTop);
+    }
+
+    QPoint At(int x, int y, int w, int h) const {
+        return pageOrigin + PageUnits().Rect(x, y, w, h).center();
+    }
+    void ClickAt(QPoint p) {
+        ASSERT_TRUE(Xdo(
+            {"mousemove", "--sync", QString::number(p.x()), QString::number(p.y()), "click", "1"}));
+    }
+    // Clicks "接続" and waits until "切断" is drawn enabled.
+    void Connect() {
+        const QRect off = PageUnits().Rect(243, 222, 43, 14).translated(pageOrigin);
+        const QImage before = GrabScreen().copy(off);
+        ClickAt(At(243, 140, 43, 14));
+        QElapsedTimer timer;
+        timer.start();
+        while (GrabScreen().copy(off) == before) {
+            ASSERT_LT(timer.elapsed(), kWaitMs) << "the remote never connected";
+            QThread::msleep(50);
+        }
+    }
+    void MoveRemoteAway() {
+        ASSERT_TRUE(Xdo({"windowmove", "--sync", window, QString::number(kOffScreenX), "0"}));
+    }
+
+    Workspace ws;
+    int port = 0;
+    BoardProcess board{ws};
+    RemoteProcess remote;
+    QString window;
+    QPoint pageOrigin;
+};
+
+TEST_F(RemoteAgainstBoard, ASlideClickedOnTheRemoteShowsDotForDot) {
+    Connect();
+    ClickAt(pageOrigin + QPoint(kSlideLeft + 24, kSlideTop + 16));
+    MoveRemoteAway();
+    PanelDots expected{};
+    for (int c = 0; c < 48; ++c)
+        for (int r = 0; r < 32; ++r) expected[c][r] = Lit(SlidePicture(), c, r);
+    PanelDots seen{};
+    EXPECT_TRUE(
+        WaitForDots([&](const PanelDots& d) { return d == expected; }, kLit, kBack, kWaitMs, &seen))
+        << DotsToText(seen);
+}
+
+// b shows a's dots moved k > 0 columns to the left, with something lit.
+bool ScrolledLeft(const PanelDots& a, const PanelDots& b) {
+    for (int k = 1; k < 40; ++k) {
+        bool same = true, lit = false;
+        for (int c = 0; c + k < 48 && same; ++c)
+            for (int r = 0; r < 32 && same; ++r) {
+                same = b[size_t(c)][size_t(r)] == a[size_t(c + k)][size_t(r)];
+                lit |= b[size_t(c)][size_t(r)];
+            }
+        if (same && lit) return true;
+    }
+    return false;
+}
+
+TEST_F(RemoteAgainstBoard, ALineTypedOnTheDirectPageScrollsOnTheBoard) {
+    ASSERT_TRUE(Xdo({"key", "ctrl+Prior"}));
+    Connect();  // the standard input then has the focus
+    ASSERT_TRUE(Xdo({"windowfocus", "--sync", window}));
+    ASSERT_TRUE(Xdo({"type", "--delay", "30", "GLINT REMOTE"}));
+    ASSERT_TRUE(Xdo({"key", "Return"}));
+    MoveRemoteAway();
+
+    PanelDots first{};
+    ASSERT_TRUE(WaitForDots(
+        [&](const PanelDots& d) {
+            for (const auto& column : d)
+                for (bool dot : column)
+                    if (dot) return true;
+            return false;
+        },
+        kLit, kBack, kWaitMs, &first))
+        << "nothing lit on the board";
+    PanelDots later{};
+    EXPECT_TRUE(WaitForDots([&](const PanelDots& d) { return ScrolledLeft(first, d); }, kLit, kBack,
+                            kWaitMs, &later))
+        << DotsToText(first) << "\n"
+        << DotsToText(later);
+}
+
+}  // namespace
+}  // namespace glint::e2e
