@@ -37,138 +37,10 @@
 #include "qsettings_profile_store.h"
 #include "render_text.h"
 #include "signboard_dlg.h"
+#include "signboard_fixture.h"
 
 namespace glint {
 namespace {
-
-constexpr int kWaitMs = 5000;
-const QRect kGeometry(0, 0, 1100, 820);
-const QString kApp = QStringLiteral("Glint_board");
-
-// Acts on the next modal window that opens (a message box or dialog shown
-// with exec), from inside its event loop.
-class ModalAnswer {
-public:
-    explicit ModalAnswer(std::function<void(QWidget*)> answer) : answer_(std::move(answer)) {
-        timer_.setInterval(5);
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            QWidget* modal = QApplication::activeModalWidget();
-            if (!modal || !modal->isVisible()) return;
-            timer_.stop();
-            seen_ = true;
-            answer_(modal);
-        });
-        timer_.start();
-    }
-    bool Seen() const { return seen_; }
-
-private:
-    std::function<void(QWidget*)> answer_;
-    QTimer timer_;
-    bool seen_ = false;
-};
-
-struct QuitBoxSeen {
-    QString text, title;
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
-    QMessageBox::StandardButtons buttons;
-    // Flags as they stood while the question showed.
-    bool closing = false, closeRequested = false, scheduleActive = true, serverRunning = true;
-    int cursorCount = 0;
-    // At the first turn of the event loop after the answer, before any step
-    // of a machine the answer started.
-    bool sequencerAfterAnswer = false;
-    bool afterAnswerSeen = false;
-};
-
-int FreePort() {
-    QTcpServer server;
-    if (!server.listen(QHostAddress::LocalHost, 0)) return 0;
-    return server.serverPort();
-}
-
-class SignboardTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        ASSERT_TRUE(dir_.isValid());
-        qputenv("XDG_CONFIG_HOME", dir_.path().toUtf8());
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir_.path());
-    }
-
-    void TearDown() override {
-        window_.reset();
-        store_.reset();
-    }
-
-    // Writes Data values into the settings file, as a previous run would have.
-    void Seed(std::vector<std::pair<QString, QVariant>> values) {
-        QSettings s(QSettings::NativeFormat, QSettings::UserScope, "Kestrel", kApp);
-        for (auto& [name, value] : values) s.setValue("Data/" + name, value);
-        s.sync();
-    }
-    void SeedServerMode() { Seed({{"Start", 0}, {"Schedule", 2}, {"PortNumber", FreePort()}}); }
-
-    QVariant Stored(const QString& name) const {
-        QSettings s(QSettings::NativeFormat, QSettings::UserScope, "Kestrel", kApp);
-        return s.value("Data/" + name);
-    }
-    QStringList StoredKeys() const {
-        QSettings s(QSettings::NativeFormat, QSettings::UserScope, "Kestrel", kApp);
-        return s.allKeys();
-    }
-
-    CSignboardDlg& Open() {
-        store_ = std::make_unique<QSettingsProfileStore>(kApp);
-        window_ = std::make_unique<CSignboardDlg>(
-            *store_, clock_, CSignboardDlg::Options{.geometry = kGeometry, .glyphs = &glyphs_});
-        window_->Start();
-        return *window_;
-    }
-
-    // Right click (or a window-system close), then the given answer.
-    QuitBoxSeen Quit(QMessageBox::StandardButton answer, bool fromWindowSystem = false) {
-        QuitBoxSeen seen;
-        CSignboardDlg& w = *window_;
-        ModalAnswer modal([&](QWidget* widget) {
-            auto* box = qobject_cast<QMessageBox*>(widget);
-            ASSERT_NE(box, nullptr);
-            seen.text = box->text();
-            seen.title = box->windowTitle();
-            seen.icon = box->icon();
-            seen.buttons = box->standardButtons();
-            const RunFlags& f = w.board().flags;
-            seen.closing = f.Closing;
-            seen.closeRequested = f.CloseRequested;
-            seen.scheduleActive = f.ScheduleActive;
-            seen.serverRunning = f.serverRunning;
-            seen.cursorCount = w.host().CursorCount();
-            box->button(answer)->click();
-            QTimer::singleShot(0, [&] {
-                seen.sequencerAfterAnswer = w.SequencerRunning();
-                seen.afterAnswerSeen = true;
-            });
-        });
-        if (fromWindowSystem) {
-            w.close();
-        } else {
-            QTest::mouseClick(&w, Qt::RightButton, {}, QPoint(500, 400));
-        }
-        EXPECT_TRUE(QTest::qWaitFor(
-            [&] {
-                return modal.Seen() && seen.afterAnswerSeen &&
-                       QApplication::activeModalWidget() == nullptr;
-            },
-            kWaitMs));
-        QCoreApplication::processEvents();
-        return seen;
-    }
-
-    QTemporaryDir dir_;
-    SettableClock clock_;
-    FreeTypeGlyphSourceFactory glyphs_;
-    std::unique_ptr<QSettingsProfileStore> store_;
-    std::unique_ptr<CSignboardDlg> window_;
-};
 
 Rgb PixelAt(const QImage& image, int x, int y) { return image.pixel(x, y) & 0xFFFFFF; }
 
@@ -429,8 +301,9 @@ TEST_F(NormalModeTest, CommentScrollsAndRightClickNoContinuesItWhereItStood) {
     const uint32_t before = d.ScrollPos;
     ASSERT_TRUE(QTest::qWaitFor([&] { return d.ScrollPos > before; }, kWaitMs));
 
-    // Left click: pause; the sequencer ends at its next step.
-    QTest::mouseClick(&w, Qt::LeftButton, {}, QPoint(300, 300));
+    // Left click: pause; the sequencer ends at its next step and opens the
+    // settings.
+    LeftClickCancellingTheSettings();
     EXPECT_TRUE(w.board().flags.Paused);
     EXPECT_EQ(w.host().CursorCount(), 0);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !w.SequencerRunning(); }, kWaitMs));
@@ -469,8 +342,8 @@ TEST_F(SignboardTest, ClockModeClicksAndQuitQuestionDriveTimerTwo) {
     EXPECT_TRUE(w.host().ClockTimer().isActive());
     EXPECT_FALSE(no.sequencerAfterAnswer);
 
-    // First left click: pause, stop the clock, show the cursor (settings).
-    QTest::mouseClick(&w, Qt::LeftButton, {}, QPoint(300, 300));
+    // First left click: pause, stop the clock, show the cursor, open the settings.
+    LeftClickCancellingTheSettings();
     EXPECT_TRUE(f.Paused);
     EXPECT_FALSE(f.ClockActive);
     EXPECT_FALSE(w.host().ClockTimer().isActive());
@@ -495,7 +368,7 @@ TEST_F(SignboardTest, ScheduleModeLeftClicksFreezeAndUnfreeze) {
     w.board().scheduleMemory.RememberedHour = 9;
     w.board().scheduleMemory.RememberedMinute = 30;
 
-    QTest::mouseClick(&w, Qt::LeftButton, {}, QPoint(300, 300));
+    LeftClickCancellingTheSettings();  // freezes the player, opens the settings
     EXPECT_FALSE(f.ScheduleActive);
     EXPECT_FALSE(w.host().ScheduleTimer().isActive());
     EXPECT_EQ(w.host().CursorCount(), 0);
@@ -627,13 +500,18 @@ Dots GrabbedDots(CSignboardDlg& w, Rgb lit) {
     Dots dots(kPanelColumns, std::vector<bool>(kPanelRows, false));
     for (int c = 0; c < kPanelColumns; ++c)
         for (int r = 0; r < kPanelRows; ++r)
-            dots[c][r] = PixelAt(image, o.x() + kColumnPitch * c + 10, o.y() + kCellHeight * r + 12) == lit;
+            dots[c][r] =
+                PixelAt(image, o.x() + kColumnPitch * c + 10, o.y() + kCellHeight * r + 12) == lit;
     return dots;
 }
 
 TEST_F(SignboardTest, ClockModeShowsTheTimeInTheClockFontAndBlinksEachSecond) {
-    Seed({{"Start", 0}, {"Schedule", 0}, {"Clock", 1}, {"commentcolor_e", 2},
-          {"commentcolor_d", 1}, {"commentcolor_b", 0}});
+    Seed({{"Start", 0},
+          {"Schedule", 0},
+          {"Clock", 1},
+          {"commentcolor_e", 2},
+          {"commentcolor_d", 1},
+          {"commentcolor_b", 0}});
     clock_.SetTime(12, 34);
     CSignboardDlg& w = Open();
     const Dots withColon = ClockTextDots(glyphs_, "12:34");

@@ -1,0 +1,174 @@
+// The signboard window in-process with its settings seeded through the real
+// settings file, and helpers that answer its modal boxes from inside their
+// event loops; shared by the widget tests of this folder.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDialog>
+#include <QHostAddress>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QSettings>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "clock.h"
+#include "freetype_glyph_source.h"
+#include "qsettings_profile_store.h"
+#include "signboard_dlg.h"
+
+namespace glint {
+
+inline constexpr int kWaitMs = 5000;
+inline const QRect kGeometry(0, 0, 1100, 820);
+inline const QString kApp = QStringLiteral("Glint_board");
+
+// Acts on the next modal window that opens (a message box or dialog shown
+// with exec), from inside its event loop.
+class ModalAnswer {
+public:
+    explicit ModalAnswer(std::function<void(QWidget*)> answer) : answer_(std::move(answer)) {
+        timer_.setInterval(5);
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal || !modal->isVisible()) return;
+            timer_.stop();
+            seen_ = true;
+            answer_(modal);
+        });
+        timer_.start();
+    }
+    bool Seen() const { return seen_; }
+
+private:
+    std::function<void(QWidget*)> answer_;
+    QTimer timer_;
+    bool seen_ = false;
+};
+
+struct QuitBoxSeen {
+    QString text, title;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QMessageBox::StandardButtons buttons;
+    // Flags as they stood while the question showed.
+    bool closing = false, closeRequested = false, scheduleActive = true, serverRunning = true;
+    int cursorCount = 0;
+    // At the first turn of the event loop after the answer, before any step
+    // of a machine the answer started.
+    bool sequencerAfterAnswer = false;
+    bool afterAnswerSeen = false;
+};
+
+inline int FreePort() {
+    QTcpServer server;
+    if (!server.listen(QHostAddress::LocalHost, 0)) return 0;
+    return server.serverPort();
+}
+
+class SignboardTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir_.isValid());
+        qputenv("XDG_CONFIG_HOME", dir_.path().toUtf8());
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir_.path());
+    }
+
+    void TearDown() override {
+        window_.reset();
+        store_.reset();
+    }
+
+    // Writes Data values into the settings file, as a previous run would have.
+    void Seed(std::vector<std::pair<QString, QVariant>> values) {
+        QSettings s(QSettings::NativeFormat, QSettings::UserScope, "Kestrel", kApp);
+        for (auto& [name, value] : values) s.setValue("Data/" + name, value);
+        s.sync();
+    }
+    void SeedServerMode() { Seed({{"Start", 0}, {"Schedule", 2}, {"PortNumber", FreePort()}}); }
+
+    QVariant Stored(const QString& name) const {
+        QSettings s(QSettings::NativeFormat, QSettings::UserScope, "Kestrel", kApp);
+        return s.value("Data/" + name);
+    }
+    QStringList StoredKeys() const {
+        QSettings s(QSettings::NativeFormat, QSettings::UserScope, "Kestrel", kApp);
+        return s.allKeys();
+    }
+
+    CSignboardDlg& Open() {
+        store_ = std::make_unique<QSettingsProfileStore>(kApp);
+        window_ = std::make_unique<CSignboardDlg>(
+            *store_, clock_, CSignboardDlg::Options{.geometry = kGeometry, .glyphs = &glyphs_});
+        window_->Start();
+        return *window_;
+    }
+
+    // Right click (or a window-system close), then the given answer.
+    QuitBoxSeen Quit(QMessageBox::StandardButton answer, bool fromWindowSystem = false) {
+        QuitBoxSeen seen;
+        CSignboardDlg& w = *window_;
+        ModalAnswer modal([&](QWidget* widget) {
+            auto* box = qobject_cast<QMessageBox*>(widget);
+            ASSERT_NE(box, nullptr);
+            seen.text = box->text();
+            seen.title = box->windowTitle();
+            seen.icon = box->icon();
+            seen.buttons = box->standardButtons();
+            const RunFlags& f = w.board().flags;
+            seen.closing = f.Closing;
+            seen.closeRequested = f.CloseRequested;
+            seen.scheduleActive = f.ScheduleActive;
+            seen.serverRunning = f.serverRunning;
+            seen.cursorCount = w.host().CursorCount();
+            box->button(answer)->click();
+            QTimer::singleShot(0, [&] {
+                seen.sequencerAfterAnswer = w.SequencerRunning();
+                seen.afterAnswerSeen = true;
+            });
+        });
+        if (fromWindowSystem) {
+            w.close();
+        } else {
+            QTest::mouseClick(&w, Qt::RightButton, {}, QPoint(500, 400));
+        }
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                return modal.Seen() && seen.afterAnswerSeen &&
+                       QApplication::activeModalWidget() == nullptr;
+            },
+            kWaitMs));
+        QCoreApplication::processEvents();
+        return seen;
+    }
+
+    // A left click that opens the settings dialog (at once, or at the
+    // sequencer's next step); the dialog is cancelled.
+    void LeftClickCancellingTheSettings(QPoint at = QPoint(300, 300)) {
+        ModalAnswer cancel([](QWidget* widget) {
+            auto* dialog = qobject_cast<QDialog*>(widget);
+            ASSERT_NE(dialog, nullptr);
+            dialog->reject();
+        });
+        QTest::mouseClick(window_.get(), Qt::LeftButton, {}, at);
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return cancel.Seen() && QApplication::activeModalWidget() == nullptr; },
+            kWaitMs));
+    }
+
+    QTemporaryDir dir_;
+    SettableClock clock_;
+    FreeTypeGlyphSourceFactory glyphs_;
+    std::unique_ptr<QSettingsProfileStore> store_;
+    std::unique_ptr<CSignboardDlg> window_;
+};
+
+}  // namespace glint
