@@ -43,7 +43,7 @@ RemotePage::RemotePage(const RemoteContext& context, int portId, int heightUnits
     Place(clock_, kIdClock, kRightColumn, 14, kButtonWidth, kButtonHeight);
     hidden_ = new QLineEdit(this);
     Place(hidden_, kIdHidden, kRightColumn, 132, kButtonWidth, kButtonHeight);
-    hidden_->setAccessibleName(QStringLiteral("reply"));
+    hidden_->setAccessibleName(QStringLiteral("応答"));
     hidden_->hide();
     connect_ = new QPushButton(Ui(remote_text::kConnect), this);
     Place(connect_, kIdConnect, kRightColumn, 140, kButtonWidth, kButtonHeight);

@@ -136,6 +136,19 @@ TEST_F(DirectPageTest, APageSwitchReleasesTheSenderForTheNextLine) {
     EXPECT_EQ(board.Frames()[0], "_commentsecond");
 }
 
+TEST_F(DirectPageTest, ALineLongerThanAFrameStaysInTheInputWithAMessage) {
+    Input()->setPlainText(QString(1016, 'a'));
+    QTest::keyClick(Input(), Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClick(Input(), Qt::Key_Return);
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_TRUE(host.messages[0].text.contains("1015"));
+    EXPECT_TRUE(Items().isEmpty());
+    EXPECT_EQ(Input()->toPlainText(), QString(1016, 'a') + "\n");
+    EXPECT_FALSE(PageWaiting());
+    QTest::qWait(50);
+    EXPECT_TRUE(board.Frames().empty());
+}
+
 TEST_F(DirectPageTest, SaveWritesCrLfLinesAndSaysWhenItCannot) {
     TypeLine("a");
     board.Reply("ok");
