@@ -273,10 +273,15 @@ void CSignboardDlg::closeEvent(QCloseEvent* event) {
 
 bool CSignboardDlg::AskQuit() {
     board_.flags.Closing = true;  // the sequencer ends at its next step
-    QMessageBox box(QMessageBox::Question, QString::fromUtf8(kQuitCaption),
-                    QString::fromUtf8(kQuitQuestion), QMessageBox::Yes | QMessageBox::No, this);
-    box.setCursor(Qt::ArrowCursor);
-    const int answer = box.exec();
+    int answer = 0;
+    {
+        // The box is gone before "No" hides the cursor again: a box destroyed
+        // afterwards hands the arrow it showed back to the window beneath.
+        QMessageBox box(QMessageBox::Question, QString::fromUtf8(kQuitCaption),
+                        QString::fromUtf8(kQuitQuestion), QMessageBox::Yes | QMessageBox::No, this);
+        box.setCursor(Qt::ArrowCursor);
+        answer = box.exec();
+    }
     closePending_ = false;
     if (answer == QMessageBox::Yes) return true;
     DeclineQuit();
