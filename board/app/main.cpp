@@ -1,6 +1,7 @@
 // Glint_board: the LED signboard. Settings live in Kestrel/Glint_board.
 #include <QApplication>
 
+#include "board_application.h"
 #include "clock.h"
 #include "freetype_glyph_source.h"
 #include "qsettings_profile_store.h"
@@ -8,8 +9,7 @@
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
-    QApplication::setOrganizationName(QString::fromLatin1(glint::kOrganisation));
-    QApplication::setApplicationName(QStringLiteral("Glint_board"));
+    glint::SetUpBoardApplication(app);
 
     glint::QSettingsProfileStore store(QStringLiteral("Glint_board"));
     glint::SystemClock clock;

@@ -21,11 +21,13 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QTranslator>
 #include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
 
+#include "board_application.h"
 #include "board_fixture.h"
 #include "clock.h"
 #include "dialog_units.h"
@@ -149,6 +151,33 @@ TEST_F(SignboardTest, RightClickNoKeepsRunningAndYesEnds) {
     EXPECT_FALSE(w.isVisible());
     EXPECT_FALSE(w.board().flags.serverMode);
     EXPECT_EQ(finished.count(), 1);
+}
+
+TEST_F(SignboardTest, QtsOwnButtonsSpeakJapaneseAsTheProgramSetsItUp) {
+    struct Untranslate {  // later tests of this process see Qt's own texts again
+        ~Untranslate() {
+            for (QTranslator* t : qApp->findChildren<QTranslator*>()) {
+                QCoreApplication::removeTranslator(t);
+                delete t;
+            }
+        }
+    } untranslate;
+    if (!SetUpBoardApplication(*qApp))
+        GTEST_SKIP() << "Qt's Japanese translations are not installed";
+    SeedServerMode();
+    CSignboardDlg& w = Open();
+    QString yes, no;
+    ModalAnswer modal([&](QWidget* widget) {
+        auto* box = qobject_cast<QMessageBox*>(widget);
+        ASSERT_NE(box, nullptr);
+        yes = box->button(QMessageBox::Yes)->text();
+        no = box->button(QMessageBox::No)->text();
+        box->button(QMessageBox::No)->click();
+    });
+    QTest::mouseClick(&w, Qt::RightButton, {}, QPoint(500, 400));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return modal.Seen(); }, kWaitMs));
+    EXPECT_TRUE(no.startsWith(QStringLiteral("いいえ"))) << no.toStdString();
+    EXPECT_TRUE(yes.startsWith(QStringLiteral("はい"))) << yes.toStdString();
 }
 
 TEST_F(SignboardTest, ServerModeNamesAPortItCannotOpen) {
