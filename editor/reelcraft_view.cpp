@@ -3,6 +3,7 @@
 #include <QButtonGroup>
 #include <QGroupBox>
 #include <QGuiApplication>
+#include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -10,9 +11,15 @@
 #include <QPushButton>
 #include <QScrollBar>
 
+#include "bitmap_io.h"
 #include "command_ids.h"
+#include "command_table.h"
 #include "dialog_units.h"
 #include "editor_art.h"
+#include "macro_player.h"
+#include "qsettings_profile_store.h"
+#include "qt_text.h"
+#include "screen_ops.h"
 #include "view_widgets.h"
 
 namespace glint {
@@ -143,9 +150,14 @@ CReelcraftView::CReelcraftView(QWidget* parent) : QWidget(parent) {
     host_ = std::make_unique<QtEditorHost>(
         this, [this] { SyncControls(); }, [this] { grid_->update(); });
     connect(host_.get(), &QtEditorHost::PreviewTimerFired, this, &CReelcraftView::OnPreviewTick);
+    ctx_ = std::make_unique<EditorContext>(EditorContext{state_, *host_, capture_, macro_});
+    // The capture fonts are read once, from the editor's "Font" section.
+    LoadCaptureFonts(capture_, QSettingsProfileStore(QString::fromUtf8("Frame Loom")), glyphs_);
     setFont(TemplateFont());
     setMouseTracking(true);
     BuildForm();
+    WireOperations();
+    WireMacroControls();
     SyncControls();
 }
 
@@ -298,6 +310,7 @@ void CReelcraftView::SyncControls() {
     const QSignalBlocker block(nav_);
     nav_->setRange(1, state_.navMax);
     nav_->setValue(state_.navPos);
+    SyncMacro();
 }
 
 void CReelcraftView::OnInitialUpdate(const AniDocument& doc) {
@@ -384,7 +397,7 @@ void CReelcraftView::OnNavAction(int action) {
         default:
             break;
     }
-    Navigate(state_, *host_, nav, nav_->sliderPosition());
+    HandleNavigate(*ctx_, nav, nav_->sliderPosition());
     // Every scroll action ends with an end-of-scroll message.
     Navigate(state_, *host_, NavAction::EndScroll);
     nav_->setSliderPosition(state_.navPos);
@@ -397,9 +410,187 @@ void CReelcraftView::OnNavReleased() {
     SyncControls();
 }
 
+void CReelcraftView::Run(MacroCode code) {
+    HandleOperation(*ctx_, code);
+    SyncControls();
+    grid_->update();
+}
+
+void CReelcraftView::Then(const std::function<void()>& call) {
+    call();
+    SyncControls();
+    grid_->update();
+}
+
+void CReelcraftView::WireOperations() {
+    const std::pair<int, MacroCode> buttons[] = {
+        {kIdButton1, MacroCode::ScrollUp},        {kIdButton2, MacroCode::ScrollDown},
+        {kIdButton3, MacroCode::ReverseOrder},    {kIdButton4, MacroCode::ScrollLeft},
+        {kIdButton5, MacroCode::ScrollRight},     {kIdButton6, MacroCode::CopyToAll},
+        {kIdOption1, MacroCode::CurtainOpen},     {kIdOption2, MacroCode::CurtainClose},
+        {kIdOption3, MacroCode::SplitOpen},       {kIdOption4, MacroCode::SplitClose},
+        {kIdOption5, MacroCode::RotateUpper16},   {kIdOption6, MacroCode::RotateLower16},
+        {kIdShiftLeft16, MacroCode::ShiftLeft16}, {kIdShiftRight16, MacroCode::ShiftRight16},
+        {kIdGoFirst, MacroCode::GoFirst},         {kIdGoLast, MacroCode::GoLast},
+        {kIdCapture16, MacroCode::Capture16},     {kIdCapture32, MacroCode::Capture32},
+    };
+    for (const auto& [id, code] : buttons)
+        connect(static_cast<QAbstractButton*>(controls_[id]), &QAbstractButton::clicked, this,
+                [this, code = code] { Run(code); });
+    connect(static_cast<QAbstractButton*>(controls_[kIdReset]), &QAbstractButton::clicked, this,
+            [this] { Then([this] { ResetEditor(state_, *host_); }); });
+
+    // The two small scroll bars are plain arrows: only their line steps shift,
+    // and every message marks the document modified.
+    for (int id : {kIdShiftHorizontal, kIdShiftVertical}) {
+        auto* bar = static_cast<QScrollBar*>(controls_[id]);
+        bar->setRange(0, 2);
+        bar->setValue(1);
+        auto handle = [this, bar, id](ShiftBarMessage message) {
+            Then([&] {
+                if (id == kIdShiftVertical)
+                    HandleVerticalShiftBar(*ctx_, message);
+                else
+                    HandleHorizontalShiftBar(*ctx_, message);
+            });
+            const QSignalBlocker block(bar);
+            bar->setSliderPosition(1);
+            bar->setValue(1);
+        };
+        connect(bar, &QScrollBar::actionTriggered, this, [handle](int action) {
+            handle(action == QAbstractSlider::SliderSingleStepSub   ? ShiftBarMessage::LineBack
+                   : action == QAbstractSlider::SliderSingleStepAdd ? ShiftBarMessage::LineForward
+                                                                    : ShiftBarMessage::Other);
+        });
+        connect(bar, &QScrollBar::sliderReleased, this,
+                [handle] { handle(ShiftBarMessage::Other); });
+    }
+
+    WireCaptureText(kIdText16, &CaptureState::text16, kCapture16MaxBytes);
+    WireCaptureText(kIdText32, &CaptureState::text32, kCapture32MaxBytes);
+}
+
+void CReelcraftView::WireCaptureText(int id, std::string CaptureState::*text, int maxBytes) {
+    auto* edit = static_cast<QLineEdit*>(controls_[id]);
+    connect(edit, &QLineEdit::textEdited, this, [this, edit, text, maxBytes](const QString& typed) {
+        // The field holds at most maxBytes cp932 bytes: a longer text is cut
+        // back and the limit told.
+        QString t = typed;
+        std::optional<std::string> bytes = Cp932FromQString(t);
+        bool cut = false;
+        while (!t.isEmpty() && (!bytes || static_cast<int>(bytes->size()) > maxBytes)) {
+            t.chop(1);
+            bytes = Cp932FromQString(t);
+            cut = true;
+        }
+        capture_.*text = bytes.value_or(std::string());
+        if (cut) {
+            edit->setText(t);
+            host_->ShowWarning(CaptureTextLimitMessage(maxBytes), kAppTitle);
+        }
+    });
+}
+
+void CReelcraftView::WireMacroControls() {
+    auto button = [this](int id) { return static_cast<QAbstractButton*>(controls_[id]); };
+    auto list = static_cast<QListWidget*>(controls_[kIdMacroList]);
+    connect(button(kIdMacroRecord), &QAbstractButton::toggled, this,
+            [this](bool on) { macro_.record = on; });
+    connect(button(kIdMacroStart), &QAbstractButton::clicked, this,
+            [this] { Then([this] { PlayMacro(*ctx_); }); });
+    connect(button(kIdMacroClear), &QAbstractButton::clicked, this,
+            [this] { Then([this] { MacroClear(macro_); }); });
+    connect(button(kIdMacroSave), &QAbstractButton::clicked, this,
+            [this] { Then([this] { SaveMacroFile(*ctx_); }); });
+    connect(button(kIdMacroLoad), &QAbstractButton::clicked, this,
+            [this] { Then([this] { LoadMacroFile(*ctx_); }); });
+    connect(button(kIdMacroIns), &QAbstractButton::clicked, this,
+            [this] { Then([this] { MacroInsert(macro_); }); });
+    connect(button(kIdMacroDel), &QAbstractButton::clicked, this,
+            [this] { Then([this] { MacroDelete(macro_); }); });
+    connect(button(kIdMacroExport), &QAbstractButton::clicked, this,
+            [this] { Then([this] { ExportMacroList(*ctx_); }); });
+    connect(button(kIdOptimize), &QAbstractButton::clicked, this,
+            [this] { Then([this] { OptimizeMacro(macro_); }); });
+    connect(button(kIdMacroBreak), &QAbstractButton::clicked, this, [this](bool on) {
+        Then([this, on] {
+            macro_.breakFlag = on;
+            MacroBreak(macro_);
+        });
+    });
+    connect(list, &QListWidget::currentRowChanged, this,
+            [this](int row) { macro_.selectedRow = row; });
+    // The break count may be typed; the step count is only shown.
+    for (int id : {kIdStepCount, kIdBreakCount}) {
+        auto* edit = static_cast<QLineEdit*>(controls_[id]);
+        edit->setValidator(new QIntValidator(edit));
+    }
+    connect(static_cast<QLineEdit*>(controls_[kIdBreakCount]), &QLineEdit::textEdited, this,
+            [this](const QString& t) { macro_.breakCount = t.toInt(); });
+}
+
+void CReelcraftView::SyncMacro() {
+    auto* list = static_cast<QListWidget*>(controls_[kIdMacroList]);
+    const QSignalBlocker block(list);
+    QStringList rows;
+    for (const std::string& r : macro_.rows) rows << QString::fromStdString(r);
+    QStringList shown;
+    for (int i = 0; i < list->count(); ++i) shown << list->item(i)->text();
+    if (rows != shown) {
+        list->clear();
+        list->addItems(rows);
+    }
+    list->setCurrentRow(macro_.selectedRow);
+    if (macro_.selectedRow >= 0 && macro_.selectedRow < list->count())
+        list->scrollToItem(list->item(macro_.selectedRow));
+    static_cast<QLineEdit*>(controls_[kIdStepCount])->setText(QString::number(macro_.stepCount));
+    static_cast<QLineEdit*>(controls_[kIdBreakCount])->setText(QString::number(macro_.breakCount));
+    const QSignalBlocker blockRecord(controls_[kIdMacroRecord]);
+    static_cast<QAbstractButton*>(controls_[kIdMacroRecord])->setChecked(macro_.record);
+    static_cast<QAbstractButton*>(controls_[kIdMacroBreak])->setChecked(macro_.breakFlag);
+    // Insert mode leaves only the editing operations, the list and "MacroBreak".
+    const bool enabled = !InInsertMode(macro_);
+    for (int id : {kIdMacroStart, kIdMacroSave, kIdMacroRecord, kIdMacroLoad, kIdMacroIns,
+                   kIdMacroDel, kIdMacroClear, kIdMacroExport, kIdOptimize})
+        controls_[id]->setEnabled(enabled);
+    for (const auto& [id, text] :
+         {std::pair{kIdText16, &capture_.text16}, std::pair{kIdText32, &capture_.text32}}) {
+        auto* edit = static_cast<QLineEdit*>(controls_[id]);
+        const QString value = QStringFromCp932(*text);
+        if (edit->text() != value) edit->setText(value);
+    }
+}
+
 void CReelcraftView::OnCommand(int id, bool shift) {
-    (void)id;
-    (void)shift;
+    auto pick = [shift](MacroCode plain, MacroCode withShift) { return shift ? withShift : plain; };
+    switch (id) {
+        case kCmdEditCut:
+            return Run(pick(MacroCode::CutScreen, MacroCode::CutToEnd));
+        case kCmdEditCopy:
+            return Run(pick(MacroCode::CopyScreen, MacroCode::CopyToEnd));
+        case kCmdEditPaste:
+            return Run(pick(MacroCode::PasteScreen, MacroCode::PasteAll));
+        case kCmdInvertScreen:
+            return Run(pick(MacroCode::InvertScreen, MacroCode::InvertToEnd));
+        case kCmdInsertScreen:
+            return Run(pick(MacroCode::InsertScreen, MacroCode::AppendScreen));
+        case kCmdDeleteScreen:
+            return Run(pick(MacroCode::DeleteScreen, MacroCode::DropLastScreen));
+        case kCmdAndCompose:
+            return Run(pick(MacroCode::AndCompose, MacroCode::AndComposeToEnd));
+        case kCmdOrCompose:
+            return Run(pick(MacroCode::OrCompose, MacroCode::OrComposeToEnd));
+        case kCmdImportBitmap:
+            return Run(MacroCode::ImportBitmap);
+        case kCmdExportBitmap:
+            return Then([this] { ExportBitmap(state_, *host_, macro_); });
+        case kCmdCaptureFont16:
+            return Then([this] { ChooseCaptureFont16(*host_, capture_); });
+        case kCmdCaptureFont32:
+            return Then([this] { ChooseCaptureFont32(*host_, capture_); });
+        default:
+            return;
+    }
 }
 
 void CReelcraftView::OnPreviewTick() {

@@ -5,11 +5,16 @@
 #pragma once
 
 #include <QWidget>
+#include <functional>
 #include <map>
 #include <memory>
 
+#include "capture.h"
 #include "document.h"
 #include "dot_grid.h"
+#include "freetype_glyph_source.h"
+#include "macro_codes.h"
+#include "macro_text.h"
 #include "qt_editor_host.h"
 #include "screen_buffers.h"
 
@@ -32,6 +37,8 @@ public:
     EditorState& State() { return state_; }
     const EditorState& State() const { return state_; }
     QtEditorHost& Host() { return *host_; }
+    MacroState& Macro() { return macro_; }
+    CaptureState& Capture() { return capture_; }
 
     // The document is ready (New or Open): the active buffer takes it.
     void OnInitialUpdate(const AniDocument& doc);
@@ -66,12 +73,24 @@ private:
     void OnGridPress(QMouseEvent* event);
     void OnGridMove(QMouseEvent* event);
     void OnGridRelease(QMouseEvent* event);
+    void WireOperations();
+    void WireMacroControls();
+    void WireCaptureText(int id, std::string CaptureState::*text, int maxBytes);
+    // A user's start of an operation: run, record, show.
+    void Run(MacroCode code);
+    // Any other call into the model, then show the state.
+    void Then(const std::function<void()>& call);
+    void SyncMacro();
     void OnNavAction(int action);
     void OnNavReleased();
     void OnPreviewTick();
 
     EditorState state_;
+    CaptureState capture_;
+    MacroState macro_;
+    FreeTypeGlyphSourceFactory glyphs_;
     std::unique_ptr<QtEditorHost> host_;
+    std::unique_ptr<EditorContext> ctx_;
     std::map<int, QWidget*> controls_;
     DotGridWidget* grid_ = nullptr;
     QScrollBar* nav_ = nullptr;

@@ -1,0 +1,165 @@
+// The form's buttons, the menu and toolbar commands with SHIFT, and the macro
+// controls reach the model's operations: a macro recorded by clicking the real
+// controls replays to the same screens.
+#include <QAction>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QScrollBar>
+
+#include "editor_fixture.h"
+
+namespace glint {
+namespace {
+
+using WiringTest = EditorFixture;
+
+QAbstractButton* Button(CReelcraftView& view, int id) {
+    return static_cast<QAbstractButton*>(view.Control(id));
+}
+
+AniScreen Picture() {
+    AniScreen s{};
+    for (int c = 0; c < kAniColumns; ++c)
+        s[c] = 0x80000001u | (0x40000000u >> (c % 29)) | (c == 5 ? 0xFFFFu : 0u);
+    return s;
+}
+
+TEST_F(WiringTest, MacroRecordedByClickingReplaysToTheSameScreensOnAFreshBuffer) {
+    Open(WriteFile(QStringLiteral("m.ani"), AniBytes({Picture()})));
+    frame_->SetShiftSampler([] { return false; });
+    Button(View(), 1033)->click();  // MacroRecord on
+    ASSERT_TRUE(View().Macro().record);
+
+    Button(View(), 1017)->click();  // ＞ : ShiftRight16
+    Button(View(), 1044)->click();  // Option1: CurtainOpen, screens 2..25
+    static_cast<QScrollBar*>(View().Control(1002))
+        ->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    frame_->Action(32772)->trigger();  // InvertScreen on screen 2
+    Button(View(), 1021)->click();     // Button1: ScrollUp from screen 2
+    Button(View(), 1033)->click();     // MacroRecord off
+
+    auto* list = static_cast<QListWidget*>(View().Control(1038));
+    QStringList rows;
+    for (int i = 0; i < list->count(); ++i) rows << list->item(i)->text();
+    EXPECT_EQ(rows,
+              (QStringList{QString::fromUtf8("右へ１６ビット移動"),
+                           QString::fromUtf8("オプション１"), QStringLiteral("2"),
+                           QString::fromUtf8("リバース"), QString::fromUtf8("上へスクロール")}));
+    EXPECT_EQ(View().Macro().text, "36,29,[2],19,1,");
+    EXPECT_EQ(static_cast<QLineEdit*>(View().Control(1051))->text(), QStringLiteral("5"));
+
+    const ScreenBuffer recorded = State().buffers[0];
+    ASSERT_EQ(recorded.count, 34);
+
+    // A fresh buffer holding the same first screen.
+    Button(View(), 1090)->click();  // select2
+    ASSERT_EQ(State().active, 1);
+    ActiveScreen(State(), 1) = Picture();
+    Button(View(), 1034)->click();  // MacroStart
+    EXPECT_EQ(State().buffers[1].count, recorded.count);
+    for (int n = 1; n <= recorded.count; ++n)
+        EXPECT_EQ(BufferScreen(State(), 1, n), recorded.screens[n - 1]) << "screen " << n;
+    EXPECT_EQ(State().current, 2);
+    EXPECT_EQ(list->count(), 5);  // replay records nothing
+}
+
+TEST_F(WiringTest, CommandsTakeTheirShiftVariantFromTheKeyAsTheyRun) {
+    std::vector<AniScreen> screens(10, AniScreen{});
+    for (int n = 0; n < 10; ++n) screens[n][0] = static_cast<uint32_t>(n + 1);
+    Open(WriteFile(QStringLiteral("s.ani"), AniBytes(screens)));
+    bool shift = false;
+    frame_->SetShiftSampler([&] { return shift; });
+    GoToScreen(State(), View().Host(), 4);
+
+    struct Case {
+        int command;
+        bool shift;
+        std::function<bool()> check;
+    } cases[] = {
+        {57634, false, [&] { return State().screenClip[0] == 4u && State().rangeCount == 0; }},
+        {57634, true, [&] { return State().rangeCount == 7 && State().rangeClip[6][0] == 10u; }},
+        {32772, false,
+         [&] { return ActiveScreen(State(), 4)[0] == ~4u && ActiveScreen(State(), 5)[0] == 5u; }},
+        {32772, true,
+         [&] { return ActiveScreen(State(), 4)[0] == 4u && ActiveScreen(State(), 5)[0] == ~5u; }},
+        {32784, true,
+         [&] {
+             return State().buffers[0].count == 11 && ActiveScreen(State(), 11) == AniScreen{};
+         }},
+        {32784, false,
+         [&] { return State().buffers[0].count == 12 && ActiveScreen(State(), 4) == AniScreen{}; }},
+        {32786, false,
+         [&] { return State().buffers[0].count == 11 && ActiveScreen(State(), 4)[0] == 4u; }},
+        {32786, true, [&] { return State().buffers[0].count == 10; }},
+        {57637, true,
+         [&] { return State().buffers[0].count == 10 && ActiveScreen(State(), 10)[0] == 10u; }},
+    };
+    for (const Case& c : cases) {
+        shift = c.shift;
+        frame_->Action(c.command)->trigger();
+        EXPECT_TRUE(c.check()) << c.command << (c.shift ? " with SHIFT" : "");
+    }
+}
+
+TEST_F(WiringTest, ShiftBarsAndResetAndCaptureFieldLimits) {
+    Open();
+    ActiveScreen(State(), 1)[0] = 0x00000001u;
+    auto* vertical = static_cast<QScrollBar*>(View().Control(1032));
+    vertical->triggerAction(QAbstractSlider::SliderSingleStepSub);  // up one row
+    EXPECT_EQ(ActiveScreen(State(), 1)[0], 0x00000002u);
+    EXPECT_TRUE(State().modified);
+    auto* horizontal = static_cast<QScrollBar*>(View().Control(1031));
+    horizontal->triggerAction(QAbstractSlider::SliderSingleStepAdd);  // right one column
+    EXPECT_EQ(ActiveScreen(State(), 1)[1], 0x00000002u);
+    EXPECT_EQ(horizontal->value(), 1);
+
+    BoxSeen seen;
+    {
+        ModalAnswer answer(AnswerBox(seen, QMessageBox::Yes));
+        Button(View(), 1054)->click();
+        EXPECT_TRUE(answer.Seen());
+    }
+    EXPECT_EQ(seen.text, QString::fromUtf8("ＲＥＳＥＴしますか？"));
+    EXPECT_EQ(ActiveScreen(State(), 1), AniScreen{});
+
+    // 32 x 32 capture text: at most 3 cp932 bytes.
+    auto* text32 = static_cast<QLineEdit*>(View().Control(1012));
+    text32->setFocus();
+    ModalAnswer answer(AnswerBox(seen, QMessageBox::Ok));
+    for (const QChar ch : QString::fromUtf8("あい")) {
+        QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(text32, &key);
+    }
+    EXPECT_EQ(text32->text(), QString::fromUtf8("あ"));
+    EXPECT_EQ(View().Capture().text32.size(), 2u);
+    EXPECT_EQ(seen.text, QString::fromUtf8("3 文字以内で入力してください。"));
+}
+
+}  // namespace
+}  // namespace glint
+
+namespace glint {
+namespace {
+
+// The keys themselves: Shift+Insert holds SHIFT while the command runs, so it
+// pastes the whole range; Ctrl+Insert copies only the current screen.
+TEST_F(WiringTest, InsertKeysCopyOneScreenAndPasteTheRange) {
+    std::vector<AniScreen> screens(10, AniScreen{});
+    for (int n = 0; n < 10; ++n) screens[n][0] = static_cast<uint32_t>(n + 1);
+    Open(WriteFile(QStringLiteral("k.ani"), AniBytes(screens)));
+    GoToScreen(State(), View().Host(), 8);
+    State().rangeCount = 3;
+    for (int i = 0; i < 3; ++i) State().rangeClip[i][0] = 100u + i;
+    frame_->activateWindow();
+    QTest::keyClick(frame_.get(), Qt::Key_Insert, Qt::ControlModifier);
+    EXPECT_EQ(State().screenClip[0], 8u);
+    EXPECT_EQ(State().rangeCount, 3);
+    QTest::keyClick(frame_.get(), Qt::Key_Insert, Qt::ShiftModifier);
+    EXPECT_EQ(ActiveScreen(State(), 8)[0], 100u);
+    EXPECT_EQ(ActiveScreen(State(), 10)[0], 102u);
+    EXPECT_EQ(State().buffers[0].count, 10);
+}
+
+}  // namespace
+}  // namespace glint
