@@ -5,12 +5,9 @@
 // exactly the whole numbers of screens up to 800 screens, reads size / 192
 // screens and encodes them back to the same bytes; the signboard takes any file
 // that fits its store, word by word, and leaves the words past it alone.
-#include <fcntl.h>
-#include <unistd.h>
-
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
 #include <span>
 #include <string>
 #include <vector>
@@ -18,6 +15,7 @@
 #include "ani_format.h"
 #include "animation_display.h"
 #include "fuzz_board.h"
+#include "fuzz_input_file.h"
 
 namespace {
 
@@ -39,35 +37,6 @@ void CheckLength(uint64_t length) {
     Check((status == AniReadStatus::Ok) == IsWholeAnimation(length));
     Check((status == AniReadStatus::Empty) == (length == 0));
     Check(status != AniReadStatus::CannotRead);
-}
-
-// The file every input is written to; its folder goes when the process ends.
-// Memory-backed where there is such a folder: rewriting a file on a journalled
-// disk for every input would make the run crawl.
-const std::string& InputPath() {
-    static const std::string path = [] {
-        std::error_code error;
-        const std::filesystem::path base = std::filesystem::is_directory("/dev/shm", error)
-                                               ? std::filesystem::path("/dev/shm")
-                                               : std::filesystem::temp_directory_path();
-        std::string folder = base / "glint-fuzz-ani-XXXXXX";
-        Check(::mkdtemp(folder.data()) != nullptr);
-        static const std::string kFolder = folder;
-        std::atexit([] { std::filesystem::remove_all(kFolder); });
-        return folder + "/input.ani";
-    }();
-    return path;
-}
-
-void WriteInput(const std::string& path, const uint8_t* data, size_t size) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    Check(fd >= 0);
-    for (size_t done = 0; done < size;) {
-        const ssize_t n = ::write(fd, data + done, size - done);
-        Check(n > 0);
-        done += static_cast<size_t>(n);
-    }
-    Check(::close(fd) == 0);
 }
 
 void CheckSignboardLoader(const std::string& path, std::span<const uint8_t> bytes) {
@@ -115,8 +84,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Check(std::equal(again.begin(), again.end(), bytes.begin(), bytes.begin() + whole));
     if (!IsWholeAnimation(size)) screens.clear();
 
-    const std::string& path = InputPath();
-    WriteInput(path, data, size);
+    static const std::string path = glint::fuzz::InputFilePath("input.ani");
+    glint::fuzz::WriteInputFile(path, data, size);
     const glint::AniReadResult read = glint::ReadAniFile(path);
     Check(read.status == glint::CheckAniLength(size));
     Check(read.screens == screens);
