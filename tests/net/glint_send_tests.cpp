@@ -6,6 +6,7 @@
 #include <QProcess>
 #include <QTcpServer>
 #include <QTemporaryDir>
+#include <QTest>
 #include <fstream>
 #include <string>
 
@@ -19,6 +20,10 @@ using namespace std::string_literals;
 using test::WaitFor;
 
 namespace {
+
+// The exit codes glint-send documents.
+constexpr int kExitFailure = 1;
+constexpr int kExitUsage = 2;
 
 struct RunResult {
     int exitCode = -1;
@@ -118,10 +123,54 @@ TEST_F(GlintSend, ConnectionClosedBeforeTheReplyIsAFailure) {
     QProcess process;
     process.start(GLINT_SEND_PATH, {"--port", QString::number(server.Port()), "comment", "x"});
     ASSERT_TRUE(WaitFor([&] { return server.frames.size() == 1; }));
+    QTest::qWait(1200);  // well after the connection was taken: not a refusal
     server.CloseClient();
     ASSERT_TRUE(WaitFor([&] { return process.state() == QProcess::NotRunning; }));
     RunResult run{process.exitCode(), "", process.readAllStandardError().toStdString()};
     ExpectOneLineError(run, "closed");
+    EXPECT_NE(run.err.find("before the reply came"), std::string::npos) << run.err;
+}
+
+TEST_F(GlintSend, ABoardThatClosesTheConnectionAtOnceIsNamedAsFull) {
+    server.SetCloseAtOnce(true);
+    for (const char* command : {"clock-on", "comment"}) {
+        QStringList args{command};
+        if (command == "comment"s) args << "x";
+        const RunResult run = Start(args);
+        ExpectOneLineError(run, command);
+        EXPECT_EQ(run.exitCode, kExitFailure) << command;
+        EXPECT_NE(run.err.find("at most 8 connections"), std::string::npos) << run.err;
+    }
+}
+
+TEST_F(GlintSend, LimitsAndExitCodesAreSaidInTheUsersTerms) {
+    const RunResult help = Start({"--help"});
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_NE(help.out.find("Exit codes: 0 done, 1 failed"), std::string::npos) << help.out;
+    EXPECT_NE(help.out.find("2 bad command line"), std::string::npos) << help.out;
+    EXPECT_EQ(Start({"blink"}).exitCode, kExitUsage);
+    EXPECT_EQ(Start({"slide", dir.filePath("none.bmp")}).exitCode, kExitFailure);
+
+    struct Case {
+        QStringList args;
+        const char* said;
+    } cases[] = {
+        {{"split", "AB", QString(1010, 'x')},
+         "1010 bytes in cp932, a split text may have at most 1009"},
+        {{"split-fixed", "AB", QString(1010, 'x')}, "at most 1009"},
+        {{"comment", QString(508, QChar(0x3042))},
+         "1016 bytes in cp932, a comment may have at most 1015"},
+    };
+    for (const auto& c : cases) {
+        const RunResult run = Start(c.args);
+        ExpectOneLineError(run, c.said);
+        EXPECT_EQ(run.exitCode, kExitFailure);
+        EXPECT_NE(run.err.find(c.said), std::string::npos) << run.err;
+    }
+    // The most a split text may have still goes.
+    server.SetAutoReply(true);
+    EXPECT_EQ(Start({"split", "AB", QString(1009, 'x')}).exitCode, 0);
+    EXPECT_EQ(server.connections, 1);
 }
 
 TEST_F(GlintSend, NoReplyWithinTheTimeoutIsAFailure) {

@@ -38,6 +38,11 @@ RawServer::RawServer() {
     connect(&server_, &QTcpServer::newConnection, this, [this] {
         while (QTcpSocket* socket = server_.nextPendingConnection()) {
             ++connections;
+            if (closeAtOnce_) {
+                socket->abort();
+                socket->deleteLater();
+                continue;
+            }
             client_ = socket;
             clientClosed = false;
             raw.clear();

@@ -25,6 +25,8 @@ public:
     quint16 Port() const { return server_.serverPort(); }
     // Reply "ok" to every frame that is not a clock command.
     void SetAutoReply(bool on) { autoReply_ = on; }
+    // Close every new connection as soon as it is accepted (a full signboard).
+    void SetCloseAtOnce(bool on) { closeAtOnce_ = on; }
     void Send(const std::string& text);
     void CloseClient();
 
@@ -38,6 +40,7 @@ private:
     QTcpSocket* client_ = nullptr;
     FrameReader reader_;
     bool autoReply_ = false;
+    bool closeAtOnce_ = false;
 };
 
 }  // namespace glint::test

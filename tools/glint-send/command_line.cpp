@@ -90,7 +90,10 @@ const char* UsageText() {
            "Text is UTF-8 (- reads standard input, one trailing line end dropped);\n"
            "--cp932 sends standard input's bytes as they are. Display commands wait for\n"
            "the signboard's \"ok\" (--timeout: at most SECONDS after sending); the clock\n"
-           "commands end once sent. Defaults: --host localhost --port 5800.\n";
+           "commands end once sent. Defaults: --host localhost --port 5800.\n"
+           "A comment may have 1015 bytes in cp932, a split text 1009.\n"
+           "Exit codes: 0 done, 1 failed (the reason on standard error),\n"
+           "2 bad command line.\n";
 }
 
 ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args, std::istream& in) {
@@ -203,8 +206,12 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args, std::is
         return result;
     }
     if (text->size() > kMaxFrameText) {
-        result.error = "text too long for a frame: " + std::to_string(text->size()) +
-                       " bytes with the tag, at most " + std::to_string(kMaxFrameText);
+        // Said in the user's terms: the text given and the most it may have.
+        const bool split = command.starts_with("split");
+        const size_t overhead = kTagLength + (split ? kHeadlineLength : 0);
+        result.error = "text too long: " + std::to_string(text->size() - overhead) +
+                       " bytes in cp932, " + (split ? "a split text" : "a comment") +
+                       " may have at most " + std::to_string(kMaxFrameText - overhead);
         return result;
     }
     if (rawCp932 && (command == "slide" || command.starts_with("clock"))) {

@@ -6,19 +6,27 @@
 #include "protocol.h"
 
 namespace glint {
+namespace {
+
+// A board that serves its most connections closes the next one as soon as it
+// accepts it; a close this soon after connecting is taken for that.
+constexpr int kClosedAtOnceMs = 1000;
+constexpr int kClockSettleMs = 500;
+
+}  // namespace
 
 Sender::Sender(SendRequest request, QObject* parent)
     : QObject(parent), request_(std::move(request)) {
     replyTimer_.setSingleShot(true);
+    settleTimer_.setSingleShot(true);
+    settleTimer_.setInterval(kClockSettleMs);
     connect(&socket_, &CConnectSocket::ConnectFinished, this, &Sender::OnConnectFinished);
     connect(&socket_, &CConnectSocket::Received, this, &Sender::OnReceived);
-    connect(&socket_, &CConnectSocket::Closed, this, [this] {
-        Fail(request_.awaitReply ? "connection closed before the reply came"
-                                 : "connection closed before the command was sent");
-    });
+    connect(&socket_, &CConnectSocket::Closed, this, &Sender::OnClosed);
     connect(&socket_, &CConnectSocket::AllWritten, this, [this] {
-        if (!request_.awaitReply) Succeed();
+        if (!request_.awaitReply && !settleTimer_.isActive()) settleTimer_.start();
     });
+    connect(&settleTimer_, &QTimer::timeout, this, &Sender::Succeed);
     connect(&replyTimer_, &QTimer::timeout, this, [this] { Fail("no reply within the timeout"); });
 }
 
@@ -31,6 +39,7 @@ void Sender::OnConnectFinished(int, bool connected) {
         Fail("cannot connect to " + request_.host + ":" + std::to_string(request_.port));
         return;
     }
+    sinceConnected_.start();
     if (!socket_.SendText(request_.text)) {
         Fail("sending failed");
         return;
@@ -39,8 +48,19 @@ void Sender::OnConnectFinished(int, bool connected) {
         if (request_.timeoutSeconds)
             replyTimer_.start(static_cast<int>(std::ceil(*request_.timeoutSeconds * 1000)));
     } else if (socket_.BytesToWrite() == 0) {
-        Succeed();
+        settleTimer_.start();
     }
+}
+
+void Sender::OnClosed() {
+    if (sinceConnected_.isValid() && sinceConnected_.elapsed() < kClosedAtOnceMs) {
+        Fail(
+            "the board closed the connection at once: it serves at most 8 connections at a "
+            "time; try again when one has ended");
+        return;
+    }
+    Fail(request_.awaitReply ? "the board closed the connection before the reply came"
+                             : "the board closed the connection before the command was taken");
 }
 
 void Sender::OnReceived(int, const QByteArray& text) {
@@ -51,6 +71,7 @@ void Sender::Succeed() {
     if (done_) return;
     done_ = true;
     replyTimer_.stop();
+    settleTimer_.stop();
     socket_.Close();
     emit Finished(0);
 }
@@ -59,6 +80,7 @@ void Sender::Fail(const std::string& reason) {
     if (done_) return;
     done_ = true;
     replyTimer_.stop();
+    settleTimer_.stop();
     socket_.Close();
     std::fprintf(stderr, "glint-send: %s\n", reason.c_str());
     emit Finished(kExitFailure);

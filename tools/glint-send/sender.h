@@ -1,8 +1,9 @@
 // Sends one command over a CConnectSocket and decides the exit code: 0 when a
-// display command got its "ok" or a clock command has left, else 1 with a
-// one-line reason on standard error.
+// display command got its "ok" or a clock command has left and the board kept
+// the connection for a moment, else 1 with a one-line reason on standard error.
 #pragma once
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
 
@@ -24,12 +25,17 @@ signals:
 private:
     void OnConnectFinished(int id, bool connected);
     void OnReceived(int id, const QByteArray& text);
+    void OnClosed();
     void Succeed();
     void Fail(const std::string& reason);
 
     SendRequest request_;
     CConnectSocket socket_;
     QTimer replyTimer_;
+    // A clock command gets no reply: it counts as taken once the board has
+    // kept the connection this long after it left.
+    QTimer settleTimer_;
+    QElapsedTimer sinceConnected_;
     bool done_ = false;
 };
 
