@@ -55,6 +55,21 @@ void BoardProcess::Kill() {
     process_.waitForFinished(5000);
 }
 
+std::optional<QString> RunXdotool(const QStringList& args, int timeoutMs) {
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("DISPLAY", E2eDisplay());
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral("xdotool"), args);
+    if (!p.waitForFinished(timeoutMs)) {
+        p.kill();
+        p.waitForFinished();
+        return std::nullopt;
+    }
+    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) return std::nullopt;
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
 QImage GrabScreen() {
     QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen) return {};

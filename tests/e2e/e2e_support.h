@@ -11,6 +11,7 @@
 #include <array>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 
 namespace glint::e2e {
@@ -51,6 +52,10 @@ private:
 
 // Grabs the whole screen of the e2e display.
 QImage GrabScreen();
+
+// Runs xdotool (mouse, keys, window search) on the e2e display: its standard
+// output, or nullopt when it failed or took longer than timeoutMs.
+std::optional<QString> RunXdotool(const QStringList& args, int timeoutMs = 15000);
 
 // The 48 x 32 dots seen on screen: true where the dot centre has the lit colour.
 using PanelDots = std::array<std::array<bool, 32>, 48>;  // [column][row]

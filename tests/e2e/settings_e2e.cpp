@@ -23,22 +23,6 @@ constexpr int kWait = 15000;
 constexpr double kDialogW = 307, kDialogH = 323;
 constexpr double kPortX = 257, kPortY = 242, kPortW = 43, kPortH = 12;
 
-// Runs xdotool on the e2e display; its standard output, or nullopt on failure.
-std::optional<QString> Xdotool(const QStringList& args, int timeoutMs = kWait) {
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("DISPLAY", E2eDisplay());
-    p.setProcessEnvironment(env);
-    p.start(QStringLiteral("xdotool"), args);
-    if (!p.waitForFinished(timeoutMs)) {
-        p.kill();
-        p.waitForFinished();
-        return std::nullopt;
-    }
-    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) return std::nullopt;
-    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
-}
-
 bool Answers(int port) {
     WireClient client;
     return client.Connect(port, 2000);
@@ -61,11 +45,11 @@ TEST(SettingsEndToEnd, ANewPortIsServedAtOnceAndTheOldOneNoLonger) {
     ASSERT_TRUE(probe.Connect(oldPort));  // listening: the window is up
     probe.Close();
 
-    ASSERT_TRUE(Xdotool({"mousemove", "--sync", "640", "500", "click", "1"}));
-    const auto window = Xdotool({"search", "--sync", "--onlyvisible", "--name", "^設定$"});
+    ASSERT_TRUE(RunXdotool({"mousemove", "--sync", "640", "500", "click", "1"}));
+    const auto window = RunXdotool({"search", "--sync", "--onlyvisible", "--name", "^設定$"});
     ASSERT_TRUE(window && !window->isEmpty()) << "the settings dialog did not open";
     const QString id = window->split('\n').first();
-    const auto geometry = Xdotool({"getwindowgeometry", "--shell", id});
+    const auto geometry = RunXdotool({"getwindowgeometry", "--shell", id});
     ASSERT_TRUE(geometry);
     std::map<QString, int> g;
     for (const QString& line : geometry->split('\n')) {
@@ -77,9 +61,10 @@ TEST(SettingsEndToEnd, ANewPortIsServedAtOnceAndTheOldOneNoLonger) {
     const int y = g["Y"] + int((kPortY + kPortH / 2) * g["HEIGHT"] / kDialogH);
 
     // Click into the port, replace it, Enter for OK.
-    ASSERT_TRUE(Xdotool({"mousemove", "--sync", QString::number(x), QString::number(y), "click",
-                         "1", "key", "ctrl+a", "type", "--delay", "20", QString::number(newPort)}));
-    ASSERT_TRUE(Xdotool({"key", "Return"}));
+    ASSERT_TRUE(
+        RunXdotool({"mousemove", "--sync", QString::number(x), QString::number(y), "click", "1",
+                    "key", "ctrl+a", "type", "--delay", "20", QString::number(newPort)}));
+    ASSERT_TRUE(RunXdotool({"key", "Return"}));
 
     bool moved = false;
     for (int waited = 0; waited < kWait && !moved; waited += 100) {
