@@ -62,14 +62,29 @@ bool ShowsSplit(const PanelDots& d) {
 TEST(NormalMode, CyclesCommentSplitAndAnimation) {
     ASSERT_FALSE(E2eDisplay().isEmpty()) << "needs the Xvfb display of scripts/test";
     Workspace ws;
-    ws.WriteSettings({{"Start", "0"}, {"Schedule", "0"}, {"Clock", "0"}, {"Jikoku", "0"},
-                      {"Comment", "1"}, {"Split", "1"}, {"Animate", "1"},
-                      {"CommentSelect", "1000000000"}, {"SplitSelect", "1000000000"},
-                      {"AnimateSelect", "1000000000"}, {"commentcolor_e", "2"},
-                      {"commentcolor_d", "1"}, {"commentcolor_b", "0"}, {"splitcolor_e_u", "2"},
-                      {"splitcolor_d_u", "1"}, {"splitcolor_e_d", "2"}, {"splitcolor_d_d", "1"},
-                      {"splitcolor_b", "0"}, {"animatecolor_e", "2"}, {"animatecolor_d", "1"},
-                      {"animatecolor_b", "0"}, {"commentspeed", "15"}, {"splitspeed", "60"},
+    ws.WriteSettings({{"Start", "0"},
+                      {"Schedule", "0"},
+                      {"Clock", "0"},
+                      {"Jikoku", "0"},
+                      {"Comment", "1"},
+                      {"Split", "1"},
+                      {"Animate", "1"},
+                      {"CommentSelect", "1000000000"},
+                      {"SplitSelect", "1000000000"},
+                      {"AnimateSelect", "1000000000"},
+                      {"commentcolor_e", "2"},
+                      {"commentcolor_d", "1"},
+                      {"commentcolor_b", "0"},
+                      {"splitcolor_e_u", "2"},
+                      {"splitcolor_d_u", "1"},
+                      {"splitcolor_e_d", "2"},
+                      {"splitcolor_d_d", "1"},
+                      {"splitcolor_b", "0"},
+                      {"animatecolor_e", "2"},
+                      {"animatecolor_d", "1"},
+                      {"animatecolor_b", "0"},
+                      {"commentspeed", "15"},
+                      {"splitspeed", "60"},
                       {"animatespeed", "400"}});
     const QByteArray square("\x81\xA1");  // "■" in cp932
     ws.WriteFile("comment1.txt", square);
@@ -93,7 +108,8 @@ TEST(NormalMode, CyclesCommentSplitAndAnimation) {
     PanelDots seen{};
     int firstSeen = 0;
     for (int turn = 0; turn < 3; ++turn) {
-        ASSERT_TRUE(WaitForDots(ShowsComment, kLit, kBack, kWait, &seen)) << turn << DotsToText(seen);
+        ASSERT_TRUE(WaitForDots(ShowsComment, kLit, kBack, kWait, &seen))
+            << turn << DotsToText(seen);
         ASSERT_TRUE(WaitForDots(ShowsSplit, kLit, kBack, kWait, &seen)) << turn << DotsToText(seen);
         ASSERT_TRUE(WaitForDots([&](const PanelDots& d) { return d == first || d == second; }, kLit,
                                 kBack, kWait, &seen))
@@ -101,11 +117,46 @@ TEST(NormalMode, CyclesCommentSplitAndAnimation) {
         firstSeen += seen == first;
         for (size_t i = 1; i < screens.size(); ++i) {
             const PanelDots want = DotsOf(screens[i]);
-            ASSERT_TRUE(WaitForDots([&](const PanelDots& d) { return d == want; }, kLit, kBack, kWait,
-                                    &seen))
-                << turn << "\nwant\n" << DotsToText(want) << "seen\n" << DotsToText(seen);
+            ASSERT_TRUE(WaitForDots([&](const PanelDots& d) { return d == want; }, kLit, kBack,
+                                    kWait, &seen))
+                << turn << "\nwant\n"
+                << DotsToText(want) << "seen\n"
+                << DotsToText(seen);
         }
     }
     EXPECT_GE(firstSeen, 1);
+    EXPECT_TRUE(board.IsRunning());
+}
+
+TEST(NormalMode, AStillPictureShowsWhenOnlyAnimationsAreOnAndNoTextFileExists) {
+    ASSERT_FALSE(E2eDisplay().isEmpty()) << "needs the Xvfb display of scripts/test";
+    Workspace ws;
+    // Comments and split displays off, their files missing: no message may
+    // stop the panel, and the one-screen animation must be seen.
+    ws.WriteSettings({{"Start", "0"},
+                      {"Schedule", "0"},
+                      {"Clock", "0"},
+                      {"Jikoku", "0"},
+                      {"Comment", "0"},
+                      {"Split", "0"},
+                      {"Animate", "1"},
+                      {"AnimateSelect", "1000000000"},
+                      {"animatecolor_e", "2"},
+                      {"animatecolor_d", "1"},
+                      {"animatecolor_b", "0"},
+                      {"animatespeed", "50"}});
+    Screen still{};
+    for (int c = 0; c < 48; ++c) still[c] = c < 24 ? 0xFFFF0000u : 0x0000FFFFu;
+    ws.WriteFile("animate1.ani", AniBytes({still}));
+
+    BoardProcess board(ws);
+    ASSERT_TRUE(board.Start());
+    PanelDots seen{};
+    const PanelDots want = DotsOf(still);
+    EXPECT_TRUE(
+        WaitForDots([&](const PanelDots& d) { return d == want; }, kLit, kBack, kWait, &seen))
+        << "want\n"
+        << DotsToText(want) << "seen\n"
+        << DotsToText(seen);
     EXPECT_TRUE(board.IsRunning());
 }

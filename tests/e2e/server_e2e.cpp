@@ -1,11 +1,15 @@
 // The real Glint_board in server mode, driven over loopback TCP by glint-send
 // and a plain test client; what it shows is read back from the screen.
-#include <QProcess>
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QThread>
-
-#include <gtest/gtest.h>
+#include <memory>
+#include <vector>
 
 #include "bmp48.h"
 #include "e2e_support.h"
@@ -25,11 +29,21 @@ protected:
     void SetUp() override {
         ASSERT_FALSE(E2eDisplay().isEmpty()) << "needs the Xvfb display of scripts/test";
         port = FreePort();
-        ws.WriteSettings({{"Start", "0"}, {"Schedule", "2"}, {"PortNumber", QString::number(port)},
-                          {"commentcolor_e", "2"}, {"commentcolor_d", "1"}, {"commentcolor_b", "0"},
-                          {"splitcolor_e_u", "2"}, {"splitcolor_d_u", "1"}, {"splitcolor_e_d", "2"},
-                          {"splitcolor_d_d", "1"}, {"splitcolor_b", "0"}, {"animatecolor_e", "2"},
-                          {"animatecolor_d", "1"}, {"animatecolor_b", "0"}, {"commentspeed", "10"},
+        ws.WriteSettings({{"Start", "0"},
+                          {"Schedule", "2"},
+                          {"PortNumber", QString::number(port)},
+                          {"commentcolor_e", "2"},
+                          {"commentcolor_d", "1"},
+                          {"commentcolor_b", "0"},
+                          {"splitcolor_e_u", "2"},
+                          {"splitcolor_d_u", "1"},
+                          {"splitcolor_e_d", "2"},
+                          {"splitcolor_d_d", "1"},
+                          {"splitcolor_b", "0"},
+                          {"animatecolor_e", "2"},
+                          {"animatecolor_d", "1"},
+                          {"animatecolor_b", "0"},
+                          {"commentspeed", "10"},
                           {"splitspeed", "10"}});
         ASSERT_TRUE(board.Start());
         // glint-send tries once: wait until the listener answers.
@@ -38,7 +52,7 @@ protected:
         probe.Close();
     }
 
-    int RunSend(const QStringList& args, int timeoutMs = kWait) {
+    int RunSend(const QStringList& args, int timeoutMs = kWait, QString* err = nullptr) {
         QProcess send;
         send.start(QStringLiteral(GLINT_BINARY_DIR "/tools/glint-send/glint-send"),
                    QStringList{"--port", QString::number(port)} + args);
@@ -47,7 +61,18 @@ protected:
             send.waitForFinished();
             return -1;
         }
+        if (err) *err = QString::fromUtf8(send.readAllStandardError());
         return send.exitStatus() == QProcess::NormalExit ? send.exitCode() : -1;
+    }
+
+    // A bitmap file of this screen in dir; its path.
+    static QString WriteBmp(const QTemporaryDir& dir, const QString& name,
+                            const ScreenWords& screen) {
+        const QString path = dir.path() + "/" + name;
+        const std::string bytes = EncodeBmp48(screen);
+        QFile f(path);
+        if (f.open(QIODevice::WriteOnly)) f.write(bytes.data(), qint64(bytes.size()));
+        return path;
     }
 
     static bool AnyLit(const PanelDots& d) {
@@ -73,16 +98,10 @@ TEST_F(ServerMode, SlideShowsExactlyItsDotsAndIsAnswered) {
         for (int row = 0; row < 32; ++row) expected[c][row] = row == r || c == 0 || row == 31;
     }
     QTemporaryDir dir;
-    const QString bmp = dir.path() + "/slide.bmp";
-    {
-        std::string bytes = EncodeBmp48(screen);
-        QFile f(bmp);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(bytes.data(), qint64(bytes.size()));
-    }
-    EXPECT_EQ(RunSend({"slide", bmp}), 0);
+    EXPECT_EQ(RunSend({"slide", WriteBmp(dir, "slide.bmp", screen)}), 0);
     PanelDots seen{};
-    EXPECT_TRUE(WaitForDots([&](const PanelDots& d) { return d == expected; }, kLit, kBack, kWait, &seen))
+    EXPECT_TRUE(
+        WaitForDots([&](const PanelDots& d) { return d == expected; }, kLit, kBack, kWait, &seen))
         << DotsToText(seen);
 }
 
@@ -190,5 +209,66 @@ TEST_F(ServerMode, BadClientsNeverStopTheBoardServingTheNext) {
     std::string reply;
     ASSERT_TRUE(good.Receive(reply, kWait));
     EXPECT_EQ(reply, "ok");
+    EXPECT_TRUE(board.IsRunning());
+}
+
+TEST_F(ServerMode, AnIdleRemoteHoldsNobodyUpAndANinthConnectionIsClosedAtOnce) {
+    // A remote left open on a page: connected, sending nothing.
+    WireClient idle;
+    ASSERT_TRUE(idle.Connect(port));
+
+    ScreenWords screen{};
+    PanelDots expected{};
+    for (int c = 0; c < 48; ++c) {
+        screen[c] = c % 3 == 0 ? 0xF0F0F0F0u : 0x0F0F0F0Fu;
+        for (int r = 0; r < 32; ++r) expected[c][r] = (screen[c] >> (31 - r)) & 1;
+    }
+    QTemporaryDir dir;
+    QElapsedTimer answered;
+    answered.start();
+    EXPECT_EQ(RunSend({"slide", WriteBmp(dir, "stripes.bmp", screen)}), 0);
+    RecordProperty("slide_answered_ms", int(answered.elapsed()));
+    PanelDots seen{};
+    EXPECT_TRUE(
+        WaitForDots([&](const PanelDots& d) { return d == expected; }, kLit, kBack, kWait, &seen))
+        << DotsToText(seen);
+
+    // Seven more: eight open, each served on its own connection.
+    std::vector<std::unique_ptr<WireClient>> open;
+    for (int i = 0; i < 7; ++i) {
+        open.push_back(std::make_unique<WireClient>());
+        ASSERT_TRUE(open.back()->Connect(port)) << i;
+        ASSERT_TRUE(open.back()->SendFrame("zzzzzzzz")) << i;
+        std::string reply;
+        ASSERT_TRUE(open.back()->Receive(reply, kWait)) << i;
+        EXPECT_EQ(reply, "ok");
+    }
+
+    // The ninth gets through the handshake and is closed at once, unserved.
+    QTcpSocket ninth;
+    ninth.connectToHost(QHostAddress::LocalHost, quint16(port));
+    ASSERT_TRUE(ninth.waitForConnected(kWait));
+    const std::string frame = *EncodeFrame("zzzzzzzz");
+    ninth.write(frame.data(), qint64(frame.size()));
+    EXPECT_TRUE(ninth.state() == QAbstractSocket::UnconnectedState ||
+                ninth.waitForDisconnected(kWait));
+    EXPECT_TRUE(ninth.readAll().isEmpty());
+    QString err;
+    EXPECT_EQ(RunSend({"comment", "x"}, kWait, &err), 1);
+    EXPECT_TRUE(err.contains("at most 8 connections")) << err.toStdString();
+
+    // The eight are still served; once one leaves, the next client is.
+    ASSERT_TRUE(idle.SendFrame("zzzzzzzz"));
+    std::string reply;
+    ASSERT_TRUE(idle.Receive(reply, kWait));
+    open.front()->Close();
+    QElapsedTimer retry;
+    retry.start();
+    int code = -1;
+    // The board notices the close in its own time: glint-send may still find it full.
+    while ((code = RunSend({"slide", WriteBmp(dir, "stripes.bmp", screen)})) != 0 &&
+           retry.elapsed() < kWait)
+        QThread::msleep(100);
+    EXPECT_EQ(code, 0);
     EXPECT_TRUE(board.IsRunning());
 }
