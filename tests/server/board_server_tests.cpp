@@ -4,6 +4,7 @@
 
 #include <QSignalSpy>
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -38,14 +39,30 @@ std::unique_ptr<Client> Connect(int port) {
     return client;
 }
 
+// A board in server mode whose server listens on a free port.
+class BoardServerTest : public ::testing::Test, public glint::testing::BoardFixture {
+protected:
+    void SetUp() override {
+        UseRealFonts();
+        board.flags.serverMode = board.flags.serverRunning = true;
+        ASSERT_TRUE(server.Start(0));
+    }
+
+    // Steps the command worker until done() holds.
+    bool StepUntil(const std::function<bool()>& done) {
+        return WaitFor([&] {
+            while (server.Step()) {
+            }
+            return done();
+        });
+    }
+
+    BoardServer server{board};
+};
+
 }  // namespace
 
-TEST(BoardServer, ADepartedClientsFullQueueNeitherCutsOffNorHoldsUpTheNext) {
-    glint::testing::BoardFixture f;
-    f.UseRealFonts();
-    f.board.flags.serverMode = f.board.flags.serverRunning = true;
-    BoardServer server(f.board);
-    ASSERT_TRUE(server.Start(0));
+TEST_F(BoardServerTest, ADepartedClientsFullQueueNeitherCutsOffNorHoldsUpTheNext) {
     QSignalSpy queued(&server, &BoardServer::WorkQueued);
 
     // A queues 32 long comments and leaves before any has started.
@@ -61,26 +78,17 @@ TEST(BoardServer, ADepartedClientsFullQueueNeitherCutsOffNorHoldsUpTheNext) {
     ASSERT_TRUE(b->socket->SendText("comspl_sABCDEFx"));
     ASSERT_TRUE(b->socket->SendText("_commentB"));
     ASSERT_TRUE(WaitFor([&] { return queued.count() == int(kMaxQueuedCommands) + 2; }));
-    f.host.calls.clear();
-    ASSERT_TRUE(WaitFor([&] {
-        while (server.Step()) {
-        }
-        return b->replies.size() == 2 || b->closed;
-    }));
+    host.calls.clear();
+    ASSERT_TRUE(StepUntil([&] { return b->replies.size() == 2 || b->closed; }));
     EXPECT_EQ(b->replies, (std::vector<std::string>{"ok", "ok"}));
     EXPECT_FALSE(b->closed);
     EXPECT_TRUE(b->socket->IsConnected());
     EXPECT_EQ(server.OpenConnections(), 1);
     // Every command that starts stops the clock first: only B's two started.
-    EXPECT_EQ(std::count(f.host.calls.begin(), f.host.calls.end(), "timer2-stop"), 2);
+    EXPECT_EQ(std::count(host.calls.begin(), host.calls.end(), "timer2-stop"), 2);
 }
 
-TEST(BoardServer, OnlyTheConnectionThatOverflowsIsClosed) {
-    glint::testing::BoardFixture f;
-    f.UseRealFonts();
-    f.board.flags.serverMode = f.board.flags.serverRunning = true;
-    BoardServer server(f.board);
-    ASSERT_TRUE(server.Start(0));
+TEST_F(BoardServerTest, OnlyTheConnectionThatOverflowsIsClosed) {
     auto quiet = Connect(server.Port());
     auto flood = Connect(server.Port());
     ASSERT_TRUE(WaitFor([&] { return server.OpenConnections() == 2; }));
@@ -89,11 +97,7 @@ TEST(BoardServer, OnlyTheConnectionThatOverflowsIsClosed) {
     EXPECT_FALSE(quiet->closed);
 
     ASSERT_TRUE(quiet->socket->SendText("unknown!"));
-    ASSERT_TRUE(WaitFor([&] {
-        while (server.Step()) {
-        }
-        return !quiet->replies.empty();
-    }));
+    ASSERT_TRUE(StepUntil([&] { return !quiet->replies.empty(); }));
     EXPECT_EQ(quiet->replies, std::vector<std::string>{"ok"});
     EXPECT_EQ(server.OpenConnections(), 1);
 }
