@@ -5,38 +5,34 @@
 namespace glint {
 namespace {
 
-// Disc spans for rows 3..20 of a cell, as the sprite rule gives them.
-constexpr DiscSpan kDisc[18] = {
-    {7, 12}, {5, 14}, {4, 15}, {3, 16}, {2, 17}, {2, 17}, {1, 18}, {1, 18}, {1, 18},
-    {1, 18}, {1, 18}, {1, 18}, {2, 17}, {2, 17}, {3, 16}, {4, 15}, {5, 14}, {7, 12},
-};
-constexpr int kDiscTop = 3;
+constexpr int kMinCellHeight = 5;
 
 uint16_t WordAt(const DisplayState& d, uint64_t index) {
     // Positions past the store read as dark dots rather than past the array.
     return index < d.ColumnStore.size() ? d.ColumnStore[index] : 0;
 }
 
-// Draws one 8-dot sprite (bit 7 at the top) at (x, y).
-void DrawSprite(Framebuffer& fb, int x, int y, uint8_t bits, const StripPalette& pal,
-                Rgb windowColour) {
-    const uint32_t lit = 0xFF000000u | ShownColour(pal.lit, windowColour);
-    const uint32_t unlit = 0xFF000000u | ShownColour(pal.unlit, windowColour);
-    const uint32_t back = 0xFF000000u | ShownColour(pal.background, windowColour);
-    for (int k = 0; k < 8; ++k) {
-        const uint32_t dot = (bits >> (7 - k)) & 1 ? lit : unlit;
-        for (int row = 0; row < kCellHeight; ++row) {
-            int py = y + k * kCellHeight + row;
-            if (py < 0 || py >= fb.height) continue;
-            DiscSpan span = DotDiscSpan(row);
-            uint32_t* line = &fb.pixels[size_t(py) * fb.width];
-            for (int col = 0; col < kCellWidth; ++col) {
-                int px = x + col;
-                if (px < 0 || px >= fb.width) continue;
-                line[px] = (col >= span.first && col <= span.last) ? dot : back;
+// The disc of diameter `size` centred in a cell: a pixel belongs to it when
+// its centre lies within the circle. For the fixed 18-pixel disc this gives
+// exactly the sprite rule's spans (7-12, 5-14, ... in rows 3..20).
+std::vector<DiscSpan> DiscSpans(int cellWidth, int cellHeight, int size) {
+    std::vector<DiscSpan> spans(size_t(cellHeight), DiscSpan{1, 0});
+    const int left = (cellWidth - size) / 2;
+    const int top = (cellHeight - size) / 2;
+    const int r2 = size * size;
+    for (int y = 0; y < size; ++y) {
+        const int dy = 2 * y + 1 - size;
+        int first = size, last = -1;
+        for (int x = 0; x < size; ++x) {
+            const int dx = 2 * x + 1 - size;
+            if (dx * dx + dy * dy <= r2) {
+                first = std::min(first, x);
+                last = x;
             }
         }
+        spans[size_t(top + y)] = {left + first, left + last};
     }
+    return spans;
 }
 
 }  // namespace
@@ -44,8 +40,47 @@ void DrawSprite(Framebuffer& fb, int x, int y, uint8_t bits, const StripPalette&
 void Framebuffer::Fill(Rgb rgb) { std::fill(pixels.begin(), pixels.end(), 0xFF000000u | rgb); }
 
 DiscSpan DotDiscSpan(int y) {
-    if (y < kDiscTop || y >= kDiscTop + 18) return {1, 0};
-    return kDisc[y - kDiscTop];
+    const PanelGeometry& g = FixedPanelGeometry();
+    if (y < 0 || y >= g.cellHeight) return {1, 0};
+    return g.spans[size_t(y)];
+}
+
+const PanelGeometry& FixedPanelGeometry() {
+    static const PanelGeometry fixed = ScaledPanelGeometry(1, 1);
+    return fixed;
+}
+
+PanelGeometry ScaledPanelGeometry(int num, int den) {
+    // Lengths are floors of the scaled ones, so a panel never outgrows its
+    // target; the smallest spacing between cells is then floor(21 s)
+    // across and floor(24 s) down, and the disc keeps one pixel free of both.
+    auto scaled = [num, den](int length) { return static_cast<int>(int64_t(length) * num / den); };
+    PanelGeometry g;
+    g.cellWidth = std::max(1, scaled(kCellWidth));
+    g.cellHeight = std::max(1, scaled(kCellHeight));
+    g.discSize = std::max(1, std::min({scaled(kDiscSize), scaled(kColumnPitch) - 1,
+                                       scaled(kCellHeight) - 1, g.cellWidth}));
+    for (int c = 0; c < kPanelColumns; ++c) g.columnX[size_t(c)] = scaled(kColumnPitch * c);
+    for (int r = 0; r < kPanelRows; ++r) g.rowY[size_t(r)] = scaled(kCellHeight * r);
+    g.width = g.columnX.back() + g.cellWidth;
+    g.height = g.rowY.back() + g.cellHeight;
+    g.spans = DiscSpans(g.cellWidth, g.cellHeight, g.discSize);
+    return g;
+}
+
+PanelGeometry FittedPanelGeometry(int width, int height) {
+    // The smaller of the two scales, but cells of at least 4 x 5 pixels: below
+    // that a dot has too few pixels left to be round.
+    int num = width, den = kPanelWidthPx;
+    if (int64_t(height) * kPanelWidthPx < int64_t(width) * kPanelHeightPx) {
+        num = height;
+        den = kPanelHeightPx;
+    }
+    if (int64_t(num) * kCellHeight < int64_t(den) * kMinCellHeight) {
+        num = kMinCellHeight;
+        den = kCellHeight;
+    }
+    return ScaledPanelGeometry(num, den);
 }
 
 bool ShownBandWords(const DisplayState& d, int c, BandWords& out) {
@@ -69,22 +104,56 @@ bool ShownBandWords(const DisplayState& d, int c, BandWords& out) {
     }
 }
 
-void PaintPanel(const DisplayState& d, const PanelColours& colours, const PaintParams& p,
-                Framebuffer& fb) {
-    if (d.DisplayKind == kKindComment && !p.paintCommentKind) return;
+bool ShownCells(const DisplayState& d, const PanelColours& colours, const PaintParams& p,
+                PanelCells& out) {
+    if (d.DisplayKind == kKindComment && !p.paintCommentKind) return false;
     for (int c = 0; c < kPanelColumns; ++c) {
         BandWords w;
-        if (!ShownBandWords(d, c, w)) return;
-        const int x = p.originX + kColumnPitch * c;
-        const int yUpper = p.originY;
-        const int yLower = p.originY + 16 * kCellHeight;
-        const StripPalette& up = colours.strips[w.upperStrip];
-        const StripPalette& low = colours.strips[w.lowerStrip];
-        DrawSprite(fb, x, yUpper, w.upper >> 8, up, p.systemWindowColour);
-        DrawSprite(fb, x, yUpper + 8 * kCellHeight, w.upper & 0xFF, up, p.systemWindowColour);
-        DrawSprite(fb, x, yLower, w.lower >> 8, low, p.systemWindowColour);
-        DrawSprite(fb, x, yLower + 8 * kCellHeight, w.lower & 0xFF, low, p.systemWindowColour);
+        if (!ShownBandWords(d, c, w)) return false;
+        const StripPalette* strip[2] = {&colours.strips[w.upperStrip],
+                                        &colours.strips[w.lowerStrip]};
+        const uint16_t word[2] = {w.upper, w.lower};
+        for (int band = 0; band < 2; ++band) {
+            const StripPalette& pal = *strip[band];
+            const uint32_t lit = 0xFF000000u | ShownColour(pal.lit, p.systemWindowColour);
+            const uint32_t unlit = 0xFF000000u | ShownColour(pal.unlit, p.systemWindowColour);
+            const uint32_t back = 0xFF000000u | ShownColour(pal.background, p.systemWindowColour);
+            for (int k = 0; k < 16; ++k) {
+                const bool on = (word[band] >> (15 - k)) & 1;
+                out[size_t(c * kPanelRows + band * 16 + k)] = {on ? lit : unlit, back};
+            }
+        }
     }
+    return true;
+}
+
+void PaintCell(Framebuffer& fb, const PanelGeometry& g, int x, int y, CellColours colours) {
+    const int x0 = std::max(x, 0);
+    const int x1 = std::min(x + g.cellWidth, fb.width);  // exclusive
+    if (x0 >= x1) return;
+    for (int row = 0; row < g.cellHeight; ++row) {
+        const int py = y + row;
+        if (py < 0 || py >= fb.height) continue;
+        uint32_t* line = &fb.pixels[size_t(py) * size_t(fb.width)];
+        const DiscSpan span = g.spans[size_t(row)];
+        // Background before the disc, the disc, background after it.
+        const int discFirst = std::clamp(x + span.first, x0, x1);
+        const int discEnd = std::clamp(x + span.last + 1, discFirst, x1);
+        std::fill(line + x0, line + discFirst, colours.back);
+        std::fill(line + discFirst, line + discEnd, colours.disc);
+        std::fill(line + discEnd, line + x1, colours.back);
+    }
+}
+
+void PaintPanel(const DisplayState& d, const PanelColours& colours, const PaintParams& p,
+                Framebuffer& fb) {
+    PanelCells cells;
+    if (!ShownCells(d, colours, p, cells)) return;
+    const PanelGeometry& g = p.Geometry();
+    for (int c = 0; c < kPanelColumns; ++c)
+        for (int r = 0; r < kPanelRows; ++r)
+            PaintCell(fb, g, p.originX + g.columnX[size_t(c)], p.originY + g.rowY[size_t(r)],
+                      cells[size_t(c * kPanelRows + r)]);
 }
 
 }  // namespace glint

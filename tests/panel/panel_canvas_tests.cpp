@@ -1,0 +1,261 @@
+// Painting only what changed: over a whole cycle the canvas holds exactly what
+// a full repaint draws, and the rectangles it hands the window cover every
+// changed pixel and little more.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "board_fixture.h"
+#include "clock_display.h"
+#include "comment_display.h"
+#include "item_files.h"
+#include "panel_canvas.h"
+#include "sequencer.h"
+
+using namespace glint;
+using namespace glint::testing;
+
+namespace {
+
+constexpr Rgb kWindow = 0xF0F0F0;
+
+// What the window showed before: every repaint paints the whole panel, after a
+// fill when an erase was asked for. `screen` is what the window shows when only
+// the canvas's rectangles are put on it.
+struct Window {
+    Framebuffer full;
+    Framebuffer screen;
+    PanelCanvas canvas;
+    PaintParams params;
+
+    Window(int w, int h, PaintParams p) : full(w, h), screen(w, h), params(p) {
+        canvas.Resize(w, h);
+    }
+
+    // One paint of both; returns the area of the rectangles put on screen.
+    long Paint(const Board& board, bool erase) {
+        if (erase) {
+            full.Fill(board.colours.windowBackgroundRgb);
+            canvas.EraseAll();
+        }
+        PaintPanel(board.display, board.colours, params, full);
+        const std::vector<PixelRect> rects = canvas.Update(board.display, board.colours, params);
+        long area = 0;
+        const Framebuffer& px = canvas.Pixels();
+        for (const PixelRect& r : rects) {
+            area += long(r.width) * r.height;
+            for (int y = r.y; y < r.y + r.height; ++y)
+                std::copy_n(&px.pixels[size_t(y) * px.width + r.x], r.width,
+                            &screen.pixels[size_t(y) * screen.width + r.x]);
+        }
+        return area;
+    }
+};
+
+::testing::AssertionResult Same(const Framebuffer& want, const Framebuffer& got) {
+    for (size_t i = 0; i < want.pixels.size(); ++i)
+        if (want.pixels[i] != got.pixels[i])
+            return ::testing::AssertionFailure()
+                   << "pixel (" << i % want.width << ", " << i / want.width << ") want " << std::hex
+                   << want.pixels[i] << " got " << got.pixels[i];
+    return ::testing::AssertionSuccess();
+}
+
+// Counts cells whose colours differ between two panels (all of them when
+// either shows nothing).
+int ChangedCells(bool hadBefore, const PanelCells& before, bool hasNow, const PanelCells& now) {
+    if (!hasNow) return 0;
+    if (!hadBefore) return kPanelColumns * kPanelRows;
+    int n = 0;
+    for (size_t i = 0; i < now.size(); ++i) n += before[i] != now[i];
+    return n;
+}
+
+struct CycleFixture {
+    BoardFixture f;
+    Board& board = f.board;
+
+    CycleFixture() {
+        f.UseRealFonts();
+        // A kanji comment, a split item, a three-screen animation and the banner,
+        // each kind in its own colours so every item change recolours the panel
+        // and most change the window background.
+        WorkingFolder::Write(CommentFileName(1), "\x93\xC1\x94\x84\x93\xFA\x82\xC5\x82\xB7 SALE");
+        WorkingFolder::Write(HeadlineFileName(1), "\x96\x7B\x93\xFA");
+        WorkingFolder::Write(SplitFileName(1), "OPEN 10:00");
+        std::string ani;
+        for (int screen = 0; screen < 3; ++screen)
+            for (int c = 0; c < 48; ++c) {
+                const uint32_t w = screen == 0   ? 0x80000001u << (c % 2)
+                                   : screen == 1 ? 1u << (c % 32)
+                                                 : 0xAAAAAAAAu >> (c % 2);
+                for (int i = 0; i < 4; ++i) ani.push_back(char((w >> (8 * i)) & 0xFF));
+            }
+        WorkingFolder::Write(AnimationFileName(1), ani);
+        DisplaySettings& s = board.settings;
+        s.CommentSelect = s.SplitSelect = s.AnimateSelect = "1000000000";
+        s.commentList = s.splitList = s.animateList = BuildSelectedItems("1000000000");
+        s.Comment = s.Split = s.Animate = s.Jikoku = 1;
+        s.commentcolor_e = 2, s.commentcolor_d = 7, s.commentcolor_b = 0;
+        s.splitcolor_e_u = 6, s.splitcolor_d_u = 1, s.splitcolor_e_d = 4, s.splitcolor_d_d = 5;
+        s.splitcolor_b = 3;
+        s.animatecolor_e = 5, s.animatecolor_d = 1, s.animatecolor_b = 0;
+        board.systemWindowColour = kWindow;
+        f.clock.Set({2026, 12, 14, 9, 41, 0});
+    }
+
+    // Whether an erase was asked for since the last call.
+    bool TakeErase() {
+        bool erase = false;
+        for (const std::string& call : f.host.calls) erase |= call == "repaint-erase";
+        f.host.calls.clear();
+        return erase;
+    }
+};
+
+}  // namespace
+
+// The whole normal-mode cycle (comment, split, animation, banner, comment
+// again), then the clock with its blinking colon, a resume from the clock, and
+// a comment while Comment is off: after every step the canvas equals a full
+// repaint, and a window that puts only the handed rectangles on screen shows
+// the same pixels.
+TEST(PanelCanvas, EqualsAFullRepaintOverAWholeCycle) {
+    for (bool offset : {false, true}) {
+        CycleFixture fx;
+        Board& board = fx.board;
+        Window win(offset ? 1160 : 1007, offset ? 880 : 768,
+                   PaintParams{offset ? 137 : 0, offset ? 99 : 0, kWindow, true});
+        SCOPED_TRACE(offset ? "panel inside the window" : "panel at the corner");
+        board.SetCommentColours();
+        LoadStartupComment(board);
+        SequencerMachine machine(board);
+        ASSERT_TRUE(machine.Start());
+
+        std::set<int> kinds;
+        long cellArea = 0, rectArea = 0;
+        bool erased = true;  // the first paint fills the window
+        auto paint = [&](const char* what, int step) {
+            const bool erase = fx.TakeErase() || erased;
+            erased = false;
+            const long area = win.Paint(board, erase);
+            ASSERT_TRUE(Same(win.full, win.canvas.Pixels())) << what << " step " << step;
+            ASSERT_TRUE(Same(win.full, win.screen)) << what << " step " << step;
+            if (!erase) rectArea += area;
+        };
+
+        // Cells that change between steps, counted against the rectangles' area.
+        PanelCells last{};
+        bool hadLast = false;
+        auto countCells = [&] {
+            PanelCells now{};
+            const bool has = ShownCells(board.display, board.colours, win.params, now);
+            cellArea +=
+                long(ChangedCells(hadLast, last, has, now)) * (kCellWidth + 1) * kCellHeight;
+            if (has) {
+                last = now;
+                hadLast = true;
+            }
+        };
+
+        paint("start", 0);
+        countCells();
+        int step = 0;
+        bool backToComment = false;
+        for (; step < 20000 && !backToComment && !HasFatalFailure(); ++step) {
+            ASSERT_TRUE(machine.Step().has_value());
+            kinds.insert(board.display.DisplayKind);
+            backToComment = kinds.size() == 4 && board.display.DisplayKind == kKindComment;
+            countCells();
+            paint("cycle", step);
+        }
+        EXPECT_EQ(kinds,
+                  (std::set<int>{kKindComment, kKindSplit, kKindAnimation, kKindTimeBanner}));
+        EXPECT_TRUE(backToComment);
+        // Only changed cells go to the screen (plus the 1-pixel gaps between
+        // joined columns), far less than a full panel per step.
+        EXPECT_LE(rectArea, cellArea);
+        EXPECT_LT(rectArea, long(step) * kPanelWidthPx * kPanelHeightPx / 4);
+
+        // The clock: the colon blinks and the minute turns over.
+        board.settings.Clock = 1;
+        for (int tick = 0; tick < 4; ++tick) {
+            fx.f.clock.SetTime(9, 41 + tick / 2, tick);
+            ShowClock(board);
+            paint("clock", tick);
+        }
+        if (HasFatalFailure()) return;
+        // A resume from the clock starts over with a blank banner.
+        board.settings.Clock = 0;
+        board.flags.Paused = true;
+        machine.Stop();
+        ResumeSequencer(board, machine);
+        for (int i = 0; i < 30; ++i) {
+            ASSERT_TRUE(machine.Step().has_value());
+            paint("resumed", i);
+            if (HasFatalFailure()) return;
+        }
+        // Comment off in normal mode: a comment is not painted, what stood stays.
+        win.params.paintCommentKind = false;
+        StartCommentText(board, "ABC");
+        paint("comment off", 0);
+        board.display.ScrollPos += 40;
+        paint("comment off", 1);
+        win.params.paintCommentKind = true;
+        paint("comment on", 0);
+        // A colour applied without a repaint request shows at the next paint.
+        board.SetStripColour(DotStripMain, 6, LitColour);
+        paint("new lit colour", 0);
+    }
+}
+
+TEST(PanelCanvas, HandsOverOnlyTheCellsThatChanged) {
+    BoardFixture f;
+    Board& board = f.board;
+    const PaintParams params{10, 20, kWindow, true};
+    PanelCanvas canvas;
+    canvas.Resize(1100, 800);
+    board.display.DisplayKind = kKindClock;
+
+    // The first update fills and draws everything.
+    EXPECT_EQ(canvas.Update(board.display, board.colours, params),
+              (std::vector<PixelRect>{{0, 0, 1100, 800}}));
+    EXPECT_TRUE(canvas.Update(board.display, board.colours, params).empty());
+
+    // One dot: its cell. Column 3, rows 0 and 1 (a run) and row 31.
+    board.display.ColumnStore[6] = 0xC000;
+    board.display.ColumnStore[7] = 0x0001;
+    EXPECT_EQ(canvas.Update(board.display, board.colours, params),
+              (std::vector<PixelRect>{{10 + 63, 20, 20, 48}, {10 + 63, 20 + 31 * 24, 20, 24}}));
+
+    // The same rows in neighbouring columns join into one rectangle.
+    for (int c = 10; c < 14; ++c) board.display.ColumnStore[size_t(2 * c)] = 0x0100;  // row 7
+    EXPECT_EQ(canvas.Update(board.display, board.colours, params),
+              (std::vector<PixelRect>{{10 + 210, 20 + 7 * 24, 3 * 21 + 20, 24}}));
+
+    // A kind that paints nothing changes nothing.
+    board.display.DisplayKind = 4;
+    EXPECT_TRUE(canvas.Update(board.display, board.colours, params).empty());
+
+    // A new origin, geometry or size starts over.
+    board.display.DisplayKind = kKindClock;
+    PaintParams moved = params;
+    moved.originX = 11;
+    EXPECT_EQ(canvas.Update(board.display, board.colours, moved).size(), 1u);
+    const PanelGeometry small = ScaledPanelGeometry(1, 2);
+    moved.geometry = &small;
+    EXPECT_EQ(canvas.Update(board.display, board.colours, moved),
+              (std::vector<PixelRect>{{0, 0, 1100, 800}}));
+    canvas.Resize(500, 400);
+    EXPECT_EQ(canvas.Update(board.display, board.colours, moved),
+              (std::vector<PixelRect>{{0, 0, 500, 400}}));
+
+    // Cells cut by the window edge hand over only their visible part.
+    canvas.Resize(60, 30);
+    canvas.Update(board.display, board.colours, params);
+    board.display.ColumnStore[0] = 0x8000;
+    board.display.ColumnStore[2] = 0x8000;
+    EXPECT_EQ(canvas.Update(board.display, board.colours, params),
+              (std::vector<PixelRect>{{10, 20, 41, 10}}));
+}
