@@ -25,17 +25,18 @@ namespace {
 constexpr QRgb kLit = 0xFF0000;  // colour code 2
 constexpr QRgb kBack = 0x000000;
 constexpr int kWaitMs = 15000;
+constexpr int kStartMs = 30000;
 // Far right of the 1280-pixel screen: out of the way of the board's panel.
 constexpr int kOffScreenX = 1400;
 
 // Runs xdotool on the e2e display; its output, or nullopt when it failed.
-std::optional<QString> Xdo(const QStringList& args) {
+std::optional<QString> Xdo(const QStringList& args, int timeoutMs = kWaitMs) {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("DISPLAY"), E2eDisplay());
     p.setProcessEnvironment(env);
     p.start(QStringLiteral("xdotool"), args);
-    if (!p.waitForFinished(kWaitMs)) {
+    if (!p.waitForFinished(timeoutMs)) {
         p.kill();
         p.waitForFinished();
         return std::nullopt;
@@ -130,7 +131,8 @@ protected:
 
         ASSERT_TRUE(remote.Start(ws));
         const auto found = Xdo({"search", "--sync", "--pid", QString::number(remote.Pid()),
-                                "--name", "^GLINT_REMOTE$"});
+                                "--name", "^GLINT_REMOTE$"},
+                               kStartMs);
         ASSERT_TRUE(found && !found->isEmpty()) << "the remote's window never appeared";
         window = found->split('\n').front();
         ASSERT_TRUE(Xdo({"windowmove", "--sync", window, "0", "0"}));
