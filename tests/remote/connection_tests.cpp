@@ -1,9 +1,11 @@
 // The sheet and the connection the pages share.
 #include <QApplication>
+#include <QHostAddress>
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QTabWidget>
+#include <QTcpSocket>
 #include <QtTest/QTest>
 
 #include "remote_test_support.h"
@@ -172,13 +174,12 @@ TEST_F(ConnectionTest, APageSwitchClosesOneConnectionAndOpensAnother) {
 }
 
 TEST_F(ConnectionTest, ARefusedConnectionFailsAtOnceAndAFailedReconnectDisconnects) {
-    int closedPort = 0;
-    {
-        TestBoard gone;
-        closedPort = gone.Port();
-    }
+    // Bound but not listening: connections are refused, and no other test
+    // can take the port meanwhile.
+    QTcpSocket reserved;
+    ASSERT_TRUE(reserved.bind(QHostAddress::LocalHost, 0));
     store.Seed("Data", "IpAddress", "127.0.0.1");
-    store.Seed("Data", "PortNumber", std::to_string(closedPort));
+    store.Seed("Data", "PortNumber", std::to_string(reserved.localPort()));
     MakeSheet();
     Click(1000);
     // A refusal is reported as it arrives, well before the 5-second limit
