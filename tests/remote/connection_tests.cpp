@@ -1,13 +1,17 @@
 // The sheet and the connection the pages share.
 #include <QApplication>
+#include <QFile>
 #include <QHostAddress>
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QSettings>
 #include <QTabWidget>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 #include <QtTest/QTest>
 
+#include "qsettings_profile_store.h"
 #include "remote_test_support.h"
 
 using namespace glint;
@@ -112,6 +116,29 @@ TEST_F(ConnectionTest, NothingStoredShowsAnEmptyAddressAndPort5800OnEveryPage) {
         EXPECT_FALSE(Button(1018)->isEnabled());
     }
     EXPECT_TRUE(store.Writes().empty());
+}
+
+TEST(RemoteSettingsFileTest, AFirstStartHasNoFileAndTheFirstEditWritesIt) {
+    QTemporaryDir config;
+    const QByteArray saved = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+    {
+        QSettingsProfileStore store(QStringLiteral("Glint_remote"));
+        ASSERT_TRUE(store.FileName().startsWith(config.path())) << store.FileName().toStdString();
+        FakeHost host;
+        CPS_display sheet(store, host);
+        auto* page = sheet.Tabs()->currentWidget();
+        auto* address = page->findChild<QLineEdit*>("1004");
+        auto* port = page->findChild<QLineEdit*>("1007");
+        ASSERT_TRUE(address && port);
+        EXPECT_EQ(address->text(), "");
+        EXPECT_EQ(port->text(), "5800");
+        EXPECT_FALSE(QFile::exists(store.FileName()));
+        QTest::keyClicks(address, "127.0.0.1");
+        QSettings file(store.FileName(), QSettings::IniFormat);
+        EXPECT_EQ(file.value("Data/IpAddress").toString(), "127.0.0.1");
+    }
+    qputenv("XDG_CONFIG_HOME", saved);
 }
 
 TEST_F(ConnectionTest, ConnectAndDisconnectSetTheStateOfEveryControl) {
