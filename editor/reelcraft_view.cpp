@@ -146,6 +146,8 @@ MoveKeys KeysOf(const QMouseEvent* event) {
 
 }  // namespace
 
+DialogUnits FormDialogUnits() { return DialogUnits(7, 12); }
+
 CReelcraftView::CReelcraftView(QWidget* parent) : QWidget(parent) {
     host_ = std::make_unique<QtEditorHost>(
         this, [this] { SyncControls(); }, [this] { grid_->update(); });
@@ -164,7 +166,7 @@ CReelcraftView::CReelcraftView(QWidget* parent) : QWidget(parent) {
 CReelcraftView::~CReelcraftView() = default;
 
 void CReelcraftView::BuildForm() {
-    const DialogUnits du(font());
+    const DialogUnits du = FormDialogUnits();
     setMinimumSize(du.Size(kFormWidthDu, kFormHeightDu));
     buffers_ = new QButtonGroup(this);
     buffers_->setExclusive(true);

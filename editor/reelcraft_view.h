@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "capture.h"
+#include "dialog_units.h"
 #include "document.h"
 #include "dot_grid.h"
 #include "freetype_glyph_source.h"
@@ -27,6 +28,12 @@ class QScrollBar;
 namespace glint {
 
 class DotGridWidget;
+
+// Template 101's dialog units: the base units of its font, 7 x 12 pixels, which
+// the pixel rectangles of the picture buttons and the grid's 6-pixel pitch
+// were laid out with. Our stand-in face measures 6 x 13, which would shift
+// every control away from those pixel rectangles.
+DialogUnits FormDialogUnits();
 
 class CReelcraftView : public QWidget {
     Q_OBJECT

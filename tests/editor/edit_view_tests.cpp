@@ -221,10 +221,25 @@ TEST_F(EditViewTest, FormControlsCarryTheirIdsCaptionsAndNames) {
 
 TEST_F(EditViewTest, GridSitsOnTheDialogUnitsOfControl1011) {
     Open();
-    const DialogUnits du(TemplateFont());
-    EXPECT_EQ(Grid()->pos(), du.Point(44, 36));
+    EXPECT_EQ(Grid()->pos(), FormDialogUnits().Point(44, 36));
     EXPECT_EQ(Grid()->size(), QSize(kGridWidth, kGridHeight));
+    EXPECT_EQ(Grid()->size(), FormDialogUnits().Size(165, 129));
     EXPECT_EQ(Grid()->objectName(), QStringLiteral("1011"));
+    // The picture buttons, placed in pixels, fit between the form's controls:
+    // no two controls overlap, but for the two small shift bars, which the
+    // template crosses into one arrow pad.
+    std::vector<QWidget*> controls;
+    for (QWidget* w : View().findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (!w->objectName().isEmpty() && !qobject_cast<QGroupBox*>(w)) controls.push_back(w);
+    for (size_t i = 0; i < controls.size(); ++i)
+        for (size_t j = i + 1; j < controls.size(); ++j) {
+            const QString pair = controls[i]->objectName() + controls[j]->objectName();
+            if (pair == QStringLiteral("10311032") || pair == QStringLiteral("10321031")) continue;
+            EXPECT_FALSE(controls[i]->geometry().intersects(controls[j]->geometry()))
+                << controls[i]->objectName().toStdString() << " "
+                << controls[j]->objectName().toStdString();
+        }
+    EXPECT_GT(controls.size(), 45u);
 }
 
 }  // namespace
