@@ -163,3 +163,72 @@ TEST_F(WiringTest, InsertKeysCopyOneScreenAndPasteTheRange) {
 
 }  // namespace
 }  // namespace glint
+
+namespace glint {
+namespace {
+
+void Type(QWidget* edit, const QString& text) {
+    edit->setFocus();
+    for (const QChar ch : text) {
+        QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(edit, &key);
+    }
+}
+
+TEST_F(WiringTest, CaptureButtonDrawsTheFieldsTextWithTheDefaultFont) {
+    Open();
+    ActiveScreen(State(), 1).fill(0xFFFFFFFFu);
+    Type(View().Control(1006), QStringLiteral("AB"));
+    EXPECT_EQ(View().Capture().text16, "AB");
+    Button(View(), 1069)->click();
+    const AniScreen& s = ActiveScreen(State(), 1);
+    uint32_t ink = 0;
+    for (int c = 0; c < kAniColumns; ++c) {
+        EXPECT_EQ(s[c] & 0xFFFF0000u, 0u) << c;  // the upper half is dark
+        if (c >= 16) {
+            EXPECT_EQ(s[c], 0u) << c;
+        }
+        ink |= s[c];
+    }
+    EXPECT_NE(ink, 0u);
+    EXPECT_TRUE(State().modified);
+}
+
+TEST_F(WiringTest, MacroListControlsFollowTheMacroState) {
+    Open();
+    Button(View(), 1033)->click();  // record
+    for (int id : {1016, 1017, 1014}) Button(View(), id)->click();
+    auto* list = static_cast<QListWidget*>(View().Control(1038));
+    ASSERT_EQ(list->count(), 3);
+    EXPECT_EQ(list->currentRow(), 2);  // the new row is selected
+
+    // Break at the second row.
+    list->setCurrentRow(1);
+    Button(View(), 1050)->click();
+    EXPECT_EQ(static_cast<QLineEdit*>(View().Control(1052))->text(), QStringLiteral("2"));
+    Button(View(), 1050)->click();
+    EXPECT_EQ(static_cast<QLineEdit*>(View().Control(1052))->text(), QStringLiteral("0"));
+
+    // Insert before the first row: the nine buttons wait for the next entry.
+    list->setCurrentRow(0);
+    Button(View(), 1041)->click();
+    for (int id : {1034, 1039, 1033, 1040, 1041, 1042, 1035, 1043, 1037})
+        EXPECT_FALSE(View().Control(id)->isEnabled()) << id;
+    EXPECT_TRUE(View().Control(1050)->isEnabled());
+    Button(View(), 1021)->click();  // ScrollUp goes in front
+    for (int id : {1034, 1039, 1033, 1040, 1041, 1042, 1035, 1043, 1037})
+        EXPECT_TRUE(View().Control(id)->isEnabled()) << id;
+    EXPECT_EQ(View().Macro().text, "1,35,36,6,");
+    EXPECT_EQ(list->item(0)->text(), QString::fromUtf8("上へスクロール"));
+
+    list->setCurrentRow(3);
+    Button(View(), 1042)->click();  // MacroDel
+    EXPECT_EQ(View().Macro().text, "1,35,36,");
+    EXPECT_EQ(static_cast<QLineEdit*>(View().Control(1051))->text(), QStringLiteral("3"));
+    Button(View(), 1035)->click();  // MacroClear
+    EXPECT_EQ(list->count(), 0);
+    EXPECT_EQ(static_cast<QLineEdit*>(View().Control(1051))->text(), QStringLiteral("0"));
+}
+
+}  // namespace
+}  // namespace glint
