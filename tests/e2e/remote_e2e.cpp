@@ -29,22 +29,6 @@ constexpr int kStartMs = 30000;
 // Far right of the 1280-pixel screen: out of the way of the board's panel.
 constexpr int kOffScreenX = 1400;
 
-// Runs xdotool on the e2e display; its output, or nullopt when it failed.
-std::optional<QString> Xdo(const QStringList& args, int timeoutMs = kWaitMs) {
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("DISPLAY"), E2eDisplay());
-    p.setProcessEnvironment(env);
-    p.start(QStringLiteral("xdotool"), args);
-    if (!p.waitForFinished(timeoutMs)) {
-        p.kill();
-        p.waitForFinished();
-        return std::nullopt;
-    }
-    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) return std::nullopt;
-    return QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed();
-}
-
 // A picture that cannot be mistaken for anything else on the screen: a frame
 // with a diagonal.
 ScreenWords SlidePicture() {
@@ -130,15 +114,15 @@ protected:
         s.sync();
 
         ASSERT_TRUE(remote.Start(ws));
-        const auto found = Xdo({"search", "--sync", "--pid", QString::number(remote.Pid()),
-                                "--name", "^GLINT_REMOTE$"},
-                               kStartMs);
+        const auto found = RunXdotool({"search", "--sync", "--pid", QString::number(remote.Pid()),
+                                       "--name", "^GLINT_REMOTE$"},
+                                      kStartMs);
         ASSERT_TRUE(found && !found->isEmpty()) << "the remote's window never appeared";
         window = found->split('\n').front();
-        ASSERT_TRUE(Xdo({"windowmove", "--sync", window, "0", "0"}));
-        ASSERT_TRUE(Xdo({"windowfocus", "--sync", window}));
+        ASSERT_TRUE(RunXdotool({"windowmove", "--sync", window, "0", "0"}));
+        ASSERT_TRUE(RunXdotool({"windowfocus", "--sync", window}));
         // To the slide page, whose slot 0 shows where the pages lie.
-        ASSERT_TRUE(Xdo({"key", "ctrl+Next", "ctrl+Next"}));
+        ASSERT_TRUE(RunXdotool({"key", "ctrl+Next", "ctrl+Next"}));
         QElapsedTimer timer;
         timer.start();
         std::optional<QPoint> slot;
@@ -154,7 +138,7 @@ protected:
         return pageOrigin + PageUnits().Rect(x, y, w, h).center();
     }
     void ClickAt(QPoint p) {
-        ASSERT_TRUE(Xdo(
+        ASSERT_TRUE(RunXdotool(
             {"mousemove", "--sync", QString::number(p.x()), QString::number(p.y()), "click", "1"}));
     }
     // Clicks "接続" and waits until "切断" is drawn enabled.
@@ -170,7 +154,8 @@ protected:
         }
     }
     void MoveRemoteAway() {
-        ASSERT_TRUE(Xdo({"windowmove", "--sync", window, QString::number(kOffScreenX), "0"}));
+        ASSERT_TRUE(
+            RunXdotool({"windowmove", "--sync", window, QString::number(kOffScreenX), "0"}));
     }
 
     Workspace ws;
@@ -209,11 +194,11 @@ bool ScrolledLeft(const PanelDots& a, const PanelDots& b) {
 }
 
 TEST_F(RemoteAgainstBoard, ALineTypedOnTheDirectPageScrollsOnTheBoard) {
-    ASSERT_TRUE(Xdo({"key", "ctrl+Prior"}));
+    ASSERT_TRUE(RunXdotool({"key", "ctrl+Prior"}));
     Connect();  // the standard input then has the focus
-    ASSERT_TRUE(Xdo({"windowfocus", "--sync", window}));
-    ASSERT_TRUE(Xdo({"type", "--delay", "30", "GLINT REMOTE"}));
-    ASSERT_TRUE(Xdo({"key", "Return"}));
+    ASSERT_TRUE(RunXdotool({"windowfocus", "--sync", window}));
+    ASSERT_TRUE(RunXdotool({"type", "--delay", "30", "GLINT REMOTE"}));
+    ASSERT_TRUE(RunXdotool({"key", "Return"}));
     MoveRemoteAway();
 
     PanelDots first{};
