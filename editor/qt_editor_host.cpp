@@ -58,13 +58,8 @@ bool QtEditorHost::AskCaptureText(const std::string& caption, int maxBytes, std:
     connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     // The limit counts cp932 bytes: refuse what would pass it.
     connect(edit, &QLineEdit::textEdited, edit, [edit, maxBytes](const QString& typed) {
-        QString t = typed;
-        auto bytes = Cp932FromQString(t);
-        while (!t.isEmpty() && (!bytes || static_cast<int>(bytes->size()) > maxBytes)) {
-            t.chop(1);
-            bytes = Cp932FromQString(t);
-        }
-        if (t != typed) edit->setText(t);
+        const QString kept = CutToCp932Bytes(typed, maxBytes);
+        if (kept != typed) edit->setText(kept);
     });
     auto* layout = new QVBoxLayout(&dialog);
     layout->addWidget(edit);
@@ -72,6 +67,17 @@ bool QtEditorHost::AskCaptureText(const std::string& caption, int maxBytes, std:
     if (dialog.exec() != QDialog::Accepted) return false;
     text = Cp932FromQString(edit->text()).value_or(std::string());
     return true;
+}
+
+QString CutToCp932Bytes(const QString& text, int maxBytes, std::string* cp932) {
+    QString t = text;
+    std::optional<std::string> bytes = Cp932FromQString(t);
+    while (!t.isEmpty() && (!bytes || static_cast<int>(bytes->size()) > maxBytes)) {
+        t.chop(1);
+        bytes = Cp932FromQString(t);
+    }
+    if (cp932) *cp932 = bytes.value_or(std::string());
+    return t;
 }
 
 QString QtNameFilters(const QString& windowsFilter) {

@@ -43,6 +43,10 @@ private:
     QTimer previewTimer_;
 };
 
+// The longest start of text that is at most maxBytes cp932 bytes; those bytes
+// go to cp932 when given.
+QString CutToCp932Bytes(const QString& text, int maxBytes, std::string* cp932 = nullptr);
+
 // A Windows file-dialog filter ("name (*.x) |*.x||") as a Qt name filter list.
 QString QtNameFilters(const QString& windowsFilter);
 

@@ -477,17 +477,10 @@ void CReelcraftView::WireCaptureText(int id, std::string CaptureState::*text, in
     connect(edit, &QLineEdit::textEdited, this, [this, edit, text, maxBytes](const QString& typed) {
         // The field holds at most maxBytes cp932 bytes: a longer text is cut
         // back and the limit told.
-        QString t = typed;
-        std::optional<std::string> bytes = Cp932FromQString(t);
-        bool cut = false;
-        while (!t.isEmpty() && (!bytes || static_cast<int>(bytes->size()) > maxBytes)) {
-            t.chop(1);
-            bytes = Cp932FromQString(t);
-            cut = true;
-        }
-        capture_.*text = bytes.value_or(std::string());
+        const QString kept = CutToCp932Bytes(typed, maxBytes, &(capture_.*text));
+        const bool cut = kept != typed;
         if (cut) {
-            edit->setText(t);
+            edit->setText(kept);
             host_->ShowWarning(CaptureTextLimitMessage(maxBytes), kAppTitle);
         }
     });
