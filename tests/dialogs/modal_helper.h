@@ -9,6 +9,7 @@
 #include <QMessageBox>
 #include <QTimer>
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace glint::testing {
@@ -55,6 +56,17 @@ inline std::function<void(QWidget*)> Answer(SeenBox& seen, QMessageBox::Standard
                 box->standardButtons()};
         box->button(answer)->click();
     };
+}
+
+// Clicks the button and answers the message box the click opens; what the
+// box showed, or nullopt when none opened.
+inline std::optional<SeenBox> ClickAnswering(QAbstractButton* button,
+                                             QMessageBox::StandardButton answer = QMessageBox::Ok) {
+    SeenBox seen;
+    WhenModal box(Is<QMessageBox>, Answer(seen, answer));
+    button->click();
+    if (!box.Done()) return std::nullopt;
+    return seen;
 }
 
 }  // namespace glint::testing

@@ -14,9 +14,8 @@
 namespace glint {
 namespace {
 
-using testing::Answer;
+using testing::ClickAnswering;
 using testing::Is;
-using testing::SeenBox;
 using testing::WhenModal;
 
 QLineEdit* Edit(QWidget& d, int id) { return d.findChild<QLineEdit*>(QString::number(id)); }
@@ -64,11 +63,9 @@ TEST(ScheduleDialogTest, OutOfRangeTimesBlockOk) {
         ScheduleDialog d(SampleTable(), clock);
         d.show();
         Edit(d, c.id)->setText(c.text);
-        SeenBox seen;
-        WhenModal box(Is<QMessageBox>, Answer(seen, QMessageBox::Ok));
-        d.findChild<QPushButton*>("1")->click();
-        ASSERT_TRUE(box.Done()) << c.id;
-        EXPECT_EQ(seen.text, c.message);
+        const auto seen = ClickAnswering(d.findChild<QPushButton*>("1"));
+        ASSERT_TRUE(seen) << c.id;
+        EXPECT_EQ(seen->text, c.message);
         EXPECT_TRUE(d.isVisible());
         EXPECT_EQ(d.focusWidget(), Edit(d, c.id));
         EXPECT_EQ(d.Table()[1].hour, 7);  // the copy is untouched
@@ -137,14 +134,12 @@ TEST(ScheduleDialogTest, AllClearAnsweredNoChangesNothing) {
     SettableClock clock;
     ScheduleDialog d(SampleTable(), clock);
     d.show();
-    SeenBox seen;
-    WhenModal box(Is<QMessageBox>, Answer(seen, QMessageBox::No));
-    d.findChild<QPushButton*>("1061")->click();
-    ASSERT_TRUE(box.Done());
-    EXPECT_EQ(seen.text, "クリアしますか？");
-    EXPECT_EQ(seen.title, "確認");
-    EXPECT_EQ(seen.icon, QMessageBox::Question);
-    EXPECT_EQ(seen.buttons, QMessageBox::Yes | QMessageBox::No);
+    const auto seen = ClickAnswering(d.findChild<QPushButton*>("1061"), QMessageBox::No);
+    ASSERT_TRUE(seen);
+    EXPECT_EQ(seen->text, "クリアしますか？");
+    EXPECT_EQ(seen->title, "確認");
+    EXPECT_EQ(seen->icon, QMessageBox::Question);
+    EXPECT_EQ(seen->buttons, QMessageBox::Yes | QMessageBox::No);
     EXPECT_EQ(Edit(d, 1005)->text(), "7");
     EXPECT_EQ(Edit(d, 1043)->text(), "1,3");
 }
@@ -154,9 +149,7 @@ TEST(ScheduleDialogTest, AllClearThenCancelKeepsTheTable) {
     bool cleared = false;
     WhenModal settings(Is<SettingsDialog>, [&](QWidget* s) {
         WhenModal schedule(Is<ScheduleDialog>, [&](QWidget* w) {
-            SeenBox seen;
-            WhenModal yes(Is<QMessageBox>, Answer(seen, QMessageBox::Yes));
-            w->findChild<QPushButton*>("1061")->click();
+            ClickAnswering(w->findChild<QPushButton*>("1061"), QMessageBox::Yes);
             cleared = Edit(*w, 1005)->text() == "0" && Edit(*w, 1043)->text().isEmpty() &&
                       Edit(*w, 1041)->text() == "0";
             w->findChild<QPushButton*>("2")->click();

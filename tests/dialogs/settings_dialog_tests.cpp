@@ -20,9 +20,8 @@
 namespace glint {
 namespace {
 
-using testing::Answer;
+using testing::ClickAnswering;
 using testing::Is;
-using testing::SeenBox;
 using testing::WhenModal;
 
 class RecordingLauncher : public Launcher {
@@ -117,12 +116,10 @@ TEST(SettingsDialogTest, ABadNumberBlocksOkWithItsMessageAndTakesTheFocus) {
         f.board.flags.serverMode = c.server;
         auto d = f.Dialog();
         for (const auto& [id, text] : c.typed) Control<QLineEdit>(*d, id)->setText(text);
-        SeenBox seen;
-        WhenModal box(Is<QMessageBox>, Answer(seen, QMessageBox::Ok));
-        Control<QPushButton>(*d, 1)->click();
-        ASSERT_TRUE(box.Done()) << c.failing;
-        EXPECT_EQ(seen.text, c.message) << c.failing;
-        EXPECT_EQ(seen.icon, QMessageBox::Warning);
+        const auto seen = ClickAnswering(Control<QPushButton>(*d, 1));
+        ASSERT_TRUE(seen) << c.failing;
+        EXPECT_EQ(seen->text, c.message) << c.failing;
+        EXPECT_EQ(seen->icon, QMessageBox::Warning);
         EXPECT_TRUE(d->isVisible()) << c.failing;
         EXPECT_NE(d->result(), QDialog::Accepted);
         EXPECT_EQ(d->focusWidget(), Control<QLineEdit>(*d, c.failing));
@@ -133,11 +130,9 @@ TEST(SettingsDialogTest, ACheckBoxClickChecksTheNumbers) {
     SettingsFixture f;
     auto d = f.Dialog();
     Control<QLineEdit>(*d, 1009)->setText("5");
-    SeenBox seen;
-    WhenModal box(Is<QMessageBox>, Answer(seen, QMessageBox::Ok));
-    Control<QCheckBox>(*d, 1001)->click();  // 時計
-    ASSERT_TRUE(box.Done());
-    EXPECT_EQ(seen.text, "10 から 1000 までの整数を入力してください。");
+    const auto seen = ClickAnswering(Control<QCheckBox>(*d, 1001));  // 時計
+    ASSERT_TRUE(seen);
+    EXPECT_EQ(seen->text, "10 から 1000 までの整数を入力してください。");
     EXPECT_EQ(d->focusWidget(), Control<QLineEdit>(*d, 1009));
     EXPECT_EQ(d->Form().Clock, 1);  // the box itself was taken
 }
@@ -149,13 +144,11 @@ TEST(SettingsDialogTest, TheLastShowBoxCannotBeUnchecked) {
     auto d = f.Dialog();
     auto* split = Control<QCheckBox>(*d, 1003);
     ASSERT_TRUE(split->isChecked());
-    SeenBox seen;
-    WhenModal box(Is<QMessageBox>, Answer(seen, QMessageBox::Ok));
-    split->click();
-    ASSERT_TRUE(box.Done());
-    EXPECT_EQ(seen.text, "どれか一つは選んでください。");
-    EXPECT_EQ(seen.title, "表示");
-    EXPECT_EQ(seen.icon, QMessageBox::Warning);
+    const auto seen = ClickAnswering(split);
+    ASSERT_TRUE(seen);
+    EXPECT_EQ(seen->text, "どれか一つは選んでください。");
+    EXPECT_EQ(seen->title, "表示");
+    EXPECT_EQ(seen->icon, QMessageBox::Warning);
     EXPECT_TRUE(split->isChecked());
     EXPECT_EQ(d->Form().Split, 1);
 
@@ -175,12 +168,10 @@ TEST(ItemSelectDialogTest, TheLastItemCannotBeUnchecked) {
     EXPECT_EQ(five->text(), " 5");
     EXPECT_EQ(Control<QCheckBox>(d, 1074)->text(), " 1");
     EXPECT_EQ(Control<QCheckBox>(d, 1071)->text(), "10");
-    SeenBox seen;
-    WhenModal box(Is<QMessageBox>, Answer(seen, QMessageBox::Ok));
-    five->click();
-    ASSERT_TRUE(box.Done());
-    EXPECT_EQ(seen.text, "どれか一つは選んでください。");
-    EXPECT_EQ(seen.title, "選択");
+    const auto seen = ClickAnswering(five);
+    ASSERT_TRUE(seen);
+    EXPECT_EQ(seen->text, "どれか一つは選んでください。");
+    EXPECT_EQ(seen->title, "選択");
     EXPECT_TRUE(five->isChecked());
     EXPECT_EQ(SelectionFromChecks(d.Checks()), "0000100000");
 }
@@ -325,11 +316,9 @@ TEST(SettingsDialogTest, ABadNumberBesideEditIsNamedAndStartsNothing) {
     SettingsFixture f;
     auto d = f.Dialog();
     Control<QLineEdit>(*d, 1043)->setText("11");
-    SeenBox seen;
-    WhenModal box(Is<QMessageBox>, Answer(seen, QMessageBox::Ok));
-    Control<QPushButton>(*d, 1069)->click();
-    ASSERT_TRUE(box.Done());
-    EXPECT_EQ(seen.text, "1 から 10 までの整数を入力してください。");
+    const auto seen = ClickAnswering(Control<QPushButton>(*d, 1069));
+    ASSERT_TRUE(seen);
+    EXPECT_EQ(seen->text, "1 から 10 までの整数を入力してください。");
     EXPECT_TRUE(f.launcher.started.empty());
 }
 
