@@ -10,7 +10,6 @@
 
 #include "remote_settings.h"
 
-class QLabel;
 class QLineEdit;
 class QPushButton;
 
