@@ -123,7 +123,7 @@ TEST_F(GlintSend, ConnectionClosedBeforeTheReplyIsAFailure) {
     QProcess process;
     process.start(GLINT_SEND_PATH, {"--port", QString::number(server.Port()), "comment", "x"});
     ASSERT_TRUE(WaitFor([&] { return server.frames.size() == 1; }));
-    QTest::qWait(1200);  // well after the connection was taken: not a refusal
+    QTest::qWait(2300);  // well after the connection was taken: not a refusal
     server.CloseClient();
     ASSERT_TRUE(WaitFor([&] { return process.state() == QProcess::NotRunning; }));
     RunResult run{process.exitCode(), "", process.readAllStandardError().toStdString()};

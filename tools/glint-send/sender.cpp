@@ -10,7 +10,7 @@ namespace {
 
 // A board that serves its most connections closes the next one as soon as it
 // accepts it; a close this soon after connecting is taken for that.
-constexpr int kClosedAtOnceMs = 1000;
+constexpr int kClosedAtOnceMs = 2000;
 constexpr int kClockSettleMs = 500;
 
 }  // namespace
