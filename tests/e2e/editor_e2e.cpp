@@ -67,14 +67,7 @@ GridDots DotsOf(const AniScreen& screen) {
     return dots;
 }
 
-bool Xdotool(const QStringList& args) {
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("DISPLAY"), E2eDisplay());
-    p.setProcessEnvironment(env);
-    p.start(QStringLiteral("xdotool"), args);
-    return p.waitForFinished(10000) && p.exitCode() == 0;
-}
+bool Xdotool(const QStringList& args) { return RunXdotool(args).has_value(); }
 
 class EditorProcess {
 public:
