@@ -1,12 +1,9 @@
 #include "settings_rules.h"
 
-#include <charconv>
 #include <cstdio>
 
 namespace glint {
 namespace {
-
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 // The eleven colours in the record's order.
 constexpr uint8_t DisplaySettings::*kColourMembers[kColourFieldCount] = {
@@ -77,31 +74,6 @@ void StoreSelection(ProfileStore& store, const char* name, std::string& stored, 
 }
 
 }  // namespace
-
-std::string RangeMessage(IntRange range) {
-    std::string text = kRangeMessage;
-    text.replace(text.find("%1"), 2, std::to_string(range.lo));
-    text.replace(text.find("%2"), 2, std::to_string(range.hi));
-    return text;
-}
-
-IntCheck CheckIntField(std::string_view text, IntRange range) {
-    while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
-    while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
-    bool negative = false;
-    if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
-        negative = text.front() == '-';
-        text.remove_prefix(1);
-    }
-    uint64_t magnitude = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), magnitude);
-    if (text.empty() || end != text.data() + text.size()) return {std::nullopt, kNotIntegerMessage};
-    // Too many digits for any range: out of range, not "not a number".
-    if (ec == std::errc::result_out_of_range) return {std::nullopt, RangeMessage(range)};
-    const int64_t value = negative ? -static_cast<int64_t>(magnitude) : int64_t(magnitude);
-    if (value < range.lo || value > range.hi) return {std::nullopt, RangeMessage(range)};
-    return {static_cast<int32_t>(value), {}};
-}
 
 IntRange RangeOf(SettingsField field) {
     switch (field) {

@@ -9,43 +9,26 @@
 #include <functional>
 #include <optional>
 #include <string>
-#include <string_view>
 
 #include "board.h"
 #include "clock.h"
 #include "display_settings.h"
+#include "int_field.h"
 
 namespace glint {
 
 // Texts the dialogs show (UTF-8).
-inline constexpr char kNotIntegerMessage[] = "整数を入力してください。";
-inline constexpr char kRangeMessage[] = "%1 から %2 までの整数を入力してください。";
 inline constexpr char kChooseOneMessage[] = "どれか一つは選んでください。";
 inline constexpr char kShowCaption[] = "表示";    // the three "表示" boxes
 inline constexpr char kSelectCaption[] = "選択";  // the item selection dialog
 inline constexpr char kClearQuestion[] = "クリアしますか？";
 inline constexpr char kClearCaption[] = "確認";
 
-struct IntRange {
-    int32_t lo;
-    int32_t hi;
-};
-
 inline constexpr IntRange kFileNumberRange{1, kItemCount};
 inline constexpr IntRange kPortRange{0, 65535};
 inline constexpr IntRange kSpeedRange{10, 1000};
 inline constexpr IntRange kHourRange{0, 23};
 inline constexpr IntRange kMinuteRange{0, 59};
-
-// An integer field's text checked against its range: the value, or the
-// message to show ("整数を入力してください。" for anything but an optionally
-// signed decimal integer with blanks around it, else the range message).
-struct IntCheck {
-    std::optional<int32_t> value;
-    std::string message;  // empty when value is set
-};
-IntCheck CheckIntField(std::string_view text, IntRange range);
-std::string RangeMessage(IntRange range);
 
 // The settings dialog's integer fields, in the order they are checked.
 enum class SettingsField : int {
