@@ -27,8 +27,10 @@ IntCheck CheckIntField(std::string_view text, IntRange range) {
     uint64_t magnitude = 0;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), magnitude);
     if (text.empty() || end != text.data() + text.size()) return {std::nullopt, kNotIntegerMessage};
-    // Too many digits for any range: out of range, not "not a number".
-    if (ec == std::errc::result_out_of_range) return {std::nullopt, RangeMessage(range)};
+    // Digits beyond any 32-bit range: out of range, not "not a number" (and
+    // never wrapped into range).
+    if (ec == std::errc::result_out_of_range || magnitude > UINT32_MAX)
+        return {std::nullopt, RangeMessage(range)};
     const int64_t value = negative ? -static_cast<int64_t>(magnitude) : int64_t(magnitude);
     if (value < range.lo || value > range.hi) return {std::nullopt, RangeMessage(range)};
     return {static_cast<int32_t>(value), {}};
