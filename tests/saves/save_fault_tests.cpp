@@ -198,11 +198,10 @@ protected:
     std::string Folder() const { return dir_ + "/Kestrel"; }
     std::string Conf() const { return Folder() + "/Glint_board.conf"; }
 
-    // A save long enough to cross the part-way limit, under the fault.
+    // One save, long enough to cross the part-way limit, under the fault.
     void SaveUnder(const Fault& fault) {
         auto applied = fault.apply(Folder());
         QSettingsProfileStore store(QStringLiteral("Glint_board"));
-        store.Write("Data", "PortNumber", "6001");
         store.Write("Data", "CommentSelect", std::string(3000, '1'));
     }
 
