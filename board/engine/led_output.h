@@ -1,0 +1,94 @@
+// Mirroring the panel to real LED matrices: the 48 x 32 dot colours as RGB
+// bytes, and the two UDP wire formats that carry them (DDP, as WLED and
+// Falcon/FPP controllers take it, and FlaschenTaschen's PPM datagram).
+// Everything here is pure; the sockets live in the program.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "display_state.h"
+#include "led_palette.h"
+#include "panel_painter.h"
+#include "profile_store.h"
+
+namespace glint {
+
+inline constexpr int kLedChannels = 3;  // R, G, B, 8 bits each
+inline constexpr size_t kLedFrameBytes = size_t(kPanelColumns) * kPanelRows * kLedChannels;
+
+// Section "Output" of the board's settings file.
+inline constexpr char kSectionOutput[] = "Output";
+inline constexpr int kDefaultDdpPort = 4048;
+inline constexpr int kDefaultFlaschenPort = 1337;
+inline constexpr int kMaxBrightness = 255;
+
+enum LedLayout : int {
+    kLayoutRows = 0,        // row by row from the top-left
+    kLayoutSerpentine = 1,  // every second row runs right to left, as matrices are often wired
+};
+
+struct OutputSettings {
+    std::string DdpHost;  // empty: no DDP output
+    int32_t DdpPort = kDefaultDdpPort;
+    std::string FlaschenHost;  // empty: no FlaschenTaschen output
+    int32_t FlaschenPort = kDefaultFlaschenPort;
+    int32_t Brightness = kMaxBrightness;  // 0..255, scales every channel
+    int32_t Layout = kLayoutRows;
+    int32_t UnlitBlack = 1;  // unlit dots go out black (LEDs have no "unlit" look)
+
+    bool Enabled() const { return !DdpHost.empty() || !FlaschenHost.empty(); }
+};
+
+// Reads the section; never writes. A port outside 1..65535 takes its default,
+// a brightness is clamped to 0..255, a layout other than 1 is row by row.
+OutputSettings LoadOutputSettings(const ProfileStore& store);
+
+// "HOST[:PORT]", "[V6ADDR]:PORT" or a bare IPv6 address; nullopt for an
+// empty host or a port that is not 1..65535.
+struct HostPort {
+    std::string host;
+    int port = 0;
+    bool operator==(const HostPort&) const = default;
+};
+std::optional<HostPort> ParseHostPort(std::string_view text, int defaultPort);
+
+// RGB of every dot, row by row from the top-left (index (row * 48 + column) * 3).
+using LedFrame = std::array<uint8_t, kLedFrameBytes>;
+
+// The dot colours the panel shows now: lit dots in their lit colour, unlit
+// dots in their unlit colour or black. False when the panel would paint
+// nothing (its dots keep what they showed), leaving `out` as it was.
+bool ShownLedFrame(const DisplayState& d, const PanelColours& colours, const PaintParams& params,
+                   bool unlitBlack, LedFrame& out);
+
+// The frame with every channel scaled by brightness / 255 (rounded), in the
+// order the LEDs are wired.
+LedFrame ArrangeLedFrame(const LedFrame& frame, int brightness, LedLayout layout);
+
+// --- DDP (Distributed Display Protocol) ---
+inline constexpr int kDdpHeaderBytes = 10;
+inline constexpr int kDdpMaxData = 1440;       // 480 RGB pixels per packet
+inline constexpr uint8_t kDdpVersion1 = 0x40;  // flags: version bits 01
+inline constexpr uint8_t kDdpPush = 0x01;      // flags: last packet of a frame
+inline constexpr uint8_t kDdpTypeRgb8 = 0x0B;  // data type: RGB, 8 bits per channel
+inline constexpr uint8_t kDdpDefaultOutput = 1;
+inline constexpr uint8_t kDdpMaxSequence = 15;
+
+// One frame as DDP packets of at most 1440 data bytes, each carrying its byte
+// offset and length, the push flag on the last, all with one sequence number.
+std::vector<std::vector<uint8_t>> EncodeDdpFrame(const LedFrame& pixels, uint8_t sequence);
+// Sequence numbers count 1..15 and wrap to 1 (0 means "unused" to receivers).
+inline uint8_t NextDdpSequence(uint8_t sequence) {
+    return sequence >= kDdpMaxSequence ? 1 : uint8_t(sequence + 1);
+}
+
+// --- FlaschenTaschen ---
+// The frame as one binary PPM (P6, 48 x 32, maxval 255): the whole datagram.
+std::vector<uint8_t> EncodeFlaschenFrame(const LedFrame& pixels);
+
+}  // namespace glint
