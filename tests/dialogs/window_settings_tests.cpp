@@ -11,15 +11,12 @@
 #include <QSettings>
 #include <QTcpServer>
 #include <QTcpSocket>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include "board_fixture.h"
-#include "freetype_glyph_source.h"
 #include "modal_helper.h"
-#include "qsettings_profile_store.h"
 #include "settings_dialog.h"
-#include "signboard_dlg.h"
+#include "signboard_fixture.h"
 
 namespace glint {
 namespace {
@@ -28,14 +25,6 @@ using testing::Answer;
 using testing::Is;
 using testing::SeenBox;
 using testing::WhenModal;
-
-const QString kApp = QStringLiteral("Glint_board");
-
-int FreePort() {
-    QTcpServer server;
-    if (!server.listen(QHostAddress::LocalHost, 0)) return 0;
-    return server.serverPort();
-}
 
 bool Reachable(int port) {
     QTcpSocket socket;
@@ -73,52 +62,26 @@ private:
     int renamed_ = 0, written_ = 0;
 };
 
-class WindowSettingsTest : public ::testing::Test {
+class WindowSettingsTest : public SignboardTest {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(dir_.isValid());
-        qputenv("XDG_CONFIG_HOME", dir_.path().toUtf8());
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir_.path());
-    }
-    void TearDown() override {
-        window_.reset();
-        store_.reset();
-    }
-    void Seed(std::vector<std::pair<QString, QVariant>> values) {
-        QSettings s(QSettings::NativeFormat, QSettings::UserScope, "Kestrel", kApp);
-        for (auto& [name, value] : values) s.setValue("Data/" + name, value);
-        s.sync();
-        file_ = s.fileName();
+    QString FileName() const {
+        return QSettings(QSettings::NativeFormat, QSettings::UserScope, "Kestrel", kApp).fileName();
     }
     QByteArray FileBytes() const {
-        QFile f(file_);
+        QFile f(FileName());
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
-    CSignboardDlg& Open(GlyphSourceFactory* glyphs = nullptr) {
-        store_ = std::make_unique<QSettingsProfileStore>(kApp);
-        window_ = std::make_unique<CSignboardDlg>(
-            *store_, clock_,
-            CSignboardDlg::Options{.geometry = QRect(0, 0, 700, 500), .glyphs = glyphs});
-        window_->Start();
-        return *window_;
-    }
-
-    QTemporaryDir dir_;
-    QString file_;
-    SettableClock clock_;
-    FreeTypeGlyphSourceFactory glyphs_;
-    std::unique_ptr<QSettingsProfileStore> store_;
-    std::unique_ptr<CSignboardDlg> window_;
 };
 
 TEST_F(WindowSettingsTest, ServerModeTakesANewPortAtOnceAndWritesTheFileOnce) {
-    const int oldPort = FreePort(), newPort = FreePort();
-    ASSERT_NE(oldPort, newPort);
+    const int oldPort = FreePort();
+    int newPort = FreePort();
+    while (newPort == oldPort) newPort = FreePort();
     Seed({{"Start", 0}, {"Schedule", 2}, {"PortNumber", oldPort}});
     CSignboardDlg& window = Open();
     ASSERT_TRUE(Reachable(oldPort));
 
-    FolderWatch watch(QFileInfo(file_).absolutePath());
+    FolderWatch watch(QFileInfo(FileName()).absolutePath());
     WhenModal settings(Is<SettingsDialog>, [&](QWidget* d) {
         auto* port = d->findChild<QLineEdit*>("1011");
         EXPECT_TRUE(port->isVisible());
@@ -132,11 +95,11 @@ TEST_F(WindowSettingsTest, ServerModeTakesANewPortAtOnceAndWritesTheFileOnce) {
     EXPECT_TRUE(Reachable(newPort));
     EXPECT_FALSE(Reachable(oldPort));
     EXPECT_EQ(window.board().settings.PortNumber, newPort);
-    QSettings stored(file_, QSettings::NativeFormat);
+    QSettings stored(FileName(), QSettings::NativeFormat);
     EXPECT_EQ(stored.value("Data/PortNumber").toInt(), newPort);
     EXPECT_EQ(stored.value("Font32/lfHeight").toInt(), -32);
     // One new file renamed over the old one; the old one never written to.
-    EXPECT_EQ(watch.Count(QFileInfo(file_).fileName().toStdString()), std::make_pair(1, 0));
+    EXPECT_EQ(watch.Count(QFileInfo(FileName()).fileName().toStdString()), std::make_pair(1, 0));
 }
 
 TEST_F(WindowSettingsTest, ClosingWhileTheDialogIsOpenStoresNothing) {
@@ -173,7 +136,7 @@ TEST_F(WindowSettingsTest, NormalModeOpensTheSettingsWhenThePausedCycleStops) {
           {"SplitSelect", "0000000000"},
           {"Animate", 0},
           {"AnimateSelect", "0000000000"}});
-    CSignboardDlg& window = Open(&glyphs_);
+    CSignboardDlg& window = Open();
     ASSERT_TRUE(window.SequencerRunning());
     bool pausedWhileOpen = false;
     WhenModal settings(Is<SettingsDialog>, [&](QWidget* d) {
@@ -188,7 +151,8 @@ TEST_F(WindowSettingsTest, NormalModeOpensTheSettingsWhenThePausedCycleStops) {
     QTRY_VERIFY_WITH_TIMEOUT(!window.SequencerRunning(), 10000);
     EXPECT_TRUE(pausedWhileOpen);
     EXPECT_EQ(window.board().settings.commentspeed, 120);
-    EXPECT_EQ(QSettings(file_, QSettings::NativeFormat).value("Data/commentspeed").toInt(), 120);
+    EXPECT_EQ(QSettings(FileName(), QSettings::NativeFormat).value("Data/commentspeed").toInt(),
+              120);
 }
 
 }  // namespace
