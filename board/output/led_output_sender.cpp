@@ -1,0 +1,112 @@
+#include "led_output_sender.h"
+
+#include <QHostInfo>
+#include <cstdio>
+
+namespace glint {
+
+LedOutputSender::LedOutputSender(const OutputSettings& settings, const std::optional<HostPort>& ddp,
+                                 const std::optional<HostPort>& flaschen, QObject* parent)
+    : QObject(parent), settings_(settings), socket_(this), repeat_(this) {
+    if (ddp)
+        AddTarget(Protocol::Ddp, QString::fromStdString(ddp->host), ddp->port);
+    else if (!settings.DdpHost.empty())
+        AddTarget(Protocol::Ddp, QString::fromStdString(settings.DdpHost), settings.DdpPort);
+    if (flaschen)
+        AddTarget(Protocol::Flaschen, QString::fromStdString(flaschen->host), flaschen->port);
+    else if (!settings.FlaschenHost.empty())
+        AddTarget(Protocol::Flaschen, QString::fromStdString(settings.FlaschenHost),
+                  settings.FlaschenPort);
+    if (targets_.empty()) return;
+
+    for (size_t i = 0; i < targets_.size(); ++i) Lookup(i);
+    repeat_.setInterval(kRepeatMs);
+    connect(&repeat_, &QTimer::timeout, this, [this] {
+        if (haveFrame_ && sinceSend_.isValid() && sinceSend_.elapsed() >= kRepeatMs - 50)
+            SendFrame();
+    });
+    repeat_.start();
+}
+
+void LedOutputSender::AddTarget(Protocol protocol, const QString& host, int port) {
+    targets_.push_back(Target{protocol, host, quint16(port), {}, false});
+}
+
+void LedOutputSender::Lookup(size_t index) {
+    Target& t = targets_[index];
+    const QHostAddress literal(t.host);
+    if (!literal.isNull()) {
+        t.address = literal;
+        return;
+    }
+    // Asynchronous: painting goes on while a slow or dead name server answers.
+    QHostInfo::lookupHost(t.host, this, [this, index](const QHostInfo& info) {
+        Target& target = targets_[index];
+        if (info.error() != QHostInfo::NoError || info.addresses().isEmpty()) {
+            Warn(target, info.errorString());
+            return;
+        }
+        target.address = info.addresses().constFirst();
+        for (const QHostAddress& a : info.addresses())
+            if (a.protocol() == QAbstractSocket::IPv4Protocol) {
+                target.address = a;
+                break;
+            }
+        if (haveFrame_) SendFrame();
+    });
+}
+
+void LedOutputSender::PanelPainted(const DisplayState& d, const PanelColours& colours,
+                                   const PaintParams& params) {
+    if (targets_.empty()) return;
+    LedFrame now = shown_;
+    if (!ShownLedFrame(d, colours, params, settings_.UnlitBlack != 0, now)) return;
+    if (haveFrame_ && now == shown_) return;  // the repeat timer covers still pictures
+    shown_ = now;
+    haveFrame_ = true;
+    SendFrame();
+}
+
+void LedOutputSender::SendFrame() {
+    sinceSend_.start();
+    const LedFrame plain = ArrangeLedFrame(shown_, settings_.Brightness, kLayoutRows);
+    bool ddpBuilt = false;
+    std::vector<std::vector<uint8_t>> ddpPackets;
+    for (Target& t : targets_) {
+        if (t.address.isNull()) continue;
+        std::vector<std::vector<uint8_t>> flaschenDatagram;
+        const std::vector<std::vector<uint8_t>>* datagrams = &ddpPackets;
+        if (t.protocol == Protocol::Ddp) {
+            if (!ddpBuilt) {
+                sequence_ = NextDdpSequence(sequence_);
+                ddpPackets = EncodeDdpFrame(
+                    ArrangeLedFrame(shown_, settings_.Brightness, LedLayout(settings_.Layout)),
+                    sequence_);
+                ddpBuilt = true;
+            }
+        } else {
+            // An image server: the picture goes as it looks, whatever the wiring.
+            flaschenDatagram.push_back(EncodeFlaschenFrame(plain));
+            datagrams = &flaschenDatagram;
+        }
+        for (const auto& bytes : *datagrams) {
+            // Never waits: a full send buffer drops this frame, the next one follows.
+            const qint64 n = socket_.writeDatagram(reinterpret_cast<const char*>(bytes.data()),
+                                                   qint64(bytes.size()), t.address, t.port);
+            if (n < 0) {
+                Warn(t, socket_.errorString());
+                break;
+            }
+        }
+    }
+}
+
+void LedOutputSender::Warn(Target& t, const QString& why) {
+    if (t.warned) return;
+    t.warned = true;
+    const char* name = t.protocol == Protocol::Ddp ? "DDP" : "FlaschenTaschen";
+    std::fprintf(stderr, "Glint_board: %s output to %s:%u: %s\n", name, qPrintable(t.host),
+                 unsigned(t.port), qPrintable(why));
+}
+
+}  // namespace glint
