@@ -1,13 +1,41 @@
 #include "led_output_sender.h"
 
+#include <QCommandLineParser>
+#include <QEvent>
 #include <QHostInfo>
 #include <cstdio>
+#include <tuple>
 
 namespace glint {
 
-LedOutputSender::LedOutputSender(const OutputSettings& settings, const std::optional<HostPort>& ddp,
-                                 const std::optional<HostPort>& flaschen, QObject* parent)
+bool ParseLedOutputOptions(const QStringList& arguments, LedOutputTargets& out, QString& error) {
+    QCommandLineParser parser;
+    const QCommandLineOption ddp("ddp", "DDP receiver (WLED, FPP)", "HOST[:PORT]");
+    const QCommandLineOption flaschen("flaschen", "FlaschenTaschen server", "HOST[:PORT]");
+    parser.addOptions({ddp, flaschen});
+    if (!parser.parse(arguments) && parser.unknownOptionNames().isEmpty()) {
+        error = parser.errorText();
+        return false;
+    }
+    for (auto [option, port, target] :
+         {std::tuple{&ddp, kDefaultDdpPort, &out.ddp},
+          std::tuple{&flaschen, kDefaultFlaschenPort, &out.flaschen}}) {
+        if (!parser.isSet(*option)) continue;
+        *target = ParseHostPort(parser.value(*option).toStdString(), port);
+        if (!*target) {
+            error = QStringLiteral("--%1: not HOST[:PORT]: %2")
+                        .arg(option->names().constFirst(), parser.value(*option));
+            return false;
+        }
+    }
+    return true;
+}
+
+LedOutputSender::LedOutputSender(const OutputSettings& settings, const LedOutputTargets& targets,
+                                 QObject* parent)
     : QObject(parent), settings_(settings), socket_(this), repeat_(this) {
+    const std::optional<HostPort>& ddp = targets.ddp;
+    const std::optional<HostPort>& flaschen = targets.flaschen;
     if (ddp)
         AddTarget(Protocol::Ddp, QString::fromStdString(ddp->host), ddp->port);
     else if (!settings.DdpHost.empty())
@@ -54,6 +82,18 @@ void LedOutputSender::Lookup(size_t index) {
             }
         if (haveFrame_) SendFrame();
     });
+}
+
+void LedOutputSender::FollowPaints(QObject& window, std::function<void()> painted) {
+    if (targets_.empty()) return;
+    window_ = &window;
+    painted_ = std::move(painted);
+    window.installEventFilter(this);
+}
+
+bool LedOutputSender::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == window_ && event->type() == QEvent::Paint && painted_) painted_();
+    return false;
 }
 
 void LedOutputSender::PanelPainted(const DisplayState& d, const PanelColours& colours,

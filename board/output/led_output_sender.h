@@ -9,8 +9,10 @@
 #include <QHostAddress>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 #include <QUdpSocket>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -18,14 +20,23 @@
 
 namespace glint {
 
+// Targets given on the command line for one run; they take the place of the
+// stored host and port.
+struct LedOutputTargets {
+    std::optional<HostPort> ddp;
+    std::optional<HostPort> flaschen;
+};
+
+// Reads --ddp HOST[:PORT] and --flaschen HOST[:PORT] from the program's
+// arguments. False with a one-line reason when one of them is malformed;
+// other arguments are ignored, as they always were.
+bool ParseLedOutputOptions(const QStringList& arguments, LedOutputTargets& out, QString& error);
+
 class LedOutputSender : public QObject {
     Q_OBJECT
 public:
-    // Targets from the settings; `ddp` / `flaschen` (from the command line)
-    // take the place of the stored host and port for this run.
-    explicit LedOutputSender(const OutputSettings& settings,
-                             const std::optional<HostPort>& ddp = std::nullopt,
-                             const std::optional<HostPort>& flaschen = std::nullopt,
+    // Targets from the settings, or from the command line where given.
+    explicit LedOutputSender(const OutputSettings& settings, const LedOutputTargets& targets = {},
                              QObject* parent = nullptr);
 
     bool Enabled() const { return !targets_.empty(); }
@@ -35,9 +46,17 @@ public:
     void PanelPainted(const DisplayState& d, const PanelColours& colours,
                       const PaintParams& params);
 
+    // Calls `painted` whenever `window` is about to paint (the state it reads
+    // is the state the paint shows, as both run on the window's thread); it
+    // should call PanelPainted. Does nothing while no output is set.
+    void FollowPaints(QObject& window, std::function<void()> painted);
+
     // How often a still picture is sent again, so a receiver that restarted
     // gets one.
     static constexpr int kRepeatMs = 1000;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     enum class Protocol { Ddp, Flaschen };
@@ -62,6 +81,8 @@ private:
     LedFrame shown_{};  // the panel's dots, as last painted
     bool haveFrame_ = false;
     uint8_t sequence_ = 0;
+    QObject* window_ = nullptr;
+    std::function<void()> painted_;
 };
 
 }  // namespace glint

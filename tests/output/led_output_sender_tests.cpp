@@ -69,8 +69,8 @@ TEST(LedOutputSender, ReceiversDecodeThePanelAndStillPicturesRepeat) {
     OutputSettings s;
     s.Layout = kLayoutSerpentine;
     s.Brightness = 128;
-    LedOutputSender sender(s, HostPort{"127.0.0.1", ddpRx.Port()},
-                           HostPort{"127.0.0.1", ftRx.Port()});
+    LedOutputSender sender(
+        s, {HostPort{"127.0.0.1", ddpRx.Port()}, HostPort{"127.0.0.1", ftRx.Port()}});
     ASSERT_TRUE(sender.Enabled());
     Panel p;
     p.d.ColumnStore[3] = 0x4000;  // column 1, row 17: a reversed row under serpentine
@@ -145,6 +145,36 @@ TEST(LedOutputSender, OffByDefaultAndADeadTargetLeavesTheOtherWorking) {
     EXPECT_EQ(PixelAt(img->pixels, 0, 11), 0xFF0000u);  // 20 = bits 4 and 2: rows 11 and 13
     EXPECT_EQ(PixelAt(img->pixels, 0, 13), 0xFF0000u);
     EXPECT_EQ(PixelAt(img->pixels, 0, 12), 0u);
+}
+
+TEST(LedOutputOptions, CommandLine) {
+    struct Case {
+        QStringList args;
+        bool ok;
+        std::optional<HostPort> ddp, flaschen;
+    };
+    const Case cases[] = {
+        {{"Glint_board"}, true, std::nullopt, std::nullopt},
+        {{"Glint_board", "--ddp", "wled.local", "--flaschen", "ft:1400"},
+         true,
+         HostPort{"wled.local", 4048},
+         HostPort{"ft", 1400}},
+        {{"Glint_board", "--ddp=10.0.0.5:4049", "--something-else"},
+         true,
+         HostPort{"10.0.0.5", 4049},
+         std::nullopt},
+        {{"Glint_board", "--ddp"}, false, std::nullopt, std::nullopt},
+        {{"Glint_board", "--flaschen", "ft:99999"}, false, std::nullopt, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        LedOutputTargets t;
+        QString error;
+        EXPECT_EQ(ParseLedOutputOptions(c.args, t, error), c.ok) << c.args.join(' ').toStdString();
+        EXPECT_EQ(error.isEmpty(), c.ok) << error.toStdString();
+        if (!c.ok) continue;
+        EXPECT_EQ(t.ddp, c.ddp);
+        EXPECT_EQ(t.flaschen, c.flaschen);
+    }
 }
 
 }  // namespace
