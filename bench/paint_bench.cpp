@@ -1,46 +1,114 @@
-// Cost of one full repaint of the panel into a window-sized framebuffer.
+// What painting the panel costs: a full frame into a window-sized framebuffer,
+// one scroll step of the demo comment that repaints only the changed cells,
+// and one sequencer step with each kind of repaint. The reference is a plain
+// copy of a whole 1007 x 768 panel, the least a full repaint could cost.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
 #include "board_fixture.h"
+#include "comment_display.h"
+#include "panel_canvas.h"
 #include "panel_painter.h"
 #include "sequencer.h"
 
-static void BM_PaintPanel(benchmark::State& state) {
+namespace {
+
+constexpr int kWindowWidth = 1280, kWindowHeight = 1024;
+const glint::PaintParams kParams{7, 0, glint::kWhite, true};
+
+std::string DemoFile(const char* name) {
+    std::ifstream in(std::string(GLINT_SOURCE_DIR) + "/demo/" + name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+void BM_BlitWholePanel(benchmark::State& state) {
+    glint::Framebuffer panel(glint::kPanelWidthPx, glint::kPanelHeightPx, 0x123456);
+    glint::Framebuffer window(kWindowWidth, kWindowHeight);
+    for (auto _ : state) {
+        for (int y = 0; y < panel.height; ++y)
+            std::memcpy(&window.pixels[size_t(y) * window.width + 7],
+                        &panel.pixels[size_t(y) * panel.width], size_t(panel.width) * 4);
+        benchmark::DoNotOptimize(window.pixels.data());
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_BlitWholePanel)->Unit(benchmark::kMicrosecond);
+
+void BM_PaintPanelFullFrame(benchmark::State& state) {
     glint::DisplayState d;
     for (uint32_t i = 0; i < 4096; ++i) d.ColumnStore[i] = static_cast<uint16_t>(i * 2654435761u);
     glint::PanelColours colours;
-    glint::Framebuffer fb(1280, 1024);
-    glint::PaintParams params{100, 100, glint::kWhite, true};
+    glint::Framebuffer fb(kWindowWidth, kWindowHeight);
     for (auto _ : state) {
-        glint::PaintPanel(d, colours, params, fb);
+        glint::PaintPanel(d, colours, kParams, fb);
         benchmark::DoNotOptimize(fb.pixels.data());
         d.ScrollPos = (d.ScrollPos + 2) % 2048;
     }
 }
-BENCHMARK(BM_PaintPanel)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PaintPanelFullFrame)->Unit(benchmark::kMicrosecond);
 
-// One painted step of the normal-mode cycle: the sequencer's step (advance,
-// loading the next item at an item's end) plus the repaint it asks for.
-// RecordingHost logs every call: cleared each iteration so it stays small.
-static void BM_SequencerStepAndPaint(benchmark::State& state) {
+// The demo's first comment scrolling one column per step through its whole
+// length; only the dots that changed are drawn. Reports the pixels and the
+// rectangles handed to the window per step.
+void BM_PaintScrollStep(benchmark::State& state) {
     glint::testing::BoardFixture fx;
     fx.UseRealFonts();
-    glint::testing::WorkingFolder::Write("comment1.txt", "\x93\xC1\x94\x84\x93\xFA\x82\xC5\x82\xB7");
-    glint::testing::WorkingFolder::Write("headline1.txt", "SALE");
-    glint::testing::WorkingFolder::Write("comment_split1.txt", "ABCDEFGH");
-    glint::testing::WorkingFolder::Write("animate1.ani", std::string(192 * 20, '\x5A'));
-    fx.board.settings.CommentSelect = fx.board.settings.SplitSelect =
-        fx.board.settings.AnimateSelect = "1000000000";
-    fx.board.settings.commentList = fx.board.settings.splitList = fx.board.settings.animateList =
-        glint::BuildSelectedItems("1000000000");
+    glint::StartCommentText(fx.board, DemoFile("comment1.txt"));
+    glint::DisplayState& d = fx.board.display;
+    const uint32_t end = glint::CommentScrollEnd(d);
+    glint::PanelCanvas canvas;
+    canvas.Resize(kWindowWidth, kWindowHeight);
+    canvas.Update(d, fx.board.colours, kParams);
+    double pixels = 0, rects = 0;
+    for (auto _ : state) {
+        d.ScrollPos =
+            d.ScrollPos + glint::kCommentStep >= end ? 0 : d.ScrollPos + glint::kCommentStep;
+        for (const glint::PixelRect& r : canvas.Update(d, fx.board.colours, kParams)) {
+            pixels += double(r.width) * r.height;
+            ++rects;
+        }
+    }
+    state.counters["px_per_step"] = benchmark::Counter(pixels, benchmark::Counter::kAvgIterations);
+    state.counters["rects_per_step"] =
+        benchmark::Counter(rects, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_PaintScrollStep)->Unit(benchmark::kMicrosecond);
+
+// One painted step of the normal-mode cycle on the demo's items: the
+// sequencer's step (advance, loading the next item at an item's end) plus the
+// repaint it asks for, drawn as the window draws it (changed cells) or as it
+// drew it before (the whole panel). RecordingHost logs every call: cleared
+// each iteration so it stays small.
+void SequencerStep(benchmark::State& state, bool wholePanel) {
+    glint::testing::BoardFixture fx;
+    fx.UseRealFonts();
+    for (const char* name : {"comment1.txt", "headline1.txt", "comment_split1.txt", "animate1.ani"})
+        glint::testing::WorkingFolder::Write(name, DemoFile(name));
+    glint::DisplaySettings& s = fx.board.settings;
+    s.CommentSelect = s.SplitSelect = s.AnimateSelect = "1000000000";
+    s.commentList = s.splitList = s.animateList = glint::BuildSelectedItems("1000000000");
     glint::SequencerMachine machine(fx.board);
     machine.Start();
-    glint::Framebuffer fb(1280, 1024);
-    glint::PaintParams params{100, 100, glint::kWhite, true};
+    glint::Framebuffer fb(kWindowWidth, kWindowHeight);
+    glint::PanelCanvas canvas;
+    canvas.Resize(kWindowWidth, kWindowHeight);
     for (auto _ : state) {
         benchmark::DoNotOptimize(machine.Step());
-        glint::PaintPanel(fx.board.display, fx.board.colours, params, fb);
+        if (wholePanel) {
+            glint::PaintPanel(fx.board.display, fx.board.colours, kParams, fb);
+        } else {
+            benchmark::DoNotOptimize(canvas.Update(fx.board.display, fx.board.colours, kParams));
+        }
         fx.host.calls.clear();
     }
 }
-BENCHMARK(BM_SequencerStepAndPaint)->Unit(benchmark::kMicrosecond);
+void BM_SequencerStepChangedCells(benchmark::State& state) { SequencerStep(state, false); }
+void BM_SequencerStepWholePanel(benchmark::State& state) { SequencerStep(state, true); }
+BENCHMARK(BM_SequencerStepChangedCells)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SequencerStepWholePanel)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

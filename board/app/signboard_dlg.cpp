@@ -2,10 +2,8 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QImage>
 #include <QMessageBox>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QPalette>
 #include <QScreen>
 
@@ -24,6 +22,7 @@ CSignboardDlg::CSignboardDlg(ProfileStore& store, Clock& clock, Options options,
       host_(
           this, [this](bool erase) { Repaint(erase); }, [this] { return board_.flags.Closing; }),
       board_(host_, clock, store),
+      panel_(*this, board_, [this] { return !IsNormalMode() || board_.settings.Comment != 0; }),
       sequencer_(board_),
       sequencerTimer_(this),
       schedulePlayer_(board_),
@@ -64,7 +63,7 @@ void CSignboardDlg::Start() {
         showMaximized();
     }
 
-    origin_ = DialogUnits(TemplateFont()).Point(kPanelGroupX, kPanelGroupY);
+    panel_.SetFixedOrigin(DialogUnits(TemplateFont()).Point(kPanelGroupX, kPanelGroupY));
 
     const DisplaySettings& s = board_.settings;
     board_.SetStripColour(DotStripMain, s.commentcolor_d, UnlitColour);
@@ -142,38 +141,9 @@ void CSignboardDlg::StartServer() {
         host_.ShowWarning(server_->ErrorText().toStdString(), kServerCaption);
 }
 
-void CSignboardDlg::Repaint(bool erase) {
-    if (erase) eraseNext_ = true;
-    update();
-}
+void CSignboardDlg::Repaint(bool erase) { panel_.RequestRepaint(erase); }
 
-void CSignboardDlg::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    eraseNext_ = true;
-}
-
-void CSignboardDlg::paintEvent(QPaintEvent*) {
-    if (framebuffer_.width != width() || framebuffer_.height != height()) {
-        framebuffer_ = Framebuffer(width(), height());
-        eraseNext_ = true;
-    }
-    if (eraseNext_) {
-        framebuffer_.Fill(board_.colours.windowBackgroundRgb);
-        eraseNext_ = false;
-    }
-    PaintParams params;
-    params.originX = origin_.x();
-    params.originY = origin_.y();
-    params.systemWindowColour = board_.systemWindowColour;
-    params.paintCommentKind = !IsNormalMode() || board_.settings.Comment != 0;
-    PaintPanel(board_.display, board_.colours, params, framebuffer_);
-
-    const QImage image(reinterpret_cast<const uchar*>(framebuffer_.pixels.data()),
-                       framebuffer_.width, framebuffer_.height, framebuffer_.width * 4,
-                       QImage::Format_RGB32);
-    QPainter painter(this);
-    painter.drawImage(0, 0, image);
-}
+void CSignboardDlg::paintEvent(QPaintEvent* event) { panel_.Paint(*event); }
 
 void CSignboardDlg::mousePressEvent(QMouseEvent* event) {
     if (closePending_ || finished_) return;

@@ -1,6 +1,6 @@
 // The signboard's main window: a captionless window over the whole screen that
 // the LED panel is painted into. It owns the board (settings, panel content,
-// flags, fonts), the framebuffer the panel is drawn into, the host and the
+// flags, fonts), the panel view that draws it, the host and the
 // step machines, chooses the run mode at start and handles the mouse and the
 // quit question.
 #pragma once
@@ -13,7 +13,7 @@
 #include "board.h"
 #include "board_server.h"
 #include "glyph_source.h"
-#include "panel_painter.h"
+#include "panel_view.h"
 #include "qt_board_host.h"
 #include "schedule_player.h"
 #include "sequencer.h"
@@ -54,7 +54,7 @@ public:
 
     Board& board() { return board_; }
     const QtBoardHost& host() const { return host_; }
-    QPoint PanelOrigin() const { return origin_; }
+    QPoint PanelOrigin() const { return panel_.Origin(); }
     bool SequencerRunning() const { return sequencer_.IsRunning(); }
     bool SchedulePlayerRunning() const { return schedulePlayer_.IsRunning(); }
     bool IsNormalMode() const { return !board_.flags.scheduleMode && !runAsServer_; }
@@ -67,7 +67,6 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
@@ -91,16 +90,14 @@ private:
     Options options_;
     QtBoardHost host_;
     Board board_;
-    Framebuffer framebuffer_;
+    PanelView panel_;
     SequencerMachine sequencer_;
     StepTimer sequencerTimer_;
     SchedulePlayer schedulePlayer_;
     StepTimer schedulePlayerTimer_;
     BoardServer* server_ = nullptr;  // server mode only; owned by this window
     StepTimer serverTimer_;
-    QPoint origin_;
     bool runAsServer_ = false;   // server mode as chosen at start (closing clears the flag)
-    bool eraseNext_ = true;      // the next paint fills the window background first
     bool closePending_ = false;  // the quit question is posted or showing
     bool finished_ = false;
 };

@@ -20,6 +20,9 @@ struct PixelRect {
 
 class PanelCanvas {
 public:
+    // Sending a few unchanged cells costs less than one more rectangle.
+    static constexpr int kJoinGap = 2;
+
     // A new size starts over: the next update fills and draws everything.
     void Resize(int width, int height);
     // The next update fills the window background first (a background change
@@ -28,9 +31,14 @@ public:
     bool ErasePending() const { return erase_; }
 
     // Brings the pixels up to date and returns the rectangles that changed:
-    // the whole canvas after an erase, otherwise one rectangle per run of
-    // changed cells in a column, runs of neighbouring columns with the same
-    // rows joined. Empty when nothing changed.
+    // the whole canvas after an erase, otherwise one band per panel row with
+    // changes: its runs of changed cells (gaps of up to kJoinGap unchanged
+    // cells joined in), as high as the discs, or as the cells where a
+    // background changed. The bands are in the window system's region form:
+    // sorted top to bottom and left to right, every rectangle of a band as
+    // high as the band, none touching another of its band, and a band that
+    // would continue the one above with the same spans merged into it.
+    // Empty when nothing changed.
     std::vector<PixelRect> Update(const DisplayState& d, const PanelColours& colours,
                                   const PaintParams& params);
 

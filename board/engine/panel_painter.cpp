@@ -17,7 +17,7 @@ uint16_t WordAt(const DisplayState& d, uint64_t index) {
 // exactly the sprite rule's spans (7-12, 5-14, ... in rows 3..20).
 std::vector<DiscSpan> DiscSpans(int cellWidth, int cellHeight, int size) {
     std::vector<DiscSpan> spans(size_t(cellHeight), DiscSpan{1, 0});
-    const int left = (cellWidth - size) / 2;
+    const int left = (cellWidth - size) / 2;  // DiscOffsetX, DiscOffsetY
     const int top = (cellHeight - size) / 2;
     const int r2 = size * size;
     for (int y = 0; y < size; ++y) {
@@ -142,6 +142,20 @@ void PaintCell(Framebuffer& fb, const PanelGeometry& g, int x, int y, CellColour
         std::fill(line + x0, line + discFirst, colours.back);
         std::fill(line + discFirst, line + discEnd, colours.disc);
         std::fill(line + discEnd, line + x1, colours.back);
+    }
+}
+
+void PaintDisc(Framebuffer& fb, const PanelGeometry& g, int x, int y, uint32_t disc) {
+    const int top = DiscOffsetY(g);
+    for (int row = top; row < top + g.discSize; ++row) {
+        const int py = y + row;
+        if (py < 0 || py >= fb.height) continue;
+        const DiscSpan span = g.spans[size_t(row)];
+        const int first = std::max(x + span.first, 0);
+        const int end = std::min(x + span.last + 1, fb.width);
+        if (first < end)
+            std::fill(&fb.pixels[size_t(py) * size_t(fb.width) + size_t(first)],
+                      &fb.pixels[size_t(py) * size_t(fb.width) + size_t(end)], disc);
     }
 }
 

@@ -109,5 +109,11 @@ bool ShownCells(const DisplayState& d, const PanelColours& colours, const PaintP
 
 // Draws one cell with its top-left corner at (x, y), cut to the framebuffer.
 void PaintCell(Framebuffer& fb, const PanelGeometry& g, int x, int y, CellColours colours);
+// Draws only the disc of the cell at (x, y); the pixels around it stay.
+void PaintDisc(Framebuffer& fb, const PanelGeometry& g, int x, int y, uint32_t disc);
+
+// Where the disc of a cell lies: its square bounds from the cell's corner.
+inline int DiscOffsetX(const PanelGeometry& g) { return (g.cellWidth - g.discSize) / 2; }
+inline int DiscOffsetY(const PanelGeometry& g) { return (g.cellHeight - g.discSize) / 2; }
 
 }  // namespace glint

@@ -33,25 +33,52 @@ struct Window {
         canvas.Resize(w, h);
     }
 
-    // One paint of both; returns the area of the rectangles put on screen.
-    long Paint(const Board& board, bool erase) {
+    // One paint of both; returns the rectangles put on screen.
+    std::vector<PixelRect> Paint(const Board& board, bool erase) {
         if (erase) {
             full.Fill(board.colours.windowBackgroundRgb);
             canvas.EraseAll();
         }
         PaintPanel(board.display, board.colours, params, full);
         const std::vector<PixelRect> rects = canvas.Update(board.display, board.colours, params);
-        long area = 0;
         const Framebuffer& px = canvas.Pixels();
         for (const PixelRect& r : rects) {
-            area += long(r.width) * r.height;
             for (int y = r.y; y < r.y + r.height; ++y)
                 std::copy_n(&px.pixels[size_t(y) * px.width + r.x], r.width,
                             &screen.pixels[size_t(y) * screen.width + r.x]);
         }
-        return area;
+        return rects;
     }
 };
+
+// The window system's region form: bands top to bottom, rectangles of a band
+// equally high, left to right and apart; abutting bands differ in their spans.
+::testing::AssertionResult Banded(const std::vector<PixelRect>& rects) {
+    size_t bandStart = 0;
+    for (size_t i = 1; i < rects.size(); ++i) {
+        const PixelRect &a = rects[i - 1], &b = rects[i];
+        if (b.y == a.y) {
+            if (b.height != a.height || b.x <= a.x + a.width)
+                return ::testing::AssertionFailure() << "rectangle " << i << " in its band";
+            continue;
+        }
+        if (b.y < a.y + a.height)
+            return ::testing::AssertionFailure() << "band at " << b.y << " overlaps";
+        if (b.y == a.y + a.height) {
+            size_t end = i;
+            while (end < rects.size() && rects[end].y == b.y) ++end;
+            bool same = end - i == i - bandStart;
+            for (size_t k = 0; same && k < i - bandStart; ++k)
+                same = rects[bandStart + k].x == rects[i + k].x &&
+                       rects[bandStart + k].width == rects[i + k].width;
+            if (same)
+                return ::testing::AssertionFailure()
+                       << "band at " << b.y << " continues the one above";
+        }
+        bandStart = i;
+    }
+    return ::testing::AssertionSuccess();
+}
 
 ::testing::AssertionResult Same(const Framebuffer& want, const Framebuffer& got) {
     for (size_t i = 0; i < want.pixels.size(); ++i)
@@ -139,7 +166,10 @@ TEST(PanelCanvas, EqualsAFullRepaintOverAWholeCycle) {
         auto paint = [&](const char* what, int step) {
             const bool erase = fx.TakeErase() || erased;
             erased = false;
-            const long area = win.Paint(board, erase);
+            const std::vector<PixelRect> rects = win.Paint(board, erase);
+            ASSERT_TRUE(Banded(rects)) << what << " step " << step;
+            long area = 0;
+            for (const PixelRect& r : rects) area += long(r.width) * r.height;
             ASSERT_TRUE(Same(win.full, win.canvas.Pixels())) << what << " step " << step;
             ASSERT_TRUE(Same(win.full, win.screen)) << what << " step " << step;
             if (!erase) rectArea += area;
@@ -173,9 +203,10 @@ TEST(PanelCanvas, EqualsAFullRepaintOverAWholeCycle) {
         EXPECT_EQ(kinds,
                   (std::set<int>{kKindComment, kKindSplit, kKindAnimation, kKindTimeBanner}));
         EXPECT_TRUE(backToComment);
-        // Only changed cells go to the screen (plus the 1-pixel gaps between
-        // joined columns), far less than a full panel per step.
-        EXPECT_LE(rectArea, cellArea);
+        // Only changed cells go to the screen (plus the gaps between them and
+        // the few unchanged cells joined into a run), far less than a full
+        // panel per step.
+        EXPECT_LE(rectArea, (1 + PanelCanvas::kJoinGap) * cellArea);
         EXPECT_LT(rectArea, long(step) * kPanelWidthPx * kPanelHeightPx / 4);
 
         // The clock: the colon blinks and the minute turns over.
@@ -223,16 +254,28 @@ TEST(PanelCanvas, HandsOverOnlyTheCellsThatChanged) {
               (std::vector<PixelRect>{{0, 0, 1100, 800}}));
     EXPECT_TRUE(canvas.Update(board.display, board.colours, params).empty());
 
-    // One dot: its cell. Column 3, rows 0 and 1 (a run) and row 31.
+    // Lit dots: the box of their discs (18 x 18 at 1, 3 in the cell), the
+    // cells' backgrounds being unchanged. Column 3, rows 0, 1 and 31.
     board.display.ColumnStore[6] = 0xC000;
     board.display.ColumnStore[7] = 0x0001;
     EXPECT_EQ(canvas.Update(board.display, board.colours, params),
-              (std::vector<PixelRect>{{10 + 63, 20, 20, 48}, {10 + 63, 20 + 31 * 24, 20, 24}}));
+              (std::vector<PixelRect>{{10 + 63 + 1, 20 + 3, 18, 18},
+                                      {10 + 63 + 1, 20 + 24 + 3, 18, 18},
+                                      {10 + 63 + 1, 20 + 31 * 24 + 3, 18, 18}}));
 
-    // The same rows in neighbouring columns join into one rectangle.
-    for (int c = 10; c < 14; ++c) board.display.ColumnStore[size_t(2 * c)] = 0x0100;  // row 7
+    // Changed cells of a row join into one rectangle across up to two
+    // unchanged ones: row 7, columns 10 to 13 and 16; column 20 stands apart.
+    for (int c : {10, 11, 12, 13, 16, 20}) board.display.ColumnStore[size_t(2 * c)] = 0x0100;
     EXPECT_EQ(canvas.Update(board.display, board.colours, params),
-              (std::vector<PixelRect>{{10 + 210, 20 + 7 * 24, 3 * 21 + 20, 24}}));
+              (std::vector<PixelRect>{{10 + 210 + 1, 20 + 7 * 24 + 3, 6 * 21 + 18, 18},
+                                      {10 + 420 + 1, 20 + 7 * 24 + 3, 18, 18}}));
+
+    // A new background for the cells: whole cells, here the lower band of a split.
+    board.display.DisplayKind = kKindSplit;
+    canvas.Update(board.display, board.colours, params);
+    SetStripColour(board.colours, DotStripLower, 2, BackgroundColour, kWindow);
+    EXPECT_EQ(canvas.Update(board.display, board.colours, params),
+              (std::vector<PixelRect>{{10, 20 + 16 * 24, kPanelWidthPx, 16 * 24}}));
 
     // A kind that paints nothing changes nothing.
     board.display.DisplayKind = 4;
@@ -257,5 +300,5 @@ TEST(PanelCanvas, HandsOverOnlyTheCellsThatChanged) {
     board.display.ColumnStore[0] = 0x8000;
     board.display.ColumnStore[2] = 0x8000;
     EXPECT_EQ(canvas.Update(board.display, board.colours, params),
-              (std::vector<PixelRect>{{10, 20, 41, 10}}));
+              (std::vector<PixelRect>{{11, 23, 39, 7}}));
 }

@@ -1,0 +1,124 @@
+#include "panel_view.h"
+
+#include <QBackingStore>
+#include <QImage>
+#include <QPaintEngine>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QWidget>
+#include <cstring>
+#include <vector>
+
+namespace glint {
+namespace {
+
+// The canvas's rectangles are in QRegion's own banded form already.
+QRegion RegionOf(const std::vector<PixelRect>& rects) {
+    std::vector<QRect> qrects;
+    qrects.reserve(rects.size());
+    for (const PixelRect& r : rects) qrects.emplace_back(r.x, r.y, r.width, r.height);
+    QRegion region;
+    region.setRects(qrects.data(), int(qrects.size()));
+    return region;
+}
+
+}  // namespace
+
+PanelView::PanelView(QWidget& window, const Board& board, std::function<bool()> paintsCommentKind)
+    : window_(window), board_(board), paintsCommentKind_(std::move(paintsCommentKind)) {}
+
+void PanelView::SetFixedOrigin(QPoint origin) {
+    fixedOrigin_ = origin;
+    if (!fitted_) origin_ = origin;
+}
+
+void PanelView::SetFitted(bool fitted) {
+    fitted_ = fitted;
+    laidOutFor_ = QSize();
+    if (!fitted_) {
+        origin_ = fixedOrigin_;
+        geometry_ = FixedPanelGeometry();
+    }
+}
+
+PaintParams PanelView::Params() const {
+    PaintParams params;
+    params.originX = origin_.x();
+    params.originY = origin_.y();
+    params.systemWindowColour = board_.systemWindowColour;
+    params.paintCommentKind = paintsCommentKind_();
+    params.geometry = &geometry_;
+    return params;
+}
+
+QRegion PanelView::Sync() {
+    const int width = window_.width(), height = window_.height();
+    if (fitted_ && laidOutFor_ != window_.size()) {
+        laidOutFor_ = window_.size();
+        geometry_ = FittedPanelGeometry(width, height);
+        origin_ = QPoint((width - geometry_.width) / 2, (height - geometry_.height) / 2);
+    }
+    canvas_.Resize(width, height);
+    return RegionOf(canvas_.Update(board_.display, board_.colours, Params()));
+}
+
+QImage* PanelView::BackingImage(QPainter& painter) const {
+    QBackingStore* store = window_.backingStore();
+    if (!store || !window_.isWindow() || window_.devicePixelRatio() != 1) return nullptr;
+    // Only while this paint goes to the window itself (not a grab or render).
+    QPaintDevice* device = store->paintDevice();
+    if (!device || !painter.paintEngine() || painter.paintEngine()->paintDevice() != device)
+        return nullptr;
+    if (device->devType() != QInternal::Image) return nullptr;
+    auto* image = static_cast<QImage*>(device);
+    const QImage::Format format = image->format();
+    if (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32_Premultiplied)
+        return nullptr;
+    if (image->width() < window_.width() || image->height() < window_.height()) return nullptr;
+    return image;
+}
+
+void PanelView::RequestRepaint(bool erase) {
+    if (erase) {
+        canvas_.EraseAll();
+        window_.update();
+        return;
+    }
+    const QRegion changed = Sync();
+    if (!changed.isEmpty()) window_.update(changed);
+}
+
+void PanelView::Paint(QPaintEvent& event) {
+    // Whatever changed since the last request (a colour set without one, an
+    // expose after a resize) is drawn now; what lies outside this paint's
+    // region goes on screen with the next one.
+    const QRegion late = Sync() - event.region();
+    if (!late.isEmpty()) window_.update(late);
+
+    const Framebuffer& fb = canvas_.Pixels();
+    const QRect bounds(0, 0, fb.width, fb.height);
+    // The canvas's pixels (opaque 0xFFRRGGBB) are copied straight into the
+    // window's backing image where it is a plain 32-bit image: a painter would
+    // clip every copy against the paint's many-rectangle region first.
+    QPainter painter(&window_);
+    if (QImage* target = BackingImage(painter)) {
+        uchar* bits = target->bits();
+        const size_t stride = size_t(target->bytesPerLine());
+        for (const QRect& area : event.region()) {
+            const QRect r = area & bounds;
+            for (int y = r.top(); y <= r.bottom(); ++y)
+                std::memcpy(bits + size_t(y) * stride + size_t(r.left()) * 4,
+                            &fb.pixels[size_t(y) * size_t(fb.width) + size_t(r.left())],
+                            size_t(r.width()) * 4);
+        }
+        return;
+    }
+    const QImage image(reinterpret_cast<const uchar*>(fb.pixels.data()), fb.width, fb.height,
+                       fb.width * 4, QImage::Format_RGB32);
+    for (const QRect& r : event.region()) {
+        painter.setClipRect(r);
+        painter.drawImage(r.topLeft(), image, r);
+    }
+}
+
+}  // namespace glint

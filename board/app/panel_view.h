@@ -1,0 +1,65 @@
+// The panel on the signboard's window. It keeps the window's pixels in a
+// PanelCanvas, asks Qt to update only the dot cells that changed since they
+// were last drawn, and puts pixels on screen when Qt paints. The whole window
+// is drawn again only when it is first shown, resized or its background
+// colour changes. The panel sits at a fixed origin at its fixed size, or is
+// scaled to the largest size that fits the window, centred.
+#pragma once
+
+#include <QPoint>
+#include <QRegion>
+#include <QSize>
+#include <functional>
+
+#include "board.h"
+#include "panel_canvas.h"
+
+class QImage;
+class QPainter;
+class QPaintEvent;
+class QWidget;
+
+namespace glint {
+
+class PanelView {
+public:
+    // `paintsCommentKind` says whether kind 0 is painted now (normal mode
+    // paints it only while Comment is on).
+    PanelView(QWidget& window, const Board& board, std::function<bool()> paintsCommentKind);
+
+    // The fixed panel with its top-left corner here (window pixels).
+    void SetFixedOrigin(QPoint origin);
+    // Scale the panel to the window instead (true), or keep the fixed one.
+    void SetFitted(bool fitted);
+    bool Fitted() const { return fitted_; }
+
+    // The engine's repaint request: the cells that changed are drawn now and
+    // their rectangles handed to Qt; erase repaints the whole window.
+    void RequestRepaint(bool erase);
+    // The window's paintEvent.
+    void Paint(QPaintEvent& event);
+
+    QPoint Origin() const { return origin_; }
+    const PanelGeometry& Geometry() const { return geometry_; }
+
+private:
+    // Lays the panel out for the window's size and brings the canvas up to
+    // date; returns the region that changed.
+    QRegion Sync();
+    PaintParams Params() const;
+    // The window's backing image when the canvas can be copied into it as
+    // it is; none otherwise (then a painter draws it).
+    QImage* BackingImage(QPainter& painter) const;
+
+    QWidget& window_;
+    const Board& board_;
+    std::function<bool()> paintsCommentKind_;
+    PanelCanvas canvas_;
+    bool fitted_ = false;
+    QSize laidOutFor_;  // the window size the fitted panel was laid out for
+    QPoint fixedOrigin_;
+    QPoint origin_;
+    PanelGeometry geometry_ = FixedPanelGeometry();
+};
+
+}  // namespace glint
