@@ -35,7 +35,7 @@ BoardProcess::BoardProcess(const Workspace& ws) : ws_(ws) {}
 
 BoardProcess::~BoardProcess() { Kill(); }
 
-bool BoardProcess::Start() {
+bool BoardProcess::Start(const QStringList& arguments) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("DISPLAY", E2eDisplay());
     env.insert("QT_QPA_PLATFORM", "xcb");
@@ -43,7 +43,7 @@ bool BoardProcess::Start() {
     process_.setProcessEnvironment(env);
     process_.setWorkingDirectory(ws_.Dir());
     process_.setProcessChannelMode(QProcess::ForwardedChannels);
-    process_.start(QStringLiteral(GLINT_BINARY_DIR "/board/app/Glint_board"), {});
+    process_.start(QStringLiteral(GLINT_BINARY_DIR "/board/app/Glint_board"), arguments);
     return process_.waitForStarted(10000);
 }
 

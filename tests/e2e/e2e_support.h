@@ -40,7 +40,7 @@ class BoardProcess {
 public:
     explicit BoardProcess(const Workspace& ws);
     ~BoardProcess();
-    bool Start();
+    bool Start(const QStringList& arguments = {});
     bool IsRunning() const;
     void Kill();
     QProcess& Process() { return process_; }

@@ -1,0 +1,199 @@
+// The real Glint_board mirroring its panel to a DDP and a FlaschenTaschen
+// receiver on loopback (--ddp / --flaschen); the receivers in this test decode
+// the datagrams and compare them with the panel on screen.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QUdpSocket>
+#include <optional>
+#include <vector>
+
+#include "../output/wire_decoders.h"
+#include "e2e_support.h"
+#include "protocol.h"
+#include "wire_client.h"
+
+using namespace glint;
+using namespace glint::e2e;
+
+namespace {
+
+constexpr QRgb kLit = 0xFF0000;  // colour code 2
+constexpr QRgb kBack = 0x000000;
+constexpr int kWait = 15000;
+constexpr int kColumns = 48, kRows = 32;
+constexpr size_t kFrameBytes = size_t(kColumns) * kRows * 3;
+
+using Frame = std::vector<uint8_t>;
+
+uint32_t Pixel(const Frame& f, int c, int r) {
+    const size_t i = (size_t(r) * kColumns + c) * 3;
+    return uint32_t(f[i]) << 16 | uint32_t(f[i + 1]) << 8 | f[i + 2];
+}
+
+// What the frame shows as dots: lit where the pixel has the lit colour.
+PanelDots LitDots(const Frame& f) {
+    PanelDots d{};
+    for (int c = 0; c < kColumns; ++c)
+        for (int r = 0; r < kRows; ++r) d[c][r] = Pixel(f, c, r) == kLit;
+    return d;
+}
+
+class Receivers {
+public:
+    Receivers() : ddp_(kFrameBytes) {
+        EXPECT_TRUE(ddpSocket_.bind(QHostAddress::LocalHost, 0));
+        EXPECT_TRUE(ftSocket_.bind(QHostAddress::LocalHost, 0));
+    }
+    int DdpPort() const { return ddpSocket_.localPort(); }
+    int FlaschenPort() const { return ftSocket_.localPort(); }
+
+    // Takes in whatever has arrived.
+    void Poll() {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        for (const Frame& d : Read(ddpSocket_))
+            if (auto f = ddp_.Feed(d)) ddpFrames.push_back(*f);
+        for (const Frame& d : Read(ftSocket_)) {
+            const auto img = test::DecodePpm(d);
+            if (!img || img->width != kColumns || img->height != kRows || img->maxval != 255)
+                ftErrors++;
+            else
+                ftFrames.push_back(img->pixels);
+        }
+    }
+    bool WaitUntil(const std::function<bool()>& done, int ms = kWait) {
+        QElapsedTimer t;
+        t.start();
+        for (Poll(); !done(); Poll())
+            if (t.elapsed() > ms) return false;
+        return true;
+    }
+    const std::vector<std::string>& DdpErrors() const { return ddp_.errors; }
+    const std::vector<uint8_t>& DdpSequences() const { return ddp_.sequences; }
+
+    std::vector<Frame> ddpFrames, ftFrames;
+    int ftErrors = 0;
+
+private:
+    static std::vector<Frame> Read(QUdpSocket& s) {
+        std::vector<Frame> out;
+        while (s.hasPendingDatagrams()) {
+            Frame d(size_t(std::max<qint64>(0, s.pendingDatagramSize())));
+            s.readDatagram(reinterpret_cast<char*>(d.data()), qint64(d.size()));
+            out.push_back(std::move(d));
+        }
+        return out;
+    }
+    QUdpSocket ddpSocket_, ftSocket_;
+    test::DdpDecoder ddp_;
+};
+
+class LedOutput : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_FALSE(E2eDisplay().isEmpty()) << "needs the Xvfb display of scripts/test";
+        port = FreePort();
+        ws.WriteSettings({{"Start", "0"},
+                          {"Schedule", "2"},
+                          {"PortNumber", QString::number(port)},
+                          {"commentcolor_e", "2"},
+                          {"commentcolor_d", "1"},
+                          {"commentcolor_b", "0"},
+                          {"animatecolor_e", "2"},
+                          {"animatecolor_d", "1"},
+                          {"animatecolor_b", "0"},
+                          {"commentspeed", "20"}});
+        ASSERT_TRUE(board.Start({"--ddp", QString("127.0.0.1:%1").arg(rx.DdpPort()), "--flaschen",
+                                 QString("127.0.0.1:%1").arg(rx.FlaschenPort())}));
+        ASSERT_TRUE(client.Connect(port));
+    }
+
+    Receivers rx;
+    Workspace ws;
+    int port = 0;
+    BoardProcess board{ws};
+    WireClient client;
+};
+
+TEST_F(LedOutput, SlideArrivesAsThePanelShowsItAndIsRepeated) {
+    ScreenWords screen{};
+    for (int c = 0; c < kColumns; ++c) screen[c] = (1u << (31 - c % 32)) | (c == 0 ? ~0u : 0u) | 1u;
+    ASSERT_TRUE(client.SendFrame(std::string(kTagSlide) + EncodeSlide(screen)));
+    std::string reply;
+    ASSERT_TRUE(client.Receive(reply, kWait));
+
+    PanelDots expected{};
+    for (int c = 0; c < kColumns; ++c)
+        for (int r = 0; r < kRows; ++r) expected[c][r] = (screen[c] >> (31 - r)) & 1;
+    auto showsSlide = [&](const std::vector<Frame>& frames) {
+        return !frames.empty() && LitDots(frames.back()) == expected;
+    };
+    ASSERT_TRUE(rx.WaitUntil([&] { return showsSlide(rx.ddpFrames) && showsSlide(rx.ftFrames); }))
+        << (rx.ddpFrames.empty() ? std::string("no DDP frame")
+                                 : DotsToText(LitDots(rx.ddpFrames.back())));
+    EXPECT_TRUE(rx.DdpErrors().empty()) << rx.DdpErrors().front();
+    EXPECT_EQ(rx.ftErrors, 0);
+    // Unlit dots go out black (UnlitBlack defaults to 1); lit ones in the lit colour.
+    EXPECT_EQ(Pixel(rx.ddpFrames.back(), 1, 0), 0u);
+    EXPECT_EQ(Pixel(rx.ddpFrames.back(), 0, 5), kLit);
+    EXPECT_EQ(rx.ddpFrames.back(), rx.ftFrames.back());
+
+    // The screen shows the same dots.
+    PanelDots seen{};
+    EXPECT_TRUE(
+        WaitForDots([&](const PanelDots& d) { return d == expected; }, kLit, kBack, kWait, &seen))
+        << DotsToText(seen);
+
+    // A still picture comes again about once a second.
+    const size_t before = rx.ddpFrames.size();
+    ASSERT_TRUE(rx.WaitUntil([&] { return rx.ddpFrames.size() >= before + 2; }));
+    EXPECT_TRUE(showsSlide(rx.ddpFrames));
+    for (uint8_t s : rx.DdpSequences()) EXPECT_TRUE(s >= 1 && s <= 15);
+}
+
+TEST_F(LedOutput, ScrollingCommentArrivesFrameByFrame) {
+    ASSERT_TRUE(client.SendFrame(std::string(kTagComment) + "Glint 123"));
+    std::string reply;
+    bool answered = false;
+    ASSERT_TRUE(rx.WaitUntil(
+        [&] {
+            if (!answered) answered = client.Receive(reply, 1);
+            return answered;
+        },
+        60000));
+    rx.WaitUntil([] { return false; }, 300);  // the last frames still on their way
+    EXPECT_TRUE(rx.DdpErrors().empty()) << rx.DdpErrors().front();
+    EXPECT_EQ(rx.ftErrors, 0);
+
+    // Drop repeats; every change is the picture moved left by whole columns.
+    std::vector<PanelDots> changes;
+    for (const Frame& f : rx.ddpFrames)
+        if (changes.empty() || LitDots(f) != changes.back()) changes.push_back(LitDots(f));
+    ASSERT_GT(changes.size(), 20u) << "the comment scrolled through in only a few frames";
+    int lit = 0;
+    for (size_t i = 1; i < changes.size(); ++i) {
+        const PanelDots& a = changes[i - 1];
+        const PanelDots& b = changes[i];
+        bool shifted = false;
+        for (int k = 1; k < kColumns && !shifted; ++k) {
+            shifted = true;
+            for (int c = 0; c + k < kColumns && shifted; ++c) shifted = a[c + k] == b[c];
+        }
+        EXPECT_TRUE(shifted) << "frame " << i << " is not the previous one scrolled left\n"
+                             << DotsToText(a) << "\n"
+                             << DotsToText(b);
+        for (const auto& col : b)
+            for (bool dot : col) lit += dot;
+    }
+    EXPECT_GT(lit, 0) << "the comment never showed";
+    // The FlaschenTaschen receiver saw the same pictures.
+    ASSERT_FALSE(rx.ftFrames.empty());
+    for (const Frame& f : rx.ftFrames) {
+        bool found = false;
+        for (const Frame& g : rx.ddpFrames) found = found || g == f;
+        EXPECT_TRUE(found);
+    }
+}
+
+}  // namespace
