@@ -3,7 +3,12 @@
 // process answers "ok" at once. Reports median and 99th percentile per send.
 // The second case writes header and text apart with Nagle left on, the way a
 // naive sender would, to show what the single write and low delay save.
+#include <arpa/inet.h>
 #include <benchmark/benchmark.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QHostAddress>
@@ -11,6 +16,7 @@
 #include <algorithm>
 #include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "connect_socket.h"
@@ -119,5 +125,63 @@ BENCHMARK(BM_RoundTripSplitWritesNagleOn)
     ->UseManualTime()
     ->Iterations(100)
     ->Unit(benchmark::kMicrosecond);
+
+// The floor: the same bytes over loopback TCP between two plain blocking
+// sockets, the answer written by a thread that does nothing else.
+void BM_PlainSocketPingPong(benchmark::State& state) {
+    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof addr;
+    ::bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    ::listen(listener, 1);
+    ::getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &len);
+    const int client = ::socket(AF_INET, SOCK_STREAM, 0);
+    const int one = 1;
+    ::setsockopt(client, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    ::connect(client, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    const int server = ::accept(listener, nullptr, nullptr);
+    ::setsockopt(server, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+
+    const std::string text = SlideText();
+    const size_t frame = text.size() + 3;  // header, text, terminator
+    std::thread echo([&] {
+        std::vector<char> buf(frame);
+        for (;;) {
+            size_t got = 0;
+            while (got < frame) {
+                const ssize_t n = ::read(server, buf.data() + got, frame - got);
+                if (n <= 0) return;
+                got += size_t(n);
+            }
+            const char ok[5] = {0, 3, 'o', 'k', 0};
+            if (::write(server, ok, sizeof ok) != sizeof ok) return;
+        }
+    });
+    std::vector<char> out(frame, 0), in(5);
+    std::copy(text.begin(), text.end(), out.begin() + 2);
+    std::vector<double> samples;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        if (::write(client, out.data(), frame) != ssize_t(frame)) break;
+        size_t got = 0;
+        while (got < in.size()) {
+            const ssize_t n = ::read(client, in.data() + got, in.size() - got);
+            if (n <= 0) break;
+            got += size_t(n);
+        }
+        const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+        state.SetIterationTime(elapsed.count());
+        samples.push_back(elapsed.count() * 1e6);
+    }
+    ::shutdown(client, SHUT_RDWR);
+    echo.join();
+    ::close(client);
+    ::close(server);
+    ::close(listener);
+    ReportPercentiles(state, samples);
+}
+BENCHMARK(BM_PlainSocketPingPong)->UseManualTime()->Iterations(5000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -1,0 +1,41 @@
+// The reference for the process figures: the least a Qt window costs. It
+// shows one window over the screen and, 20 times a second, repaints one small
+// square, as the signboard repaints its changed dots.
+#include <QApplication>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QTimer>
+#include <QWidget>
+
+namespace {
+
+class Square : public QWidget {
+public:
+    int tick = 0;
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        QPainter painter(this);
+        painter.fillRect(event->rect(), tick % 2 ? Qt::red : Qt::black);
+    }
+};
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    Square window;
+    window.setWindowFlag(Qt::FramelessWindowHint);
+    window.setAttribute(Qt::WA_OpaquePaintEvent);
+    if (QScreen* s = window.screen()) window.setGeometry(s->geometry());
+    window.show();
+    QTimer timer;
+    timer.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        ++window.tick;
+        window.update(500, 380, 40, 40);
+    });
+    timer.start(50);
+    return app.exec();
+}
