@@ -68,7 +68,8 @@ void LedOutputSender::Lookup(size_t index) {
         return;
     }
     // Asynchronous: painting goes on while a slow or dead name server answers.
-    QHostInfo::lookupHost(t.host, this, [this, index](const QHostInfo& info) {
+    const int id = QHostInfo::lookupHost(t.host, this, [this, index](const QHostInfo& info) {
+        std::erase(lookups_, info.lookupId());
         Target& target = targets_[index];
         if (info.error() != QHostInfo::NoError || info.addresses().isEmpty()) {
             Warn(target, info.errorString());
@@ -82,6 +83,11 @@ void LedOutputSender::Lookup(size_t index) {
             }
         if (haveFrame_) SendFrame();
     });
+    lookups_.push_back(id);
+}
+
+LedOutputSender::~LedOutputSender() {
+    for (int id : lookups_) QHostInfo::abortHostLookup(id);
 }
 
 void LedOutputSender::FollowPaints(QObject& window, std::function<void()> painted) {

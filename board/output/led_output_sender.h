@@ -38,8 +38,12 @@ public:
     // Targets from the settings, or from the command line where given.
     explicit LedOutputSender(const OutputSettings& settings, const LedOutputTargets& targets = {},
                              QObject* parent = nullptr);
+    // Abandons host lookups still running, so none answers a sender that is gone.
+    ~LedOutputSender() override;
 
     bool Enabled() const { return !targets_.empty(); }
+    // True while a host name is still being looked up.
+    bool LookupsPending() const { return !lookups_.empty(); }
 
     // Called after every paint. Sends when the dots changed; a frame the
     // panel would not paint leaves the last one standing.
@@ -83,6 +87,7 @@ private:
     uint8_t sequence_ = 0;
     QObject* window_ = nullptr;
     std::function<void()> painted_;
+    std::vector<int> lookups_;  // ids of host lookups not yet answered
 };
 
 }  // namespace glint

@@ -19,8 +19,9 @@ QCoreApplication& App() {
     static int argc = 1;
     static char name[] = "output_sender_tests";
     static char* argv[] = {name, nullptr};
-    static QCoreApplication app(argc, argv);
-    return app;
+    // Never destroyed: Qt's lookup threads may outlive static destruction.
+    static auto* app = new QCoreApplication(argc, argv);
+    return *app;
 }
 
 struct Receiver {
@@ -145,6 +146,8 @@ TEST(LedOutputSender, OffByDefaultAndADeadTargetLeavesTheOtherWorking) {
     EXPECT_EQ(PixelAt(img->pixels, 0, 11), 0xFF0000u);  // 20 = bits 4 and 2: rows 11 and 13
     EXPECT_EQ(PixelAt(img->pixels, 0, 13), 0xFF0000u);
     EXPECT_EQ(PixelAt(img->pixels, 0, 12), 0u);
+    // The failed lookup has answered (and been survived) before the test ends.
+    EXPECT_TRUE(WaitFor([&] { return !sender.LookupsPending(); }));
 }
 
 TEST(LedOutputOptions, CommandLine) {
