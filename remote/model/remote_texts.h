@@ -20,10 +20,6 @@ inline constexpr char kStatus[] = "状態";
 inline constexpr char kConnectFailed[] = "接続に失敗しました。";
 inline constexpr char kClockShowing[] = "時計表示中です。";
 
-inline constexpr char kEnterInteger[] = "整数を入力してください。";
-// %1 and %2 are the range's ends.
-inline constexpr char kEnterIntegerRange[] = "%1 から %2 までの整数を入力してください。";
-
 inline constexpr char kStandard[] = "標準";
 inline constexpr char kSplit[] = "スプリット";
 inline constexpr char kSend[] = "送信";
