@@ -26,6 +26,9 @@ QSettingsProfileStore::QSettingsProfileStore(const QString& application)
     : settings_(QSettings::NativeFormat, QSettings::UserScope, QString::fromLatin1(kOrganisation),
                 application) {}
 
+QSettingsProfileStore::QSettingsProfileStore(const SettingsFilePath& file)
+    : settings_(file.path, QSettings::NativeFormat) {}
+
 std::optional<std::string> QSettingsProfileStore::Read(std::string_view section,
                                                        std::string_view name) const {
     const QVariant v = settings_.value(Key(section, name));

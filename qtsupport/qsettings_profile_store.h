@@ -12,9 +12,16 @@ namespace glint {
 
 inline constexpr char kOrganisation[] = "Kestrel";
 
+// A settings file named by its path instead of by the program's name.
+struct SettingsFilePath {
+    QString path;
+};
+
 class QSettingsProfileStore : public ProfileStore {
 public:
     explicit QSettingsProfileStore(const QString& application);
+    // The same INI text at this path (a demo's own settings, say).
+    explicit QSettingsProfileStore(const SettingsFilePath& file);
 
     // Strings come back as cp932; a value the code page cannot hold reads as
     // missing, so the caller's default applies.
