@@ -4,12 +4,13 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ani_format.h"
+#include "atomic_file.h"
 #include "cp932.h"
 
 namespace {
@@ -95,9 +96,7 @@ const char kSettings[] =
     "AnimateSelect=1100000000\n";
 
 bool WriteBytes(const std::filesystem::path& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << bytes;
-    return bool(out.flush());
+    return glint::WriteFileAtomically(path.string(), std::string_view(bytes));
 }
 
 }  // namespace
