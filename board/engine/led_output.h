@@ -70,6 +70,10 @@ bool ShownLedFrame(const DisplayState& d, const PanelColours& colours, const Pai
 // order the LEDs are wired.
 LedFrame ArrangeLedFrame(const LedFrame& frame, int brightness, LedLayout layout);
 
+// Turns serpentine wiring order into row order and back (the same operation):
+// every second row of `width` x `height` RGB dots reversed in place.
+void ReverseOddRows(uint8_t* rgb, int width, int height);
+
 // --- DDP (Distributed Display Protocol) ---
 inline constexpr int kDdpHeaderBytes = 10;
 inline constexpr int kDdpMaxData = 1440;       // 480 RGB pixels per packet
@@ -90,5 +94,44 @@ inline uint8_t NextDdpSequence(uint8_t sequence) {
 // --- FlaschenTaschen ---
 // The frame as one binary PPM (P6, 48 x 32, maxval 255): the whole datagram.
 std::vector<uint8_t> EncodeFlaschenFrame(const LedFrame& pixels);
+
+// --- Receiving, as a matrix of any size makes of the datagrams ---
+
+// RGB dots row by row from the top-left, 3 bytes each; starts black.
+struct LedPicture {
+    int width = kPanelColumns;
+    int height = kPanelRows;
+    std::vector<uint8_t> rgb;
+    LedPicture(int w = kPanelColumns, int h = kPanelRows)
+        : width(w), height(h), rgb(size_t(w) * h * kLedChannels, 0) {}
+};
+
+enum class LedFeed {
+    Ignored,    // well formed but not display data for us (query, reply, other output)
+    Stored,     // data kept for the next push
+    Shown,      // the picture changed: a DDP push, or a FlaschenTaschen image
+    Malformed,  // dropped
+};
+
+// A DDP display: data packets (RGB 8-bit, output 1 or "all") fill a buffer
+// at their byte offset, clipped to the display; a packet with the push flag
+// copies the buffer into the picture.
+class DdpReceiver {
+public:
+    DdpReceiver(int width = kPanelColumns, int height = kPanelRows)
+        : buffer_(width, height), picture_(width, height) {}
+    LedFeed Feed(const uint8_t* data, size_t size);
+    const LedPicture& Picture() const { return picture_; }
+
+private:
+    LedPicture buffer_;
+    LedPicture picture_;
+};
+
+// A FlaschenTaschen display: draws one datagram (binary PPM, P6, any size,
+// maxval up to 255, placed by an "#FT: x y z" header comment or an "x y z"
+// footer) onto `picture`, clipped to it. Shown, or Malformed leaving the
+// picture as it was.
+LedFeed DrawFlaschenDatagram(const uint8_t* data, size_t size, LedPicture& picture);
 
 }  // namespace glint
