@@ -14,6 +14,7 @@ bool WriteAll(int fd, const uint8_t* data, size_t count) {
     while (done < count) {
         ssize_t n = ::write(fd, data + done, count - done);
         if (n < 0 && errno == EINTR) continue;
+        if (n == 0) errno = EIO;
         if (n <= 0) return false;
         done += static_cast<size_t>(n);
     }
@@ -38,15 +39,27 @@ bool WriteFileAtomically(const std::string& path, std::span<const uint8_t> bytes
     if (fd < 0) return false;
     bool ok = ::fchmod(fd, NewFileMode(path)) == 0 && WriteAll(fd, bytes.data(), bytes.size()) &&
               ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
-    if (ok) ok = ::rename(temp.c_str(), path.c_str()) == 0;
-    if (!ok) ::unlink(temp.c_str());
+    // errno of the first step that failed, for the caller's message.
+    int error = ok ? 0 : errno;
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        error = errno;
+    }
+    if (ok && ::rename(temp.c_str(), path.c_str()) != 0) {
+        ok = false;
+        error = errno;
+    }
+    if (!ok) {
+        ::unlink(temp.c_str());
+        errno = error;
+    }
     return ok;
 }
 
 bool WriteFileAtomically(const std::string& path, std::string_view bytes) {
     return WriteFileAtomically(
-        path, std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+        path,
+        std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
 }
 
 }  // namespace glint

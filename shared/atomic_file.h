@@ -11,9 +11,10 @@
 
 namespace glint {
 
-// Writes bytes to path atomically. False on any failure; the target is then
-// untouched and no temporary file is left behind. A new file gets the mode a
-// plain create would give; an existing file keeps its mode.
+// Writes bytes to path atomically. False on any failure, with errno telling
+// why; the target is then untouched and no temporary file is left behind. A
+// new file gets the mode a plain create would give; an existing file keeps
+// its mode.
 bool WriteFileAtomically(const std::string& path, std::span<const uint8_t> bytes);
 bool WriteFileAtomically(const std::string& path, std::string_view bytes);
 

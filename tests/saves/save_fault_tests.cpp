@@ -4,6 +4,7 @@
 // The full disk is a real one as far as the writer can tell: the file size
 // limit of this process (RLIMIT_FSIZE) makes write() fail with EFBIG, and it
 // holds for root too, unlike file modes.
+#include <errno.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -97,17 +98,19 @@ protected:
 struct Fault {
     const char* name;
     std::function<std::shared_ptr<void>(const std::string& dir)> apply;  // undone on release
+    int error;  // errno the failed write leaves
     bool needsUserWithoutRoot = false;
 };
 
 const std::vector<Fault>& Faults() {
     static const std::vector<Fault> faults = {
         {"disk full from the first byte",
-         [](const std::string&) { return std::make_shared<DiskFullAfter>(0); }},
+         [](const std::string&) { return std::make_shared<DiskFullAfter>(0); }, EFBIG},
         {"disk full part way",
-         [](const std::string&) { return std::make_shared<DiskFullAfter>(1000); }},
+         [](const std::string&) { return std::make_shared<DiskFullAfter>(1000); }, EFBIG},
         {"folder not writable",
-         [](const std::string& dir) { return std::make_shared<ReadOnlyFolder>(dir); }, true},
+         [](const std::string& dir) { return std::make_shared<ReadOnlyFolder>(dir); }, EACCES,
+         true},
     };
     return faults;
 }
@@ -122,7 +125,10 @@ TEST_F(SaveFault, AtomicWriteFailsWholeAndLeavesTheOldFile) {
         ASSERT_TRUE(WriteFileAtomically(target, old));
         {
             auto applied = fault.apply(dir_);
+            errno = 0;
             EXPECT_FALSE(WriteFileAtomically(target, fresh));
+            // The reason survives the clean-up, for the caller's message.
+            EXPECT_EQ(errno, fault.error);
         }
         EXPECT_EQ(ReadAll(target), old);
         EXPECT_EQ(Names(dir_), std::set<std::string>{"file.bin"});
@@ -138,6 +144,7 @@ TEST_F(SaveFault, AtomicWriteThatCannotReplaceItsTargetLeavesNothingBehind) {
     fs::create_directory(target);
     std::ofstream(target + "/inside") << "kept";
     EXPECT_FALSE(WriteFileAtomically(target, std::string("new")));
+    EXPECT_EQ(errno, EISDIR);
     EXPECT_TRUE(fs::is_directory(target));
     EXPECT_EQ(ReadAll(target + "/inside"), "kept");
     EXPECT_EQ(Names(dir_), std::set<std::string>{"taken"});
