@@ -1,32 +1,61 @@
 // Glint_board: the LED signboard. Settings live in Kestrel/Glint_board.
 #include <QApplication>
 #include <cstdio>
+#include <memory>
 
 #include "board_application.h"
+#include "board_options.h"
 #include "clock.h"
+#include "demo_folder.h"
 #include "freetype_glyph_source.h"
 #include "led_output_sender.h"
 #include "qsettings_profile_store.h"
+#include "screen_settings.h"
 #include "signboard_dlg.h"
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     glint::SetUpBoardApplication(app);
 
-    // --ddp / --flaschen HOST[:PORT] mirror the panel to LED matrices for this run.
-    glint::LedOutputTargets ledTargets;
-    if (QString error; !glint::ParseLedOutputOptions(app.arguments(), ledTargets, error)) {
-        std::fprintf(stderr, "Glint_board: %s\n", qPrintable(error));
-        return 2;
+    using Outcome = glint::ParsedBoardOptions::Outcome;
+    const glint::ParsedBoardOptions parsed = glint::ParseBoardOptions(app.arguments());
+    if (parsed.outcome == Outcome::Help) {
+        std::fputs(qPrintable(glint::BoardOptionsHelp()), stdout);
+        return 0;
+    }
+    if (parsed.outcome == Outcome::Error) {
+        std::fprintf(stderr, "Glint_board: %s\nTry 'Glint_board --help'.\n",
+                     qPrintable(parsed.error));
+        return glint::kBadOptionsExit;
+    }
+    const glint::BoardOptions& options = parsed.options;
+
+    std::unique_ptr<glint::QSettingsProfileStore> store;
+    if (options.demo) {
+        // The demo runs in its own folder on its own settings file.
+        QString error;
+        const QString settings = glint::EnterDemoFolder(QApplication::applicationDirPath(), error);
+        if (settings.isEmpty()) {
+            std::fprintf(stderr, "Glint_board: --demo: %s\n", qPrintable(error));
+            return 1;
+        }
+        store = std::make_unique<glint::QSettingsProfileStore>(glint::SettingsFilePath{settings});
+    } else {
+        store = std::make_unique<glint::QSettingsProfileStore>(QStringLiteral("Glint_board"));
     }
 
-    glint::QSettingsProfileStore store(QStringLiteral("Glint_board"));
+    const glint::WindowPlacement placement =
+        glint::ResolvePlacement(glint::LoadScreenSettings(*store), options);
     glint::SystemClock clock;
     glint::FreeTypeGlyphSourceFactory glyphs;
-    glint::CSignboardDlg dialog(store, clock, {.glyphs = &glyphs});
+    glint::CSignboardDlg dialog(*store, clock,
+                                {.glyphs = &glyphs,
+                                 .fit = placement.fit,
+                                 .screen = placement.screen,
+                                 .window = placement.window});
     QObject::connect(&dialog, &glint::CSignboardDlg::finished, &app, &QApplication::quit,
                      Qt::QueuedConnection);
-    glint::LedOutputSender ledOutput(glint::LoadOutputSettings(store), ledTargets);
+    glint::LedOutputSender ledOutput(glint::LoadOutputSettings(*store), options.ledTargets);
     ledOutput.FollowPaints(dialog, [&] {
         glint::PaintParams params;
         params.systemWindowColour = dialog.board().systemWindowColour;

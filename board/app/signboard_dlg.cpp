@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPalette>
@@ -54,16 +55,9 @@ CSignboardDlg::~CSignboardDlg() {
 }
 
 void CSignboardDlg::Start() {
-    if (options_.geometry) {
-        setGeometry(*options_.geometry);
-        show();
-    } else {
-        // Cover the screen even where no window manager maximises the window.
-        if (QScreen* s = screen()) setGeometry(s->geometry());
-        showMaximized();
-    }
-
     panel_.SetFixedOrigin(DialogUnits(TemplateFont()).Point(kPanelGroupX, kPanelGroupY));
+    panel_.SetFitted(options_.fit || options_.window);
+    Place();
 
     const DisplaySettings& s = board_.settings;
     board_.SetStripColour(DotStripMain, s.commentcolor_d, UnlitColour);
@@ -72,6 +66,34 @@ void CSignboardDlg::Start() {
 
     const int mode = ChooseRunMode();
     StartRunMode(mode);
+}
+
+void CSignboardDlg::Place() {
+    if (options_.geometry) {
+        setGeometry(*options_.geometry);
+        show();
+        return;
+    }
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    QScreen* target = options_.screen >= 0 && options_.screen < screens.size()
+                          ? screens[options_.screen]
+                          : QGuiApplication::primaryScreen();
+    if (target) setScreen(target);
+    if (options_.window) {
+        // A window to move and resize on a desk; never smaller than the
+        // smallest panel.
+        setWindowFlags(Qt::Window);
+        const PanelGeometry smallest = FittedPanelGeometry(0, 0);
+        setMinimumSize(smallest.width, smallest.height);
+        QRect frame(QPoint(), options_.window->expandedTo(minimumSize()));
+        if (target) frame.moveCenter(target->availableGeometry().center());
+        setGeometry(frame);
+        show();
+        return;
+    }
+    // Cover the screen even where no window manager maximises the window.
+    if (target) setGeometry(target->geometry());
+    showMaximized();
 }
 
 int CSignboardDlg::ChooseRunMode() {

@@ -7,6 +7,7 @@
 
 #include <QPoint>
 #include <QRect>
+#include <QSize>
 #include <QWidget>
 #include <optional>
 
@@ -36,6 +37,15 @@ struct SignboardOptions {
     // Where the glyph fonts come from (must outlive the window); none: the
     // board has no fonts and every text asks for one.
     GlyphSourceFactory* glyphs = nullptr;
+    // The panel scaled to the largest size that fits the window, centred,
+    // instead of the fixed panel at the fixed origin.
+    bool fit = false;
+    // The screen to cover, as QGuiApplication::screens() lists them (the
+    // primary first); one that does not exist means the primary screen.
+    int screen = 0;
+    // A normal window with a frame, resizable, of this size on that screen,
+    // instead of the whole screen; its panel fits it.
+    std::optional<QSize> window = std::nullopt;
 };
 
 class CSignboardDlg : public QWidget {
@@ -55,6 +65,7 @@ public:
     Board& board() { return board_; }
     const QtBoardHost& host() const { return host_; }
     QPoint PanelOrigin() const { return panel_.Origin(); }
+    const PanelGeometry& PanelLayout() const { return panel_.Geometry(); }
     bool SequencerRunning() const { return sequencer_.IsRunning(); }
     bool SchedulePlayerRunning() const { return schedulePlayer_.IsRunning(); }
     bool IsNormalMode() const { return !board_.flags.scheduleMode && !runAsServer_; }
@@ -71,6 +82,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    void Place();
     int ChooseRunMode();
     void StartRunMode(int mode);
     void OnLeftClick();

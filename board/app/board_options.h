@@ -1,0 +1,52 @@
+// Glint_board's command line. Options change this run only; nothing is
+// stored. --fit, --screen and --window take the place of the Display section
+// of the settings file; --ddp and --flaschen that of the Output section.
+#pragma once
+
+#include <QSize>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+#include "led_output_sender.h"
+#include "screen_settings.h"
+
+namespace glint {
+
+// Exit status for a command line the board cannot run with.
+inline constexpr int kBadOptionsExit = 2;
+
+struct BoardOptions {
+    bool fit = false;             // --fit
+    std::optional<int> screen;    // --screen N
+    std::optional<QSize> window;  // --window WxH
+    bool demo = false;            // --demo
+    LedOutputTargets ledTargets;  // --ddp, --flaschen
+};
+
+struct ParsedBoardOptions {
+    enum class Outcome { Run, Help, Error };
+    Outcome outcome = Outcome::Run;
+    BoardOptions options;
+    QString error;  // one line, for Error
+};
+
+// Reads the program's arguments (the program name first, as
+// QCoreApplication::arguments gives them). Unknown options and stray
+// arguments are errors.
+ParsedBoardOptions ParseBoardOptions(const QStringList& arguments);
+
+// The --help text: every option with what it does.
+QString BoardOptionsHelp();
+
+// Where the window goes this run.
+struct WindowPlacement {
+    bool fit = false;             // the panel scaled to the window, centred
+    int screen = 0;               // index into the screens; a missing one is the primary
+    std::optional<QSize> window;  // a resizable window of this size instead of the whole screen
+};
+
+// The Display section with the options laid over it.
+WindowPlacement ResolvePlacement(const ScreenSettings& stored, const BoardOptions& options);
+
+}  // namespace glint
