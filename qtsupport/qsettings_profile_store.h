@@ -1,10 +1,16 @@
-// ProfileStore on QSettings: organisation "Kestrel", the program's name as the
-// application, the INI text file in the user's config folder, so the file is
+// ProfileStore on the INI settings file that QSettings keeps: organisation
+// "Kestrel", the program's name as the application, so the file is
 // $XDG_CONFIG_HOME/Kestrel/<application>.conf. Sections are groups.
+//
+// QSettings reads the file; the store writes it itself, in the same INI form,
+// through WriteFileAtomically, so a save that fails (a full disk, a folder that
+// cannot be written) leaves the old file whole and is reported by
+// LastWriteError.
 #pragma once
 
-#include <QSettings>
+#include <QMap>
 #include <QString>
+#include <QVariant>
 
 #include "profile_store.h"
 
@@ -27,18 +33,33 @@ public:
     // missing, so the caller's default applies.
     std::optional<std::string> Read(std::string_view section, std::string_view name) const override;
     // Written through to the file at once, like a registry value; inside
-    // BeginWrites/EndWrites the file is written once, at the end. QSettings
-    // writes the file through a temporary file renamed over it, so a crash
-    // leaves the old file or the new one, never half of one.
+    // BeginWrites/EndWrites the file is written once, at the end. Values
+    // another program wrote to the file meanwhile are kept.
     void Write(std::string_view section, std::string_view name, const std::string& value) override;
-    void BeginWrites() override { ++batchDepth_; }
+    void BeginWrites() override;
     void EndWrites() override;
+    std::optional<ProfileWriteError> LastWriteError() const override { return lastError_; }
 
-    QString FileName() const { return settings_.fileName(); }
+    // Values that are not cp932 texts (paths), by "Section/Name" key; SetValue
+    // writes like Write.
+    QVariant Value(const QString& key) const { return values_.value(key); }
+    void SetValue(const QString& key, const QVariant& value);
+
+    QString FileName() const { return file_; }
 
 private:
-    mutable QSettings settings_;
+    void Save();
+
+    QString file_;
+    QMap<QString, QVariant> values_;   // the file as last read, with this store's changes
+    QMap<QString, QVariant> pending_;  // changes the file does not hold yet
     int batchDepth_ = 0;
+    std::optional<ProfileWriteError> lastError_;
 };
+
+// The INI text QSettings writes for these values ("Section/Name" keys, keys
+// without a section under [General]); QSettings reads every value back as it
+// was given.
+QByteArray SettingsIniText(const QMap<QString, QVariant>& values);
 
 }  // namespace glint

@@ -1,5 +1,6 @@
 #include "profile_store.h"
 
+#include <cerrno>
 #include <charconv>
 
 namespace glint {
@@ -19,6 +20,24 @@ std::optional<int32_t> ParseStoredInt(std::string_view text) {
     // The store keeps 32-bit registry integers: larger values wrap like a DWORD.
     uint32_t bits = static_cast<uint32_t>(negative ? 0ULL - magnitude : magnitude);
     return static_cast<int32_t>(bits);
+}
+
+std::string SettingsSaveFailedText(const ProfileWriteError& error) {
+    std::string text = "設定を保存できませんでした。";
+    switch (error.error) {
+        case ENOSPC:
+        case EDQUOT:
+            text = "ディスクがいっぱいのため、設定を保存できませんでした。";
+            break;
+        case EACCES:
+        case EPERM:
+        case EROFS:
+            text = "書き込みが許可されていないため、設定を保存できませんでした。";
+            break;
+        default:
+            break;
+    }
+    return text + "\n" + error.file;
 }
 
 int32_t ProfileStore::GetInt(std::string_view section, std::string_view name, int32_t def) const {

@@ -12,6 +12,12 @@
 
 namespace glint {
 
+// A settings file that could not be written; the old file stays as it was.
+struct ProfileWriteError {
+    std::string file;  // its path (UTF-8)
+    int error = 0;     // errno of the failed write
+};
+
 class ProfileStore {
 public:
     virtual ~ProfileStore() = default;
@@ -34,7 +40,17 @@ public:
     // store's file together, once, at the outermost EndWrites. Pairs may nest.
     virtual void BeginWrites() {}
     virtual void EndWrites() {}
+
+    // Why the latest write of a file-backed store's file failed: the one at
+    // the outermost EndWrites, or that of a Write outside any batch. nullopt
+    // when it succeeded (or nothing needed writing since BeginWrites).
+    virtual std::optional<ProfileWriteError> LastWriteError() const { return std::nullopt; }
 };
+
+// The message the programs show (caption kSettingsSaveFailedCaption) when
+// their settings could not be saved; UTF-8.
+inline constexpr char kSettingsSaveFailedCaption[] = "エラー発生！";
+std::string SettingsSaveFailedText(const ProfileWriteError& error);
 
 // Holds a store's writes for the lifetime of the scope (BeginWrites/EndWrites).
 class ProfileWriteBatch {
@@ -55,10 +71,8 @@ std::optional<int32_t> ParseStoredInt(std::string_view text);
 // In-memory store for tests; keeps the order of writes for inspection.
 class MemoryProfileStore : public ProfileStore {
 public:
-    std::optional<std::string> Read(std::string_view section,
-                                     std::string_view name) const override;
-    void Write(std::string_view section, std::string_view name,
-               const std::string& value) override;
+    std::optional<std::string> Read(std::string_view section, std::string_view name) const override;
+    void Write(std::string_view section, std::string_view name, const std::string& value) override;
 
     struct Entry {
         std::string section, name, value;

@@ -1,10 +1,14 @@
 // The settings store against the real INI file: what one QSettings object
 // writes, a fresh one reads back, and hand-edited files load as the engine expects.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QFile>
+#include <QRect>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <ctime>
 
 #include "cp932.h"
 #include "display_settings.h"
@@ -115,6 +119,91 @@ TEST_F(QSettingsStoreTest, TextWithoutACp932FormReadsAsMissing) {
     QSettingsProfileStore store(kApp);
     EXPECT_EQ(store.Read("Data", "CommentSelect"), std::nullopt);
     EXPECT_EQ(LoadSettings(store).CommentSelect, "1111111111");
+}
+
+// The store writes the file itself; QSettings must read every value back as it
+// was given, and a file the store writes is the file QSettings would write.
+TEST_F(QSettingsStoreTest, FileIsWrittenInTheFormQSettingsWritesAndReads) {
+    const QMap<QString, QVariant> values = {
+        {"Data/PortNumber", 5800},
+        {"Data/Negative", -16},
+        {"Data/Japanese", QStringLiteral("ＭＳ Ｐ明朝 電光掲示板")},
+        {"Data/Empty", QString()},
+        {"Data/Commas", QStringLiteral("1,3,5")},
+        {"Data/Separators", QStringLiteral("a;b=c")},
+        {"Data/Spaces", QStringLiteral(" edge ")},
+        {"Data/Quotes", QStringLiteral("say \"hi\" C:\\path")},
+        {"Data/Controls", QStringLiteral("tab\there\nline\x01"
+                                         "f\x7f")},
+        {"Data/At", QStringLiteral("@home")},
+        {"Data/Emoji", QString::fromUtf8("\xF0\x9F\x98\x80")},
+        {"Data/List", QStringList{QStringLiteral("one"), QStringLiteral("two, three")}},
+        {"Data/Bytes", QByteArray("\x00\xFF raw", 8)},
+        {"Data/Rect", QRect(1, 2, 3, 4)},
+        {"Data/Double", 2.5},
+        {"Recent File List/File1", QStringLiteral("/home/ユーザー/anim 1.ani")},
+        {"Odd Section %/Key with space", 1},
+        {"General/Named", 2},
+        {"TopLevel", 3},
+        {"Deep/Group/Key", 4},
+    };
+    QSettings qt(dir_.path() + "/qt.conf", QSettings::NativeFormat);
+    for (auto it = values.cbegin(); it != values.cend(); ++it) qt.setValue(it.key(), it.value());
+    qt.sync();
+    QFile written(qt.fileName());
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QByteArray text = SettingsIniText(values);
+    EXPECT_EQ(text.toStdString(), written.readAll().toStdString());
+
+    QFile ours(dir_.path() + "/ours.conf");
+    ASSERT_TRUE(ours.open(QIODevice::WriteOnly));
+    ours.write(text);
+    ours.close();
+    const QSettings back(ours.fileName(), QSettings::NativeFormat);
+    EXPECT_EQ(back.allKeys().size(), values.size());
+    for (auto it = values.cbegin(); it != values.cend(); ++it) {
+        const QVariant read = back.value(it.key());
+        // Numbers come back as their text, like every plain INI value.
+        if (it.value().typeId() == QMetaType::Int || it.value().typeId() == QMetaType::Double)
+            EXPECT_EQ(read.toString(), it.value().toString()) << it.key().toStdString();
+        else
+            EXPECT_EQ(read, it.value()) << it.key().toStdString();
+    }
+}
+
+TEST_F(QSettingsStoreTest, SaveKeepsWhatAnotherProgramWroteMeanwhile) {
+    QSettingsProfileStore ours(kApp);
+    {
+        QSettingsProfileStore other(kApp);
+        other.WriteInt("Data", "commentspeed", 120);
+        other.SetValue("Recent File List/File1", QStringLiteral("/tmp/ä.ani"));
+    }
+    ours.WriteInt("Data", "splitspeed", 70);
+    EXPECT_FALSE(ours.LastWriteError());
+    QSettings raw(ConfPath(), QSettings::NativeFormat);
+    EXPECT_EQ(raw.value("Data/commentspeed").toInt(), 120);
+    EXPECT_EQ(raw.value("Data/splitspeed").toInt(), 70);
+    EXPECT_EQ(raw.value("Recent File List/File1").toString(), QStringLiteral("/tmp/ä.ani"));
+    EXPECT_EQ(ours.GetInt("Data", "commentspeed", 0), 120);
+}
+
+TEST_F(QSettingsStoreTest, RewriteIsNeverTakenForTheFileItReplaced) {
+    // QSettings takes a file of the same size and modification time (to the
+    // millisecond) for the one it read before. Each rewrite's time is past
+    // the old file's, even when the old one's lies ahead of the clock.
+    QSettingsProfileStore store(kApp);
+    store.WriteInt("Data", "splitspeed", 10);
+    const QByteArray path = QFile::encodeName(ConfPath());
+    const timespec ahead[2] = {{0, UTIME_OMIT}, {time(nullptr) + 60, 500 * 1000000}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.constData(), ahead, 0), 0);
+    EXPECT_EQ(QSettings(ConfPath(), QSettings::NativeFormat).value("Data/splitspeed").toInt(), 10);
+
+    store.WriteInt("Data", "splitspeed", 11);  // same size
+    struct stat st {};
+    ASSERT_EQ(::stat(path.constData(), &st), 0);
+    EXPECT_GT(int64_t(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000,
+              int64_t(ahead[1].tv_sec) * 1000 + 500);
+    EXPECT_EQ(QSettings(ConfPath(), QSettings::NativeFormat).value("Data/splitspeed").toInt(), 11);
 }
 
 TEST(QtText, ConvertsBothWays) {

@@ -186,9 +186,8 @@ TEST_F(SaveFault, AnimationSaveThatFailsLeavesTheOldAnimation) {
     }
 }
 
-// The board's settings file under fault. QSettings writes through a
-// temporary file renamed over the old one and, with atomic sync required (its
-// default), never falls back to writing the file in place.
+// The board's settings file under fault. The store writes it through a
+// temporary file renamed over the old one, and never in place.
 class SettingsSaveFault : public SaveFault {
 protected:
     void SetUp() override {
@@ -205,36 +204,60 @@ protected:
     std::string Folder() const { return dir_ + "/Kestrel"; }
     std::string Conf() const { return Folder() + "/Glint_board.conf"; }
 
-    // One save, long enough to cross the part-way limit, under the fault.
-    void SaveUnder(const Fault& fault) {
-        auto applied = fault.apply(Folder());
-        QSettingsProfileStore store(QStringLiteral("Glint_board"));
-        store.Write("Data", "CommentSelect", std::string(3000, '1'));
-    }
-
     std::string old_;
 };
 
-TEST_F(SettingsSaveFault, FolderThatCannotBeWrittenOrFullDiskLeaveTheOldFileWhole) {
+TEST_F(SettingsSaveFault, FailedSaveLeavesTheOldFileWholeAndSaysWhy) {
     // The folder case proves the write is not made in place: the file itself
     // stays writable.
     for (const Fault& fault : Faults()) {
-        if (std::string(fault.name) == "disk full part way") continue;  // see below
         SCOPED_TRACE(fault.name);
         if (fault.needsUserWithoutRoot && RootIgnoresModes()) continue;
-        SaveUnder(fault);
+        QSettingsProfileStore store(QStringLiteral("Glint_board"));
+        {
+            auto applied = fault.apply(Folder());
+            // One save, long enough to cross the part-way limit.
+            store.Write("Data", "CommentSelect", std::string(3000, '1'));
+        }
         EXPECT_EQ(ReadAll(Conf()), old_);
         EXPECT_EQ(Names(Folder()), std::set<std::string>{"Glint_board.conf"});
+        const auto failure = store.LastWriteError();
+        ASSERT_TRUE(failure);
+        EXPECT_EQ(failure->file, Conf());
+        EXPECT_EQ(failure->error, fault.error);
+
+        // The store still reads what it was given, and the next save that
+        // goes through writes it too.
+        EXPECT_EQ(store.Read("Data", "CommentSelect"), std::string(3000, '1'));
+        store.Write("Data", "PortNumber", "5801");
+        EXPECT_FALSE(store.LastWriteError());
+        QSettingsProfileStore fresh(QStringLiteral("Glint_board"));
+        EXPECT_EQ(fresh.Read("Data", "CommentSelect"), std::string(3000, '1'));
+        EXPECT_EQ(fresh.GetInt("Data", "PortNumber", 0), 5801);
+        ASSERT_TRUE(WriteFileAtomically(Conf(), old_));
     }
 }
 
-// Fails with Qt 6.4: QSaveFile does not notice that the flush at commit ran
-// out of space, and renames the cut-off temporary file over the settings.
-// Enable once the settings store writes its file through WriteFileAtomically.
-TEST_F(SettingsSaveFault, DISABLED_DiskFillingPartWayLeavesTheOldFileWhole) {
-    SaveUnder(Faults()[1]);
+TEST_F(SettingsSaveFault, BatchReportsTheFailureOfItsOneWrite) {
+    QSettingsProfileStore store(QStringLiteral("Glint_board"));
+    {
+        DiskFullAfter full(100);
+        ProfileWriteBatch batch(store);
+        for (int i = 1; i <= 10; ++i)
+            store.WriteString("Data", "ScheduleComment" + std::to_string(i), "1,2,3,4,5");
+        // Nothing is written before the batch ends.
+        EXPECT_FALSE(store.LastWriteError());
+    }
+    ASSERT_TRUE(store.LastWriteError());
+    EXPECT_EQ(store.LastWriteError()->error, EFBIG);
     EXPECT_EQ(ReadAll(Conf()), old_);
-    EXPECT_EQ(Names(Folder()), std::set<std::string>{"Glint_board.conf"});
+    // A later batch starts clean and saves what the failed one held.
+    {
+        ProfileWriteBatch batch(store);
+        EXPECT_FALSE(store.LastWriteError());
+    }
+    EXPECT_FALSE(store.LastWriteError());
+    EXPECT_NE(ReadAll(Conf()).find("ScheduleComment10=\"1,2,3,4,5\""), std::string::npos);
 }
 
 }  // namespace
