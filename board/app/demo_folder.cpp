@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 
 #include "atomic_file.h"
+#include "qsettings_profile_store.h"  // kOrganisation
 
 namespace glint {
 namespace {
@@ -46,8 +47,10 @@ bool CopyTree(const QString& from, const QString& to, QString& error) {
 }  // namespace
 
 QString UserDemoFolder() {
-    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
-           QStringLiteral("/demo");
+    // Named here rather than taken from the application's names, which only
+    // the program itself sets.
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + u'/' +
+           QString::fromLatin1(kOrganisation) + QStringLiteral("/Glint_board/demo");
 }
 
 QString ShippedDemoFolder(const QString& exeDir) {

@@ -8,7 +8,8 @@
 
 namespace glint {
 
-// The user's copy: <AppDataLocation>/demo, i.e. ~/.local/share/Kestrel/Glint_board/demo.
+// The user's copy: $XDG_DATA_HOME/Kestrel/Glint_board/demo (the data folder
+// defaults to ~/.local/share).
 QString UserDemoFolder();
 
 // The demo the program ships with: <exeDir>/../share/glint/demo where the
