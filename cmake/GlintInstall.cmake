@@ -1,0 +1,52 @@
+# What `cmake --install` puts under the prefix: the four programs, the demo
+# working folder, a desktop entry and icon for each window program, and the
+# file type of animations. Glint_board finds reelcraft beside itself, so every
+# program goes into the same bin folder; the demo sits at ../share/glint/demo
+# from there.
+include(GNUInstallDirs)
+
+set(_pkg ${PROJECT_SOURCE_DIR}/packaging)
+set(_apps io.glint.Board io.glint.Remote io.glint.Reelcraft)
+
+# Everything the install takes from the build: scripts/install builds only this.
+add_custom_target(glint_installed)
+foreach(prog Glint_board Glint_remote reelcraft glint-send)
+  if(TARGET ${prog})
+    install(TARGETS ${prog} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+    add_dependencies(glint_installed ${prog})
+  endif()
+endforeach()
+
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/demo/ DESTINATION ${CMAKE_INSTALL_DATADIR}/glint/demo)
+
+foreach(app ${_apps})
+  install(FILES ${_pkg}/${app}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+  install(FILES ${_pkg}/icons/${app}.svg
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+endforeach()
+install(FILES ${_pkg}/glint.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages)
+
+# The fixed sizes are rendered from the SVGs at build time, so they never
+# drift from the drawings.
+find_program(GLINT_RSVG_CONVERT rsvg-convert)
+if(NOT GLINT_RSVG_CONVERT)
+  message(WARNING "rsvg-convert not found (scripts/setup installs librsvg2-bin): "
+                  "only the scalable icons will be installed")
+  return()
+endif()
+set(_pngs)
+foreach(size 16 32 48 64 128 256)
+  set(_dir ${PROJECT_BINARY_DIR}/icons/${size}x${size}/apps)
+  foreach(app ${_apps})
+    set(_png ${_dir}/${app}.png)
+    add_custom_command(OUTPUT ${_png}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${_dir}
+      COMMAND ${GLINT_RSVG_CONVERT} -w ${size} -h ${size} -o ${_png} ${_pkg}/icons/${app}.svg
+      DEPENDS ${_pkg}/icons/${app}.svg
+      VERBATIM)
+    list(APPEND _pngs ${_png})
+    install(FILES ${_png} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
+  endforeach()
+endforeach()
+add_custom_target(glint_icons ALL DEPENDS ${_pngs})
+add_dependencies(glint_installed glint_icons)
