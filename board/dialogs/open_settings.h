@@ -1,6 +1,7 @@
 // OpenSettings for the signboard window: the settings dialog over the
-// board's current settings and, after OK, the apply step. Nothing is stored
-// when the dialog is cancelled or the window began closing while it ran.
+// board's current settings and, after OK, the apply step, with a warning when
+// the settings file could not be written. Nothing is stored when the dialog
+// is cancelled or the window began closing while it ran.
 #pragma once
 
 #include <QWidget>

@@ -1,23 +1,12 @@
 // Saves under fault: a disk that fills up in the middle of a write, a folder
 // that cannot be written, a target that cannot be replaced. Each time the save
 // reports the failure, the old file is whole and nothing is left beside it.
-// The full disk is a real one as far as the writer can tell: the file size
-// limit of this process (RLIMIT_FSIZE) makes write() fail with EFBIG, and it
-// holds for root too, unlike file modes.
-#include <errno.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <QDir>
-#include <QFile>
 #include <QSettings>
 #include <filesystem>
 #include <fstream>
-#include <functional>
-#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -25,60 +14,13 @@
 #include "ani_format.h"
 #include "atomic_file.h"
 #include "qsettings_profile_store.h"
+#include "save_faults.h"
 
 namespace glint {
 namespace {
 
 namespace fs = std::filesystem;
-
-// While alive, no file of this process can grow past `bytes`.
-class DiskFullAfter {
-public:
-    explicit DiskFullAfter(rlim_t bytes) {
-        ::getrlimit(RLIMIT_FSIZE, &old_);
-        rlimit limit = old_;
-        limit.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-        // A write past the limit then fails with EFBIG instead of ending the process.
-        oldHandler_ = ::signal(SIGXFSZ, SIG_IGN);
-    }
-    ~DiskFullAfter() {
-        ::setrlimit(RLIMIT_FSIZE, &old_);
-        ::signal(SIGXFSZ, oldHandler_);
-    }
-    DiskFullAfter(const DiskFullAfter&) = delete;
-    DiskFullAfter& operator=(const DiskFullAfter&) = delete;
-
-private:
-    rlimit old_{};
-    sighandler_t oldHandler_ = SIG_DFL;
-};
-
-// Takes write permission away from a folder while alive. Root ignores file
-// modes, so the tests that use it only run for other users.
-class ReadOnlyFolder {
-public:
-    explicit ReadOnlyFolder(std::string dir) : dir_(std::move(dir)) { ::chmod(dir_.c_str(), 0555); }
-    ~ReadOnlyFolder() { ::chmod(dir_.c_str(), 0755); }
-    ReadOnlyFolder(const ReadOnlyFolder&) = delete;
-    ReadOnlyFolder& operator=(const ReadOnlyFolder&) = delete;
-
-private:
-    std::string dir_;
-};
-
-bool RootIgnoresModes() { return ::geteuid() == 0; }
-
-std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-std::set<std::string> Names(const std::string& dir) {
-    std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir)) names.insert(entry.path().filename());
-    return names;
-}
+using namespace glint::testing;
 
 class SaveFault : public ::testing::Test {
 protected:
@@ -94,26 +36,6 @@ protected:
 
     std::string dir_;
 };
-
-struct Fault {
-    const char* name;
-    std::function<std::shared_ptr<void>(const std::string& dir)> apply;  // undone on release
-    int error;  // errno the failed write leaves
-    bool needsUserWithoutRoot = false;
-};
-
-const std::vector<Fault>& Faults() {
-    static const std::vector<Fault> faults = {
-        {"disk full from the first byte",
-         [](const std::string&) { return std::make_shared<DiskFullAfter>(0); }, EFBIG},
-        {"disk full part way",
-         [](const std::string&) { return std::make_shared<DiskFullAfter>(1000); }, EFBIG},
-        {"folder not writable",
-         [](const std::string& dir) { return std::make_shared<ReadOnlyFolder>(dir); }, EACCES,
-         true},
-    };
-    return faults;
-}
 
 TEST_F(SaveFault, AtomicWriteFailsWholeAndLeavesTheOldFile) {
     const std::string target = dir_ + "/file.bin";
