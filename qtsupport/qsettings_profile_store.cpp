@@ -317,11 +317,13 @@ void QSettingsProfileStore::Save() {
     if (!WriteFileAtomically(path, std::string_view(text.constData(), size_t(text.size())))) {
         const int error = errno;
         // The changes stay pending: the next save tries them again.
-        lastError_ = ProfileWriteError{file_.toStdString(), error};
+        lastError_ = ProfileWriteError{file_.toStdString(), error, failing_};
+        failing_ = true;
         return;
     }
     pending_.clear();
     lastError_.reset();
+    failing_ = false;
     if (existed) MoveTimePast(path, old);
 }
 

@@ -55,6 +55,7 @@ private:
     QMap<QString, QVariant> pending_;  // changes the file does not hold yet
     int batchDepth_ = 0;
     std::optional<ProfileWriteError> lastError_;
+    bool failing_ = false;  // the latest write failed
 };
 
 // The INI text QSettings writes for these values ("Section/Name" keys, keys

@@ -104,6 +104,7 @@ void CPage_slide::LoadStoredSlot(int slot) {
     Host().Message(this, Ui(remote_text::kBmpCaption),
                    problem ? name + Ui(problem) : Ui(remote_text::kWrongSize));
     slots_.StoreName(Store(), slot, std::string());
+    ReportSettingsSave();
 }
 
 void CPage_slide::MouseMovedTo(QPoint pos) {
@@ -163,12 +164,14 @@ void CPage_slide::RegisterSlot(int slot) {
 void CPage_slide::StoreName(int slot, const QString& path) {
     // A path cp932 cannot spell is shown but not remembered.
     slots_.StoreName(Store(), slot, Cp932FromQString(path).value_or(std::string()));
+    ReportSettingsSave();
 }
 
 void CPage_slide::EmptySlot(int slot) {
     if (!Host().Ask(this, Ui(remote_text::kBmpCaption), Ui(remote_text::kDeleteQuestion))) return;
     slots_.SetPicture(slot, ScreenWords{});
     slots_.StoreName(Store(), slot, std::string());
+    ReportSettingsSave();
     grid_->update();
 }
 

@@ -5,6 +5,7 @@
 #include <QPushButton>
 
 #include "connect_socket.h"
+#include "profile_store.h"
 #include "protocol.h"
 #include "qt_text.h"
 #include "remote_host.h"
@@ -202,6 +203,7 @@ void RemotePage::ApplyConnecting() {
 void RemotePage::AddressEdited(const QString& text) {
     context_.shared->address = EditTextToCp932(text);
     StoreAddress(Store(), context_.shared->address);
+    ReportSettingsSave();
 }
 
 void RemotePage::PortEdited(const QString& text) {
@@ -216,6 +218,15 @@ void RemotePage::PortEdited(const QString& text) {
     portValue_ = std::get<int>(parsed);
     context_.shared->port = portValue_;
     StorePort(Store(), portValue_);
+    ReportSettingsSave();
+}
+
+void RemotePage::ReportSettingsSave() {
+    // Settings are stored at every keystroke: a failure is told once, not
+    // again until a save has gone through.
+    const auto failure = Store().LastWriteError();
+    if (failure && !failure->repeated)
+        Host().Message(this, Ui(kSettingsSaveFailedCaption), Ui(SettingsSaveFailedText(*failure)));
 }
 
 void RemotePage::ClockClicked(bool checked) {

@@ -69,6 +69,9 @@ protected:
     WaitState& Wait() { return *wait_; }
     RemoteHost& Host() { return *context_.host; }
     ProfileStore& Store() { return *context_.store; }
+    // After a settings write: tells the user when the settings file could not
+    // be written.
+    void ReportSettingsSave();
     QLineEdit* HiddenEdit() { return hidden_; }
 
 private:

@@ -14,8 +14,9 @@ namespace glint {
 
 // A settings file that could not be written; the old file stays as it was.
 struct ProfileWriteError {
-    std::string file;  // its path (UTF-8)
-    int error = 0;     // errno of the failed write
+    std::string file;       // its path (UTF-8)
+    int error = 0;          // errno of the failed write
+    bool repeated = false;  // the write before this one failed too
 };
 
 class ProfileStore {

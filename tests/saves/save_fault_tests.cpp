@@ -172,7 +172,16 @@ TEST_F(SettingsSaveFault, BatchReportsTheFailureOfItsOneWrite) {
     }
     ASSERT_TRUE(store.LastWriteError());
     EXPECT_EQ(store.LastWriteError()->error, EFBIG);
+    EXPECT_FALSE(store.LastWriteError()->repeated);
     EXPECT_EQ(ReadAll(Conf()), old_);
+    // Failures in a row are told apart from the first, so a program that
+    // writes at every keystroke can say it once.
+    {
+        DiskFullAfter full(0);
+        store.WriteInt("Data", "Clock", 1);
+    }
+    ASSERT_TRUE(store.LastWriteError());
+    EXPECT_TRUE(store.LastWriteError()->repeated);
     // A later batch starts clean and saves what the failed one held.
     {
         ProfileWriteBatch batch(store);
@@ -180,6 +189,12 @@ TEST_F(SettingsSaveFault, BatchReportsTheFailureOfItsOneWrite) {
     }
     EXPECT_FALSE(store.LastWriteError());
     EXPECT_NE(ReadAll(Conf()).find("ScheduleComment10=\"1,2,3,4,5\""), std::string::npos);
+    {
+        DiskFullAfter full(0);
+        store.WriteInt("Data", "Clock", 0);
+    }
+    ASSERT_TRUE(store.LastWriteError());
+    EXPECT_FALSE(store.LastWriteError()->repeated);
 }
 
 }  // namespace
