@@ -1,6 +1,7 @@
 #include "render_text.h"
 
 #include <algorithm>
+#include <array>
 #include <vector>
 
 #include "cp932.h"
@@ -47,10 +48,10 @@ void ClearWords(Store& store, uint64_t first, uint64_t count) {
     std::fill(store.begin() + first, store.begin() + end, 0);
 }
 
-void SetBit(Store& store, int64_t word, int bit) {
+void OrWord(Store& store, int64_t word, uint16_t bits) {
     // Spill and odd fonts may reach past the store's ends: never write there.
-    if (word < 0 || word >= static_cast<int64_t>(store.size())) return;
-    store[word] |= static_cast<uint16_t>(1u << bit);
+    if (bits == 0 || word < 0 || word >= static_cast<int64_t>(store.size())) return;
+    store[word] |= bits;
 }
 
 // A glyph reaching above the line (its origin higher than the font's ascent,
@@ -59,20 +60,43 @@ int64_t TopRow(int32_t ascent, const Glyph& g) {
     return std::max<int64_t>(0, int64_t{ascent} - g.originY);
 }
 
+// The glyph turned on its side: for each of its first `columns` columns, the
+// ink of line rows 0..31 (bit 31 = row 0), the glyph's top at line row `top`.
+// The rows are laid out as 32 words and the 32 x 32 bit matrix transposed in
+// five swap rounds, so a glyph costs the same few hundred operations however
+// much ink it has, instead of a test per pixel.
+using Columns = std::array<uint32_t, kLimit32>;
+Columns TurnGlyph(const Glyph& g, int64_t top, uint32_t columns) {
+    Columns m{};
+    if (columns == 0) return m;
+    const uint32_t mask = columns >= 32 ? ~0u : ~(~0u >> columns);
+    const uint32_t pitch = g.Pitch();
+    for (uint32_t r = 0; r < g.blackBoxY && top + r < int64_t{kLimit32}; ++r) {
+        const uint8_t* p = &g.bits[size_t{r} * pitch];
+        m[top + r] = (uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3]) &
+                     mask;  // bit 31 = x 0
+    }
+    // Swap the off-diagonal blocks of 16, then of 8, 4, 2 and 1 (Hacker's Delight 7-3).
+    uint32_t blockMask = 0x0000FFFFu;
+    for (uint32_t j = 16; j != 0; j >>= 1, blockMask ^= blockMask << j)
+        for (uint32_t k = 0; k < 32; k = (k + j + 1) & ~j) {
+            const uint32_t t = (m[k] ^ (m[k + j] >> j)) & blockMask;
+            m[k] ^= t;
+            m[k + j] ^= t << j;
+        }
+    return m;
+}
+
 // 16-dot layout: one word per column; a half-width cell clears and draws 8
 // columns, a full-width one 16.
 void Blit16(Store& store, const Glyph& g, int32_t ascent, uint32_t cell, bool fullWidth) {
     const int64_t first = kLeadColumns + int64_t{kCellColumns16} * cell;
     const uint32_t width = fullWidth ? 2 * kCellColumns16 : kCellColumns16;
     ClearWords(store, first, width);
-    const int64_t top = TopRow(ascent, g);
     const uint32_t columns = std::min(g.blackBoxX, width);
-    for (uint32_t r = 0; r < g.blackBoxY; ++r) {
-        const int64_t row = top + r;
-        if (row >= kBandRows) continue;
-        for (uint32_t x = 0; x < columns; ++x)
-            if (g.Pixel(x, r)) SetBit(store, first + g.originX + x, kBandRows - 1 - int(row));
-    }
+    const Columns ink = TurnGlyph(g, TopRow(ascent, g), columns);
+    for (uint32_t x = 0; x < columns; ++x)
+        OrWord(store, first + g.originX + x, uint16_t(ink[x] >> kBandRows));  // rows 0-15 only
 }
 
 // 32-dot layout: words [2c] (rows 0-15) and [2c+1] (rows 16-31); both widths
@@ -80,15 +104,12 @@ void Blit16(Store& store, const Glyph& g, int32_t ascent, uint32_t cell, bool fu
 void Blit32(Store& store, const Glyph& g, int32_t ascent, uint32_t cell) {
     const int64_t first = kLeadColumns + int64_t{kCellColumns32} * cell;
     ClearWords(store, 2 * first, 2 * kLimit32);
-    const int64_t top = TopRow(ascent, g);
     const uint32_t columns = std::min(g.blackBoxX, kLimit32);
-    for (uint32_t r = 0; r < g.blackBoxY; ++r) {
-        const int64_t row = top + r;
-        if (row >= 2 * kBandRows) continue;
-        const int lower = row >= kBandRows ? 1 : 0;
-        const int bit = kBandRows - 1 - int(row - lower * kBandRows);
-        for (uint32_t x = 0; x < columns; ++x)
-            if (g.Pixel(x, r)) SetBit(store, 2 * (first + g.originX + x) + lower, bit);
+    const Columns ink = TurnGlyph(g, TopRow(ascent, g), columns);
+    for (uint32_t x = 0; x < columns; ++x) {
+        const int64_t column = first + g.originX + x;
+        OrWord(store, 2 * column, uint16_t(ink[x] >> kBandRows));
+        OrWord(store, 2 * column + 1, uint16_t(ink[x]));
     }
 }
 
