@@ -1,9 +1,11 @@
 // What painting the panel costs: a full frame into a window-sized framebuffer,
 // one scroll step of the demo comment that repaints only the changed cells,
-// and one sequencer step with each kind of repaint. The reference is a plain
+// and one sequencer step with each kind of repaint, with and without the
+// panel mirrored to LED receivers that are not there. The reference is a plain
 // copy of a whole 1007 x 768 panel, the least a full repaint could cost.
 #include <benchmark/benchmark.h>
 
+#include <QCoreApplication>
 #include <algorithm>
 #include <cstring>
 #include <fstream>
@@ -11,6 +13,7 @@
 
 #include "board_fixture.h"
 #include "comment_display.h"
+#include "led_output_sender.h"
 #include "panel_canvas.h"
 #include "panel_painter.h"
 #include "sequencer.h"
@@ -19,6 +22,7 @@ namespace {
 
 constexpr int kWindowWidth = 1280, kWindowHeight = 1024;
 const glint::PaintParams kParams{7, 0, glint::kWhite, true};
+constexpr int kNobodyListens = 9;  // the discard port: no service runs it here
 
 std::string DemoFile(const char* name) {
     std::ifstream in(std::string(GLINT_SOURCE_DIR) + "/demo/" + name, std::ios::binary);
@@ -81,9 +85,16 @@ BENCHMARK(BM_PaintScrollStep)->Unit(benchmark::kMicrosecond);
 // One painted step of the normal-mode cycle on the demo's items: the
 // sequencer's step (advance, loading the next item at an item's end) plus the
 // repaint it asks for, drawn as the window draws it (changed cells) or as it
-// drew it before (the whole panel). RecordingHost logs every call: cleared
-// each iteration so it stays small.
-void SequencerStep(benchmark::State& state, bool wholePanel) {
+// drew it before (the whole panel). With `ledOutput` the step's frame also
+// goes to a DDP and a FlaschenTaschen receiver that is not there (a loopback
+// port nobody listens on: the datagrams really leave, nothing answers).
+// RecordingHost logs every call: cleared each iteration so it stays small.
+enum class Repaint { ChangedCells, WholePanel };
+void SequencerStep(benchmark::State& state, Repaint repaint, bool ledOutput) {
+    static int argc = 1;
+    static char appName[] = "bench_paint";
+    static char* argv[] = {appName, nullptr};
+    static QCoreApplication app(argc, argv);  // the sender's socket and timer
     glint::testing::BoardFixture fx;
     fx.UseRealFonts();
     for (const char* name : {"comment1.txt", "headline1.txt", "comment_split1.txt", "animate1.ani"})
@@ -96,19 +107,35 @@ void SequencerStep(benchmark::State& state, bool wholePanel) {
     glint::Framebuffer fb(kWindowWidth, kWindowHeight);
     glint::PanelCanvas canvas;
     canvas.Resize(kWindowWidth, kWindowHeight);
+    glint::OutputSettings output;
+    if (ledOutput) {
+        output.DdpHost = output.FlaschenHost = "127.0.0.1";
+        output.DdpPort = output.FlaschenPort = kNobodyListens;
+    }
+    glint::LedOutputSender sender(output);
     for (auto _ : state) {
         benchmark::DoNotOptimize(machine.Step());
-        if (wholePanel) {
+        if (repaint == Repaint::WholePanel) {
             glint::PaintPanel(fx.board.display, fx.board.colours, kParams, fb);
         } else {
             benchmark::DoNotOptimize(canvas.Update(fx.board.display, fx.board.colours, kParams));
         }
+        sender.PanelPainted(fx.board.display, fx.board.colours, kParams);
+        QCoreApplication::processEvents();  // where the window's event loop sends
         fx.host.calls.clear();
     }
 }
-void BM_SequencerStepChangedCells(benchmark::State& state) { SequencerStep(state, false); }
-void BM_SequencerStepWholePanel(benchmark::State& state) { SequencerStep(state, true); }
+void BM_SequencerStepChangedCells(benchmark::State& state) {
+    SequencerStep(state, Repaint::ChangedCells, false);
+}
+void BM_SequencerStepWholePanel(benchmark::State& state) {
+    SequencerStep(state, Repaint::WholePanel, false);
+}
+void BM_SequencerStepLedOutputUnreachable(benchmark::State& state) {
+    SequencerStep(state, Repaint::ChangedCells, true);
+}
 BENCHMARK(BM_SequencerStepChangedCells)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SequencerStepWholePanel)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SequencerStepLedOutputUnreachable)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

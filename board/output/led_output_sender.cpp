@@ -51,7 +51,7 @@ LedOutputSender::LedOutputSender(const OutputSettings& settings, const LedOutput
     repeat_.setInterval(kRepeatMs);
     connect(&repeat_, &QTimer::timeout, this, [this] {
         if (haveFrame_ && sinceSend_.isValid() && sinceSend_.elapsed() >= kRepeatMs - 50)
-            SendFrame();
+            SendFrame(true);
     });
     repeat_.start();
 }
@@ -81,7 +81,7 @@ void LedOutputSender::Lookup(size_t index) {
                 target.address = a;
                 break;
             }
-        if (haveFrame_) SendFrame();
+        if (haveFrame_) SendFrame(true);
     });
     lookups_.push_back(id);
 }
@@ -110,16 +110,27 @@ void LedOutputSender::PanelPainted(const DisplayState& d, const PanelColours& co
     if (haveFrame_ && now == shown_) return;  // the repeat timer covers still pictures
     shown_ = now;
     haveFrame_ = true;
-    SendFrame();
+    if (sendQueued_) return;  // one send for the paints of one event loop pass
+    sendQueued_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            sendQueued_ = false;
+            SendFrame(false);
+        },
+        Qt::QueuedConnection);
 }
 
-void LedOutputSender::SendFrame() {
+void LedOutputSender::SendFrame(bool retry) {
     sinceSend_.start();
     const LedFrame plain = ArrangeLedFrame(shown_, settings_.Brightness, kLayoutRows);
     bool ddpBuilt = false;
     std::vector<std::vector<uint8_t>> ddpPackets;
     for (Target& t : targets_) {
-        if (t.address.isNull()) continue;
+        // A target that refused the last datagram (no route, host down) is
+        // tried again once a second, not at every frame.
+        if (t.address.isNull() || (t.failing && !retry)) continue;
+        t.failing = false;
         std::vector<std::vector<uint8_t>> flaschenDatagram;
         const std::vector<std::vector<uint8_t>>* datagrams = &ddpPackets;
         if (t.protocol == Protocol::Ddp) {
@@ -141,6 +152,7 @@ void LedOutputSender::SendFrame() {
                                                    qint64(bytes.size()), t.address, t.port);
             if (n < 0) {
                 Warn(t, socket_.errorString());
+                t.failing = true;
                 break;
             }
         }

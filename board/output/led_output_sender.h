@@ -45,7 +45,8 @@ public:
     // True while a host name is still being looked up.
     bool LookupsPending() const { return !lookups_.empty(); }
 
-    // Called after every paint. Sends when the dots changed; a frame the
+    // Called after every paint. When the dots changed, the frame goes out as
+    // soon as the event loop is back (not inside the paint); a frame the
     // panel would not paint leaves the last one standing.
     void PanelPainted(const DisplayState& d, const PanelColours& colours,
                       const PaintParams& params);
@@ -70,11 +71,13 @@ private:
         quint16 port = 0;
         QHostAddress address;  // null until the lookup has finished
         bool warned = false;
+        bool failing = false;  // the last send failed: only the repeat tries again
     };
 
     void AddTarget(Protocol protocol, const QString& host, int port);
     void Lookup(size_t index);
-    void SendFrame();
+    // retry: also targets whose last send failed.
+    void SendFrame(bool retry);
     void Warn(Target& t, const QString& why);
 
     OutputSettings settings_;
@@ -84,6 +87,7 @@ private:
     QElapsedTimer sinceSend_;
     LedFrame shown_{};  // the panel's dots, as last painted
     bool haveFrame_ = false;
+    bool sendQueued_ = false;
     uint8_t sequence_ = 0;
     QObject* window_ = nullptr;
     std::function<void()> painted_;
