@@ -1,0 +1,258 @@
+// The real Glint_board on screens of two sizes: with --fit on a 1920 x 1080
+// display of the test's own, and without options on the 1280 x 1024 display of
+// scripts/test. A slide sent over loopback must show dot for dot: every pixel
+// of the screen is compared with the panel drawn from its geometry.
+#include <gtest/gtest.h>
+#include <xcb/xcb.h>
+
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QThread>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <optional>
+
+#include "dialog_units.h"
+#include "e2e_support.h"
+#include "panel_painter.h"
+#include "protocol.h"
+#include "wire_client.h"
+
+using namespace glint;
+using namespace glint::e2e;
+
+namespace {
+
+constexpr int kWait = 20000;
+constexpr Rgb kLit = 0xFF0000;    // colour code 2
+constexpr Rgb kUnlit = 0x0000FF;  // colour code 1
+constexpr Rgb kBack = 0x000000;   // colour code 0
+
+// The root window of an X display, read with its own connection (the test
+// process's Qt talks to one display only).
+QImage GrabDisplay(const QString& display) {
+    int screenNumber = 0;
+    xcb_connection_t* c = xcb_connect(display.toLocal8Bit().constData(), &screenNumber);
+    std::unique_ptr<xcb_connection_t, void (*)(xcb_connection_t*)> connection(c, xcb_disconnect);
+    if (xcb_connection_has_error(c)) return {};
+    xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c));
+    for (int i = 0; i < screenNumber && it.rem > 0; ++i) xcb_screen_next(&it);
+    const xcb_screen_t* screen = it.data;
+    const int w = screen->width_in_pixels, h = screen->height_in_pixels;
+    std::unique_ptr<xcb_get_image_reply_t, void (*)(void*)> reply(
+        xcb_get_image_reply(c,
+                            xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, screen->root, 0, 0,
+                                          uint16_t(w), uint16_t(h), ~0u),
+                            nullptr),
+        std::free);
+    // Depth 24 comes as 32-bit pixels 0x00RRGGBB in the machine's byte order,
+    // which is QImage's RGB32.
+    if (!reply || reply->depth != 24 ||
+        xcb_get_image_data_length(reply.get()) != int64_t(w) * h * 4)
+        return {};
+    QImage image(w, h, QImage::Format_RGB32);
+    const uint8_t* data = xcb_get_image_data(reply.get());
+    for (int y = 0; y < h; ++y)
+        std::memcpy(image.scanLine(y), data + size_t(y) * w * 4, size_t(w) * 4);
+    return image;
+}
+
+// A private X server of the given size, on a display number it picks itself.
+class OwnXServer {
+public:
+    explicit OwnXServer(const QString& size) {
+        process_.start(QStringLiteral("Xvfb"), {"-displayfd", "1", "-screen", "0", size + "x24",
+                                                "-br", "-nolisten", "tcp"});
+        // The display number arrives once the server accepts connections.
+        QElapsedTimer t;
+        t.start();
+        while (!process_.canReadLine() && t.elapsed() < kWait) process_.waitForReadyRead(200);
+        if (process_.canReadLine())
+            display_ = ":" + QString::fromLatin1(process_.readLine()).trimmed();
+    }
+    ~OwnXServer() {
+        process_.terminate();
+        if (!process_.waitForFinished(5000)) process_.kill();
+        process_.waitForFinished();
+    }
+    QString Display() const { return display_; }
+
+private:
+    QProcess process_;
+    QString display_;
+};
+
+// A slide with every row and column told apart: a diagonal, the left column
+// and the bottom row.
+ScreenWords TestSlide() {
+    ScreenWords screen{};
+    for (int c = 0; c < kPanelColumns; ++c)
+        screen[size_t(c)] = (1u << (31 - c % 32)) | (c == 0 ? 0xFFFFFFFFu : 0) | 1u;
+    return screen;
+}
+
+// The whole screen as the board must show the slide: the window background,
+// and every dot's cell drawn from the panel geometry at origin.
+QImage ExpectedScreen(QSize size, const PanelGeometry& g, QPoint origin, const ScreenWords& slide) {
+    Framebuffer fb(size.width(), size.height(), kBack);
+    for (int c = 0; c < kPanelColumns; ++c)
+        for (int r = 0; r < kPanelRows; ++r) {
+            const bool lit = (slide[size_t(c)] >> (31 - r)) & 1u;
+            PaintCell(fb, g, origin.x() + g.columnX[size_t(c)], origin.y() + g.rowY[size_t(r)],
+                      {0xFF000000u | (lit ? kLit : kUnlit), 0xFF000000u | kBack});
+        }
+    return QImage(reinterpret_cast<const uchar*>(fb.pixels.data()), fb.width, fb.height,
+                  fb.width * 4, QImage::Format_RGB32)
+        .copy();
+}
+
+int DifferentPixels(const QImage& a, const QImage& b) {
+    if (a.size() != b.size()) return -1;
+    int n = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        const QRgb* la = reinterpret_cast<const QRgb*>(a.constScanLine(y));
+        const QRgb* lb = reinterpret_cast<const QRgb*>(b.constScanLine(y));
+        for (int x = 0; x < a.width(); ++x) n += (la[x] & 0xFFFFFF) != (lb[x] & 0xFFFFFF);
+    }
+    return n;
+}
+
+// Each cell centre sampled on its own: lit where the slide has a dot.
+int WrongDots(const QImage& screen, const PanelGeometry& g, QPoint origin,
+              const ScreenWords& slide) {
+    int wrong = 0;
+    for (int c = 0; c < kPanelColumns; ++c)
+        for (int r = 0; r < kPanelRows; ++r) {
+            const bool lit = (slide[size_t(c)] >> (31 - r)) & 1u;
+            const QPoint centre(origin.x() + g.columnX[size_t(c)] + g.cellWidth / 2,
+                                origin.y() + g.rowY[size_t(r)] + g.cellHeight / 2);
+            wrong += (screen.pixel(centre) & 0xFFFFFF) != (lit ? kLit : kUnlit);
+        }
+    return wrong;
+}
+
+class BoardOnScreen : public ::testing::Test {
+protected:
+    void SetUp() override {
+        port_ = FreePort();
+        ws_.WriteSettings({{"Start", "0"},
+                           {"Schedule", "2"},
+                           {"PortNumber", QString::number(port_)},
+                           {"commentcolor_e", "2"},
+                           {"commentcolor_d", "1"},
+                           {"commentcolor_b", "0"},
+                           {"animatecolor_e", "2"},
+                           {"animatecolor_d", "1"},
+                           {"animatecolor_b", "0"}});
+    }
+
+    void TearDown() override {
+        board_.kill();
+        board_.waitForFinished(5000);
+    }
+
+    bool StartBoard(const QString& display, const QStringList& arguments) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("DISPLAY", display);
+        env.insert("QT_QPA_PLATFORM", "xcb");
+        env.insert("XDG_CONFIG_HOME", ws_.ConfigHome());
+        board_.setProcessEnvironment(env);
+        board_.setWorkingDirectory(ws_.Dir());
+        board_.setProcessChannelMode(QProcess::ForwardedChannels);
+        board_.start(QStringLiteral(GLINT_BINARY_DIR "/board/app/Glint_board"), arguments);
+        return board_.waitForStarted(10000);
+    }
+
+    // Sends the slide and waits for its "ok".
+    void SendSlide(const ScreenWords& slide) {
+        WireClient client;
+        ASSERT_TRUE(client.Connect(port_, kWait));
+        ASSERT_TRUE(client.SendFrame(std::string(kTagSlide) + EncodeSlide(slide)));
+        std::string reply;
+        ASSERT_TRUE(client.Receive(reply, kWait));
+        EXPECT_EQ(reply, "ok");
+    }
+
+    // Polls the display until it shows exactly `expected`; the last grab.
+    static QImage WaitForScreen(const QString& display, const QImage& expected) {
+        QElapsedTimer t;
+        t.start();
+        QImage seen;
+        do {
+            seen = GrabDisplay(display);
+            if (DifferentPixels(seen, expected) == 0) break;
+            QThread::msleep(100);
+        } while (t.elapsed() < kWait);
+        return seen;
+    }
+
+    Workspace ws_;
+    int port_ = 0;
+    std::optional<OwnXServer> tv_;  // outlives the board, which TearDown ends first
+    QProcess board_;
+};
+
+TEST_F(BoardOnScreen, FittedOnATelevisionTheSlideShowsCentredDotForDot) {
+    const OwnXServer& tv = tv_.emplace(QStringLiteral("1920x1080"));
+    ASSERT_FALSE(tv.Display().isEmpty()) << "Xvfb did not start";
+    ASSERT_TRUE(StartBoard(tv.Display(), {"--fit"}));
+    const ScreenWords slide = TestSlide();
+    SendSlide(slide);
+
+    const QSize screen(1920, 1080);
+    const PanelGeometry g = FittedPanelGeometry(screen.width(), screen.height());
+    // The largest panel: it fills the height within one cell.
+    EXPECT_GT(g.height, screen.height() - g.cellHeight);
+    const QPoint origin((screen.width() - g.width) / 2, (screen.height() - g.height) / 2);
+    const QImage expected = ExpectedScreen(screen, g, origin, slide);
+    const QImage seen = WaitForScreen(tv.Display(), expected);
+    ASSERT_EQ(seen.size(), screen);
+    EXPECT_EQ(DifferentPixels(seen, expected), 0);
+    EXPECT_EQ(WrongDots(seen, g, origin, slide), 0);
+
+    // Centred, measured on the screen: the lit and unlit discs leave as much
+    // of the screen free left of the panel's cells as right of them, and
+    // above as below, to the pixel that halving allows.
+    int left = screen.width(), right = -1, top = screen.height(), bottom = -1;
+    for (int y = 0; y < seen.height(); ++y)
+        for (int x = 0; x < seen.width(); ++x)
+            if ((seen.pixel(x, y) & 0xFFFFFF) != kBack) {
+                left = std::min(left, x), right = std::max(right, x);
+                top = std::min(top, y), bottom = std::max(bottom, y);
+            }
+    int discFirst = g.cellWidth, discLast = -1, discTop = -1, discBottom = -1;
+    for (int y = 0; y < g.cellHeight; ++y) {
+        const DiscSpan span = g.spans[size_t(y)];
+        if (span.first > span.last) continue;
+        discFirst = std::min(discFirst, span.first), discLast = std::max(discLast, span.last);
+        if (discTop < 0) discTop = y;
+        discBottom = y;
+    }
+    const int cellsLeft = left - discFirst, cellsRight = right + (g.cellWidth - 1 - discLast);
+    const int cellsTop = top - discTop, cellsBottom = bottom + (g.cellHeight - 1 - discBottom);
+    EXPECT_EQ(cellsRight - cellsLeft + 1, g.width);
+    EXPECT_EQ(cellsBottom - cellsTop + 1, g.height);
+    EXPECT_LE(std::abs(cellsLeft - (screen.width() - 1 - cellsRight)), 1);
+    EXPECT_LE(std::abs(cellsTop - (screen.height() - 1 - cellsBottom)), 1);
+}
+
+TEST_F(BoardOnScreen, WithoutOptionsTheFixedPanelSitsAtItsOrigin) {
+    ASSERT_FALSE(E2eDisplay().isEmpty()) << "needs the Xvfb display of scripts/test";
+    ASSERT_TRUE(StartBoard(E2eDisplay(), {}));
+    const ScreenWords slide = TestSlide();
+    SendSlide(slide);
+
+    // The origin the template's invisible group box gives, as the board
+    // computes it on this display.
+    const QPoint origin = DialogUnits(TemplateFont()).Point(5, 0);
+    const QImage first = GrabDisplay(E2eDisplay());
+    ASSERT_FALSE(first.isNull());
+    const QImage expected = ExpectedScreen(first.size(), FixedPanelGeometry(), origin, slide);
+    const QImage seen = WaitForScreen(E2eDisplay(), expected);
+    EXPECT_EQ(DifferentPixels(seen, expected), 0);
+    EXPECT_EQ(WrongDots(seen, FixedPanelGeometry(), origin, slide), 0);
+}
+
+}  // namespace
