@@ -11,6 +11,8 @@
 #include <QSettings>
 #include <QThread>
 
+#include "wire_client.h"
+
 namespace glint::e2e {
 
 QString E2eDisplay() { return qEnvironmentVariable("GLINT_E2E_DISPLAY"); }
@@ -55,6 +57,31 @@ void BoardProcess::Kill() {
     process_.waitForFinished(5000);
 }
 
+std::map<QString, QString> LitColourSettings() {
+    return {{"commentcolor_e", "2"}, {"commentcolor_d", "1"}, {"commentcolor_b", "0"},
+            {"splitcolor_e_u", "2"}, {"splitcolor_d_u", "1"}, {"splitcolor_e_d", "2"},
+            {"splitcolor_d_d", "1"}, {"splitcolor_b", "0"},   {"animatecolor_e", "2"},
+            {"animatecolor_d", "1"}, {"animatecolor_b", "0"}};
+}
+
+::testing::AssertionResult StartServerModeBoard(const Workspace& ws, BoardProcess& board, int port,
+                                                const std::map<QString, QString>& extraSettings,
+                                                const QStringList& arguments) {
+    if (E2eDisplay().isEmpty())
+        return ::testing::AssertionFailure() << "needs the Xvfb display of scripts/test";
+    std::map<QString, QString> settings = LitColourSettings();
+    settings.insert({{"Start", "0"}, {"Schedule", "2"}, {"PortNumber", QString::number(port)}});
+    for (const auto& [key, value] : extraSettings) settings[key] = value;
+    ws.WriteSettings(settings);
+    if (!board.Start(arguments)) return ::testing::AssertionFailure() << "the board did not start";
+    // Clients such as glint-send try once: wait until the listener answers.
+    WireClient probe;
+    if (!probe.Connect(port))
+        return ::testing::AssertionFailure() << "the board never listened on port " << port;
+    probe.Close();
+    return ::testing::AssertionSuccess();
+}
+
 std::optional<QString> RunXdotool(const QStringList& args, int timeoutMs) {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -74,6 +101,20 @@ QImage GrabScreen() {
     QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen) return {};
     return screen->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+PanelDots PanelDotsOf(const std::array<uint32_t, 48>& columns) {
+    PanelDots dots{};
+    for (int c = 0; c < 48; ++c)
+        for (int r = 0; r < 32; ++r) dots[c][r] = (columns[c] >> (31 - r)) & 1u;
+    return dots;
+}
+
+bool AnyDotLit(const PanelDots& dots) {
+    for (const auto& column : dots)
+        for (bool dot : column)
+            if (dot) return true;
+    return false;
 }
 
 PanelLocation LocatePanel(const QImage& img, QRgb background) {

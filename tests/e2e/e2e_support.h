@@ -3,12 +3,14 @@
 // and reading the panel's dots back from a screen grab.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <QImage>
 #include <QProcess>
 #include <QString>
 #include <QTemporaryDir>
-
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <optional>
@@ -50,6 +52,22 @@ private:
     QProcess process_;
 };
 
+// The colours of LitColourSettings on screen: lit dots in colour code 2 on a
+// background of colour code 0 (dark dots are code 1).
+inline constexpr QRgb kLitColour = 0xFF0000;
+inline constexpr QRgb kBackgroundColour = 0x000000;
+
+// [Data] values that draw comments, split displays and animations in
+// kLitColour on kBackgroundColour, so the panel reads back the same for all.
+std::map<QString, QString> LitColourSettings();
+
+// Seeds the settings of a board in server mode on port (LitColourSettings,
+// then extraSettings, which add to or override them), starts it with
+// arguments and waits until its listener answers.
+::testing::AssertionResult StartServerModeBoard(
+    const Workspace& ws, BoardProcess& board, int port,
+    const std::map<QString, QString>& extraSettings = {}, const QStringList& arguments = {});
+
 // Grabs the whole screen of the e2e display.
 QImage GrabScreen();
 
@@ -65,6 +83,10 @@ struct PanelLocation {
     int y0 = -1;
     bool Found() const { return x0 >= 0; }
 };
+
+// The dots that a screen of 48 column words shows (bit 31 the top row).
+PanelDots PanelDotsOf(const std::array<uint32_t, 48>& columns);
+bool AnyDotLit(const PanelDots& dots);
 
 // Finds the panel origin from the disc pattern: any pixel that is neither the
 // background nor the window colour belongs to a dot.
