@@ -19,8 +19,6 @@ using namespace glint::e2e;
 
 namespace {
 
-constexpr QRgb kLit = 0xFF0000;  // colour code 2
-constexpr QRgb kBack = 0x000000;
 constexpr int kWait = 15000;
 constexpr int kColumns = 48, kRows = 32;
 constexpr size_t kFrameBytes = size_t(kColumns) * kRows * 3;
@@ -36,7 +34,7 @@ uint32_t Pixel(const Frame& f, int c, int r) {
 PanelDots LitDots(const Frame& f) {
     PanelDots d{};
     for (int c = 0; c < kColumns; ++c)
-        for (int r = 0; r < kRows; ++r) d[c][r] = Pixel(f, c, r) == kLit;
+        for (int r = 0; r < kRows; ++r) d[c][r] = Pixel(f, c, r) == kLitColour;
     return d;
 }
 
@@ -92,20 +90,11 @@ private:
 class LedOutput : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_FALSE(E2eDisplay().isEmpty()) << "needs the Xvfb display of scripts/test";
         port = FreePort();
-        ws.WriteSettings({{"Start", "0"},
-                          {"Schedule", "2"},
-                          {"PortNumber", QString::number(port)},
-                          {"commentcolor_e", "2"},
-                          {"commentcolor_d", "1"},
-                          {"commentcolor_b", "0"},
-                          {"animatecolor_e", "2"},
-                          {"animatecolor_d", "1"},
-                          {"animatecolor_b", "0"},
-                          {"commentspeed", "20"}});
-        ASSERT_TRUE(board.Start({"--ddp", QString("127.0.0.1:%1").arg(rx.DdpPort()), "--flaschen",
-                                 QString("127.0.0.1:%1").arg(rx.FlaschenPort())}));
+        ASSERT_TRUE(
+            StartServerModeBoard(ws, board, port, {{"commentspeed", "20"}},
+                                 {"--ddp", QString("127.0.0.1:%1").arg(rx.DdpPort()), "--flaschen",
+                                  QString("127.0.0.1:%1").arg(rx.FlaschenPort())}));
         ASSERT_TRUE(client.Connect(port));
     }
 
@@ -123,9 +112,7 @@ TEST_F(LedOutput, SlideArrivesAsThePanelShowsItAndIsRepeated) {
     std::string reply;
     ASSERT_TRUE(client.Receive(reply, kWait));
 
-    PanelDots expected{};
-    for (int c = 0; c < kColumns; ++c)
-        for (int r = 0; r < kRows; ++r) expected[c][r] = (screen[c] >> (31 - r)) & 1;
+    const PanelDots expected = PanelDotsOf(screen);
     auto showsSlide = [&](const std::vector<Frame>& frames) {
         return !frames.empty() && LitDots(frames.back()) == expected;
     };
@@ -136,13 +123,13 @@ TEST_F(LedOutput, SlideArrivesAsThePanelShowsItAndIsRepeated) {
     EXPECT_EQ(rx.ftErrors, 0);
     // Unlit dots go out black (UnlitBlack defaults to 1); lit ones in the lit colour.
     EXPECT_EQ(Pixel(rx.ddpFrames.back(), 1, 0), 0u);
-    EXPECT_EQ(Pixel(rx.ddpFrames.back(), 0, 5), kLit);
+    EXPECT_EQ(Pixel(rx.ddpFrames.back(), 0, 5), kLitColour);
     EXPECT_EQ(rx.ddpFrames.back(), rx.ftFrames.back());
 
     // The screen shows the same dots.
     PanelDots seen{};
-    EXPECT_TRUE(
-        WaitForDots([&](const PanelDots& d) { return d == expected; }, kLit, kBack, kWait, &seen))
+    EXPECT_TRUE(WaitForDots([&](const PanelDots& d) { return d == expected; }, kLitColour,
+                            kBackgroundColour, kWait, &seen))
         << DotsToText(seen);
 
     // A still picture comes again about once a second.

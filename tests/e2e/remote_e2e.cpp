@@ -22,8 +22,6 @@
 namespace glint::e2e {
 namespace {
 
-constexpr QRgb kLit = 0xFF0000;  // colour code 2
-constexpr QRgb kBack = 0x000000;
 constexpr int kWaitMs = 15000;
 constexpr int kStartMs = 30000;
 // Far right of the 1280-pixel screen: out of the way of the board's panel.
@@ -40,14 +38,13 @@ ScreenWords SlidePicture() {
     return s;
 }
 
-bool Lit(const ScreenWords& s, int x, int y) { return (s[size_t(x)] >> (31 - y)) & 1u; }
-
 // The top-left dot of a slot drawn with picture (black lit, white dark).
 std::optional<QPoint> FindSlot(const QImage& img, const ScreenWords& picture) {
+    const PanelDots dots = PanelDotsOf(picture);
     auto matches = [&](int x0, int y0) {
         for (int y = 0; y < 32; ++y)
             for (int x = 0; x < 48; ++x) {
-                const QRgb want = Lit(picture, x, y) ? 0x000000 : 0xFFFFFF;
+                const QRgb want = dots[x][y] ? 0x000000 : 0xFFFFFF;
                 if ((img.pixel(x0 + x, y0 + y) & 0xFFFFFF) != want) return false;
             }
         return true;
@@ -85,22 +82,8 @@ private:
 class RemoteAgainstBoard : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_FALSE(E2eDisplay().isEmpty()) << "needs the Xvfb display of scripts/test";
         port = FreePort();
-        ws.WriteSettings({{"Start", "0"},
-                          {"Schedule", "2"},
-                          {"PortNumber", QString::number(port)},
-                          {"commentcolor_e", "2"},
-                          {"commentcolor_d", "1"},
-                          {"commentcolor_b", "0"},
-                          {"animatecolor_e", "2"},
-                          {"animatecolor_d", "1"},
-                          {"animatecolor_b", "0"},
-                          {"commentspeed", "25"}});
-        ASSERT_TRUE(board.Start());
-        WireClient probe;
-        ASSERT_TRUE(probe.Connect(port));
-        probe.Close();
+        ASSERT_TRUE(StartServerModeBoard(ws, board, port, {{"commentspeed", "25"}}));
 
         const std::string bmp = EncodeBmp48(SlidePicture());
         ws.WriteFile(QStringLiteral("slide.bmp"), QByteArray(bmp.data(), qsizetype(bmp.size())));
@@ -170,12 +153,10 @@ TEST_F(RemoteAgainstBoard, ASlideClickedOnTheRemoteShowsDotForDot) {
     Connect();
     ClickAt(pageOrigin + QPoint(kSlideLeft + 24, kSlideTop + 16));
     MoveRemoteAway();
-    PanelDots expected{};
-    for (int c = 0; c < 48; ++c)
-        for (int r = 0; r < 32; ++r) expected[c][r] = Lit(SlidePicture(), c, r);
+    const PanelDots expected = PanelDotsOf(SlidePicture());
     PanelDots seen{};
-    EXPECT_TRUE(
-        WaitForDots([&](const PanelDots& d) { return d == expected; }, kLit, kBack, kWaitMs, &seen))
+    EXPECT_TRUE(WaitForDots([&](const PanelDots& d) { return d == expected; }, kLitColour,
+                            kBackgroundColour, kWaitMs, &seen))
         << DotsToText(seen);
 }
 
@@ -202,18 +183,11 @@ TEST_F(RemoteAgainstBoard, ALineTypedOnTheDirectPageScrollsOnTheBoard) {
     MoveRemoteAway();
 
     PanelDots first{};
-    ASSERT_TRUE(WaitForDots(
-        [&](const PanelDots& d) {
-            for (const auto& column : d)
-                for (bool dot : column)
-                    if (dot) return true;
-            return false;
-        },
-        kLit, kBack, kWaitMs, &first))
+    ASSERT_TRUE(WaitForDots(AnyDotLit, kLitColour, kBackgroundColour, kWaitMs, &first))
         << "nothing lit on the board";
     PanelDots later{};
-    EXPECT_TRUE(WaitForDots([&](const PanelDots& d) { return ScrolledLeft(first, d); }, kLit, kBack,
-                            kWaitMs, &later))
+    EXPECT_TRUE(WaitForDots([&](const PanelDots& d) { return ScrolledLeft(first, d); }, kLitColour,
+                            kBackgroundColour, kWaitMs, &later))
         << DotsToText(first) << "\n"
         << DotsToText(later);
 }

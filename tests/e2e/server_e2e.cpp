@@ -20,36 +20,14 @@ using namespace glint::e2e;
 
 namespace {
 
-constexpr QRgb kLit = 0xFF0000;  // colour code 2
-constexpr QRgb kBack = 0x000000;
 constexpr int kWait = 15000;
 
 class ServerMode : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_FALSE(E2eDisplay().isEmpty()) << "needs the Xvfb display of scripts/test";
         port = FreePort();
-        ws.WriteSettings({{"Start", "0"},
-                          {"Schedule", "2"},
-                          {"PortNumber", QString::number(port)},
-                          {"commentcolor_e", "2"},
-                          {"commentcolor_d", "1"},
-                          {"commentcolor_b", "0"},
-                          {"splitcolor_e_u", "2"},
-                          {"splitcolor_d_u", "1"},
-                          {"splitcolor_e_d", "2"},
-                          {"splitcolor_d_d", "1"},
-                          {"splitcolor_b", "0"},
-                          {"animatecolor_e", "2"},
-                          {"animatecolor_d", "1"},
-                          {"animatecolor_b", "0"},
-                          {"commentspeed", "10"},
-                          {"splitspeed", "10"}});
-        ASSERT_TRUE(board.Start());
-        // glint-send tries once: wait until the listener answers.
-        WireClient probe;
-        ASSERT_TRUE(probe.Connect(port));
-        probe.Close();
+        ASSERT_TRUE(
+            StartServerModeBoard(ws, board, port, {{"commentspeed", "10"}, {"splitspeed", "10"}}));
     }
 
     int RunSend(const QStringList& args, int timeoutMs = kWait, QString* err = nullptr) {
@@ -75,13 +53,6 @@ protected:
         return path;
     }
 
-    static bool AnyLit(const PanelDots& d) {
-        for (const auto& col : d)
-            for (bool b : col)
-                if (b) return true;
-        return false;
-    }
-
     Workspace ws;
     int port = 0;
     BoardProcess board{ws};
@@ -100,8 +71,8 @@ TEST_F(ServerMode, SlideShowsExactlyItsDotsAndIsAnswered) {
     QTemporaryDir dir;
     EXPECT_EQ(RunSend({"slide", WriteBmp(dir, "slide.bmp", screen)}), 0);
     PanelDots seen{};
-    EXPECT_TRUE(
-        WaitForDots([&](const PanelDots& d) { return d == expected; }, kLit, kBack, kWait, &seen))
+    EXPECT_TRUE(WaitForDots([&](const PanelDots& d) { return d == expected; }, kLitColour,
+                            kBackgroundColour, kWait, &seen))
         << DotsToText(seen);
 }
 
@@ -126,16 +97,19 @@ TEST_F(ServerMode, ClockCommandsGetNoReplyAndStartOrBlankTheClock) {
             }
         return lit;
     };
-    EXPECT_TRUE(WaitForDots(clockShown, kLit, kBack, kWait, &seen)) << DotsToText(seen);
+    EXPECT_TRUE(WaitForDots(clockShown, kLitColour, kBackgroundColour, kWait, &seen))
+        << DotsToText(seen);
 
     ASSERT_TRUE(client.SendFrame("clock_of"));
     ASSERT_TRUE(client.SendFrame("whatever"));
     ASSERT_TRUE(client.Receive(reply, kWait));
     EXPECT_TRUE(client.Drain(700).empty());
     // Blank, and it stays blank: timer 2 no longer redraws the clock.
-    EXPECT_TRUE(WaitForDots([](const PanelDots& d) { return !AnyLit(d); }, kLit, kBack, kWait));
+    EXPECT_TRUE(WaitForDots([](const PanelDots& d) { return !AnyDotLit(d); }, kLitColour,
+                            kBackgroundColour, kWait));
     QThread::msleep(1500);
-    EXPECT_TRUE(WaitForDots([](const PanelDots& d) { return !AnyLit(d); }, kLit, kBack, 500));
+    EXPECT_TRUE(WaitForDots([](const PanelDots& d) { return !AnyDotLit(d); }, kLitColour,
+                            kBackgroundColour, 500));
 }
 
 TEST_F(ServerMode, RepliesComeInCommandOrderAndCommentsWaitForTheirScroll) {
@@ -159,7 +133,7 @@ TEST_F(ServerMode, RepliesComeInCommandOrderAndCommentsWaitForTheirScroll) {
                     if (d[c][r]) return true;
             return false;
         },
-        kLit, kBack, kWait));
+        kLitColour, kBackgroundColour, kWait));
 }
 
 TEST_F(ServerMode, ReplyOfAClosedClientIsNotPassedToTheNext) {
@@ -218,19 +192,16 @@ TEST_F(ServerMode, AnIdleRemoteHoldsNobodyUpAndANinthConnectionIsClosedAtOnce) {
     ASSERT_TRUE(idle.Connect(port));
 
     ScreenWords screen{};
-    PanelDots expected{};
-    for (int c = 0; c < 48; ++c) {
-        screen[c] = c % 3 == 0 ? 0xF0F0F0F0u : 0x0F0F0F0Fu;
-        for (int r = 0; r < 32; ++r) expected[c][r] = (screen[c] >> (31 - r)) & 1;
-    }
+    for (int c = 0; c < 48; ++c) screen[c] = c % 3 == 0 ? 0xF0F0F0F0u : 0x0F0F0F0Fu;
+    const PanelDots expected = PanelDotsOf(screen);
     QTemporaryDir dir;
     QElapsedTimer answered;
     answered.start();
     EXPECT_EQ(RunSend({"slide", WriteBmp(dir, "stripes.bmp", screen)}), 0);
     RecordProperty("slide_answered_ms", int(answered.elapsed()));
     PanelDots seen{};
-    EXPECT_TRUE(
-        WaitForDots([&](const PanelDots& d) { return d == expected; }, kLit, kBack, kWait, &seen))
+    EXPECT_TRUE(WaitForDots([&](const PanelDots& d) { return d == expected; }, kLitColour,
+                            kBackgroundColour, kWait, &seen))
         << DotsToText(seen);
 
     // Seven more: eight open, each served on its own connection.

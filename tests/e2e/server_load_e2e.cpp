@@ -35,8 +35,6 @@ constexpr bool kAddressSanitizer = false;
 constexpr bool kAddressSanitizer = false;
 #endif
 
-constexpr QRgb kLit = 0xFF0000;  // colour code 2
-constexpr QRgb kBack = 0x000000;
 constexpr int kWait = 15000;
 constexpr int kCommands = 3000;
 constexpr int kInFlight = 8;  // far inside the board's command queue
@@ -57,13 +55,6 @@ ScreenWords Pattern(uint32_t seed) {
     ScreenWords s{};
     for (uint32_t c = 0; c < 48; ++c) s[c] = (0x9E3779B9u * (c + 1) ^ seed * 0x85EBCA6Bu) | 1u;
     return s;
-}
-
-PanelDots DotsOf(const ScreenWords& s) {
-    PanelDots d{};
-    for (int c = 0; c < 48; ++c)
-        for (int r = 0; r < 32; ++r) d[c][r] = (s[c] >> (31 - r)) & 1u;
-    return d;
 }
 
 std::string Slide(const ScreenWords& s) { return std::string(kTagSlide) + EncodeSlide(s); }
@@ -90,18 +81,8 @@ private:
 class ServerLoad : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_FALSE(E2eDisplay().isEmpty()) << "needs the Xvfb display of scripts/test";
         port = FreePort();
-        ws.WriteSettings({{"Start", "0"},
-                          {"Schedule", "2"},
-                          {"PortNumber", QString::number(port)},
-                          {"animatecolor_e", "2"},
-                          {"animatecolor_d", "1"},
-                          {"animatecolor_b", "0"}});
-        ASSERT_TRUE(board.Start());
-        WireClient probe;
-        ASSERT_TRUE(probe.Connect(port));
-        probe.Close();
+        ASSERT_TRUE(StartServerModeBoard(ws, board, port));
     }
 
     // Commands answered at once, kInFlight of them on the way at any time;
@@ -238,8 +219,8 @@ TEST_F(ServerLoad, ManyCommandsAndBadClientsLeaveTheBoardServingWithoutGrowing) 
     ASSERT_TRUE(client.Receive(reply, kWait));
     EXPECT_EQ(reply, "ok");
     PanelDots seen{};
-    EXPECT_TRUE(WaitForDots([&](const PanelDots& d) { return d == DotsOf(last); }, kLit, kBack,
-                            kWait, &seen))
+    EXPECT_TRUE(WaitForDots([&](const PanelDots& d) { return d == PanelDotsOf(last); }, kLitColour,
+                            kBackgroundColour, kWait, &seen))
         << DotsToText(seen);
     EXPECT_TRUE(board.IsRunning());
 
