@@ -44,8 +44,7 @@ void ApplyAniFilter(QFileDialog& dialog) {
 
 }  // namespace
 
-CMainFrame::CMainFrame(QWidget* parent)
-    : QMainWindow(parent), settings_(QString::fromLatin1(kOrganisation), Text(kAppTitle)) {
+CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent), settings_(Text(kAppTitle)) {
     setWindowIcon(ProgramIcon());
     view_ = new CReelcraftView(this);
     setCentralWidget(view_);
@@ -201,7 +200,7 @@ QStringList CMainFrame::RecentFiles() const {
     QStringList files;
     for (int i = 1; i <= kRecentFileCount; ++i) {
         const QString f =
-            settings_.value(QStringLiteral("%1/File%2").arg(Text(kRecentGroup)).arg(i)).toString();
+            settings_.Value(QStringLiteral("%1/File%2").arg(Text(kRecentGroup)).arg(i)).toString();
         if (!f.isEmpty()) files << f;
     }
     return files;
@@ -216,13 +215,19 @@ void CMainFrame::AddRecentFile(const QString& path) {
 
 void CMainFrame::StoreRecentFiles(QStringList files) {
     while (files.size() > kRecentFileCount) files.removeLast();
-    settings_.beginGroup(Text(kRecentGroup));
-    settings_.remove(QString());
-    for (int i = 0; i < files.size(); ++i)
-        settings_.setValue(QStringLiteral("File%1").arg(i + 1), files[i]);
-    settings_.endGroup();
-    settings_.sync();
+    {
+        // One write of the settings file; entries past the list's end are emptied.
+        ProfileWriteBatch batch(settings_);
+        for (int i = 0; i < kRecentFileCount; ++i)
+            settings_.SetValue(QStringLiteral("%1/File%2").arg(Text(kRecentGroup)).arg(i + 1),
+                               i < files.size() ? files[i] : QString());
+    }
     UpdateRecentMenu();
+    // The list is in use either way. Told once, not at every file while the
+    // settings folder stays unwritable.
+    const auto failure = settings_.LastWriteError();
+    if (failure && !failure->repeated)
+        view_->Host().ShowWarning(SettingsSaveFailedText(*failure), kSettingsSaveFailedCaption);
 }
 
 void CMainFrame::UpdateRecentMenu() {

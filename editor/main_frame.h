@@ -5,10 +5,10 @@
 #pragma once
 
 #include <QMainWindow>
-#include <QSettings>
 #include <functional>
 #include <map>
 
+#include "qsettings_profile_store.h"
 #include "reelcraft_doc.h"
 #include "reelcraft_view.h"
 
@@ -68,7 +68,7 @@ private:
     void OnEditCommand(int id);
     void ShowAbout();
 
-    QSettings settings_;
+    QSettingsProfileStore settings_;
     CReelcraftView* view_ = nullptr;
     CReelcraftDoc* doc_ = nullptr;
     QToolBar* toolbar_ = nullptr;
