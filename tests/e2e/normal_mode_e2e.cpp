@@ -1,5 +1,5 @@
-// The real Glint_board in normal mode on a temporary working folder with fast
-// speeds: the cycle shows a comment, a split display and an animation in turn.
+// The real Glint_board in normal mode on a temporary working folder: the cycle
+// shows a comment, a split display and an animation in turn.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -10,9 +10,7 @@ using namespace glint::e2e;
 
 namespace {
 
-constexpr QRgb kLit = 0xFF0000;  // colour code 2
-constexpr QRgb kBack = 0x000000;
-constexpr int kWait = 20000;
+constexpr int kWait = 40000;  // the split display alone takes 14 s
 
 using Screen = std::array<uint32_t, 48>;  // column words, bit 31 the top row
 
@@ -22,13 +20,6 @@ QByteArray AniBytes(const std::vector<Screen>& screens) {
         for (uint32_t w : s)
             for (int i = 0; i < 4; ++i) bytes.append(char((w >> (8 * i)) & 0xFF));
     return bytes;
-}
-
-PanelDots DotsOf(const Screen& s) {
-    PanelDots d{};
-    for (int c = 0; c < 48; ++c)
-        for (int r = 0; r < 32; ++r) d[c][r] = (s[c] >> (31 - r)) & 1;
-    return d;
 }
 
 int LongestRun(const PanelDots& d, int c, int fromRow, int toRow) {
@@ -57,35 +48,32 @@ bool ShowsSplit(const PanelDots& d) {
     return headline >= 10;
 }
 
+// Normal mode without the clock and the time banner, in the colours of
+// LitColourSettings; values add the types and their speeds.
+std::map<QString, QString> NormalModeSettings(std::map<QString, QString> values) {
+    std::map<QString, QString> common = LitColourSettings();
+    common.insert({{"Start", "0"}, {"Schedule", "0"}, {"Clock", "0"}, {"Jikoku", "0"}});
+    values.merge(common);
+    return values;
+}
+
 }  // namespace
 
 TEST(NormalMode, CyclesCommentSplitAndAnimation) {
     ASSERT_FALSE(E2eDisplay().isEmpty()) << "needs the Xvfb display of scripts/test";
     Workspace ws;
-    ws.WriteSettings({{"Start", "0"},
-                      {"Schedule", "0"},
-                      {"Clock", "0"},
-                      {"Jikoku", "0"},
-                      {"Comment", "1"},
-                      {"Split", "1"},
-                      {"Animate", "1"},
-                      {"CommentSelect", "1000000000"},
-                      {"SplitSelect", "1000000000"},
-                      {"AnimateSelect", "1000000000"},
-                      {"commentcolor_e", "2"},
-                      {"commentcolor_d", "1"},
-                      {"commentcolor_b", "0"},
-                      {"splitcolor_e_u", "2"},
-                      {"splitcolor_d_u", "1"},
-                      {"splitcolor_e_d", "2"},
-                      {"splitcolor_d_d", "1"},
-                      {"splitcolor_b", "0"},
-                      {"animatecolor_e", "2"},
-                      {"animatecolor_d", "1"},
-                      {"animatecolor_b", "0"},
-                      {"commentspeed", "15"},
-                      {"splitspeed", "60"},
-                      {"animatespeed", "400"}});
+    // An animation's first screen stands only for the last step of the item
+    // before it, one split step: slow split steps keep it up long enough for
+    // the screen grabs of a loaded machine to catch it.
+    ws.WriteSettings(NormalModeSettings({{"Comment", "1"},
+                                         {"Split", "1"},
+                                         {"Animate", "1"},
+                                         {"CommentSelect", "1000000000"},
+                                         {"SplitSelect", "1000000000"},
+                                         {"AnimateSelect", "1000000000"},
+                                         {"commentspeed", "15"},
+                                         {"splitspeed", "250"},
+                                         {"animatespeed", "400"}}));
     const QByteArray square("\x81\xA1");  // "■" in cp932
     ws.WriteFile("comment1.txt", square);
     ws.WriteFile("headline1.txt", square);
@@ -101,24 +89,24 @@ TEST(NormalMode, CyclesCommentSplitAndAnimation) {
 
     BoardProcess board(ws);
     ASSERT_TRUE(board.Start());
-    // An animation's first screen stands only for the last step of the item
-    // before it (one split step), so a grab may miss it in one turn: it must be
-    // seen in at least one of three; the later screens in every turn.
-    const PanelDots first = DotsOf(screens[0]), second = DotsOf(screens[1]);
+    // A grab may still miss the first screen in one turn: it must be seen in
+    // at least one of three; the later screens in every turn.
+    const PanelDots first = PanelDotsOf(screens[0]), second = PanelDotsOf(screens[1]);
     PanelDots seen{};
     int firstSeen = 0;
     for (int turn = 0; turn < 3; ++turn) {
-        ASSERT_TRUE(WaitForDots(ShowsComment, kLit, kBack, kWait, &seen))
+        ASSERT_TRUE(WaitForDots(ShowsComment, kLitColour, kBackgroundColour, kWait, &seen))
             << turn << DotsToText(seen);
-        ASSERT_TRUE(WaitForDots(ShowsSplit, kLit, kBack, kWait, &seen)) << turn << DotsToText(seen);
-        ASSERT_TRUE(WaitForDots([&](const PanelDots& d) { return d == first || d == second; }, kLit,
-                                kBack, kWait, &seen))
+        ASSERT_TRUE(WaitForDots(ShowsSplit, kLitColour, kBackgroundColour, kWait, &seen))
+            << turn << DotsToText(seen);
+        ASSERT_TRUE(WaitForDots([&](const PanelDots& d) { return d == first || d == second; },
+                                kLitColour, kBackgroundColour, kWait, &seen))
             << turn << DotsToText(seen);
         firstSeen += seen == first;
         for (size_t i = 1; i < screens.size(); ++i) {
-            const PanelDots want = DotsOf(screens[i]);
-            ASSERT_TRUE(WaitForDots([&](const PanelDots& d) { return d == want; }, kLit, kBack,
-                                    kWait, &seen))
+            const PanelDots want = PanelDotsOf(screens[i]);
+            ASSERT_TRUE(WaitForDots([&](const PanelDots& d) { return d == want; }, kLitColour,
+                                    kBackgroundColour, kWait, &seen))
                 << turn << "\nwant\n"
                 << DotsToText(want) << "seen\n"
                 << DotsToText(seen);
@@ -133,18 +121,11 @@ TEST(NormalMode, AStillPictureShowsWhenOnlyAnimationsAreOnAndNoTextFileExists) {
     Workspace ws;
     // Comments and split displays off, their files missing: no message may
     // stop the panel, and the one-screen animation must be seen.
-    ws.WriteSettings({{"Start", "0"},
-                      {"Schedule", "0"},
-                      {"Clock", "0"},
-                      {"Jikoku", "0"},
-                      {"Comment", "0"},
-                      {"Split", "0"},
-                      {"Animate", "1"},
-                      {"AnimateSelect", "1000000000"},
-                      {"animatecolor_e", "2"},
-                      {"animatecolor_d", "1"},
-                      {"animatecolor_b", "0"},
-                      {"animatespeed", "50"}});
+    ws.WriteSettings(NormalModeSettings({{"Comment", "0"},
+                                         {"Split", "0"},
+                                         {"Animate", "1"},
+                                         {"AnimateSelect", "1000000000"},
+                                         {"animatespeed", "50"}}));
     Screen still{};
     for (int c = 0; c < 48; ++c) still[c] = c < 24 ? 0xFFFF0000u : 0x0000FFFFu;
     ws.WriteFile("animate1.ani", AniBytes({still}));
@@ -152,9 +133,9 @@ TEST(NormalMode, AStillPictureShowsWhenOnlyAnimationsAreOnAndNoTextFileExists) {
     BoardProcess board(ws);
     ASSERT_TRUE(board.Start());
     PanelDots seen{};
-    const PanelDots want = DotsOf(still);
-    EXPECT_TRUE(
-        WaitForDots([&](const PanelDots& d) { return d == want; }, kLit, kBack, kWait, &seen))
+    const PanelDots want = PanelDotsOf(still);
+    EXPECT_TRUE(WaitForDots([&](const PanelDots& d) { return d == want; }, kLitColour,
+                            kBackgroundColour, kWait, &seen))
         << "want\n"
         << DotsToText(want) << "seen\n"
         << DotsToText(seen);
