@@ -43,6 +43,11 @@ void PlayMacro(EditorContext& ctx) {
     // No replay inside a replay, nor of the half-built text of insert mode.
     if (m.playing != 0 || InInsertMode(m)) return;
     m.playing = 1;
+    // A replay may open dialogs (capture text, warnings, file choice): a
+    // running preview stands still behind them, so no screen moves while the
+    // user answers or between the replayed operations, and goes on afterwards.
+    const bool previewHeld = ctx.state.previewRunning;
+    if (previewHeld) ctx.host.StopPreviewTimer();
     const std::string text = m.text;  // the entries point into this copy
     int done = 0;
     for (const MacroEntry& e : TokenizeMacro(text)) {
@@ -56,6 +61,8 @@ void PlayMacro(EditorContext& ctx) {
         if (++done == m.breakCount) break;
     }
     m.playing = 0;
+    // Unless an operation stopped the preview itself (a capture warning).
+    if (previewHeld && ctx.state.previewRunning) ctx.host.StartPreviewTimer();
 }
 
 bool SaveMacroFile(EditorContext& ctx) {

@@ -67,7 +67,8 @@ void HandleNavigate(EditorContext& ctx, NavAction action, int thumbPos = 0);
 
 // "MacroStart": runs the entries from the first, stopping after the break
 // count when it is set. Position entries outside 1..count of the active
-// buffer go to the nearest end. Does nothing while a replay is running.
+// buffer go to the nearest end. Does nothing while a replay is running. A
+// running preview's timer is stopped for the replay and started again after.
 void PlayMacro(EditorContext& ctx);
 
 // "MacroSave", "MacroLoad" (files over 8192 bytes refused), "MacroExport".

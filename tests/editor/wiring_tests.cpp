@@ -230,5 +230,33 @@ TEST_F(WiringTest, MacroListControlsFollowTheMacroState) {
     EXPECT_EQ(static_cast<QLineEdit*>(View().Control(1051))->text(), QStringLiteral("0"));
 }
 
+// A dialog that a replay opens holds a running preview: the screens stand
+// still behind it, and the preview goes on once the replay is done.
+TEST_F(WiringTest, ARunningPreviewStandsStillBehindAReplaysDialog) {
+    Open(WriteFile(QStringLiteral("p.ani"), AniBytes(std::vector<AniScreen>(10, AniScreen{}))));
+    Button(View(), 1033)->click();  // record
+    Button(View(), 1069)->click();  // Capture16: its replay asks for the text
+    Button(View(), 1033)->click();
+    ASSERT_EQ(View().Macro().text, "12,");
+    Button(View(), 1100)->click();  // preview from screen 1 of 10
+    ASSERT_TRUE(View().Host().PreviewTimer().isActive());
+
+    int ticks = 0;
+    QObject::connect(&View().Host(), &QtEditorHost::PreviewTimerFired, [&] { ++ticks; });
+    int ticksBehindDialog = -1;
+    ModalAnswer dialog([&](QWidget* w) {
+        const int before = ticks;
+        QTest::qWait(3 * kPreviewPeriodMs);  // several ticks of a running preview
+        ticksBehindDialog = ticks - before;
+        static_cast<QDialog*>(w)->reject();
+    });
+    Button(View(), 1034)->click();  // MacroStart
+    ASSERT_TRUE(dialog.Seen());
+    EXPECT_EQ(ticksBehindDialog, 0);
+    EXPECT_TRUE(State().previewRunning);
+    const int ticksAfter = ticks;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ticks > ticksAfter; }, kWaitMs));
+}
+
 }  // namespace
 }  // namespace glint
