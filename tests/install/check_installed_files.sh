@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # What a desktop finds in the installed prefix $1 (sources in $2): valid menu
 # entries whose programs are there, icons at every size, the whole demo
-# folder, and .ani files typed as ours and opened by the editor. Every check
-# runs; each failure is named.
+# folder (and the board's --demo using it), and .ani files typed as ours and
+# opened by the editor. Every check runs; each failure is named.
 set -uo pipefail
 prefix=$1 source=$2
 share=$prefix/share
@@ -45,7 +45,30 @@ expect_eq "the editor's Exec" "Exec=reelcraft %f" \
 diff -r "$source/demo" "$share/glint/demo" || fail "the installed demo folder differs from demo/"
 
 tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
+board_pid=""
+cleanup() {
+  [ -z "$board_pid" ] || kill "$board_pid" 2>/dev/null || true
+  rm -f "$share/glint/demo/installed-mark"
+  rm -rf "$tmp"
+}
+trap cleanup EXIT
+
+# The installed board's --demo copies the installed demo folder, not the
+# source tree's: a mark put there must arrive in the user's copy.
+touch "$share/glint/demo/installed-mark"
+XDG_DATA_HOME="$tmp/data" XDG_CONFIG_HOME="$tmp/config" QT_QPA_PLATFORM=offscreen \
+  "$prefix/bin/Glint_board" --demo >"$tmp/board.log" 2>&1 &
+board_pid=$!
+copy=$tmp/data/Kestrel/Glint_board/demo
+for _ in $(seq 600); do  # up to a minute on a loaded machine
+  [ -e "$copy/installed-mark" ] && break
+  kill -0 "$board_pid" 2>/dev/null || break
+  sleep 0.1
+done
+[ -e "$copy/installed-mark" ] && [ -e "$copy/animate1.ani" ] ||
+  fail "Glint_board --demo made no copy of the installed demo: $(cat "$tmp/board.log")"
+kill "$board_pid" 2>/dev/null || true
+board_pid=""
 # One screen of an animation, a checkerboard: 48 columns of 32 dots, no header.
 for _ in $(seq 24); do printf '\x55\x55\x55\x55\xaa\xaa\xaa\xaa'; done >"$tmp/x.ani"
 # A Windows animated cursor shares the extension and has a header.
