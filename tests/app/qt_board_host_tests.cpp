@@ -13,6 +13,7 @@
 
 #include "cp932.h"
 #include "log_font.h"
+#include "modal_answer.h"
 #include "qt_board_host.h"
 
 namespace glint {
@@ -29,24 +30,14 @@ protected:
 
     // Runs answer on the modal window that the call opens; false when none opened.
     bool WithModal(const std::function<void()>& call, const std::function<void(QWidget*)>& answer) {
-        bool seen = false;
-        QTimer poll;
-        poll.setInterval(5);
-        QObject::connect(&poll, &QTimer::timeout, [&] {
-            if (QWidget* modal = QApplication::activeModalWidget(); modal && modal->isVisible()) {
-                poll.stop();
-                seen = true;
-                answer(modal);
-            }
-        });
-        poll.start();
+        testing::ModalAnswer modal(answer);
         QTimer::singleShot(0, [&] {
             call();
             done_ = true;
         });
         EXPECT_TRUE(QTest::qWaitFor([&] { return done_; }, kWaitMs));
         done_ = false;
-        return seen;
+        return modal.Seen();
     }
 
     QWidget window_;

@@ -23,6 +23,7 @@
 
 #include "clock.h"
 #include "freetype_glyph_source.h"
+#include "modal_answer.h"
 #include "qsettings_profile_store.h"
 #include "signboard_dlg.h"
 
@@ -32,28 +33,7 @@ inline constexpr int kWaitMs = 5000;
 inline const QRect kGeometry(0, 0, 1100, 820);
 inline const QString kApp = QStringLiteral("Glint_board");
 
-// Acts on the next modal window that opens (a message box or dialog shown
-// with exec), from inside its event loop.
-class ModalAnswer {
-public:
-    explicit ModalAnswer(std::function<void(QWidget*)> answer) : answer_(std::move(answer)) {
-        timer_.setInterval(5);
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            QWidget* modal = QApplication::activeModalWidget();
-            if (!modal || !modal->isVisible()) return;
-            timer_.stop();
-            seen_ = true;
-            answer_(modal);
-        });
-        timer_.start();
-    }
-    bool Seen() const { return seen_; }
-
-private:
-    std::function<void(QWidget*)> answer_;
-    QTimer timer_;
-    bool seen_ = false;
-};
+using testing::ModalAnswer;
 
 struct QuitBoxSeen {
     QString text, title;

@@ -1,46 +1,16 @@
-// Acting on modal windows from inside the event loop that runs them: a
-// message box or dialog opened with exec() blocks the test, so the test arms
-// a WhenModal first; it fires once, on the first visible modal window that
-// its match accepts.
+// Answering the signboard dialogs' message boxes: what a box showed, and a
+// click that answers the box it opens.
 #pragma once
 
 #include <QAbstractButton>
-#include <QApplication>
 #include <QMessageBox>
-#include <QTimer>
 #include <functional>
 #include <optional>
 #include <string>
 
+#include "modal_answer.h"
+
 namespace glint::testing {
-
-class WhenModal {
-public:
-    WhenModal(std::function<bool(QWidget*)> match, std::function<void(QWidget*)> act)
-        : match_(std::move(match)), act_(std::move(act)) {
-        timer_.setInterval(5);
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            QWidget* modal = QApplication::activeModalWidget();
-            if (!modal || !modal->isVisible() || !match_(modal)) return;
-            timer_.stop();
-            done_ = true;
-            act_(modal);
-        });
-        timer_.start();
-    }
-    bool Done() const { return done_; }
-
-private:
-    std::function<bool(QWidget*)> match_;
-    std::function<void(QWidget*)> act_;
-    QTimer timer_;
-    bool done_ = false;
-};
-
-template <typename T>
-bool Is(QWidget* w) {
-    return qobject_cast<T*>(w) != nullptr;
-}
 
 // What a message box showed; the box is answered with `answer`.
 struct SeenBox {
@@ -63,9 +33,9 @@ inline std::function<void(QWidget*)> Answer(SeenBox& seen, QMessageBox::Standard
 inline std::optional<SeenBox> ClickAnswering(QAbstractButton* button,
                                              QMessageBox::StandardButton answer = QMessageBox::Ok) {
     SeenBox seen;
-    WhenModal box(Is<QMessageBox>, Answer(seen, answer));
+    ModalAnswer box(Is<QMessageBox>, Answer(seen, answer));
     button->click();
-    if (!box.Done()) return std::nullopt;
+    if (!box.Seen()) return std::nullopt;
     return seen;
 }
 

@@ -16,7 +16,7 @@ namespace {
 
 using testing::ClickAnswering;
 using testing::Is;
-using testing::WhenModal;
+using testing::ModalAnswer;
 
 QLineEdit* Edit(QWidget& d, int id) { return d.findChild<QLineEdit*>(QString::number(id)); }
 
@@ -147,8 +147,8 @@ TEST(ScheduleDialogTest, AllClearAnsweredNoChangesNothing) {
 TEST(ScheduleDialogTest, AllClearThenCancelKeepsTheTable) {
     ScheduleFixture f;
     bool cleared = false;
-    WhenModal settings(Is<SettingsDialog>, [&](QWidget* s) {
-        WhenModal schedule(Is<ScheduleDialog>, [&](QWidget* w) {
+    ModalAnswer settings(Is<SettingsDialog>, [&](QWidget* s) {
+        ModalAnswer schedule(Is<ScheduleDialog>, [&](QWidget* w) {
             ClickAnswering(w->findChild<QPushButton*>("1061"), QMessageBox::Yes);
             cleared = Edit(*w, 1005)->text() == "0" && Edit(*w, 1043)->text().isEmpty() &&
                       Edit(*w, 1041)->text() == "0";
@@ -159,7 +159,7 @@ TEST(ScheduleDialogTest, AllClearThenCancelKeepsTheTable) {
         s->findChild<QPushButton*>("1")->click();
     });
     OpenSettingsDialog(nullptr, f.board, {});
-    ASSERT_TRUE(settings.Done());
+    ASSERT_TRUE(settings.Seen());
     EXPECT_TRUE(cleared);
     EXPECT_EQ(f.board.settings.schedule[1].comments, "1,3");
     for (const auto& w : f.store.Writes()) EXPECT_NE(w.section, kSectionData) << w.name;
@@ -168,8 +168,8 @@ TEST(ScheduleDialogTest, AllClearThenCancelKeepsTheTable) {
 TEST(ScheduleDialogTest, EditsReachTheSettingsOnlyThroughBothOks) {
     for (bool settingsOk : {false, true}) {
         ScheduleFixture f;
-        WhenModal settings(Is<SettingsDialog>, [&](QWidget* s) {
-            WhenModal schedule(Is<ScheduleDialog>, [&](QWidget* w) {
+        ModalAnswer settings(Is<SettingsDialog>, [&](QWidget* s) {
+            ModalAnswer schedule(Is<ScheduleDialog>, [&](QWidget* w) {
                 Edit(*w, 1007)->setText("12");  // row 2 at 12:45, comments 4,5
                 Edit(*w, 1009)->setText("45");
                 Edit(*w, 1045)->setText("4,5");
@@ -179,7 +179,7 @@ TEST(ScheduleDialogTest, EditsReachTheSettingsOnlyThroughBothOks) {
             s->findChild<QPushButton*>(settingsOk ? "1" : "2")->click();
         });
         OpenSettingsDialog(nullptr, f.board, {});
-        ASSERT_TRUE(settings.Done());
+        ASSERT_TRUE(settings.Seen());
         EXPECT_EQ(f.board.settings.schedule[2].hour, settingsOk ? 12 : 0);
         EXPECT_EQ(f.store.GetInt(kSectionData, "ScheduleHour2", -1), settingsOk ? 12 : -1);
         EXPECT_EQ(f.store.GetInt(kSectionData, "ScheduleMin2", -1), settingsOk ? 45 : -1);

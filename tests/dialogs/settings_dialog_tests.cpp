@@ -22,7 +22,7 @@ namespace {
 
 using testing::ClickAnswering;
 using testing::Is;
-using testing::WhenModal;
+using testing::ModalAnswer;
 
 class RecordingLauncher : public Launcher {
 public:
@@ -64,10 +64,10 @@ struct SettingsFixture {
     }
     // The whole OpenSettings: the dialog over the board, act() inside its loop.
     void Open(std::function<void(SettingsDialog&)> act) {
-        WhenModal running(Is<SettingsDialog>,
-                          [&](QWidget* w) { act(*static_cast<SettingsDialog*>(w)); });
+        ModalAnswer running(Is<SettingsDialog>,
+                            [&](QWidget* w) { act(*static_cast<SettingsDialog*>(w)); });
         OpenSettingsDialog(nullptr, board, {.launcher = &launcher, .lookup = FakeMachine()});
-        EXPECT_TRUE(running.Done());
+        EXPECT_TRUE(running.Seen());
     }
 };
 
@@ -179,13 +179,13 @@ TEST(ItemSelectDialogTest, TheLastItemCannotBeUnchecked) {
 TEST(SettingsDialogTest, SelectButtonsEditTheirColumnsSelection) {
     SettingsFixture f;
     auto d = f.Dialog();
-    WhenModal select(Is<ItemSelectDialog>, [](QWidget* w) {
+    ModalAnswer select(Is<ItemSelectDialog>, [](QWidget* w) {
         Control<QCheckBox>(*w, 1074)->click();  // " 1" off
         Control<QCheckBox>(*w, 1064)->click();  // " 3" off
         Control<QPushButton>(*w, 1)->click();
     });
     Control<QPushButton>(*d, 1075)->click();  // スプリット
-    ASSERT_TRUE(select.Done());
+    ASSERT_TRUE(select.Seen());
     EXPECT_EQ(d->Form().SplitSelect, "0101111111");
     EXPECT_EQ(d->Form().CommentSelect, "1111111111");
 }
@@ -341,7 +341,7 @@ TEST(OpenSettingsTest, CancelAfterColoursAndFontsStoresNothing) {
     const DisplaySettings before = f.board.settings;
     int shown = -1;
     f.Open([&](SettingsDialog& d) {
-        WhenModal picker(Is<ColourPickerDialog>, PickColour(4, &shown));
+        ModalAnswer picker(Is<ColourPickerDialog>, PickColour(4, &shown));
         Control<QPushButton>(d, 1052)->click();
         Control<QPushButton>(d, 1058)->click();
         EXPECT_EQ(d.Form().colours[kCommentLit], 4);
@@ -367,7 +367,7 @@ TEST(OpenSettingsTest, OkAfterOneColourStoresItAndShowsItAtOnce) {
     SettingsFixture f;
     f.board.display.DisplayKind = kKindComment;
     f.Open([](SettingsDialog& d) {
-        WhenModal picker(Is<ColourPickerDialog>, PickColour(6));
+        ModalAnswer picker(Is<ColourPickerDialog>, PickColour(6));
         Control<QPushButton>(d, 1052)->click();  // 標準 点灯色
         Control<QPushButton>(d, 1)->click();
     });

@@ -23,8 +23,8 @@ namespace {
 
 using testing::Answer;
 using testing::Is;
+using testing::ModalAnswer;
 using testing::SeenBox;
-using testing::WhenModal;
 
 bool Reachable(int port) {
     QTcpSocket socket;
@@ -82,7 +82,7 @@ TEST_F(WindowSettingsTest, ServerModeTakesANewPortAtOnceAndWritesTheFileOnce) {
     ASSERT_TRUE(Reachable(oldPort));
 
     FolderWatch watch(QFileInfo(FileName()).absolutePath());
-    WhenModal settings(Is<SettingsDialog>, [&](QWidget* d) {
+    ModalAnswer settings(Is<SettingsDialog>, [&](QWidget* d) {
         auto* port = d->findChild<QLineEdit*>("1011");
         EXPECT_TRUE(port->isVisible());
         EXPECT_EQ(port->text(), QString::number(oldPort));
@@ -90,7 +90,7 @@ TEST_F(WindowSettingsTest, ServerModeTakesANewPortAtOnceAndWritesTheFileOnce) {
         d->findChild<QPushButton*>("1")->click();
     });
     QTest::mouseClick(&window, Qt::LeftButton, {}, QPoint(50, 50));
-    ASSERT_TRUE(settings.Done());
+    ASSERT_TRUE(settings.Seen());
 
     EXPECT_TRUE(Reachable(newPort));
     EXPECT_FALSE(Reachable(oldPort));
@@ -107,18 +107,18 @@ TEST_F(WindowSettingsTest, ClosingWhileTheDialogIsOpenStoresNothing) {
     CSignboardDlg& window = Open();
     const QByteArray before = FileBytes();
     SeenBox quit;
-    WhenModal settings(Is<SettingsDialog>, [&](QWidget* d) {
+    ModalAnswer settings(Is<SettingsDialog>, [&](QWidget* d) {
         d->findChild<QLineEdit*>("1008")->setText("300");
         {
-            WhenModal yes([](QWidget* w) { return Is<QMessageBox>(w); },
-                          Answer(quit, QMessageBox::Yes));
+            ModalAnswer yes([](QWidget* w) { return Is<QMessageBox>(w); },
+                            Answer(quit, QMessageBox::Yes));
             window.close();
-            EXPECT_TRUE(yes.Done());
+            EXPECT_TRUE(yes.Seen());
         }
         d->findChild<QPushButton*>("1")->click();
     });
     QTest::mouseClick(&window, Qt::LeftButton, {}, QPoint(50, 50));
-    ASSERT_TRUE(settings.Done());
+    ASSERT_TRUE(settings.Seen());
     EXPECT_EQ(quit.text, "終了しますか？");
     EXPECT_TRUE(window.IsFinished());
     EXPECT_EQ(window.board().settings.commentspeed, 50);
@@ -139,7 +139,7 @@ TEST_F(WindowSettingsTest, NormalModeOpensTheSettingsWhenThePausedCycleStops) {
     CSignboardDlg& window = Open();
     ASSERT_TRUE(window.SequencerRunning());
     bool pausedWhileOpen = false;
-    WhenModal settings(Is<SettingsDialog>, [&](QWidget* d) {
+    ModalAnswer settings(Is<SettingsDialog>, [&](QWidget* d) {
         pausedWhileOpen = window.board().flags.Paused;
         EXPECT_FALSE(d->findChild<QWidget*>("1059")->isVisible());  // no schedule in normal mode
         d->findChild<QLineEdit*>("1008")->setText("120");
@@ -147,7 +147,7 @@ TEST_F(WindowSettingsTest, NormalModeOpensTheSettingsWhenThePausedCycleStops) {
     });
     QTest::mouseClick(&window, Qt::LeftButton, {}, QPoint(50, 50));
     // The click only pauses; the sequencer's next step opens the dialog.
-    QTRY_VERIFY_WITH_TIMEOUT(settings.Done(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(settings.Seen(), 10000);
     QTRY_VERIFY_WITH_TIMEOUT(!window.SequencerRunning(), 10000);
     EXPECT_TRUE(pausedWhileOpen);
     EXPECT_EQ(window.board().settings.commentspeed, 120);

@@ -9,17 +9,16 @@
 #include <QFile>
 #include <QMessageBox>
 #include <QMouseEvent>
-#include <QPointer>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 #include <functional>
 #include <memory>
 
 #include "dot_grid.h"
 #include "editor_art.h"
 #include "main_frame.h"
+#include "modal_answer.h"
 #include "view_widgets.h"
 
 // Readable failure messages for Qt strings.
@@ -29,32 +28,7 @@ namespace glint {
 
 inline constexpr int kWaitMs = 5000;
 
-// Acts on the modal windows that open, one answer each in turn, from inside
-// their event loops.
-class ModalAnswer {
-public:
-    explicit ModalAnswer(std::function<void(QWidget*)> answer)
-        : ModalAnswer(std::vector{std::move(answer)}) {}
-    explicit ModalAnswer(std::vector<std::function<void(QWidget*)>> answers)
-        : answers_(std::move(answers)) {
-        timer_.setInterval(5);
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            QWidget* modal = QApplication::activeModalWidget();
-            if (!modal || !modal->isVisible() || modal == last_) return;
-            last_ = modal;
-            answers_[seen_++](modal);
-            if (seen_ == answers_.size()) timer_.stop();
-        });
-        timer_.start();
-    }
-    bool Seen() const { return seen_ == answers_.size(); }
-
-private:
-    std::vector<std::function<void(QWidget*)>> answers_;
-    QTimer timer_;
-    QPointer<QWidget> last_;
-    size_t seen_ = 0;
-};
+using testing::ModalAnswer;
 
 // What a message box showed, and the button that closed it.
 struct BoxSeen {
@@ -75,7 +49,7 @@ inline std::function<void(QWidget*)> AnswerBox(BoxSeen& seen, QMessageBox::Stand
     };
 }
 
-class EditorFixture : public testing::Test {
+class EditorFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(dir_.isValid());
