@@ -19,9 +19,10 @@ QString E2eDisplay() { return qEnvironmentVariable("GLINT_E2E_DISPLAY"); }
 
 Workspace::Workspace() {}
 
-void Workspace::WriteSettings(const std::map<QString, QString>& data) const {
+void Workspace::WriteSettings(const std::map<QString, QString>& data,
+                              const QString& program) const {
     QDir().mkpath(config_.path() + "/Kestrel");
-    QSettings s(config_.path() + "/Kestrel/Glint_board.conf", QSettings::IniFormat);
+    QSettings s(config_.path() + "/Kestrel/" + program + ".conf", QSettings::IniFormat);
     s.beginGroup("Data");
     for (const auto& [k, v] : data) s.setValue(k, v);
     s.endGroup();
@@ -33,25 +34,28 @@ void Workspace::WriteFile(const QString& name, const QByteArray& bytes) const {
     if (f.open(QIODevice::WriteOnly)) f.write(bytes);
 }
 
-BoardProcess::BoardProcess(const Workspace& ws) : ws_(ws) {}
+ProgramProcess::ProgramProcess(const Workspace& ws, const QString& program, QString display)
+    : ws_(ws),
+      program_(QStringLiteral(GLINT_BINARY_DIR "/") + program),
+      display_(std::move(display)) {}
 
-BoardProcess::~BoardProcess() { Kill(); }
+ProgramProcess::~ProgramProcess() { Kill(); }
 
-bool BoardProcess::Start(const QStringList& arguments) {
+bool ProgramProcess::Start(const QStringList& arguments) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("DISPLAY", E2eDisplay());
+    env.insert("DISPLAY", display_);
     env.insert("QT_QPA_PLATFORM", "xcb");
     env.insert("XDG_CONFIG_HOME", ws_.ConfigHome());
     process_.setProcessEnvironment(env);
     process_.setWorkingDirectory(ws_.Dir());
     process_.setProcessChannelMode(QProcess::ForwardedChannels);
-    process_.start(QStringLiteral(GLINT_BINARY_DIR "/board/app/Glint_board"), arguments);
+    process_.start(program_, arguments);
     return process_.waitForStarted(10000);
 }
 
-bool BoardProcess::IsRunning() const { return process_.state() == QProcess::Running; }
+bool ProgramProcess::IsRunning() const { return process_.state() == QProcess::Running; }
 
-void BoardProcess::Kill() {
+void ProgramProcess::Kill() {
     if (process_.state() == QProcess::NotRunning) return;
     process_.kill();
     process_.waitForFinished(5000);

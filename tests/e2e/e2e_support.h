@@ -15,6 +15,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace glint::e2e {
 
@@ -28,8 +29,9 @@ public:
     Workspace();
     QString Dir() const { return work_.path(); }
     QString ConfigHome() const { return config_.path(); }
-    // Writes Kestrel/Glint_board.conf with these [Data] values.
-    void WriteSettings(const std::map<QString, QString>& data) const;
+    // Writes Kestrel/<program>.conf with these [Data] values.
+    void WriteSettings(const std::map<QString, QString>& data,
+                       const QString& program = QStringLiteral("Glint_board")) const;
     // Writes a file in the working folder (bytes as given).
     void WriteFile(const QString& name, const QByteArray& bytes) const;
 
@@ -38,18 +40,29 @@ private:
     QTemporaryDir config_;
 };
 
-class BoardProcess {
+// A program of the suite (its path under the build folder) on an X display
+// (the e2e display unless told), in the workspace's folder with its settings;
+// killed when it goes.
+class ProgramProcess {
 public:
-    explicit BoardProcess(const Workspace& ws);
-    ~BoardProcess();
+    ProgramProcess(const Workspace& ws, const QString& program, QString display = E2eDisplay());
+    ~ProgramProcess();
     bool Start(const QStringList& arguments = {});
     bool IsRunning() const;
     void Kill();
+    qint64 Pid() const { return process_.processId(); }
     QProcess& Process() { return process_; }
 
 private:
     const Workspace& ws_;
+    QString program_, display_;
     QProcess process_;
+};
+
+class BoardProcess : public ProgramProcess {
+public:
+    explicit BoardProcess(const Workspace& ws, QString display = E2eDisplay())
+        : ProgramProcess(ws, QStringLiteral("board/app/Glint_board"), std::move(display)) {}
 };
 
 // The colours of LitColourSettings on screen: lit dots in colour code 2 on a

@@ -5,8 +5,6 @@
 
 #include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <QThread>
 #include <array>
 #include <optional>
@@ -69,32 +67,6 @@ GridDots DotsOf(const AniScreen& screen) {
 
 bool Xdotool(const QStringList& args) { return RunXdotool(args).has_value(); }
 
-class EditorProcess {
-public:
-    explicit EditorProcess(const Workspace& ws) : ws_(ws) {}
-    ~EditorProcess() {
-        if (process_.state() == QProcess::NotRunning) return;
-        process_.kill();
-        process_.waitForFinished(5000);
-    }
-    bool Start(const QString& file) {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("DISPLAY"), E2eDisplay());
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), ws_.ConfigHome());
-        process_.setProcessEnvironment(env);
-        process_.setWorkingDirectory(ws_.Dir());
-        process_.setProcessChannelMode(QProcess::ForwardedChannels);
-        process_.start(QStringLiteral(GLINT_BINARY_DIR "/editor/reelcraft"), {file});
-        return process_.waitForStarted(10000);
-    }
-    qint64 Pid() const { return process_.processId(); }
-
-private:
-    const Workspace& ws_;
-    QProcess process_;
-};
-
 // Polls the screen until the grid shows dots that pred accepts.
 bool WaitForGrid(const std::function<bool(const GridDots&)>& pred, int timeoutMs,
                  QPoint* at = nullptr, GridDots* last = nullptr) {
@@ -129,8 +101,8 @@ TEST(EditorE2e, ShowsTheFileAndPaintsClearsAndSavesThroughTheRealProgram) {
                             static_cast<qsizetype>(bytes.size())));
     const QString file = ws.Dir() + QStringLiteral("/animate4.ani");
 
-    EditorProcess editor(ws);
-    ASSERT_TRUE(editor.Start(QStringLiteral("animate4.ani")));
+    ProgramProcess editor(ws, QStringLiteral("editor/reelcraft"));
+    ASSERT_TRUE(editor.Start({QStringLiteral("animate4.ani")}));
     QPoint at;
     GridDots expected = DotsOf(screens[0]);
     GridDots seen{};

@@ -4,12 +4,7 @@
 // the direct page scrolls across it.
 #include <gtest/gtest.h>
 
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QProcess>
-#include <QProcessEnvironment>
-#include <QSettings>
 #include <QThread>
 #include <optional>
 
@@ -55,30 +50,6 @@ std::optional<QPoint> FindSlot(const QImage& img, const ScreenWords& picture) {
     return std::nullopt;
 }
 
-class RemoteProcess {
-public:
-    ~RemoteProcess() {
-        if (process_.state() == QProcess::NotRunning) return;
-        process_.kill();
-        process_.waitForFinished(5000);
-    }
-    bool Start(const Workspace& ws) {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("DISPLAY"), E2eDisplay());
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), ws.ConfigHome());
-        process_.setProcessEnvironment(env);
-        process_.setWorkingDirectory(ws.Dir());
-        process_.setProcessChannelMode(QProcess::ForwardedChannels);
-        process_.start(QStringLiteral(GLINT_BINARY_DIR "/remote/Glint_remote"), {});
-        return process_.waitForStarted(10000);
-    }
-    qint64 Pid() const { return process_.processId(); }
-
-private:
-    QProcess process_;
-};
-
 class RemoteAgainstBoard : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -87,16 +58,12 @@ protected:
 
         const std::string bmp = EncodeBmp48(SlidePicture());
         ws.WriteFile(QStringLiteral("slide.bmp"), QByteArray(bmp.data(), qsizetype(bmp.size())));
-        QDir().mkpath(ws.ConfigHome() + "/Kestrel");
-        QSettings s(ws.ConfigHome() + "/Kestrel/Glint_remote.conf", QSettings::IniFormat);
-        s.beginGroup("Data");
-        s.setValue("IpAddress", "127.0.0.1");
-        s.setValue("PortNumber", port);
-        s.setValue("SlideBmpName0", ws.Dir() + "/slide.bmp");
-        s.endGroup();
-        s.sync();
+        ws.WriteSettings({{"IpAddress", "127.0.0.1"},
+                          {"PortNumber", QString::number(port)},
+                          {"SlideBmpName0", ws.Dir() + "/slide.bmp"}},
+                         QStringLiteral("Glint_remote"));
 
-        ASSERT_TRUE(remote.Start(ws));
+        ASSERT_TRUE(remote.Start());
         const auto found = RunXdotool({"search", "--sync", "--pid", QString::number(remote.Pid()),
                                        "--name", "^GLINT_REMOTE$"},
                                       kStartMs);
@@ -144,7 +111,7 @@ protected:
     Workspace ws;
     int port = 0;
     BoardProcess board{ws};
-    RemoteProcess remote;
+    ProgramProcess remote{ws, QStringLiteral("remote/Glint_remote")};
     QString window;
     QPoint pageOrigin;
 };
