@@ -8,21 +8,14 @@
 #include <functional>
 
 #include "led_output_sender.h"
+#include "output_test_support.h"
 #include "wire_decoders.h"
 
 namespace glint {
 namespace {
 
-constexpr int kWaitMs = 10000;
-
-QCoreApplication& App() {
-    static int argc = 1;
-    static char name[] = "output_sender_tests";
-    static char* argv[] = {name, nullptr};
-    // Never destroyed: Qt's lookup threads may outlive static destruction.
-    static auto* app = new QCoreApplication(argc, argv);
-    return *app;
-}
+using test::WaitFor;
+QCoreApplication& App() { return test::TestApplication<QCoreApplication>(); }
 
 struct Receiver {
     QUdpSocket socket;
@@ -37,16 +30,6 @@ struct Receiver {
         }
     }
 };
-
-bool WaitFor(const std::function<bool()>& done, int ms = kWaitMs) {
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > ms) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
 
 struct Panel {
     DisplayState d;

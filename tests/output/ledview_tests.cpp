@@ -3,36 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QImage>
-#include <functional>
 
 #include "led_output_sender.h"
 #include "led_receiver.h"
 #include "ledview_options.h"
 #include "ledview_window.h"
+#include "output_test_support.h"
 
 namespace glint {
 namespace {
 
-QApplication& App() {
-    static int argc = 1;
-    static char name[] = "ledview_tests";
-    static char* argv[] = {name, nullptr};
-    // Never destroyed: Qt's lookup threads may outlive static destruction.
-    static auto* app = new QApplication(argc, argv);
-    return *app;
-}
-
-bool WaitFor(const std::function<bool()>& done, int ms = 10000) {
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > ms) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
+using test::WaitFor;
 
 TEST(LedViewOptions, CommandLine) {
     struct Case {
@@ -92,7 +74,7 @@ struct Panel {
 };
 
 TEST(LedView, ShowsWhatTheBoardSends) {
-    App();
+    test::TestApplication<QApplication>();
     for (const LedProtocol protocol : {LedProtocol::Ddp, LedProtocol::Flaschen}) {
         const bool ddp = protocol == LedProtocol::Ddp;
         SCOPED_TRACE(ddp ? "DDP, serpentine" : "FlaschenTaschen");
