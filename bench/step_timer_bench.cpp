@@ -107,6 +107,11 @@ void SleepUntilFloor(benchmark::State& state) {
 // Arg: microseconds of work inside each step (0: an empty step; 4000: a step
 // as slow as a large repaint).
 BENCHMARK(Pacing)->Arg(0)->Arg(4000)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
-BENCHMARK(SleepUntilFloor)->Arg(0)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(SleepUntilFloor)
+    ->Arg(0)
+    ->Arg(4000)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond);
 
 }  // namespace
