@@ -7,7 +7,6 @@
 
 #include <QElapsedTimer>
 #include <QProcess>
-#include <QProcessEnvironment>
 #include <QThread>
 #include <cstdlib>
 #include <cstring>
@@ -26,9 +25,10 @@ using namespace glint::e2e;
 namespace {
 
 constexpr int kWait = 20000;
-constexpr Rgb kLit = 0xFF0000;    // colour code 2
-constexpr Rgb kUnlit = 0x0000FF;  // colour code 1
-constexpr Rgb kBack = 0x000000;   // colour code 0
+// The colours of the support's server-mode board (LitColourSettings).
+constexpr Rgb kLit = kLitColour & 0xFFFFFF;
+constexpr Rgb kUnlit = 0x0000FF;  // colour code 1, the dark dots
+constexpr Rgb kBack = kBackgroundColour & 0xFFFFFF;
 
 // The root window of an X display, read with its own connection (the test
 // process's Qt talks to one display only).
@@ -135,38 +135,10 @@ int WrongDots(const QImage& screen, const PanelGeometry& g, QPoint origin,
 
 class BoardOnScreen : public ::testing::Test {
 protected:
-    void SetUp() override {
-        port_ = FreePort();
-        ws_.WriteSettings({{"Start", "0"},
-                           {"Schedule", "2"},
-                           {"PortNumber", QString::number(port_)},
-                           {"commentcolor_e", "2"},
-                           {"commentcolor_d", "1"},
-                           {"commentcolor_b", "0"},
-                           {"animatecolor_e", "2"},
-                           {"animatecolor_d", "1"},
-                           {"animatecolor_b", "0"}});
-    }
-
-    void TearDown() override {
-        board_.kill();
-        board_.waitForFinished(5000);
-    }
-
-    bool StartBoard(const QString& display, const QStringList& arguments) {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("DISPLAY", display);
-        env.insert("QT_QPA_PLATFORM", "xcb");
-        env.insert("XDG_CONFIG_HOME", ws_.ConfigHome());
-        board_.setProcessEnvironment(env);
-        board_.setWorkingDirectory(ws_.Dir());
-        board_.setProcessChannelMode(QProcess::ForwardedChannels);
-        board_.start(QStringLiteral(GLINT_BINARY_DIR "/board/app/Glint_board"), arguments);
-        return board_.waitForStarted(10000);
-    }
-
-    // Sends the slide and waits for its "ok".
-    void SendSlide(const ScreenWords& slide) {
+    // A server-mode board on that display, showing the slide.
+    void ShowSlide(const QString& display, const QStringList& arguments, const ScreenWords& slide) {
+        BoardProcess& board = board_.emplace(ws_, display);
+        ASSERT_TRUE(StartServerModeBoard(ws_, board, port_, {}, arguments));
         WireClient client;
         ASSERT_TRUE(client.Connect(port_, kWait));
         ASSERT_TRUE(client.SendFrame(std::string(kTagSlide) + EncodeSlide(slide)));
@@ -189,17 +161,17 @@ protected:
     }
 
     Workspace ws_;
-    int port_ = 0;
-    std::optional<OwnXServer> tv_;  // outlives the board, which TearDown ends first
-    QProcess board_;
+    int port_ = FreePort();
+    std::optional<OwnXServer> tv_;
+    std::optional<BoardProcess> board_;  // ends before the X server it shows on
 };
 
 TEST_F(BoardOnScreen, FittedOnATelevisionTheSlideShowsCentredDotForDot) {
     const OwnXServer& tv = tv_.emplace(QStringLiteral("1920x1080"));
     ASSERT_FALSE(tv.Display().isEmpty()) << "Xvfb did not start";
-    ASSERT_TRUE(StartBoard(tv.Display(), {"--fit"}));
     const ScreenWords slide = TestSlide();
-    SendSlide(slide);
+    ShowSlide(tv.Display(), {"--fit"}, slide);
+    if (HasFatalFailure()) return;
 
     const QSize screen(1920, 1080);
     const PanelGeometry g = FittedPanelGeometry(screen.width(), screen.height());
@@ -239,10 +211,9 @@ TEST_F(BoardOnScreen, FittedOnATelevisionTheSlideShowsCentredDotForDot) {
 }
 
 TEST_F(BoardOnScreen, WithoutOptionsTheFixedPanelSitsAtItsOrigin) {
-    ASSERT_FALSE(E2eDisplay().isEmpty()) << "needs the Xvfb display of scripts/test";
-    ASSERT_TRUE(StartBoard(E2eDisplay(), {}));
     const ScreenWords slide = TestSlide();
-    SendSlide(slide);
+    ShowSlide(E2eDisplay(), {}, slide);
+    if (HasFatalFailure()) return;
 
     // The origin the template's invisible group box gives, as the board
     // computes it on this display.
