@@ -1,8 +1,9 @@
-// The signboard's main window: a captionless window over the whole screen that
-// the LED panel is painted into. It owns the board (settings, panel content,
-// flags, fonts), the panel view that draws it, the host and the
-// step machines, chooses the run mode at start and handles the mouse and the
-// quit question.
+// The signboard's main window: a captionless window over the whole of the
+// chosen screen (or, for trying content on a desk, a normal resizable window)
+// that the LED panel is painted into, at its fixed size or fitted to the
+// window. It owns the board (settings, panel content, flags, fonts), the panel
+// view that draws it, the host and the step machines, chooses the run mode at
+// start and handles the mouse and the quit question.
 #pragma once
 
 #include <QPoint>
