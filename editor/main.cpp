@@ -11,6 +11,7 @@ int main(int argc, char* argv[]) {
     glint::InstallJapaneseQtTranslations(app);
     QApplication::setOrganizationName(QString::fromLatin1(glint::kOrganisation));
     QApplication::setApplicationName(QString::fromUtf8(glint::kAppTitle));
+    QGuiApplication::setDesktopFileName(QStringLiteral("io.glint.Reelcraft"));
 
     const QStringList args = QApplication::arguments();
     glint::CMainFrame frame;

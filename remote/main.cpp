@@ -12,6 +12,7 @@ int main(int argc, char* argv[]) {
     glint::InstallJapaneseQtTranslations(app);
     QApplication::setOrganizationName(QString::fromLatin1(glint::kOrganisation));
     QApplication::setApplicationName(QStringLiteral("Glint_remote"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("io.glint.Remote"));
 
     glint::QSettingsProfileStore store(QStringLiteral("Glint_remote"));
     glint::QtRemoteHost host;

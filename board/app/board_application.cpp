@@ -11,6 +11,8 @@ bool SetUpBoardApplication(QApplication& app) {
     const bool japanese = InstallJapaneseQtTranslations(app);
     QApplication::setOrganizationName(QString::fromLatin1(kOrganisation));
     QApplication::setApplicationName(QStringLiteral("Glint_board"));
+    // Ties the windows to the installed menu entry (Wayland, task bars).
+    QGuiApplication::setDesktopFileName(QStringLiteral("io.glint.Board"));
     return japanese;
 }
 

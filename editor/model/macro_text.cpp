@@ -139,7 +139,11 @@ void RecordMacroEntry(MacroState& m, std::string_view entry) {
 void RecordMacroCode(MacroState& m, int code) { RecordMacroEntry(m, std::to_string(code)); }
 
 void RecordMacroPosition(MacroState& m, int screen) {
-    RecordMacroEntry(m, std::string(1, kPositionOpen) + std::to_string(screen) + kPositionClose);
+    // Built in steps: gcc 12 warns falsely (-Wrestrict) on the one-expression form in Release.
+    std::string entry(1, kPositionOpen);
+    entry += std::to_string(screen);
+    entry += kPositionClose;
+    RecordMacroEntry(m, entry);
 }
 
 void MacroInsert(MacroState& m) {
