@@ -71,6 +71,10 @@ void MemoryProfileStore::Write(std::string_view section, std::string_view name,
                                const std::string& value) {
     Seed(section, name, value);
     writes_.push_back({std::string(section), std::string(name), value});
+    if (failWith_ != 0)
+        lastError_ = ProfileWriteError{"(memory)", failWith_, lastError_.has_value()};
+    else
+        lastError_.reset();
 }
 
 void MemoryProfileStore::Seed(std::string_view section, std::string_view name,

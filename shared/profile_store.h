@@ -82,10 +82,16 @@ public:
     void ClearWrites() { writes_.clear(); }
     // Seeds a value without recording it as a write.
     void Seed(std::string_view section, std::string_view name, const std::string& value);
+    // From now on every write is reported as failed with this errno (0: none fail),
+    // as a file-backed store reports a full disk; the values still change.
+    void FailWritesWith(int error) { failWith_ = error; }
+    std::optional<ProfileWriteError> LastWriteError() const override { return lastError_; }
 
 private:
     std::map<std::pair<std::string, std::string>, std::string> values_;
     std::vector<Entry> writes_;
+    int failWith_ = 0;
+    std::optional<ProfileWriteError> lastError_;
 };
 
 }  // namespace glint

@@ -101,8 +101,14 @@ int CSignboardDlg::ChooseRunMode() {
     if (s.Start) {
         CModeSelectDlg dialog(s.Schedule, true, this);
         if (dialog.exec() == QDialog::Accepted) {
-            board_.store.WriteInt(kSectionData, "Schedule", dialog.Mode());
-            board_.store.WriteInt(kSectionData, "Start", dialog.ShowAtStart() ? 1 : 0);
+            {
+                ProfileWriteBatch batch(board_.store);
+                board_.store.WriteInt(kSectionData, "Schedule", dialog.Mode());
+                board_.store.WriteInt(kSectionData, "Start", dialog.ShowAtStart() ? 1 : 0);
+            }
+            if (const auto failure = board_.store.LastWriteError())
+                board_.host.ShowWarning(SettingsSaveFailedText(*failure),
+                                        kSettingsSaveFailedCaption);
             s.Start = dialog.ShowAtStart() ? 1 : 0;
             return dialog.Mode();
         }

@@ -143,7 +143,13 @@ bool ChooseFontAgain(Board& board, const TextLayout& layout, int result) {
     if (board.host.ChooseFont(chosen) && !board.flags.Closing) {
         font = board.fonts.Make(chosen);
         logFont = chosen;
-        SaveLogFont(board.store, layout.dots32 ? kSectionFont32 : kSectionFont16, chosen);
+        {
+            ProfileWriteBatch batch(board.store);
+            SaveLogFont(board.store, layout.dots32 ? kSectionFont32 : kSectionFont16, chosen);
+        }
+        // The chosen font is in use either way; the file still names the old one.
+        if (const auto failure = board.store.LastWriteError())
+            board.host.ShowWarning(SettingsSaveFailedText(*failure), kSettingsSaveFailedCaption);
     }
     // Without a factory no choice can ever succeed: asking again would never end.
     return !board.flags.Closing && board.fonts.factory != nullptr;

@@ -38,6 +38,7 @@
 #include "panel_painter.h"
 #include "qsettings_profile_store.h"
 #include "render_text.h"
+#include "save_faults.h"
 #include "signboard_dlg.h"
 #include "signboard_fixture.h"
 
@@ -493,6 +494,37 @@ TEST_F(SignboardTest, ModeDialogChoosesAndStoresByTheRules) {
         }
         window_.reset();
     }
+}
+
+TEST_F(SignboardTest, ModeChosenWhenTheSettingsCannotBeSavedRunsAndTellsTheUser) {
+    Seed({{"Start", 1}, {"Schedule", 0}, {"PortNumber", FreePort()}});
+    const QString conf = dir_.path() + "/Kestrel/" + kApp + ".conf";
+    const std::string old = testing::ReadAll(conf.toStdString());
+    ASSERT_FALSE(old.empty());
+
+    QString warning, caption;
+    ModalAnswer modal({[](QWidget* widget) {
+                           auto* dialog = qobject_cast<CModeSelectDlg*>(widget);
+                           ASSERT_NE(dialog, nullptr);
+                           dialog->ModeButton(2)->click();
+                           dialog->OkButton()->click();
+                       },
+                       [&](QWidget* widget) {
+                           auto* box = qobject_cast<QMessageBox*>(widget);
+                           ASSERT_NE(box, nullptr);
+                           warning = box->text();
+                           caption = box->windowTitle();
+                           box->accept();
+                       }});
+    {
+        testing::DiskFullAfter full(old.size() / 2);
+        CSignboardDlg& w = Open();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return modal.Seen(); }, kWaitMs));
+        EXPECT_TRUE(w.board().flags.serverMode);
+    }
+    EXPECT_EQ(warning, QStringLiteral("設定を保存できませんでした。\n") + conf);
+    EXPECT_EQ(caption, QStringLiteral("エラー発生！"));
+    EXPECT_EQ(testing::ReadAll(conf.toStdString()), old);
 }
 
 TEST_F(SignboardTest, StartOffReadsTheStoredModeAgain) {

@@ -1,6 +1,7 @@
 // Text walk, framing and glyph placement of RenderText32/16 with scripted fonts.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <set>
 #include <utility>
 
@@ -363,6 +364,24 @@ INSTANTIATE_TEST_SUITE_P(
                       FontErrorCase{"TooWide32", true, MakeGlyph(33, 1, 0, 0), false, kTooLarge},
                       FontErrorCase{"TooHigh32", true, MakeGlyph(1, 33, 0, 0), false, kTooLarge}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(RenderTextTest, ChosenFontThatCannotBeStoredIsUsedAndTheUserIsTold) {
+    factory.faces["Bad"] = MarkerFace();
+    factory.faces["Bad"].cannotServe = true;
+    factory.faces["Good"] = MarkerFace();
+    board.settings.font32.lfFaceName = "Bad";
+    host.choices = {GoodFont(-32)};
+    store.FailWritesWith(ENOSPC);
+    SetText("A");
+    Render(true);
+
+    ASSERT_EQ(host.warnings.size(), 2u);
+    EXPECT_EQ(host.warnings[1].text,
+              "ディスクがいっぱいのため、設定を保存できませんでした。\n(memory)");
+    EXPECT_EQ(host.warnings[1].caption, "エラー発生！");
+    EXPECT_EQ(board.settings.font32.lfFaceName, "Good");
+    EXPECT_TRUE(Dot32(board, 48, 1));
+}
 
 TEST_F(RenderTextTest, LargestGlyphThatFitsIsDrawn) {
     Face().glyphs[0x82A0] = MakeGlyph(16, 16, 0, kAscent);
