@@ -1,4 +1,4 @@
-# What `cmake --install` puts under the prefix: the four programs, the demo
+# What `cmake --install` puts under the prefix: the programs and tools, the demo
 # working folder, a desktop entry and icon for each window program, and the
 # file type of animations. Glint_board finds reelcraft beside itself, so every
 # program goes into the same bin folder; the demo sits at ../share/glint/demo
@@ -10,7 +10,7 @@ set(_apps io.glint.Board io.glint.Remote io.glint.Reelcraft)
 
 # Everything the install takes from the build: scripts/install builds only this.
 add_custom_target(glint_installed)
-foreach(prog Glint_board Glint_remote reelcraft glint-send)
+foreach(prog Glint_board Glint_remote reelcraft glint-send glint-ledview)
   if(TARGET ${prog})
     install(TARGETS ${prog} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
     add_dependencies(glint_installed ${prog})

@@ -17,7 +17,7 @@ expect_eq() {  # what, expected, actual
   [ "$2" = "$3" ] || fail "$1: expected '$2', got '$3'"
 }
 
-for prog in Glint_board Glint_remote reelcraft glint-send; do
+for prog in Glint_board Glint_remote reelcraft glint-send glint-ledview; do
   [ -x "$prefix/bin/$prog" ] || fail "$prog is not installed in bin"
 done
 
