@@ -138,7 +138,7 @@ TEST_F(QSettingsStoreTest, FileIsWrittenInTheFormQSettingsWritesAndReads) {
         {"Data/At", QStringLiteral("@home")},
         {"Data/Emoji", QString::fromUtf8("\xF0\x9F\x98\x80")},
         {"Data/List", QStringList{QStringLiteral("one"), QStringLiteral("two, three")}},
-        {"Data/Bytes", QByteArray("\x00\xFF raw", 8)},
+        {"Data/Bytes", QByteArray("\x00\xFF raw", 6)},
         {"Data/Rect", QRect(1, 2, 3, 4)},
         {"Data/Double", 2.5},
         {"Recent File List/File1", QStringLiteral("/home/ユーザー/anim 1.ani")},
