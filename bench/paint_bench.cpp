@@ -64,14 +64,17 @@ void BM_PaintScrollStep(benchmark::State& state) {
     glint::StartCommentText(fx.board, DemoFile("comment1.txt"));
     glint::DisplayState& d = fx.board.display;
     const uint32_t end = glint::CommentScrollEnd(d);
+    glint::Framebuffer fb(kWindowWidth, kWindowHeight);
     glint::PanelCanvas canvas;
     canvas.Resize(kWindowWidth, kWindowHeight);
-    canvas.Update(d, fx.board.colours, kParams);
+    canvas.Update(d, fx.board.colours, kParams, fb.View());
     double pixels = 0, rects = 0;
     for (auto _ : state) {
         d.ScrollPos =
             d.ScrollPos + glint::kCommentStep >= end ? 0 : d.ScrollPos + glint::kCommentStep;
-        for (const glint::PixelRect& r : canvas.Update(d, fx.board.colours, kParams)) {
+        // As the window does: the rectangles asked of Qt, then the paint.
+        benchmark::DoNotOptimize(canvas.Pending(d, fx.board.colours, kParams));
+        for (const glint::PixelRect& r : canvas.Update(d, fx.board.colours, kParams, fb.View())) {
             pixels += double(r.width) * r.height;
             ++rects;
         }
@@ -118,7 +121,9 @@ void SequencerStep(benchmark::State& state, Repaint repaint, bool ledOutput) {
         if (repaint == Repaint::WholePanel) {
             glint::PaintPanel(fx.board.display, fx.board.colours, kParams, fb);
         } else {
-            benchmark::DoNotOptimize(canvas.Update(fx.board.display, fx.board.colours, kParams));
+            benchmark::DoNotOptimize(canvas.Pending(fx.board.display, fx.board.colours, kParams));
+            benchmark::DoNotOptimize(
+                canvas.Update(fx.board.display, fx.board.colours, kParams, fb.View()));
         }
         sender.PanelPainted(fx.board.display, fx.board.colours, kParams);
         QCoreApplication::processEvents();  // where the window's event loop sends
