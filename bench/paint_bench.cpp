@@ -64,17 +64,14 @@ void BM_PaintScrollStep(benchmark::State& state) {
     glint::StartCommentText(fx.board, DemoFile("comment1.txt"));
     glint::DisplayState& d = fx.board.display;
     const uint32_t end = glint::CommentScrollEnd(d);
-    glint::Framebuffer fb(kWindowWidth, kWindowHeight);
     glint::PanelCanvas canvas;
     canvas.Resize(kWindowWidth, kWindowHeight);
-    canvas.Update(d, fx.board.colours, kParams, fb.View());
+    canvas.Update(d, fx.board.colours, kParams);
     double pixels = 0, rects = 0;
     for (auto _ : state) {
         d.ScrollPos =
             d.ScrollPos + glint::kCommentStep >= end ? 0 : d.ScrollPos + glint::kCommentStep;
-        // As the window does: the rectangles asked of Qt, then the paint.
-        benchmark::DoNotOptimize(canvas.Pending(d, fx.board.colours, kParams));
-        for (const glint::PixelRect& r : canvas.Update(d, fx.board.colours, kParams, fb.View())) {
+        for (const glint::PixelRect& r : canvas.Update(d, fx.board.colours, kParams)) {
             pixels += double(r.width) * r.height;
             ++rects;
         }
@@ -121,9 +118,7 @@ void SequencerStep(benchmark::State& state, Repaint repaint, bool ledOutput) {
         if (repaint == Repaint::WholePanel) {
             glint::PaintPanel(fx.board.display, fx.board.colours, kParams, fb);
         } else {
-            benchmark::DoNotOptimize(canvas.Pending(fx.board.display, fx.board.colours, kParams));
-            benchmark::DoNotOptimize(
-                canvas.Update(fx.board.display, fx.board.colours, kParams, fb.View()));
+            benchmark::DoNotOptimize(canvas.Update(fx.board.display, fx.board.colours, kParams));
         }
         sender.PanelPainted(fx.board.display, fx.board.colours, kParams);
         QCoreApplication::processEvents();  // where the window's event loop sends

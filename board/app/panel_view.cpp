@@ -5,8 +5,8 @@
 #include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
-#include <QRegion>
 #include <QWidget>
+#include <cstring>
 #include <vector>
 
 namespace glint {
@@ -20,11 +20,6 @@ QRegion RegionOf(const std::vector<PixelRect>& rects) {
     QRegion region;
     region.setRects(qrects.data(), int(qrects.size()));
     return region;
-}
-
-QImage ImageOf(const Framebuffer& fb) {
-    return QImage(reinterpret_cast<const uchar*>(fb.pixels.data()), fb.width, fb.height,
-                  fb.width * 4, QImage::Format_RGB32);
 }
 
 }  // namespace
@@ -56,7 +51,7 @@ PaintParams PanelView::Params() const {
     return params;
 }
 
-void PanelView::Layout() {
+QRegion PanelView::Sync() {
     const int width = window_.width(), height = window_.height();
     if (fitted_ && laidOutFor_ != window_.size()) {
         laidOutFor_ = window_.size();
@@ -64,26 +59,23 @@ void PanelView::Layout() {
         origin_ = QPoint((width - geometry_.width) / 2, (height - geometry_.height) / 2);
     }
     canvas_.Resize(width, height);
+    return RegionOf(canvas_.Update(board_.display, board_.colours, Params()));
 }
 
-PanelView::Target PanelView::TargetOf(QPainter& painter, QImage*& backing) const {
-    backing = nullptr;
+QImage* PanelView::BackingImage(QPainter& painter) const {
     QBackingStore* store = window_.backingStore();
-    QPaintDevice* device = store && window_.isWindow() ? store->paintDevice() : nullptr;
+    if (!store || !window_.isWindow() || window_.devicePixelRatio() != 1) return nullptr;
     // Only while this paint goes to the window itself (not a grab or render).
+    QPaintDevice* device = store->paintDevice();
     if (!device || !painter.paintEngine() || painter.paintEngine()->paintDevice() != device)
-        return Target::Elsewhere;
-    if (device->devType() != QInternal::Image || window_.devicePixelRatio() != 1)
-        return Target::BackingOther;
+        return nullptr;
+    if (device->devType() != QInternal::Image) return nullptr;
     auto* image = static_cast<QImage*>(device);
     const QImage::Format format = image->format();
-    // Opaque 0xFFRRGGBB pixels are valid in both.
     if (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32_Premultiplied)
-        return Target::BackingOther;
-    if (image->width() < window_.width() || image->height() < window_.height())
-        return Target::BackingOther;
-    backing = image;
-    return Target::Backing;
+        return nullptr;
+    if (image->width() < window_.width() || image->height() < window_.height()) return nullptr;
+    return image;
 }
 
 void PanelView::RequestRepaint(bool erase) {
@@ -92,63 +84,40 @@ void PanelView::RequestRepaint(bool erase) {
         window_.update();
         return;
     }
-    Layout();
-    const QRegion changed = RegionOf(canvas_.Pending(board_.display, board_.colours, Params()));
+    const QRegion changed = Sync();
     if (!changed.isEmpty()) window_.update(changed);
 }
 
-void PanelView::UpdatePixels(const PixelView& pixels, const QRegion& painting) {
-    const QRegion late =
-        RegionOf(canvas_.Update(board_.display, board_.colours, Params(), pixels)) - painting;
-    if (!late.isEmpty()) window_.update(late);
-}
-
 void PanelView::Paint(QPaintEvent& event) {
-    Layout();
-    const QRegion& region = event.region();
+    // Whatever changed since the last request (a colour set without one, an
+    // expose after a resize) is drawn now; what lies outside this paint's
+    // region goes on screen with the next one.
+    const QRegion late = Sync() - event.region();
+    if (!late.isEmpty()) window_.update(late);
+
+    const Framebuffer& fb = canvas_.Pixels();
+    const QRect bounds(0, 0, fb.width, fb.height);
+    // The canvas's pixels (opaque 0xFFRRGGBB) are copied straight into the
+    // window's backing image where it is a plain 32-bit image: a painter would
+    // clip every copy against the paint's many-rectangle region first.
     QPainter painter(&window_);
-    QImage* backing = nullptr;
-    switch (TargetOf(painter, backing)) {
-        case Target::Backing: {
-            // Qt paints the whole window only when its backing image is new
-            // (first shown, resized, replaced): nothing in it can be trusted.
-            if (ownPixelsInUse_ || region == QRegion(window_.rect())) canvas_.EraseAll();
-            if (ownPixelsInUse_) ownPixels_ = Framebuffer();
-            ownPixelsInUse_ = false;
-            UpdatePixels({reinterpret_cast<uint32_t*>(backing->bits()), window_.width(),
-                          window_.height(), size_t(backing->bytesPerLine()) / 4},
-                         region);
-            return;
+    if (QImage* target = BackingImage(painter)) {
+        uchar* bits = target->bits();
+        const size_t stride = size_t(target->bytesPerLine());
+        for (const QRect& area : event.region()) {
+            const QRect r = area & bounds;
+            for (int y = r.top(); y <= r.bottom(); ++y)
+                std::memcpy(bits + size_t(y) * stride + size_t(r.left()) * 4,
+                            &fb.pixels[size_t(y) * size_t(fb.width) + size_t(r.left())],
+                            size_t(r.width()) * 4);
         }
-        case Target::BackingOther: {
-            if (!ownPixelsInUse_ || ownPixels_.width != window_.width() ||
-                ownPixels_.height != window_.height()) {
-                ownPixels_ = Framebuffer(window_.width(), window_.height());
-                canvas_.EraseAll();
-            }
-            ownPixelsInUse_ = true;
-            UpdatePixels(ownPixels_.View(), region);
-            const QImage image = ImageOf(ownPixels_);
-            for (const QRect& r : region) {
-                painter.setClipRect(r);
-                painter.drawImage(r.topLeft(), image, r);
-            }
-            return;
-        }
-        case Target::Elsewhere: {
-            // What the window shows once its pending changes are painted; the
-            // window's own pixels stay as they are.
-            Framebuffer shot(window_.width(), window_.height());
-            PanelCanvas preview = canvas_;
-            preview.Redraw(shot.View());
-            preview.Update(board_.display, board_.colours, Params(), shot.View());
-            const QImage image = ImageOf(shot);
-            for (const QRect& r : region) {
-                painter.setClipRect(r);
-                painter.drawImage(r.topLeft(), image, r);
-            }
-            return;
-        }
+        return;
+    }
+    const QImage image(reinterpret_cast<const uchar*>(fb.pixels.data()), fb.width, fb.height,
+                       fb.width * 4, QImage::Format_RGB32);
+    for (const QRect& r : event.region()) {
+        painter.setClipRect(r);
+        painter.drawImage(r.topLeft(), image, r);
     }
 }
 

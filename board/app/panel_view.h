@@ -1,13 +1,13 @@
-// The panel on the signboard's window. Changed dot cells are drawn straight
-// into the window's backing image when Qt paints them, and only their
-// rectangles are asked of Qt; a PanelCanvas remembers what every cell shows.
-// The whole window is drawn again only when it is first shown, resized, its
-// backing image is replaced or its background colour changes. The panel sits
-// at a fixed origin at its fixed size, or is scaled to the largest size that
-// fits the window, centred.
+// The panel on the signboard's window. It keeps the window's pixels in a
+// PanelCanvas, asks Qt to update only the dot cells that changed since they
+// were last drawn, and puts pixels on screen when Qt paints. The whole window
+// is drawn again only when it is first shown, resized or its background
+// colour changes. The panel sits at a fixed origin at its fixed size, or is
+// scaled to the largest size that fits the window, centred.
 #pragma once
 
 #include <QPoint>
+#include <QRegion>
 #include <QSize>
 #include <functional>
 
@@ -16,7 +16,6 @@
 
 class QImage;
 class QPainter;
-class QRegion;
 class QPaintEvent;
 class QWidget;
 
@@ -44,25 +43,18 @@ public:
     const PanelGeometry& Geometry() const { return geometry_; }
 
 private:
-    // Where a paint goes: straight into the window's plain 32-bit backing
-    // image, into the window's backing store of another kind (then through
-    // pixels of our own), or elsewhere (a grab or render).
-    enum class Target { Backing, BackingOther, Elsewhere };
-
-    // Lays the panel out for the window's size.
-    void Layout();
+    // Lays the panel out for the window's size and brings the canvas up to
+    // date; returns the region that changed.
+    QRegion Sync();
     PaintParams Params() const;
-    Target TargetOf(QPainter& painter, QImage*& backing) const;
-    // Brings the given pixels up to date; asks Qt for what lies outside the
-    // paint's region (a colour set without a repaint request).
-    void UpdatePixels(const PixelView& pixels, const QRegion& painting);
+    // The window's backing image when the canvas can be copied into it as
+    // it is; none otherwise (then a painter draws it).
+    QImage* BackingImage(QPainter& painter) const;
 
     QWidget& window_;
     const Board& board_;
     std::function<bool()> paintsCommentKind_;
-    PanelCanvas canvas_;           // what the pixels painted into show
-    bool ownPixelsInUse_ = false;  // the canvas describes ownPixels_, not the backing image
-    Framebuffer ownPixels_;        // only where the backing image is not plain 32-bit
+    PanelCanvas canvas_;
     bool fitted_ = false;
     QSize laidOutFor_;  // the window size the fitted panel was laid out for
     QPoint fixedOrigin_;

@@ -39,10 +39,6 @@ std::vector<DiscSpan> DiscSpans(int cellWidth, int cellHeight, int size) {
 
 void Framebuffer::Fill(Rgb rgb) { std::fill(pixels.begin(), pixels.end(), 0xFF000000u | rgb); }
 
-void FillPixels(const PixelView& view, Rgb rgb) {
-    for (int y = 0; y < view.height; ++y) std::fill_n(view.Row(y), view.width, 0xFF000000u | rgb);
-}
-
 DiscSpan DotDiscSpan(int y) {
     const PanelGeometry& g = FixedPanelGeometry();
     if (y < 0 || y >= g.cellHeight) return {1, 0};
@@ -131,26 +127,36 @@ bool ShownCells(const DisplayState& d, const PanelColours& colours, const PaintP
     return true;
 }
 
-void PaintCellRow(const PixelView& view, const PanelGeometry& g, int x, int y, int row,
-                  CellColours colours, bool discOnly) {
-    const int py = y + row;
-    if (py < 0 || py >= view.height) return;
+void PaintCell(Framebuffer& fb, const PanelGeometry& g, int x, int y, CellColours colours) {
     const int x0 = std::max(x, 0);
-    const int x1 = std::min(x + g.cellWidth, view.width);  // exclusive
+    const int x1 = std::min(x + g.cellWidth, fb.width);  // exclusive
     if (x0 >= x1) return;
-    uint32_t* line = view.Row(py);
-    const DiscSpan span = g.spans[size_t(row)];
-    // Background before the disc, the disc, background after it.
-    const int discFirst = std::clamp(x + span.first, x0, x1);
-    const int discEnd = std::clamp(x + span.last + 1, discFirst, x1);
-    std::fill(line + discFirst, line + discEnd, colours.disc);
-    if (discOnly) return;
-    std::fill(line + x0, line + discFirst, colours.back);
-    std::fill(line + discEnd, line + x1, colours.back);
+    for (int row = 0; row < g.cellHeight; ++row) {
+        const int py = y + row;
+        if (py < 0 || py >= fb.height) continue;
+        uint32_t* line = &fb.pixels[size_t(py) * size_t(fb.width)];
+        const DiscSpan span = g.spans[size_t(row)];
+        // Background before the disc, the disc, background after it.
+        const int discFirst = std::clamp(x + span.first, x0, x1);
+        const int discEnd = std::clamp(x + span.last + 1, discFirst, x1);
+        std::fill(line + x0, line + discFirst, colours.back);
+        std::fill(line + discFirst, line + discEnd, colours.disc);
+        std::fill(line + discEnd, line + x1, colours.back);
+    }
 }
 
-void PaintCell(const PixelView& view, const PanelGeometry& g, int x, int y, CellColours colours) {
-    for (int row = 0; row < g.cellHeight; ++row) PaintCellRow(view, g, x, y, row, colours, false);
+void PaintDisc(Framebuffer& fb, const PanelGeometry& g, int x, int y, uint32_t disc) {
+    const int top = DiscOffsetY(g);
+    for (int row = top; row < top + g.discSize; ++row) {
+        const int py = y + row;
+        if (py < 0 || py >= fb.height) continue;
+        const DiscSpan span = g.spans[size_t(row)];
+        const int first = std::max(x + span.first, 0);
+        const int end = std::min(x + span.last + 1, fb.width);
+        if (first < end)
+            std::fill(&fb.pixels[size_t(py) * size_t(fb.width) + size_t(first)],
+                      &fb.pixels[size_t(py) * size_t(fb.width) + size_t(end)], disc);
+    }
 }
 
 void PaintPanel(const DisplayState& d, const PanelColours& colours, const PaintParams& p,
@@ -158,14 +164,10 @@ void PaintPanel(const DisplayState& d, const PanelColours& colours, const PaintP
     PanelCells cells;
     if (!ShownCells(d, colours, p, cells)) return;
     const PanelGeometry& g = p.Geometry();
-    const PixelView view = fb.View();
-    for (int r = 0; r < kPanelRows; ++r) {
-        const int y = p.originY + g.rowY[size_t(r)];
-        for (int row = 0; row < g.cellHeight; ++row)
-            for (int c = 0; c < kPanelColumns; ++c)
-                PaintCellRow(view, g, p.originX + g.columnX[size_t(c)], y, row,
-                             cells[size_t(c * kPanelRows + r)], false);
-    }
+    for (int c = 0; c < kPanelColumns; ++c)
+        for (int r = 0; r < kPanelRows; ++r)
+            PaintCell(fb, g, p.originX + g.columnX[size_t(c)], p.originY + g.rowY[size_t(r)],
+                      cells[size_t(c * kPanelRows + r)]);
 }
 
 }  // namespace glint

@@ -20,16 +20,6 @@ inline constexpr int kDiscSize = 18;
 inline constexpr int kPanelWidthPx = kColumnPitch * (kPanelColumns - 1) + kCellWidth;  // 1007
 inline constexpr int kPanelHeightPx = kCellHeight * kPanelRows;                        // 768
 
-// Pixels 0xFFRRGGBB owned elsewhere (a framebuffer, or the window's own
-// backing image), row-major with `stride` pixels from one row to the next.
-struct PixelView {
-    uint32_t* pixels = nullptr;
-    int width = 0;
-    int height = 0;
-    size_t stride = 0;
-    uint32_t* Row(int y) const { return pixels + size_t(y) * stride; }
-};
-
 // Pixels 0xFFRRGGBB, row-major; the layout of a 32-bit RGB image.
 struct Framebuffer {
     int width = 0;
@@ -41,11 +31,7 @@ struct Framebuffer {
         : width(w), height(h), pixels(size_t(w) * h, 0xFF000000u | fill) {}
     uint32_t At(int x, int y) const { return pixels[size_t(y) * width + x] & 0xFFFFFF; }
     void Fill(Rgb rgb);
-    PixelView View() { return {pixels.data(), width, height, size_t(width)}; }
 };
-
-// Fills every pixel of the view.
-void FillPixels(const PixelView& view, Rgb rgb);
 
 // Inclusive horizontal span of the dot disc in row y of a cell; empty rows
 // return first > last.
@@ -121,14 +107,10 @@ using PanelCells = std::array<CellColours, kPanelColumns * kPanelRows>;
 bool ShownCells(const DisplayState& d, const PanelColours& colours, const PaintParams& params,
                 PanelCells& out);
 
-// Draws one cell with its top-left corner at (x, y), cut to the view.
-void PaintCell(const PixelView& view, const PanelGeometry& g, int x, int y, CellColours colours);
-// Draws one pixel row (0 .. cellHeight - 1) of the cell at (x, y): the whole
-// row, or with `discOnly` just its part of the disc, the pixels around it
-// staying. Cut to the view. Painting cells row by row across the panel keeps
-// to consecutive memory.
-void PaintCellRow(const PixelView& view, const PanelGeometry& g, int x, int y, int row,
-                  CellColours colours, bool discOnly);
+// Draws one cell with its top-left corner at (x, y), cut to the framebuffer.
+void PaintCell(Framebuffer& fb, const PanelGeometry& g, int x, int y, CellColours colours);
+// Draws only the disc of the cell at (x, y); the pixels around it stay.
+void PaintDisc(Framebuffer& fb, const PanelGeometry& g, int x, int y, uint32_t disc);
 
 // Where the disc of a cell lies: its square bounds from the cell's corner.
 inline int DiscOffsetX(const PanelGeometry& g) { return (g.cellWidth - g.discSize) / 2; }

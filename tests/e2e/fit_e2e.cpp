@@ -100,8 +100,7 @@ QImage ExpectedScreen(QSize size, const PanelGeometry& g, QPoint origin, const S
     for (int c = 0; c < kPanelColumns; ++c)
         for (int r = 0; r < kPanelRows; ++r) {
             const bool lit = (slide[size_t(c)] >> (31 - r)) & 1u;
-            PaintCell(fb.View(), g, origin.x() + g.columnX[size_t(c)],
-                      origin.y() + g.rowY[size_t(r)],
+            PaintCell(fb, g, origin.x() + g.columnX[size_t(c)], origin.y() + g.rowY[size_t(r)],
                       {0xFF000000u | (lit ? kLit : kUnlit), 0xFF000000u | kBack});
         }
     return QImage(reinterpret_cast<const uchar*>(fb.pixels.data()), fb.width, fb.height,

@@ -21,33 +21,27 @@ namespace {
 constexpr Rgb kWindow = 0xF0F0F0;
 
 // What the window showed before: every repaint paints the whole panel, after a
-// fill when an erase was asked for. `pixels` are what the canvas paints into,
-// and `screen` what the window shows when only the canvas's rectangles are put
-// on it.
+// fill when an erase was asked for. `screen` is what the window shows when only
+// the canvas's rectangles are put on it.
 struct Window {
     Framebuffer full;
-    Framebuffer pixels;
     Framebuffer screen;
     PanelCanvas canvas;
     PaintParams params;
 
-    Window(int w, int h, PaintParams p) : full(w, h), pixels(w, h), screen(w, h), params(p) {
+    Window(int w, int h, PaintParams p) : full(w, h), screen(w, h), params(p) {
         canvas.Resize(w, h);
     }
 
-    // One paint of both; returns the rectangles put on screen, which are the
-    // ones announced before painting.
+    // One paint of both; returns the rectangles put on screen.
     std::vector<PixelRect> Paint(const Board& board, bool erase) {
         if (erase) {
             full.Fill(board.colours.windowBackgroundRgb);
             canvas.EraseAll();
         }
         PaintPanel(board.display, board.colours, params, full);
-        const std::vector<PixelRect> pending = canvas.Pending(board.display, board.colours, params);
-        const std::vector<PixelRect> rects =
-            canvas.Update(board.display, board.colours, params, pixels.View());
-        EXPECT_EQ(pending, rects);
-        const Framebuffer& px = pixels;
+        const std::vector<PixelRect> rects = canvas.Update(board.display, board.colours, params);
+        const Framebuffer& px = canvas.Pixels();
         for (const PixelRect& r : rects) {
             for (int y = r.y; y < r.y + r.height; ++y)
                 std::copy_n(&px.pixels[size_t(y) * px.width + r.x], r.width,
@@ -176,12 +170,8 @@ TEST(PanelCanvas, EqualsAFullRepaintOverAWholeCycle) {
             ASSERT_TRUE(Banded(rects)) << what << " step " << step;
             long area = 0;
             for (const PixelRect& r : rects) area += long(r.width) * r.height;
-            ASSERT_TRUE(Same(win.full, win.pixels)) << what << " step " << step;
+            ASSERT_TRUE(Same(win.full, win.canvas.Pixels())) << what << " step " << step;
             ASSERT_TRUE(Same(win.full, win.screen)) << what << " step " << step;
-            // A grab draws the same from what the canvas knows alone.
-            Framebuffer redrawn(win.full.width, win.full.height, 0x123456);
-            win.canvas.Redraw(redrawn.View());
-            ASSERT_TRUE(Same(win.full, redrawn)) << what << " step " << step;
             if (!erase) rectArea += area;
         };
 
@@ -256,61 +246,59 @@ TEST(PanelCanvas, HandsOverOnlyTheCellsThatChanged) {
     Board& board = f.board;
     const PaintParams params{10, 20, kWindow, true};
     PanelCanvas canvas;
-    Framebuffer pixels;
-    auto resize = [&](int w, int h) {
-        canvas.Resize(w, h);
-        pixels = Framebuffer(w, h);
-    };
-    auto update = [&](const PaintParams& p) {
-        return canvas.Update(board.display, board.colours, p, pixels.View());
-    };
-    resize(1100, 800);
+    canvas.Resize(1100, 800);
     board.display.DisplayKind = kKindClock;
 
     // The first update fills and draws everything.
-    EXPECT_EQ(update(params), (std::vector<PixelRect>{{0, 0, 1100, 800}}));
-    EXPECT_TRUE(update(params).empty());
+    EXPECT_EQ(canvas.Update(board.display, board.colours, params),
+              (std::vector<PixelRect>{{0, 0, 1100, 800}}));
+    EXPECT_TRUE(canvas.Update(board.display, board.colours, params).empty());
 
     // Lit dots: the box of their discs (18 x 18 at 1, 3 in the cell), the
     // cells' backgrounds being unchanged. Column 3, rows 0, 1 and 31.
     board.display.ColumnStore[6] = 0xC000;
     board.display.ColumnStore[7] = 0x0001;
-    EXPECT_EQ(update(params), (std::vector<PixelRect>{{10 + 63 + 1, 20 + 3, 18, 18},
-                                                      {10 + 63 + 1, 20 + 24 + 3, 18, 18},
-                                                      {10 + 63 + 1, 20 + 31 * 24 + 3, 18, 18}}));
+    EXPECT_EQ(canvas.Update(board.display, board.colours, params),
+              (std::vector<PixelRect>{{10 + 63 + 1, 20 + 3, 18, 18},
+                                      {10 + 63 + 1, 20 + 24 + 3, 18, 18},
+                                      {10 + 63 + 1, 20 + 31 * 24 + 3, 18, 18}}));
 
     // Changed cells of a row join into one rectangle across up to two
     // unchanged ones: row 7, columns 10 to 13 and 16; column 20 stands apart.
     for (int c : {10, 11, 12, 13, 16, 20}) board.display.ColumnStore[size_t(2 * c)] = 0x0100;
-    EXPECT_EQ(update(params),
+    EXPECT_EQ(canvas.Update(board.display, board.colours, params),
               (std::vector<PixelRect>{{10 + 210 + 1, 20 + 7 * 24 + 3, 6 * 21 + 18, 18},
                                       {10 + 420 + 1, 20 + 7 * 24 + 3, 18, 18}}));
 
     // A new background for the cells: whole cells, here the lower band of a split.
     board.display.DisplayKind = kKindSplit;
-    update(params);
+    canvas.Update(board.display, board.colours, params);
     SetStripColour(board.colours, DotStripLower, 2, BackgroundColour, kWindow);
-    EXPECT_EQ(update(params), (std::vector<PixelRect>{{10, 20 + 16 * 24, kPanelWidthPx, 16 * 24}}));
+    EXPECT_EQ(canvas.Update(board.display, board.colours, params),
+              (std::vector<PixelRect>{{10, 20 + 16 * 24, kPanelWidthPx, 16 * 24}}));
 
     // A kind that paints nothing changes nothing.
     board.display.DisplayKind = 4;
-    EXPECT_TRUE(update(params).empty());
+    EXPECT_TRUE(canvas.Update(board.display, board.colours, params).empty());
 
     // A new origin, geometry or size starts over.
     board.display.DisplayKind = kKindClock;
     PaintParams moved = params;
     moved.originX = 11;
-    EXPECT_EQ(update(moved).size(), 1u);
+    EXPECT_EQ(canvas.Update(board.display, board.colours, moved).size(), 1u);
     const PanelGeometry small = ScaledPanelGeometry(1, 2);
     moved.geometry = &small;
-    EXPECT_EQ(update(moved), (std::vector<PixelRect>{{0, 0, 1100, 800}}));
-    resize(500, 400);
-    EXPECT_EQ(update(moved), (std::vector<PixelRect>{{0, 0, 500, 400}}));
+    EXPECT_EQ(canvas.Update(board.display, board.colours, moved),
+              (std::vector<PixelRect>{{0, 0, 1100, 800}}));
+    canvas.Resize(500, 400);
+    EXPECT_EQ(canvas.Update(board.display, board.colours, moved),
+              (std::vector<PixelRect>{{0, 0, 500, 400}}));
 
     // Cells cut by the window edge hand over only their visible part.
-    resize(60, 30);
-    update(params);
+    canvas.Resize(60, 30);
+    canvas.Update(board.display, board.colours, params);
     board.display.ColumnStore[0] = 0x8000;
     board.display.ColumnStore[2] = 0x8000;
-    EXPECT_EQ(update(params), (std::vector<PixelRect>{{11, 23, 39, 7}}));
+    EXPECT_EQ(canvas.Update(board.display, board.colours, params),
+              (std::vector<PixelRect>{{11, 23, 39, 7}}));
 }
