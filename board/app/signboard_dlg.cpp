@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QMouseEvent>
@@ -32,7 +34,6 @@ CSignboardDlg::CSignboardDlg(ProfileStore& store, Clock& clock, Options options,
     // Every pixel is painted from the framebuffer; Qt need not clear anything.
     setAttribute(Qt::WA_OpaquePaintEvent);
     board_.systemWindowColour = QApplication::palette().color(QPalette::Base).rgb() & 0xFFFFFF;
-    if (options_.glyphs) board_.CreateFonts(*options_.glyphs);
     connect(&host_, &QtBoardHost::ScheduleTimerFired, this, &CSignboardDlg::OnScheduleTimer);
     connect(&host_, &QtBoardHost::ClockTimerFired, this, &CSignboardDlg::OnClockTimer);
     // The settings dialog; a new port replaces the listener at once (server
@@ -57,15 +58,33 @@ CSignboardDlg::~CSignboardDlg() {
 void CSignboardDlg::Start() {
     panel_.SetFixedOrigin(DialogUnits(TemplateFont()).Point(kPanelGroupX, kPanelGroupY));
     panel_.SetFitted(options_.fit || options_.window);
-    Place();
-
     const DisplaySettings& s = board_.settings;
     board_.SetStripColour(DotStripMain, s.commentcolor_d, UnlitColour);
     board_.SetStripColour(DotStripMain, s.commentcolor_e, LitColour);
     board_.SetStripColour(DotStripMain, s.commentcolor_b, BackgroundColour);
+    Place();
+
+    // The panel is on screen before the fonts are opened (fontconfig's start
+    // and the font files take tens of milliseconds), so the board shows itself
+    // at once; no text is drawn before the mode starts.
+    ShowFirstFrame();
+    if (options_.glyphs) board_.CreateFonts(*options_.glyphs);
 
     const int mode = ChooseRunMode();
     StartRunMode(mode);
+    started_ = true;
+    if (closeDeferred_) QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+}
+
+void CSignboardDlg::ShowFirstFrame() {
+    // Bounded: a window the window system never exposes must not stop the
+    // start. User input waits for the mode to run.
+    QElapsedTimer waited;
+    waited.start();
+    while (!painted_ && isVisible() && waited.elapsed() < kFirstFrameWaitMs)
+        QCoreApplication::processEvents(
+            QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents,
+            int(kFirstFrameWaitMs - waited.elapsed()));
 }
 
 void CSignboardDlg::Place() {
@@ -171,10 +190,13 @@ void CSignboardDlg::StartServer() {
 
 void CSignboardDlg::Repaint(bool erase) { panel_.RequestRepaint(erase); }
 
-void CSignboardDlg::paintEvent(QPaintEvent* event) { panel_.Paint(*event); }
+void CSignboardDlg::paintEvent(QPaintEvent* event) {
+    panel_.Paint(*event);
+    painted_ = true;
+}
 
 void CSignboardDlg::mousePressEvent(QMouseEvent* event) {
-    if (closePending_ || finished_) return;
+    if (!started_ || closePending_ || finished_) return;
     if (event->button() == Qt::LeftButton) {
         OnLeftClick();
     } else if (event->button() == Qt::RightButton) {
@@ -258,6 +280,12 @@ void CSignboardDlg::closeEvent(QCloseEvent* event) {
         return;
     }
     event->ignore();
+    if (!started_) {
+        // Asked while the first frame is awaited: the question follows once
+        // the mode runs, when "No" has something to go back to.
+        closeDeferred_ = true;
+        return;
+    }
     if (board_.flags.Closing) return;  // the question is already showing
     if (!closePending_) {
         PrepareQuitQuestion();

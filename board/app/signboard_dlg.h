@@ -31,6 +31,7 @@ inline constexpr int kPanelGroupY = 0;
 inline constexpr char kQuitQuestion[] = "終了しますか？";
 inline constexpr char kQuitCaption[] = "終了確認";
 inline constexpr char kServerCaption[] = "電光掲示板";
+inline constexpr int kFirstFrameWaitMs = 500;
 
 struct SignboardOptions {
     // Where the window goes; unset: the whole screen, maximised.
@@ -59,8 +60,9 @@ public:
                   QWidget* parent = nullptr);
     ~CSignboardDlg() override;
 
-    // Window initialisation: show, panel origin, colours, mode dialog, start
-    // of the chosen mode. Returns once the mode is running.
+    // Window initialisation: panel origin, colours, show and the first frame,
+    // fonts, mode dialog, start of the chosen mode. Returns once the mode is
+    // running.
     void Start();
 
     Board& board() { return board_; }
@@ -84,6 +86,9 @@ protected:
 
 private:
     void Place();
+    // Lets the window system show the window and Qt paint it once (at most
+    // kFirstFrameWaitMs).
+    void ShowFirstFrame();
     int ChooseRunMode();
     void StartRunMode(int mode);
     void OnLeftClick();
@@ -113,6 +118,9 @@ private:
     bool runAsServer_ = false;   // server mode as chosen at start (closing clears the flag)
     bool closePending_ = false;  // the quit question is posted or showing
     bool finished_ = false;
+    bool painted_ = false;        // the window has been painted at least once
+    bool started_ = false;        // the mode runs: mouse and close requests count
+    bool closeDeferred_ = false;  // a close request came before the mode ran
 };
 
 }  // namespace glint

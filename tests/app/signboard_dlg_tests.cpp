@@ -104,6 +104,37 @@ TEST_F(SignboardTest, GrabShowsAllUnlitDiscsAtThePanelOrigin) {
     QApplication::setPalette(original);
 }
 
+// Opening the fonts costs tens of milliseconds at start; the window shows its
+// panel before that.
+TEST_F(SignboardTest, ThePanelIsOnScreenBeforeTheFontsAreOpened) {
+    struct WatchingFonts : GlyphSourceFactory {
+        FreeTypeGlyphSourceFactory real;
+        QWidget* window = nullptr;
+        QImage screenAtFirstFont;
+        std::unique_ptr<GlyphSource> Create(const LogFont& font) override {
+            if (screenAtFirstFont.isNull() && window)
+                screenAtFirstFont = window->screen()->grabWindow(window->winId()).toImage();
+            return real.Create(font);
+        }
+    } fonts;
+    SeedServerMode();
+    store_ = std::make_unique<QSettingsProfileStore>(kApp);
+    window_ = std::make_unique<CSignboardDlg>(
+        *store_, clock_, CSignboardDlg::Options{.geometry = kGeometry, .glyphs = &fonts});
+    fonts.window = window_.get();
+    window_->Start();
+    ASSERT_TRUE(window_->board().fonts.font16 && window_->board().fonts.font32);
+
+    // The first disc shows an unlit dot, as once the mode runs, and not the
+    // cell's background.
+    const QImage& early = fonts.screenAtFirstFont;
+    ASSERT_EQ(early.size(), kGeometry.size());
+    const QPoint o = window_->PanelOrigin();
+    const QImage after = window_->grab().toImage();
+    EXPECT_EQ(PixelAt(early, o.x() + 9, o.y() + 11), PixelAt(after, o.x() + 9, o.y() + 11));
+    EXPECT_NE(PixelAt(early, o.x() + 9, o.y() + 11), PixelAt(early, o.x(), o.y()));
+}
+
 TEST_F(SignboardTest, ServerModeStartsWithTheCursorHidden) {
     SeedServerMode();
     CSignboardDlg& w = Open();
