@@ -1,14 +1,14 @@
 // Measures a program from outside on an X display: the time from its start
 // to the first frame on screen (a pixel away from the background), its CPU
-// time over a stretch of wall time (utime + stime from /proc, so only that
-// process counts, not the rest of a shared machine), the X server's the same
-// way, and its resident memory.
+// time over a stretch of wall time (the scheduler's run time of its threads,
+// so only that process counts, not the rest of a shared machine), the X
+// server's the same way, and its resident memory.
 //
 //   process_probe --probe X,Y --seconds N [--xserver PID] [--dir D] -- PROGRAM ARGS...
 //
 // Prints one line: first_frame_ms=... cpu_percent=... x_cpu_percent=... rss_kib=...
-#include <unistd.h>
 
+#include <QDir>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
@@ -18,25 +18,25 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// utime + stime of a process in clock ticks, or -1.
-long CpuTicks(qint64 pid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(in)), {});
-    const size_t close = text.rfind(')');
-    if (close == std::string::npos) return -1;
-    std::istringstream fields(text.substr(close + 2));
-    std::string skip;
-    for (int i = 3; i < 14; ++i) fields >> skip;  // fields 3..13
-    long utime = 0, stime = 0;
-    fields >> utime >> stime;
-    return utime + stime;
+// CPU time of every thread of a process in seconds, or -1: the scheduler's
+// own run time (/proc/PID/task/TID/schedstat, in ns), where utime and stime
+// count whole clock ticks of 10 ms.
+double CpuSeconds(qint64 pid) {
+    const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
+    if (!tasks.exists()) return -1;
+    double total = 0;
+    for (const QString& tid : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        std::ifstream in(tasks.filePath(tid + "/schedstat").toStdString());
+        unsigned long long ns = 0;
+        if (in >> ns) total += double(ns) / 1e9;
+    }
+    return total;
 }
 
 long RssKib(qint64 pid) {
@@ -102,16 +102,15 @@ int main(int argc, char* argv[]) {
     }
     // Settle, then measure over the stretch.
     QThread::sleep(3);
-    const double tick = double(sysconf(_SC_CLK_TCK));
-    const long p0 = CpuTicks(program.processId()), x0 = xserver ? CpuTicks(xserver) : 0;
+    const double p0 = CpuSeconds(program.processId()), x0 = xserver ? CpuSeconds(xserver) : 0;
     const auto t0 = Clock::now();
     QThread::sleep(seconds);
-    const long p1 = CpuTicks(program.processId()), x1 = xserver ? CpuTicks(xserver) : 0;
+    const double p1 = CpuSeconds(program.processId()), x1 = xserver ? CpuSeconds(xserver) : 0;
     const double wall = std::chrono::duration<double>(Clock::now() - t0).count();
     const long rss = RssKib(program.processId());
     std::printf("first_frame_ms=%.0f cpu_percent=%.2f x_cpu_percent=%.2f rss_kib=%ld\n",
-                firstFrameMs, 100.0 * (p1 - p0) / tick / wall,
-                xserver ? 100.0 * (x1 - x0) / tick / wall : -1.0, rss);
+                firstFrameMs, 100.0 * (p1 - p0) / wall, xserver ? 100.0 * (x1 - x0) / wall : -1.0,
+                rss);
     program.kill();
     program.waitForFinished(5000);
     return 0;
