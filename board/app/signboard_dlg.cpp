@@ -18,6 +18,11 @@
 #include "open_settings.h"
 
 namespace glint {
+namespace {
+
+constexpr int kFirstFrameWaitMs = 500;
+
+}  // namespace
 
 CSignboardDlg::CSignboardDlg(ProfileStore& store, Clock& clock, Options options, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint),
@@ -125,9 +130,7 @@ int CSignboardDlg::ChooseRunMode() {
                 board_.store.WriteInt(kSectionData, "Schedule", dialog.Mode());
                 board_.store.WriteInt(kSectionData, "Start", dialog.ShowAtStart() ? 1 : 0);
             }
-            if (const auto failure = board_.store.LastWriteError())
-                board_.host.ShowWarning(SettingsSaveFailedText(*failure),
-                                        kSettingsSaveFailedCaption);
+            board_.WarnIfSettingsNotSaved();
             s.Start = dialog.ShowAtStart() ? 1 : 0;
             return dialog.Mode();
         }

@@ -31,7 +31,6 @@ inline constexpr int kPanelGroupY = 0;
 inline constexpr char kQuitQuestion[] = "終了しますか？";
 inline constexpr char kQuitCaption[] = "終了確認";
 inline constexpr char kServerCaption[] = "電光掲示板";
-inline constexpr int kFirstFrameWaitMs = 500;
 
 struct SignboardOptions {
     // Where the window goes; unset: the whole screen, maximised.
@@ -86,8 +85,8 @@ protected:
 
 private:
     void Place();
-    // Lets the window system show the window and Qt paint it once (at most
-    // kFirstFrameWaitMs).
+    // Lets the window system show the window and Qt paint it once (waiting
+    // half a second at most).
     void ShowFirstFrame();
     int ChooseRunMode();
     void StartRunMode(int mode);

@@ -22,10 +22,7 @@ void OpenSettingsDialog(QWidget* parent, Board& board, const OpenSettingsOptions
     // The quit question may have been answered Yes while the dialog ran.
     if (!accepted || board.flags.Closing) return;
     ApplySettings(board, form, options.replaceListener);
-    // The new settings are in use either way; the user must hear that the
-    // file still holds the old ones.
-    if (const auto failure = board.store.LastWriteError())
-        board.host.ShowWarning(SettingsSaveFailedText(*failure), kSettingsSaveFailedCaption);
+    board.WarnIfSettingsNotSaved();
 }
 
 }  // namespace glint

@@ -20,6 +20,11 @@ void Board::SetCommentColours() {
                     settings.commentcolor_b);
 }
 
+void Board::WarnIfSettingsNotSaved() {
+    if (const auto failure = store.LastWriteError())
+        host.ShowWarning(SettingsSaveFailedText(*failure), kSettingsSaveFailedCaption);
+}
+
 void Board::ResetPanel() {
     BlankColumns(display, 0);
     display.DisplayKind = kKindComment;

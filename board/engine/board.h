@@ -42,6 +42,10 @@ public:
     // the factory must outlive the board.
     void CreateFonts(GlyphSourceFactory& factory) { fonts.Create(factory, settings); }
 
+    // Tells the user when the store's last save failed: the values just
+    // written stay in use for this run, but the file still holds the old ones.
+    void WarnIfSettingsNotSaved();
+
     void Repaint() { host.RequestRepaint(false); }
     // BlankColumns(0), DisplayKind 0, ScrollPos 0, repaint.
     void ResetPanel();

@@ -147,9 +147,7 @@ bool ChooseFontAgain(Board& board, const TextLayout& layout, int result) {
             ProfileWriteBatch batch(board.store);
             SaveLogFont(board.store, layout.dots32 ? kSectionFont32 : kSectionFont16, chosen);
         }
-        // The chosen font is in use either way; the file still names the old one.
-        if (const auto failure = board.store.LastWriteError())
-            board.host.ShowWarning(SettingsSaveFailedText(*failure), kSettingsSaveFailedCaption);
+        board.WarnIfSettingsNotSaved();  // the chosen font is in use either way
     }
     // Without a factory no choice can ever succeed: asking again would never end.
     return !board.flags.Closing && board.fonts.factory != nullptr;
