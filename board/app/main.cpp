@@ -56,12 +56,15 @@ int main(int argc, char* argv[]) {
     QObject::connect(&dialog, &glint::CSignboardDlg::finished, &app, &QApplication::quit,
                      Qt::QueuedConnection);
     glint::LedOutputSender ledOutput(glint::LoadOutputSettings(*store), options.ledTargets);
-    ledOutput.FollowPaints(dialog, [&] {
-        glint::PaintParams params;
-        params.systemWindowColour = dialog.board().systemWindowColour;
-        params.paintCommentKind = !dialog.IsNormalMode() || dialog.board().settings.Comment != 0;
-        ledOutput.PanelPainted(dialog.board().display, dialog.board().colours, params);
-    });
+    if (ledOutput.Enabled()) {
+        QObject::connect(&dialog, &glint::CSignboardDlg::panelShown, &ledOutput, [&] {
+            glint::PaintParams params;
+            params.systemWindowColour = dialog.board().systemWindowColour;
+            params.paintCommentKind =
+                !dialog.IsNormalMode() || dialog.board().settings.Comment != 0;
+            ledOutput.PanelPainted(dialog.board().display, dialog.board().colours, params);
+        });
+    }
     dialog.Start();
     return dialog.IsFinished() ? 0 : app.exec();
 }

@@ -1,11 +1,13 @@
 #include "panel_view.h"
 
 #include <QBackingStore>
+#include <QGuiApplication>
 #include <QImage>
 #include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QWidget>
+#include <QWindow>
 #include <cstring>
 #include <vector>
 
@@ -51,7 +53,7 @@ PaintParams PanelView::Params() const {
     return params;
 }
 
-QRegion PanelView::Sync() {
+std::vector<PixelRect> PanelView::Sync() {
     const int width = window_.width(), height = window_.height();
     if (fitted_ && laidOutFor_ != window_.size()) {
         laidOutFor_ = window_.size();
@@ -59,7 +61,22 @@ QRegion PanelView::Sync() {
         origin_ = QPoint((width - geometry_.width) / 2, (height - geometry_.height) / 2);
     }
     canvas_.Resize(width, height);
-    return RegionOf(canvas_.Update(board_.display, board_.colours, Params()));
+    return canvas_.Update(board_.display, board_.colours, Params());
+}
+
+X11PanelPresenter* PanelView::Direct() {
+    const QWindow* handle = window_.windowHandle();
+    const uintptr_t id = handle ? uintptr_t(handle->winId()) : 0;
+    if (direct_ && direct_->Window() == id) return direct_.get();
+    direct_.reset();
+    // Tried once per native window; GLINT_NO_X11_PANEL keeps Qt's path (the
+    // benchmark's reference).
+    if (id == 0 || id == directTriedFor_ || qEnvironmentVariableIsSet("GLINT_NO_X11_PANEL"))
+        return nullptr;
+    directTriedFor_ = id;
+    if (QGuiApplication::platformName() == QLatin1String("xcb"))
+        direct_ = X11PanelPresenter::Create(window_);
+    return direct_.get();
 }
 
 QImage* PanelView::BackingImage(QPainter& painter) const {
@@ -84,15 +101,18 @@ void PanelView::RequestRepaint(bool erase) {
         window_.update();
         return;
     }
-    const QRegion changed = Sync();
-    if (!changed.isEmpty()) window_.update(changed);
+    const std::vector<PixelRect> changed = Sync();
+    if (changed.empty()) return;
+    X11PanelPresenter* direct = window_.isVisible() ? Direct() : nullptr;
+    if (direct && direct->Put(canvas_.Pixels(), changed)) return;
+    window_.update(RegionOf(changed));
 }
 
 void PanelView::Paint(QPaintEvent& event) {
     // Whatever changed since the last request (a colour set without one, an
     // expose after a resize) is drawn now; what lies outside this paint's
     // region goes on screen with the next one.
-    const QRegion late = Sync() - event.region();
+    const QRegion late = RegionOf(Sync()) - event.region();
     if (!late.isEmpty()) window_.update(late);
 
     const Framebuffer& fb = canvas_.Pixels();

@@ -1,6 +1,7 @@
 // The panel on the signboard's window. It keeps the window's pixels in a
-// PanelCanvas, asks Qt to update only the dot cells that changed since they
-// were last drawn, and puts pixels on screen when Qt paints. The whole window
+// PanelCanvas and puts only the dot cells that changed since they were last
+// drawn on screen: straight onto an X11 window where it can, otherwise by
+// asking Qt to update them and copying them in when Qt paints. The whole window
 // is drawn again only when it is first shown, resized or its background
 // colour changes. The panel sits at a fixed origin at its fixed size, or is
 // scaled to the largest size that fits the window, centred.
@@ -10,9 +11,11 @@
 #include <QRegion>
 #include <QSize>
 #include <functional>
+#include <memory>
 
 #include "board.h"
 #include "panel_canvas.h"
+#include "x11_panel_presenter.h"
 
 class QImage;
 class QPainter;
@@ -40,12 +43,16 @@ public:
     void Paint(QPaintEvent& event);
 
     QPoint Origin() const { return origin_; }
+    // Changed cells go straight to the X11 window, not through Qt's paint.
+    bool PutsDirectly() const { return direct_ != nullptr; }
     const PanelGeometry& Geometry() const { return geometry_; }
 
 private:
     // Lays the panel out for the window's size and brings the canvas up to
-    // date; returns the region that changed.
-    QRegion Sync();
+    // date; returns the rectangles that changed.
+    std::vector<PixelRect> Sync();
+    // The X11 presenter for the window as it is now, if it can have one.
+    X11PanelPresenter* Direct();
     PaintParams Params() const;
     // The window's backing image when the canvas can be copied into it as
     // it is; none otherwise (then a painter draws it).
@@ -58,6 +65,8 @@ private:
     bool fitted_ = false;
     QSize laidOutFor_;  // the window size the fitted panel was laid out for
     QPoint fixedOrigin_;
+    std::unique_ptr<X11PanelPresenter> direct_;
+    uintptr_t directTriedFor_ = 0;  // the native window last tried
     QPoint origin_;
     PanelGeometry geometry_ = FixedPanelGeometry();
 };

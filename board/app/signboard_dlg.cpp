@@ -191,11 +191,15 @@ void CSignboardDlg::StartServer() {
         host_.ShowWarning(server_->ErrorText().toStdString(), kServerCaption);
 }
 
-void CSignboardDlg::Repaint(bool erase) { panel_.RequestRepaint(erase); }
+void CSignboardDlg::Repaint(bool erase) {
+    panel_.RequestRepaint(erase);
+    emit panelShown();
+}
 
 void CSignboardDlg::paintEvent(QPaintEvent* event) {
     panel_.Paint(*event);
     painted_ = true;
+    emit panelShown();
 }
 
 void CSignboardDlg::mousePressEvent(QMouseEvent* event) {

@@ -77,6 +77,9 @@ public:
 signals:
     // The user confirmed quitting; the window has closed.
     void finished();
+    // The panel was brought up to date with the board's state: a step's
+    // changes put on screen or asked of Qt, or a paint.
+    void panelShown();
 
 protected:
     void paintEvent(QPaintEvent* event) override;

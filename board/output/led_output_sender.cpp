@@ -1,7 +1,6 @@
 #include "led_output_sender.h"
 
 #include <QCommandLineParser>
-#include <QEvent>
 #include <QHostInfo>
 #include <cstdio>
 #include <tuple>
@@ -88,18 +87,6 @@ void LedOutputSender::Lookup(size_t index) {
 
 LedOutputSender::~LedOutputSender() {
     for (int id : lookups_) QHostInfo::abortHostLookup(id);
-}
-
-void LedOutputSender::FollowPaints(QObject& window, std::function<void()> painted) {
-    if (targets_.empty()) return;
-    window_ = &window;
-    painted_ = std::move(painted);
-    window.installEventFilter(this);
-}
-
-bool LedOutputSender::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == window_ && event->type() == QEvent::Paint && painted_) painted_();
-    return false;
 }
 
 void LedOutputSender::PanelPainted(const DisplayState& d, const PanelColours& colours,

@@ -1,4 +1,4 @@
-// Sends the panel's dots to LED matrices after every painted frame: DDP and
+// Sends the panel's dots to LED matrices whenever the panel changes: DDP and
 // FlaschenTaschen over UDP. Nothing here may hold up painting: host names are
 // looked up once in the background, datagrams go out without waiting, and a
 // target that cannot be reached is warned about once on standard error and
@@ -12,7 +12,6 @@
 #include <QStringList>
 #include <QTimer>
 #include <QUdpSocket>
-#include <functional>
 #include <optional>
 #include <vector>
 
@@ -45,23 +44,15 @@ public:
     // True while a host name is still being looked up.
     bool LookupsPending() const { return !lookups_.empty(); }
 
-    // Called after every paint. When the dots changed, the frame goes out as
-    // soon as the event loop is back (not inside the paint); a frame the
-    // panel would not paint leaves the last one standing.
+    // Called whenever the panel is brought up to date. When the dots changed,
+    // the frame goes out as soon as the event loop is back (not inside the
+    // paint); a frame the panel would not paint leaves the last one standing.
     void PanelPainted(const DisplayState& d, const PanelColours& colours,
                       const PaintParams& params);
-
-    // Calls `painted` whenever `window` is about to paint (the state it reads
-    // is the state the paint shows, as both run on the window's thread); it
-    // should call PanelPainted. Does nothing while no output is set.
-    void FollowPaints(QObject& window, std::function<void()> painted);
 
     // How often a still picture is sent again, so a receiver that restarted
     // gets one.
     static constexpr int kRepeatMs = 1000;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     enum class Protocol { Ddp, Flaschen };
@@ -89,8 +80,6 @@ private:
     bool haveFrame_ = false;
     bool sendQueued_ = false;
     uint8_t sequence_ = 0;
-    QObject* window_ = nullptr;
-    std::function<void()> painted_;
     std::vector<int> lookups_;  // ids of host lookups not yet answered
 };
 
