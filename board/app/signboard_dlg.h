@@ -68,6 +68,7 @@ public:
     const QtBoardHost& host() const { return host_; }
     QPoint PanelOrigin() const { return panel_.Origin(); }
     const PanelGeometry& PanelLayout() const { return panel_.Geometry(); }
+    bool PanelPutsDirectly() const { return panel_.PutsDirectly(); }
     bool SequencerRunning() const { return sequencer_.IsRunning(); }
     bool SchedulePlayerRunning() const { return schedulePlayer_.IsRunning(); }
     bool IsNormalMode() const { return !board_.flags.scheduleMode && !runAsServer_; }

@@ -315,36 +315,6 @@ TEST_F(SignboardTest, WindowSystemCloseAsksTheSameQuestionAndNoUndoesIt) {
     EXPECT_FALSE(w.isVisible());
 }
 
-// Normal mode in a working folder holding one comment, the only item of the cycle.
-class NormalModeTest : public SignboardTest {
-protected:
-    void SetUp() override {
-        SignboardTest::SetUp();
-        ASSERT_TRUE(work_.isValid());
-        previous_ = QDir::currentPath();
-        QFile comment(work_.filePath("comment1.txt"));
-        ASSERT_TRUE(comment.open(QIODevice::WriteOnly));
-        comment.write("GLINT GLINT GLINT");
-        comment.close();
-        QDir::setCurrent(work_.path());
-        Seed({{"Start", 0},
-              {"Schedule", 0},
-              {"Clock", 0},
-              {"Split", 0},
-              {"Animate", 0},
-              {"Jikoku", 0},
-              {"CommentSelect", "1000000000"},
-              {"commentspeed", 10}});
-    }
-    void TearDown() override {
-        SignboardTest::TearDown();
-        QDir::setCurrent(previous_);
-    }
-
-    QTemporaryDir work_;
-    QString previous_;
-};
-
 TEST_F(NormalModeTest, CommentScrollsAndRightClickNoContinuesItWhereItStood) {
     CSignboardDlg& w = Open();
     const DisplayState& d = w.board().display;
