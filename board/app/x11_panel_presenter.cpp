@@ -106,6 +106,7 @@ X11PanelPresenter::~X11PanelPresenter() {
     // The connection goes with the application; nothing to hand back then.
     if (QtConnection() != x_->c) return;
     if (x_->putPending) xcb_discard_reply(x_->c, x_->fence);
+    x_->putPending = false;
     Release();
     xcb_free_gc(x_->c, x_->gc);
     xcb_flush(x_->c);
@@ -137,9 +138,10 @@ bool X11PanelPresenter::Allocate(int width, int height) {
     return true;
 }
 
+// The server keeps its own mapping until it handles the detach, which comes
+// after every put: no need to wait for them here.
 void X11PanelPresenter::Release() {
     if (!x_->segment) return;
-    AwaitLastPut();
     xcb_shm_detach(x_->c, x_->segment);
     shmdt(pixels_);
     x_->segment = 0;
@@ -176,10 +178,10 @@ bool X11PanelPresenter::Put(const Framebuffer& pixels, const std::vector<PixelRe
         }
     }
     for (const PixelRect& r : rects) {
-        xcb_shm_put_image(x_->c, xcb_window_t(window_), x_->gc, uint16_t(width_),
-                          uint16_t(height_), int16_t(r.x), int16_t(r.y), uint16_t(r.width),
-                          uint16_t(r.height), int16_t(r.x), int16_t(r.y), x_->depth,
-                          XCB_IMAGE_FORMAT_Z_PIXMAP, 0, x_->segment, 0);
+        xcb_shm_put_image(x_->c, xcb_window_t(window_), x_->gc, uint16_t(width_), uint16_t(height_),
+                          int16_t(r.x), int16_t(r.y), uint16_t(r.width), uint16_t(r.height),
+                          int16_t(r.x), int16_t(r.y), x_->depth, XCB_IMAGE_FORMAT_Z_PIXMAP, 0,
+                          x_->segment, 0);
     }
     // Its reply comes once the server has handled the puts before it.
     x_->fence = xcb_get_input_focus(x_->c).sequence;

@@ -2,7 +2,6 @@
 // holds for the window must be what a paint of the panel draws, while it
 // scrolls, after a window over it went away, and after a resize.
 #include <gtest/gtest.h>
-
 #include <xcb/xcb.h>
 
 #include <QGuiApplication>
@@ -61,8 +60,8 @@ protected:
     // Lets the comment scroll on by some steps.
     static void Scroll(CSignboardDlg& w, uint32_t steps) {
         const uint32_t from = w.board().display.ScrollPos;
-        ASSERT_TRUE(QTest::qWaitFor([&] { return w.board().display.ScrollPos >= from + steps; },
-                                    kWaitMs));
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return w.board().display.ScrollPos >= from + steps; }, kWaitMs));
     }
 };
 
@@ -97,8 +96,8 @@ TEST_F(X11Panel, AResizedWindowKeepsShowingThePanel) {
     store_ = std::make_unique<QSettingsProfileStore>(kApp);
     window_ = std::make_unique<CSignboardDlg>(
         *store_, clock_,
-        CSignboardDlg::Options{.geometry = QRect(0, 0, 700, 500), .glyphs = &glyphs_,
-                               .window = QSize(700, 500)});
+        CSignboardDlg::Options{
+            .geometry = QRect(0, 0, 700, 500), .glyphs = &glyphs_, .window = QSize(700, 500)});
     window_->Start();
     CSignboardDlg& w = *window_;
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
