@@ -60,8 +60,7 @@ int main(int argc, char* argv[]) {
         QObject::connect(&dialog, &glint::CSignboardDlg::panelShown, &ledOutput, [&] {
             glint::PaintParams params;
             params.systemWindowColour = dialog.board().systemWindowColour;
-            params.paintCommentKind =
-                !dialog.IsNormalMode() || dialog.board().settings.Comment != 0;
+            params.paintCommentKind = dialog.PaintsCommentKind();
             ledOutput.PanelPainted(dialog.board().display, dialog.board().colours, params);
         });
     }

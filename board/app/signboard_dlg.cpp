@@ -30,7 +30,7 @@ CSignboardDlg::CSignboardDlg(ProfileStore& store, Clock& clock, Options options,
       host_(
           this, [this](bool erase) { Repaint(erase); }, [this] { return board_.flags.Closing; }),
       board_(host_, clock, store),
-      panel_(*this, board_, [this] { return !IsNormalMode() || board_.settings.Comment != 0; }),
+      panel_(*this, board_, [this] { return PaintsCommentKind(); }),
       sequencer_(board_),
       sequencerTimer_(this),
       schedulePlayer_(board_),

@@ -72,6 +72,9 @@ public:
     bool SequencerRunning() const { return sequencer_.IsRunning(); }
     bool SchedulePlayerRunning() const { return schedulePlayer_.IsRunning(); }
     bool IsNormalMode() const { return !board_.flags.scheduleMode && !runAsServer_; }
+    // Whether kind 0 is painted now: normal mode paints it only while Comment
+    // is on. The panel and its LED mirror both follow this.
+    bool PaintsCommentKind() const { return !IsNormalMode() || board_.settings.Comment != 0; }
     // True once the user confirmed quitting.
     bool IsFinished() const { return finished_; }
 
