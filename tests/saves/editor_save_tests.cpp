@@ -2,8 +2,12 @@
 // window: Save of the animation, "Bitmap保存", the macro's save button, and
 // the recent-file list that opening a file stores in the settings. The old
 // file stays whole and the user is told.
+#include <unistd.h>
+
 #include <QAction>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <functional>
 #include <map>
 #include <string>
@@ -127,6 +131,29 @@ TEST_F(EditorSaveFault, FailedSaveKeepsTheOldFileAndSaysSo) {
             EXPECT_NE(ReadFile(c.target), c.old);
         }
     }
+}
+
+using EditorSaveThroughLink = EditorFixture;
+
+TEST_F(EditorSaveThroughLink, AnimationOpenedThroughALinkIsSavedIntoItsTarget) {
+    const QByteArray oldAnimation(2 * kAniColumns * 4, '\x11');
+    ASSERT_TRUE(QDir().mkpath(Path(QStringLiteral("keep"))));
+    const QString real = WriteFile(QStringLiteral("keep/real.ani"), oldAnimation);
+    const QString link = Path(QStringLiteral("link.ani"));
+    ASSERT_EQ(::symlink("keep/real.ani", QFile::encodeName(link).constData()), 0);
+    Open(link);
+    Drag({9, 9}, {12, 12}, Qt::LeftButton);
+    BoxSeen none;
+    {
+        ModalAnswer answers(std::vector{SaveAnswer(link, none), SaveAnswer(link, none)});
+        frame_->Action(57603)->trigger();
+    }
+    EXPECT_EQ(none.text, QString());
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    const QByteArray saved = ReadFile(real);
+    EXPECT_EQ(saved.size(), oldAnimation.size());
+    EXPECT_NE(saved, oldAnimation);
+    EXPECT_EQ(Names(Path(QStringLiteral("keep")).toStdString()), std::set<std::string>{"real.ani"});
 }
 
 }  // namespace
