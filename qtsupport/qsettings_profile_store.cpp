@@ -4,15 +4,11 @@
 #include <sys/stat.h>
 
 #include <QDataStream>
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QPoint>
-#include <QRect>
 #include <QSettings>
-#include <QSize>
-#include <QStringList>
+#include <QTemporaryDir>
 #include <cerrno>
 #include <cstdint>
 
@@ -58,203 +54,67 @@ void MoveTimePast(const std::string& path, const struct stat& old) {
     ::utimensat(AT_FDCWD, path.c_str(), times, 0);
 }
 
-// The INI escapes of QSettings, so that it reads back what was written.
-constexpr char kHexDigits[] = "0123456789ABCDEF";
-
-void AppendEscapedKey(const QString& key, QByteArray& out) {
-    for (const QChar c : key) {
-        uint ch = c.unicode();
-        if (ch == '/') {
-            out += '\\';
-        } else if ((ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') ||
-                   (ch >= '0' && ch <= '9') || ch == '_' || ch == '-' || ch == '.') {
-            out += char(ch);
-        } else if (ch <= 0xFF) {
-            out += '%';
-            out += kHexDigits[ch / 16];
-            out += kHexDigits[ch % 16];
-        } else {
-            out += "%U";
-            for (int shift = 12; shift >= 0; shift -= 4) out += kHexDigits[(ch >> shift) & 0xF];
-        }
-    }
-}
-
-bool IsHexDigit(uint ch) {
-    return (ch >= '0' && ch <= '9') || (ch >= 'a' && ch <= 'f') || (ch >= 'A' && ch <= 'F');
-}
-
-void AppendEscapedString(const QString& str, QByteArray& out) {
-    // Typed values are Latin-1 inside their @...( ) and written escaped.
-    const bool utf8 = !(str.startsWith(QLatin1String("@ByteArray(")) ||
-                        str.startsWith(QLatin1String("@Variant(")) ||
-                        str.startsWith(QLatin1String("@DateTime(")));
-    const qsizetype start = out.size();
-    bool needsQuotes = false;
-    bool escapeNextIfDigit = false;
-    for (qsizetype i = 0; i < str.size(); ++i) {
-        const uint ch = str.at(i).unicode();
-        if (ch == ';' || ch == ',' || ch == '=') needsQuotes = true;
-        // "\x1" followed by a hex digit would read as one longer escape.
-        if (escapeNextIfDigit && IsHexDigit(ch)) {
-            out += "\\x" + QByteArray::number(ch, 16);
-            continue;
-        }
-        escapeNextIfDigit = false;
-        switch (ch) {
-            case '\0':
-                out += "\\0";
-                escapeNextIfDigit = true;
-                break;
-            case '\a':
-                out += "\\a";
-                break;
-            case '\b':
-                out += "\\b";
-                break;
-            case '\f':
-                out += "\\f";
-                break;
-            case '\n':
-                out += "\\n";
-                break;
-            case '\r':
-                out += "\\r";
-                break;
-            case '\t':
-                out += "\\t";
-                break;
-            case '\v':
-                out += "\\v";
-                break;
-            case '"':
-            case '\\':
-                out += '\\';
-                out += char(ch);
-                break;
-            default:
-                if (ch <= 0x1F || (ch >= 0x7F && !utf8)) {
-                    out += "\\x" + QByteArray::number(ch, 16);
-                    escapeNextIfDigit = true;
-                } else if (utf8) {
-                    // A character outside the BMP is one UTF-8 sequence.
-                    const bool pair = str.at(i).isHighSurrogate() && i + 1 < str.size() &&
-                                      str.at(i + 1).isLowSurrogate();
-                    out += str.mid(i, pair ? 2 : 1).toUtf8();
-                    if (pair) ++i;
-                } else {
-                    out += char(ch);
-                }
-        }
-    }
-    if (needsQuotes ||
-        (start < out.size() && (out.at(start) == ' ' || out.at(out.size() - 1) == ' '))) {
-        out.insert(start, '"');
-        out += '"';
-    }
-}
-
-QString StreamedText(const char* prefix, const QVariant& v, QDataStream::Version version) {
+QByteArray Streamed(const QVariant& v) {
     QByteArray bytes;
+    QDataStream stream(&bytes, QIODevice::WriteOnly);
+    stream << v;
+    return bytes;
+}
+
+// A value as a fresh QSettings reads it back: numbers and the like come back
+// as their text, like every plain INI value; a type without == by its
+// serialised form.
+bool ReadsBackAs(const QVariant& given, const QVariant& read) {
+    if (given == read) return true;
+    if (read.typeId() == QMetaType::QString && given.typeId() != QMetaType::QString &&
+        given.typeId() != QMetaType::QStringList)
+        return given.toString() == read.toString();
+    return given.typeId() == read.typeId() && Streamed(given) == Streamed(read);
+}
+
+// The INI text QSettings writes for these values, as a new file: a private
+// QSettings writes them into a scratch folder beside target, which is removed
+// again. nullopt when that write failed or was cut short.
+std::optional<QByteArray> EncodedIni(const QMap<QString, QVariant>& values, const QString& target) {
+    const QTemporaryDir scratch(target + QStringLiteral(".XXXXXX"));
+    if (!scratch.isValid()) return std::nullopt;
+    const QString written = scratch.filePath(QStringLiteral("written.conf"));
     {
-        QDataStream stream(&bytes, QIODevice::WriteOnly);
-        stream.setVersion(version);
-        stream << v;
+        QSettings ini(written, QSettings::NativeFormat);
+        for (auto it = values.cbegin(); it != values.cend(); ++it)
+            ini.setValue(it.key(), it.value());
+        ini.sync();
+        if (ini.status() != QSettings::NoError) return std::nullopt;
     }
-    return QLatin1String(prefix) + QLatin1String(bytes.constData(), bytes.size()) + u')';
+    // QSettings takes a write that a full disk cut short for a whole one, so
+    // the text is read back, under a name it has not cached, before it is used.
+    const QString check = scratch.filePath(QStringLiteral("check.conf"));
+    if (!QFile::rename(written, check)) return std::nullopt;
+    const QSettings back(check, QSettings::NativeFormat);
+    if (back.status() != QSettings::NoError || back.allKeys().size() != values.size())
+        return std::nullopt;
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        if (!ReadsBackAs(it.value(), back.value(it.key()))) return std::nullopt;
+    QFile file(check);
+    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+    return file.readAll();
 }
 
-QString ValueText(const QVariant& v) {
-    switch (v.typeId()) {
-        case QMetaType::UnknownType:
-            return QStringLiteral("@Invalid()");
-        case QMetaType::QByteArray: {
-            const QByteArray a = v.toByteArray();
-            return QLatin1String("@ByteArray(") + QLatin1String(a.constData(), a.size()) + u')';
-        }
-        case QMetaType::QString:
-        case QMetaType::LongLong:
-        case QMetaType::ULongLong:
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::Bool:
-        case QMetaType::Float:
-        case QMetaType::Double: {
-            QString text = v.toString();
-            if (text.contains(QChar::Null)) return QLatin1String("@String(") + text + u')';
-            if (text.startsWith(u'@')) text.prepend(u'@');
-            return text;
-        }
-        case QMetaType::QRect: {
-            const QRect r = v.toRect();
-            return QStringLiteral("@Rect(%1 %2 %3 %4)")
-                .arg(r.x())
-                .arg(r.y())
-                .arg(r.width())
-                .arg(r.height());
-        }
-        case QMetaType::QSize: {
-            const QSize s = v.toSize();
-            return QStringLiteral("@Size(%1 %2)").arg(s.width()).arg(s.height());
-        }
-        case QMetaType::QPoint: {
-            const QPoint p = v.toPoint();
-            return QStringLiteral("@Point(%1 %2)").arg(p.x()).arg(p.y());
-        }
-        case QMetaType::QDateTime:
-            return StreamedText("@DateTime(", v, QDataStream::Qt_5_6);
-        default:
-            return StreamedText("@Variant(", v, QDataStream::Qt_4_0);
-    }
-}
-
-void AppendValue(const QVariant& v, QByteArray& out) {
-    const bool list = v.typeId() == QMetaType::QStringList ||
-                      (v.typeId() == QMetaType::QVariantList && v.toList().size() != 1);
-    if (!list) {
-        AppendEscapedString(ValueText(v), out);
-        return;
-    }
-    const QVariantList items = v.toList();
-    // An empty list and a list of one empty text must read back apart.
-    if (items.isEmpty()) out += "@Invalid()";
-    for (qsizetype i = 0; i < items.size(); ++i) {
-        if (i != 0) out += ", ";
-        AppendEscapedString(ValueText(items.at(i)), out);
-    }
+// At least as many bytes as the INI text of these values takes: every
+// character of a key escaped to six, every byte of a value's binary form to
+// four, with room for the quotes, separators and section lines.
+size_t IniSizeBound(const QMap<QString, QVariant>& values) {
+    size_t bound = 0;
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        bound += 6 * size_t(it.key().size()) + 4 * size_t(Streamed(it.value()).size()) + 32;
+    return bound;
 }
 
 }  // namespace
 
 QByteArray SettingsIniText(const QMap<QString, QVariant>& values) {
-    // Sections and their keys in name order, as QSettings writes a new file.
-    QMap<QString, QMap<QString, QVariant>> sections;
-    for (auto it = values.cbegin(); it != values.cend(); ++it) {
-        const qsizetype slash = it.key().indexOf(u'/');
-        if (slash < 0)
-            sections[QString()].insert(it.key(), it.value());
-        else
-            sections[it.key().left(slash)].insert(it.key().mid(slash + 1), it.value());
-    }
-    QByteArray text;
-    for (auto section = sections.cbegin(); section != sections.cend(); ++section) {
-        if (!text.isEmpty()) text += '\n';
-        QByteArray name;
-        AppendEscapedKey(section.key(), name);
-        // Keys without a section live in [General]; a section of that name is escaped.
-        if (name.isEmpty())
-            name = "General";
-        else if (name.compare("general", Qt::CaseInsensitive) == 0)
-            name = "%General";
-        text += '[' + name + "]\n";
-        for (auto it = section->cbegin(); it != section->cend(); ++it) {
-            AppendEscapedKey(it.key(), text);
-            text += '=';
-            AppendValue(it.value(), text);
-            text += '\n';
-        }
-    }
-    return text;
+    return EncodedIni(values, QDir::tempPath() + QStringLiteral("/settings"))
+        .value_or(QByteArray());
 }
 
 QSettingsProfileStore::QSettingsProfileStore(const QString& application)
@@ -313,9 +173,20 @@ void QSettingsProfileStore::Save() {
     const std::string path = QFile::encodeName(file_).toStdString();
     struct stat old {};
     const bool existed = ::stat(path.c_str(), &old) == 0;
-    const QByteArray text = SettingsIniText(merged);
-    if (!WriteFileAtomically(path, std::string_view(text.constData(), size_t(text.size())))) {
-        const int error = errno;
+    // QSettings encodes beside the file the bytes go to (the target of a
+    // link), so a folder that refuses them refuses its scratch file too.
+    int error = 0;
+    if (const std::optional<std::string> target = WriteTarget(path); !target) {
+        error = errno;
+    } else if (const auto text = EncodedIni(merged, QFile::decodeName(target->c_str()))) {
+        if (!WriteFileAtomically(path, std::string_view(text->constData(), size_t(text->size()))))
+            error = errno;
+    } else {
+        // QSettings does not say why; the folder does, given as many bytes.
+        error = WriteErrorBeside(path, IniSizeBound(merged));
+        if (error == 0) error = EIO;
+    }
+    if (error != 0) {
         // The changes stay pending: the next save tries them again.
         lastError_ = ProfileWriteError{file_.toStdString(), error, failing_};
         failing_ = true;

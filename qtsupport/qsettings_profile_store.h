@@ -2,10 +2,11 @@
 // "Kestrel", the program's name as the application, so the file is
 // $XDG_CONFIG_HOME/Kestrel/<application>.conf. Sections are groups.
 //
-// QSettings reads the file; the store writes it itself, in the same INI form,
-// through WriteFileAtomically, so a save that fails (a full disk, a folder that
-// cannot be written) leaves the old file whole and is reported by
-// LastWriteError.
+// QSettings reads the file and encodes what is saved (a private QSettings
+// writing a scratch file); the store puts those bytes in place through
+// WriteFileAtomically, so a save that fails (a full disk, a folder that cannot
+// be written) leaves the old file whole and is reported by LastWriteError, and
+// a settings file that is a symbolic link stays one.
 #pragma once
 
 #include <QMap>
@@ -58,9 +59,9 @@ private:
     bool failing_ = false;  // the latest write failed
 };
 
-// The INI text QSettings writes for these values ("Section/Name" keys, keys
-// without a section under [General]); QSettings reads every value back as it
-// was given.
+// The INI text QSettings writes for these values as a new file ("Section/Name"
+// keys, keys without a section under [General]), encoded in the temporary
+// folder; empty when that folder cannot take it.
 QByteArray SettingsIniText(const QMap<QString, QVariant>& values);
 
 }  // namespace glint

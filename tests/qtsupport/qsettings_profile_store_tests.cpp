@@ -3,8 +3,11 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRect>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -155,6 +158,17 @@ TEST_F(QSettingsStoreTest, FileIsWrittenInTheFormQSettingsWritesAndReads) {
     const QByteArray text = SettingsIniText(values);
     EXPECT_EQ(text.toStdString(), written.readAll().toStdString());
 
+    // The store's own save writes those very bytes.
+    {
+        QSettingsProfileStore store(SettingsFilePath{dir_.path() + "/store.conf"});
+        ProfileWriteBatch batch(store);
+        for (auto it = values.cbegin(); it != values.cend(); ++it)
+            store.SetValue(it.key(), it.value());
+    }
+    QFile saved(dir_.path() + "/store.conf");
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(saved.readAll().toStdString(), text.toStdString());
+
     QFile ours(dir_.path() + "/ours.conf");
     ASSERT_TRUE(ours.open(QIODevice::WriteOnly));
     ours.write(text);
@@ -185,6 +199,39 @@ TEST_F(QSettingsStoreTest, SaveKeepsWhatAnotherProgramWroteMeanwhile) {
     EXPECT_EQ(raw.value("Data/splitspeed").toInt(), 70);
     EXPECT_EQ(raw.value("Recent File List/File1").toString(), QStringLiteral("/tmp/ä.ani"));
     EXPECT_EQ(ours.GetInt("Data", "commentspeed", 0), 120);
+}
+
+TEST_F(QSettingsStoreTest, SettingsFileThatIsALinkStaysALink) {
+    // A settings file kept with the user's other dotfiles and linked in.
+    ASSERT_TRUE(QDir().mkpath(dir_.path() + "/dotfiles"));
+    const QString real = dir_.path() + "/dotfiles/glint.conf";
+    {
+        QFile f(real);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[Data]\ncommentspeed=120\n");
+    }
+    ASSERT_TRUE(QDir().mkpath(dir_.path() + "/Kestrel"));
+    ASSERT_EQ(::symlink("../dotfiles/glint.conf", QFile::encodeName(ConfPath()).constData()), 0);
+
+    QSettingsProfileStore store(kApp);
+    EXPECT_EQ(store.GetInt("Data", "commentspeed", 0), 120);
+    store.WriteInt("Data", "splitspeed", 70);
+    EXPECT_FALSE(store.LastWriteError());
+
+    const QFileInfo link(ConfPath());
+    EXPECT_TRUE(link.isSymLink());
+    EXPECT_EQ(link.symLinkTarget(), QFileInfo(real).absoluteFilePath());
+    const QSettings raw(real, QSettings::NativeFormat);
+    EXPECT_EQ(raw.value("Data/commentspeed").toInt(), 120);
+    EXPECT_EQ(raw.value("Data/splitspeed").toInt(), 70);
+    // The scratch files of the save are gone from both folders.
+    EXPECT_EQ(QDir(dir_.path() + "/dotfiles")
+                  .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              QStringList{QStringLiteral("glint.conf")});
+    EXPECT_EQ(QDir(dir_.path() + "/Kestrel")
+                  .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              QStringList{QStringLiteral("Glint_board.conf")});
+    EXPECT_EQ(QSettingsProfileStore(kApp).GetInt("Data", "splitspeed", 0), 70);
 }
 
 TEST_F(QSettingsStoreTest, RewriteIsNeverTakenForTheFileItReplaced) {
