@@ -15,6 +15,7 @@
 #include "atomic_file.h"
 #include "qsettings_profile_store.h"
 #include "save_faults.h"
+#include "scratch_dir.h"
 
 namespace glint {
 namespace {
@@ -24,17 +25,8 @@ using namespace glint::testing;
 
 class SaveFault : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "glint-save-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override {
-        ::chmod(dir_.c_str(), 0755);
-        fs::remove_all(dir_);
-    }
-
-    std::string dir_;
+    ScratchDir scratch_;
+    const std::string dir_ = scratch_.Path();
 };
 
 TEST_F(SaveFault, AtomicWriteFailsWholeAndLeavesTheOldFile) {

@@ -12,6 +12,7 @@
 
 #include "atomic_file.h"
 #include "save_faults.h"
+#include "scratch_dir.h"
 
 namespace glint {
 namespace {
@@ -37,20 +38,17 @@ void PrintTo(const LinkCase& c, std::ostream* os) { *os << c.name; }
 class LinkFolder : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "glint-link-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
         for (const char* folder : {"/home", "/dotfiles", "/dotfiles/deep"})
             fs::create_directory(dir_ + folder);
     }
-    void TearDown() override { fs::remove_all(dir_); }
 
     std::string At(const std::string& relative) const { return dir_ + "/" + relative; }
     std::string LinkText(const Link& link) const {
         return link.text[0] == '/' ? dir_ + link.text : std::string(link.text);
     }
 
-    std::string dir_;
+    ScratchDir scratch_;
+    const std::string dir_ = scratch_.Path();
 };
 
 class WriteThroughLink : public LinkFolder, public ::testing::WithParamInterface<LinkCase> {};
