@@ -101,8 +101,9 @@ void CPage_slide::LoadStoredSlot(int slot) {
             problem = remote_text::kFileError;
             break;
     }
+    // At start several slots may fail at once: each message names its file.
     Host().Message(this, Ui(remote_text::kBmpCaption),
-                   problem ? name + Ui(problem) : Ui(remote_text::kWrongSize));
+                   problem ? name + Ui(problem) : name + u'\n' + Ui(remote_text::kWrongSize));
     slots_.StoreName(Store(), slot, std::string());
     ReportSettingsSave();
 }

@@ -131,20 +131,27 @@ TEST_F(SlidePageTest, StoredFilesLoadAtStartAndBadOnesAreNamedAndForgotten) {
     const QString good = WriteFile("good.bmp", EncodeBmp48(Pattern()));
     const QString gone = dir.filePath("gone.bmp");
     const QString shortFile = WriteFile("short.bmp", EncodeBmp48(Pattern()).substr(0, 300));
+    const QString square = dir.filePath("square.bmp");
+    QImage squareImage(32, 32, QImage::Format_Mono);
+    squareImage.fill(1);
+    ASSERT_TRUE(squareImage.save(square, "BMP"));
     store.Seed("Data", "SlideBmpName0", good.toStdString());
     store.Seed("Data", "SlideBmpName1", gone.toStdString());
     store.Seed("Data", "SlideBmpName2", shortFile.toStdString());
+    store.Seed("Data", "SlideBmpName3", square.toStdString());
     OpenSlidePage();
     EXPECT_EQ(Slide()->Slots().Picture(0), Pattern());
-    EXPECT_EQ(Slide()->Slots().Picture(1), ScreenWords{});
-    EXPECT_EQ(Slide()->Slots().Picture(2), ScreenWords{});
-    ASSERT_EQ(host.messages.size(), 2u);
+    for (int slot = 1; slot <= 3; ++slot) EXPECT_EQ(Slide()->Slots().Picture(slot), ScreenWords{});
+    ASSERT_EQ(host.messages.size(), 3u);
     EXPECT_EQ(host.messages[0].text, gone + U("がありません。"));
     EXPECT_EQ(host.messages[0].caption, U("ＢＭＰ"));
-    EXPECT_EQ(host.messages[1].text, U("サイズが合いません。"));
+    // Two slots of the wrong size: each message says which file it is.
+    EXPECT_EQ(host.messages[1].text, shortFile + U("\nサイズが合いません。"));
+    EXPECT_EQ(host.messages[2].text, square + U("\nサイズが合いません。"));
+    EXPECT_EQ(host.messages[2].caption, U("ＢＭＰ"));
     EXPECT_EQ(store.GetString("Data", "SlideBmpName0", ""), good.toStdString());
-    EXPECT_EQ(store.GetString("Data", "SlideBmpName1", "x"), "");
-    EXPECT_EQ(store.GetString("Data", "SlideBmpName2", "x"), "");
+    for (int slot = 1; slot <= 3; ++slot)
+        EXPECT_EQ(store.GetString("Data", "SlideBmpName" + std::to_string(slot), "x"), "");
 }
 
 TEST_F(SlidePageTest, LeftClickSendsTheSlotOrSaysWhyNot) {
