@@ -49,14 +49,11 @@ CPage_comment::CPage_comment(const RemoteContext& context, QWidget* parent)
     lower_ = new QPlainTextEdit(this);
     Place(lower_, 1011, 12, 44, 213, 166);
     lower_->setAccessibleName(Ui(remote_text::kLower));
-    for (QAbstractButton* button :
-         std::initializer_list<QAbstractButton*>{send_, open_, standard_, split_})
-        button->setAccessibleName(button->text());
     send_->setAutoDefault(false);
     open_->setAutoDefault(false);
 
-    connect(standard_, &QRadioButton::clicked, this, &CPage_comment::ShowMode);
-    connect(split_, &QRadioButton::clicked, this, &CPage_comment::ShowMode);
+    // The state, not the click: keys and assistive tools switch it too.
+    connect(split_, &QRadioButton::toggled, this, &CPage_comment::ShowMode);
     connect(open_, &QPushButton::clicked, this, &CPage_comment::OpenClicked);
     connect(send_, &QPushButton::clicked, this, &CPage_comment::SendClicked);
     send_->setEnabled(false);
@@ -106,6 +103,13 @@ void CPage_comment::OpenClicked() {
 }
 
 void CPage_comment::SendClicked() {
+    // Refused whole rather than sent with "?" in place of what cp932 lacks.
+    const QString unsendable = FirstUnsendable(
+        SplitMode() ? headline_->text() + lower_->toPlainText() : comment_->toPlainText());
+    if (!unsendable.isEmpty()) {
+        Host().Message(this, Ui(remote_text::kSend), UnsendableMessage(unsendable));
+        return;
+    }
     OutgoingCommand command;
     if (SplitMode()) {
         const std::string headline = EditTextToCp932(headline_->text());

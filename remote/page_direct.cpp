@@ -67,14 +67,11 @@ CPage_direct::CPage_direct(const RemoteContext& context, QWidget* parent)
         input->setLineWrapMode(QPlainTextEdit::NoWrap);
         input->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     }
-    for (QAbstractButton* button :
-         std::initializer_list<QAbstractButton*>{save_, clear_, standard_, split_, fixed_}) {
-        button->setAccessibleName(button->text());
-        if (auto* push = qobject_cast<QPushButton*>(button)) push->setAutoDefault(false);
-    }
+    for (QPushButton* button : {save_, clear_, fixed_}) button->setAutoDefault(false);
 
-    connect(standard_, &QRadioButton::clicked, this, &CPage_direct::ShowMode);
-    connect(split_, &QRadioButton::clicked, this, &CPage_direct::ShowMode);
+    // The state, not the click: keys and assistive tools switch it too.
+    connect(split_, &QRadioButton::toggled, this, &CPage_direct::ShowMode);
+    connect(headline_, &QLineEdit::textEdited, this, &CPage_direct::HeadlineEdited);
     connect(standardInput_, &QPlainTextEdit::textChanged, this,
             [this] { InputChanged(DirectMode::Standard); });
     connect(splitInput_, &QPlainTextEdit::textChanged, this,
@@ -122,6 +119,14 @@ void CPage_direct::InputChanged(DirectMode mode) {
     lastText_[static_cast<size_t>(mode)] = text;
     auto line = finishers_[static_cast<size_t>(mode)].OnChange(text);
     if (!line) return;
+    // Refused whole rather than sent with "?" in place of what cp932 lacks; the
+    // text stays in the input.
+    const QString unsendable = FirstUnsendable(
+        (mode == DirectMode::Split ? headline_->text() : QString()) + input->toPlainText());
+    if (!unsendable.isEmpty()) {
+        Host().Message(this, Ui(remote_text::kSend), UnsendableMessage(unsendable));
+        return;
+    }
     if (mode == DirectMode::Split && fixed_->isChecked()) *line = CutForFixedDisplay(*line);
     // Refused before it is queued, so the text stays in the input to be shortened.
     const OutgoingCommand command = mode == DirectMode::Split
@@ -144,6 +149,7 @@ void CPage_direct::InputChanged(DirectMode mode) {
 
 void CPage_direct::Pump() {
     for (;;) {
+        if (HoldForHeadline()) return;
         DirectQueue::Step step = queue_.Advance(CanSend());
         if (step.kind == DirectQueue::Step::Kind::None) return;
         if (step.kind == DirectQueue::Step::Kind::Finished) {
@@ -164,6 +170,36 @@ void CPage_direct::Pump() {
         save_->setEnabled(false);
         clear_->setEnabled(false);
     }
+}
+
+bool CPage_direct::HoldForHeadline() {
+    // The headline is read as each split line goes; one changed meanwhile to
+    // a text the board cannot take holds the lines until it is mended.
+    if (!queue_.SenderRunning() || queue_.AwaitingReply() ||
+        queue_.SenderMode() != DirectMode::Split || !queue_.Pending(DirectMode::Split) ||
+        !CanSend())
+        return false;
+    const QString unsendable = FirstUnsendable(headline_->text());
+    if (unsendable.isEmpty()) return false;
+    queue_.OnConnectionLost();  // the sender stops; its lines wait for Resume
+    heldForHeadline_ = true;
+    SetStatus(QString());
+    save_->setEnabled(true);
+    clear_->setEnabled(true);
+    Wait().End();
+    Host().Message(this, Ui(remote_text::kSend), UnsendableMessage(unsendable));
+    return true;
+}
+
+void CPage_direct::HeadlineEdited(const QString& text) {
+    if (!heldForHeadline_ || !FirstUnsendable(text).isEmpty() || queue_.SenderRunning() ||
+        !CanSend())
+        return;
+    heldForHeadline_ = false;
+    queue_.Resume(DirectMode::Split);
+    if (!queue_.SenderRunning()) return;
+    Wait().Begin();
+    Pump();
 }
 
 void CPage_direct::SenderDone() {

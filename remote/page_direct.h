@@ -34,6 +34,8 @@ private:
     void ShowMode();
     void InputChanged(DirectMode mode);
     void Pump();
+    bool HoldForHeadline();
+    void HeadlineEdited(const QString& text);
     void SenderDone();
     void SaveClicked();
     void ClearClicked();
@@ -56,6 +58,8 @@ private:
     // changes that leave its text as it was.
     std::array<std::string, 2> lastText_;
     bool emptyingInput_ = false;
+    // Split lines stopped by a headline the board cannot take.
+    bool heldForHeadline_ = false;
 };
 
 }  // namespace glint

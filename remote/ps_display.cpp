@@ -3,6 +3,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QShortcut>
+#include <QTabBar>
 #include <QTabWidget>
 
 #include "page_comment.h"
@@ -35,6 +36,10 @@ CPS_display::CPS_display(ProfileStore& store, RemoteHost& host, QWidget* parent)
     tabs_->addTab(comment_, Ui(remote_text::kTabComment));
     tabs_->addTab(direct_, Ui(remote_text::kTabDirect));
     tabs_->addTab(slide_, Ui(remote_text::kTabSlide));
+    // Leaving a page ends its wait, so the tabs stay usable meanwhile.
+    for (RemotePage* page : {static_cast<RemotePage*>(comment_), static_cast<RemotePage*>(direct_),
+                             static_cast<RemotePage*>(slide_)})
+        page->LetClicksThroughWait(tabs_->tabBar());
     tabs_->move(kMargin, kMargin);
     // The pages have fixed sizes and no layout: the tab widget's smallest size
     // is the one that holds them.

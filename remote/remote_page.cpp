@@ -60,14 +60,15 @@ RemotePage::RemotePage(const RemoteContext& context, int portId, int heightUnits
     status_->setReadOnly(true);
     Place(status_, kIdStatus, 12, 221, 213, 14);
     status_->setAccessibleName(Ui(remote_text::kStatus));
-    for (QPushButton* button : {clock_, connect_, disconnect_}) {
-        button->setAutoDefault(false);
-        button->setAccessibleName(button->text());
-    }
+    // Their names follow their texts ("接続" becomes "接続中").
+    for (QPushButton* button : {clock_, connect_, disconnect_}) button->setAutoDefault(false);
+    // "切断" ends a wait for a reply that may never come.
+    wait_->LetThrough(disconnect_);
 
     connect(connect_, &QPushButton::clicked, this, &RemotePage::ConnectClicked);
     connect(disconnect_, &QPushButton::clicked, this, &RemotePage::DisconnectClicked);
-    connect(clock_, &QPushButton::clicked, this, &RemotePage::ClockClicked);
+    // The state, not the click: keys and assistive tools switch it too.
+    connect(clock_, &QPushButton::toggled, this, &RemotePage::ClockToggled);
     connect(address_, &QLineEdit::textEdited, this, &RemotePage::AddressEdited);
     connect(port_, &QLineEdit::textEdited, this, &RemotePage::PortEdited);
     connect(socket_, &CConnectSocket::ConnectFinished, this, &RemotePage::ConnectFinished);
@@ -83,6 +84,8 @@ RemotePage::RemotePage(const RemoteContext& context, int portId, int heightUnits
 RemotePage::~RemotePage() = default;
 
 bool RemotePage::Waiting() const { return wait_->Active(); }
+
+void RemotePage::LetClicksThroughWait(QWidget* widget) { wait_->LetThrough(widget); }
 
 bool RemotePage::Connected() const { return context_.shared->connected && !connecting_; }
 
@@ -140,6 +143,8 @@ void RemotePage::ConnectFinished(int, bool ok) {
     const bool byClick = connectByClick_;
     if (byClick) wait_->End();
     if (ok) {
+        upSince_.start();
+        heardFromBoard_ = false;
         context_.shared->connected = true;
         ApplyConnected();
         ConnectionUp(byClick);
@@ -159,8 +164,12 @@ void RemotePage::DisconnectClicked() {
 }
 
 void RemotePage::PeerClosed(int) {
+    const bool refused =
+        !heardFromBoard_ && upSince_.isValid() && upSince_.elapsed() < kRefusedWithinMs;
+    upSince_.invalidate();
     socket_->Close();
     EndConnection();
+    if (refused) Host().Message(this, QString(), Ui(remote_text::kBoardBusy));
 }
 
 void RemotePage::EndConnection() {
@@ -229,7 +238,9 @@ void RemotePage::ReportSettingsSave() {
         Host().Message(this, Ui(kSettingsSaveFailedCaption), Ui(SettingsSaveFailedText(*failure)));
 }
 
-void RemotePage::ClockClicked(bool checked) {
+void RemotePage::ClockToggled(bool checked) {
+    // The page showing the shared state sets the button without a command.
+    if (checked == clockOn_) return;
     clockOn_ = checked;
     Send(std::string(clockOn_ ? kTagClockOn : kTagClockOff));
     ClearStatus();
@@ -238,6 +249,9 @@ void RemotePage::ClockClicked(bool checked) {
 }
 
 // Each page has its own socket, so every signal it gets is the page's own.
-void RemotePage::OnReceived(int, const QByteArray& text) { Received(text); }
+void RemotePage::OnReceived(int, const QByteArray& text) {
+    heardFromBoard_ = true;
+    Received(text);
+}
 
 }  // namespace glint

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QWidget>
 #include <string>
 
@@ -47,6 +48,13 @@ public:
 
     bool Connecting() const { return connecting_; }
     bool Waiting() const;
+    // Clicks on widget (and its children) go through while the page waits
+    // for a reply: the sheet's page tabs.
+    void LetClicksThroughWait(QWidget* widget);
+
+    // A close this soon after the connection came up, before the board said
+    // anything, is the board refusing a client it has no place for.
+    static constexpr qint64 kRefusedWithinMs = 2000;
 
 protected:
     // The page's sending controls follow the connection (and the clock).
@@ -81,7 +89,7 @@ private:
     void PeerClosed(int id);
     void AddressEdited(const QString& text);
     void PortEdited(const QString& text);
-    void ClockClicked(bool checked);
+    void ClockToggled(bool checked);
     void OnReceived(int id, const QByteArray& text);
 
     void ShowShared();
@@ -104,6 +112,9 @@ private:
     bool clockOn_ = false;
     bool connecting_ = false;
     bool connectByClick_ = false;
+    // Since the connection came up, and whether the board has sent a frame.
+    QElapsedTimer upSince_;
+    bool heardFromBoard_ = false;
 };
 
 }  // namespace glint

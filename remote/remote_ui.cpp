@@ -6,6 +6,7 @@
 #include "log_font.h"
 #include "qt_log_font.h"
 #include "qt_text.h"
+#include "remote_texts.h"
 
 namespace glint {
 
@@ -23,19 +24,50 @@ QString Ui(const std::string& utf8) {
     return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
 }
 
+namespace {
+
+// Calls each(character, its cp932 bytes or nullopt) for every character;
+// stops when each returns false.
+template <typename Each>
+void ForEachCharacter(const QString& text, Each each) {
+    for (qsizetype i = 0; i < text.size();) {
+        const qsizetype n = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        const QString character = text.mid(i, n);
+        if (!each(character, Cp932FromQString(character))) return;
+        i += n;
+    }
+}
+
+}  // namespace
+
 std::string EditTextToCp932(const QString& text) {
     QString normal = text;
     normal.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     normal.replace(QChar(u'\n'), QStringLiteral("\r\n"));
     if (auto whole = Cp932FromQString(normal)) return *whole;
     std::string out;
-    for (qsizetype i = 0; i < normal.size(); ++i) {
-        const qsizetype n = normal[i].isHighSurrogate() && i + 1 < normal.size() ? 2 : 1;
-        const auto one = Cp932FromQString(normal.mid(i, n));
-        out += one ? *one : std::string("?");
-        i += n - 1;
-    }
+    ForEachCharacter(normal, [&](const QString&, const std::optional<std::string>& bytes) {
+        out += bytes ? *bytes : std::string("?");
+        return true;
+    });
     return out;
+}
+
+QString FirstUnsendable(const QString& text) {
+    if (Cp932FromQString(text)) return {};
+    QString first;
+    ForEachCharacter(text, [&](const QString& character, const std::optional<std::string>& bytes) {
+        if (bytes) return true;
+        first = character;
+        return false;
+    });
+    return first;
+}
+
+QString UnsendableMessage(const QString& character) {
+    const char32_t code = character.toUcs4().value(0);
+    return Ui(remote_text::kUnsendableChar)
+        .arg(character, QStringLiteral("U+%1").arg(uint(code), 4, 16, QLatin1Char('0')).toUpper());
 }
 
 QString Cp932ToEditText(std::string_view cp932) {

@@ -13,7 +13,7 @@ class QWidget;
 
 namespace glint {
 
-// The templates' units as the original system measured its dialog font: the
+// The templates' units as their dialog font is measured for them: the
 // width is the average of the 52 Latin letters, the height the font's pixel
 // height. (Qt's averageCharWidth is narrower and would push the slide grid,
 // which is placed in pixels, under the buttons.)
@@ -24,8 +24,14 @@ inline QString Ui(const char* utf8) { return QString::fromUtf8(utf8); }
 QString Ui(const std::string& utf8);
 
 // An edit's text as cp932 with CR LF line ends, as the signboard expects. A
-// character cp932 cannot hold becomes "?", as it would in the original edits.
+// character cp932 cannot hold becomes "?"; texts to be sent are checked with
+// FirstUnsendable first.
 std::string EditTextToCp932(const QString& text);
+// The first character of text that cp932 cannot hold (emoji, Hangul, "€"),
+// a surrogate pair whole; empty when the board can be sent all of it.
+QString FirstUnsendable(const QString& text);
+// The refusal that names that character.
+QString UnsendableMessage(const QString& character);
 // cp932 bytes for an edit: CR LF becomes the edit's own line end.
 QString Cp932ToEditText(std::string_view cp932);
 

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QWidget>
+#include <algorithm>
 
 namespace glint {
 
@@ -34,7 +35,10 @@ bool WaitState::eventFilter(QObject* watched, QEvent* event) {
             return false;
     }
     auto* widget = qobject_cast<QWidget*>(watched);
-    return widget && widget->window() == page_->window();
+    if (!widget || widget->window() != page_->window()) return false;
+    for (const QWidget* w = widget; w; w = w->parentWidget())
+        if (std::find(through_.begin(), through_.end(), w) != through_.end()) return false;
+    return true;
 }
 
 }  // namespace glint

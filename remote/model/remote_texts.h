@@ -19,6 +19,10 @@ inline constexpr char kClock[] = "時計表示";
 inline constexpr char kStatus[] = "状態";
 inline constexpr char kConnectFailed[] = "接続に失敗しました。";
 inline constexpr char kClockShowing[] = "時計表示中です。";
+// The board closed the connection as soon as it was made: all its places are taken.
+inline constexpr char kBoardBusy[] =
+    "電光掲示板が接続を受け付けませんでした。同時に接続できるのは 8 つまでです。"
+    "ほかの接続が終わってから、もう一度接続してください。";
 
 inline constexpr char kStandard[] = "標準";
 inline constexpr char kSplit[] = "スプリット";
@@ -33,6 +37,9 @@ inline constexpr char kCommentSending[] = "送信データ表示中です。他�
 // A command must fit one frame; %1 is the largest text in bytes.
 inline constexpr char kTextTooLong[] =
     "文字数が多すぎて送信できません。%1 バイト以内にしてください。";
+// A character the board's code page (cp932) cannot hold: %1 the character, %2 its U+ code.
+inline constexpr char kUnsendableChar[] =
+    "「%1」(%2) は電光掲示板に送れない文字です。この文字を除いてから送信してください。";
 
 inline constexpr char kFixedDisplay[] = "固定表示";
 inline constexpr char kSave[] = "セーブ";

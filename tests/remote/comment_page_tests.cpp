@@ -2,9 +2,12 @@
 #include <QDir>
 #include <QFile>
 #include <QPlainTextEdit>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QtTest/QTest>
 
+#include "remote_page.h"
 #include "remote_test_support.h"
 
 using namespace glint;
@@ -76,6 +79,66 @@ TEST_F(CommentPageTest, TheWaitEndsWhenTheConnectionClosesBeforeTheReply) {
     EXPECT_EQ(Status(), "");
     EXPECT_FALSE(Button(1001)->isEnabled());
     EXPECT_TRUE(Button(1000)->isEnabled());
+}
+
+TEST_F(CommentPageTest, DisconnectAndThePageTabsStayUsableWhileAReplyIsAwaited) {
+    Click(1001);
+    ASSERT_TRUE(WaitFor([&] { return board.Frames().size() == 1; }));
+    ASSERT_TRUE(PageWaiting());
+    Click(1008);  // the mouse reaches "切断", which ends the wait
+    EXPECT_FALSE(PageWaiting());
+    EXPECT_EQ(Status(), "");
+    EXPECT_TRUE(Button(1000)->isEnabled());
+    EXPECT_FALSE(sheet->Shared().connected);
+
+    ConnectPage();
+    Click(1001);
+    ASSERT_TRUE(WaitFor([&] { return board.Frames().size() == 1; }));
+    ASSERT_TRUE(PageWaiting());
+    QTabBar* tabs = sheet->Tabs()->tabBar();
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+    EXPECT_EQ(sheet->Tabs()->currentIndex(), 1);
+    EXPECT_FALSE(static_cast<RemotePage*>(sheet->Tabs()->widget(0))->Waiting());
+    EXPECT_FALSE(PageWaiting());
+    EXPECT_TRUE(sheet->Shared().connected);
+}
+
+TEST_F(CommentPageTest, TextsWithCharactersCp932CannotHoldAreRefusedAndKept) {
+    const struct {
+        bool split;
+        const char* headline;
+        const char* text;
+        const char* named;  // the first character cp932 lacks, and its code
+        const char* code;
+    } cases[] = {
+        {false, "", "笑顔😀と🎉", "😀", "U+1F600"},
+        {true, "見出し", "한국어", "한", "U+D55C"},
+        {true, "5€", "lower", "€", "U+20AC"},
+    };
+    for (const auto& c : cases) {
+        Click(c.split ? 1015 : 1014);
+        Edit(1009)->setText(U(c.headline));
+        Text(c.split ? 1011 : 1010)->setPlainText(U(c.text));
+        const size_t before = host.messages.size();
+        Click(1001);
+        ASSERT_EQ(host.messages.size(), before + 1) << c.text;
+        EXPECT_EQ(host.messages.back().caption, U("送信"));
+        EXPECT_TRUE(
+            host.messages.back().text.startsWith(U("「") + U(c.named) + U("」(") + c.code + ")"))
+            << host.messages.back().text.toStdString();
+        EXPECT_FALSE(PageWaiting());
+        EXPECT_TRUE(Button(1001)->isEnabled());
+        // Nothing typed is lost, and the headline is not cut.
+        EXPECT_EQ(Text(c.split ? 1011 : 1010)->toPlainText(), U(c.text));
+        EXPECT_EQ(Edit(1009)->text(), U(c.headline));
+    }
+    // cp932's own extras (NEC row 13, the wave dash of Windows) still go.
+    Click(1014);
+    Text(1010)->setPlainText(U("①～"));
+    Click(1001);
+    ASSERT_TRUE(WaitFor([&] { return board.Frames().size() == 1; }));
+    EXPECT_EQ(board.Frames()[0], "_comment\x87\x40\x81\x60");
+    EXPECT_EQ(host.messages.size(), 3u);
 }
 
 TEST_F(CommentPageTest, ATextLongerThanAFrameIsRefusedWithAMessage) {

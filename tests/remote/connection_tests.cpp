@@ -1,4 +1,5 @@
 // The sheet and the connection the pages share.
+#include <QAccessible>
 #include <QApplication>
 #include <QFile>
 #include <QHostAddress>
@@ -11,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QtTest/QTest>
 
+#include "listen_socket.h"
 #include "qsettings_profile_store.h"
 #include "remote_test_support.h"
 
@@ -81,7 +83,7 @@ TEST_F(ConnectionTest, TheSheetShowsItsCaptionTabsAndEveryControlNamed) {
         for (const auto& [id, name] : p.named) {
             QWidget* w = Control(id);
             ASSERT_NE(w, nullptr) << p.page << "/" << id;
-            EXPECT_EQ(w->accessibleName(), U(name)) << p.page << "/" << id;
+            EXPECT_EQ(AccessibleName(w), U(name)) << p.page << "/" << id;
             if (auto* b = qobject_cast<QAbstractButton*>(w)) {
                 EXPECT_EQ(b->text(), U(name));
             }
@@ -91,7 +93,7 @@ TEST_F(ConnectionTest, TheSheetShowsItsCaptionTabsAndEveryControlNamed) {
             const bool control = qobject_cast<QAbstractButton*>(w) || qobject_cast<QLineEdit*>(w) ||
                                  qobject_cast<QPlainTextEdit*>(w) || qobject_cast<QListWidget*>(w);
             if (control && !w->objectName().isEmpty()) {
-                EXPECT_FALSE(w->accessibleName().isEmpty())
+                EXPECT_FALSE(AccessibleName(w).isEmpty())
                     << p.page << "/" << w->objectName().toStdString();
             }
         }
@@ -146,6 +148,8 @@ TEST_F(ConnectionTest, ConnectAndDisconnectSetTheStateOfEveryControl) {
     MakeSheet();
     auto expectConnected = [&](bool connected) {
         EXPECT_EQ(Button(1000)->text(), connected ? U("接続中") : U("接続"));
+        // A screen reader hears what the button shows.
+        EXPECT_EQ(AccessibleName(Button(1000)), connected ? U("接続中") : U("接続"));
         EXPECT_EQ(Button(1000)->isEnabled(), !connected);
         EXPECT_EQ(Edit(1004)->isEnabled(), !connected);
         EXPECT_EQ(Edit(1007)->isEnabled(), !connected);
@@ -216,6 +220,77 @@ TEST_F(ConnectionTest, ARefusedConnectionFailsAtOnceAndAFailedReconnectDisconnec
     EXPECT_FALSE(PageWaiting());
     EXPECT_TRUE(Button(1000)->isEnabled());
     EXPECT_FALSE(sheet->Shared().connected);
+}
+
+TEST_F(ConnectionTest, ABoardWithEveryPlaceTakenIsReportedBusy) {
+    // The board's own listener, its places all taken by other clients: it
+    // closes the next one as soon as it has accepted it.
+    CListenSocket listener;
+    ASSERT_TRUE(listener.StartListening(0));
+    std::vector<std::unique_ptr<QTcpSocket>> others;
+    for (int i = 0; i < CListenSocket::kMaxConnections; ++i) {
+        others.push_back(std::make_unique<QTcpSocket>());
+        others.back()->connectToHost(QHostAddress::LocalHost, quint16(listener.Port()));
+    }
+    ASSERT_TRUE(
+        WaitFor([&] { return listener.OpenConnections() == CListenSocket::kMaxConnections; }));
+    store.Seed("Data", "IpAddress", "127.0.0.1");
+    store.Seed("Data", "PortNumber", std::to_string(listener.Port()));
+    MakeSheet();
+    Click(1000);
+    ASSERT_TRUE(WaitFor([&] { return !host.messages.empty(); }));
+    EXPECT_EQ(LastMessage(), U("電光掲示板が接続を受け付けませんでした。同時に接続できるのは 8 "
+                               "つまでです。ほかの接続が終わってから、もう一度接続してください。"));
+    EXPECT_FALSE(PageWaiting());
+    EXPECT_TRUE(Button(1000)->isEnabled());
+    EXPECT_FALSE(Button(1008)->isEnabled());
+    EXPECT_FALSE(sheet->Shared().connected);
+
+    // Once a place is free the same click connects, and nothing is said.
+    others.front()->abort();
+    ASSERT_TRUE(
+        WaitFor([&] { return listener.OpenConnections() == CListenSocket::kMaxConnections - 1; }));
+    Click(1000);
+    ASSERT_TRUE(
+        WaitFor([&] { return Button(1008)->isEnabled() && listener.OpenConnections() == 8; }));
+    QTest::qWait(100);
+    EXPECT_TRUE(Button(1008)->isEnabled());
+    EXPECT_EQ(host.messages.size(), 1u);
+}
+
+TEST_F(ConnectionTest, AssistiveToolsSwitchTheClockAndTheModeAsTheMouseDoes) {
+    PointAtBoard();
+    MakeSheet();
+    ConnectPage();
+    const QString toggle = QAccessibleActionInterface::toggleAction();
+    DoAccessibleAction(Button(1018), toggle);
+    ASSERT_TRUE(WaitFor([&] { return board.Frames().size() == 1; }));
+    EXPECT_EQ(board.Frames()[0], "clock_on");
+    EXPECT_EQ(Status(), U("時計表示中です。"));
+    EXPECT_FALSE(Button(1001)->isEnabled());
+    EXPECT_TRUE(sheet->Shared().clockOn);
+    Click(1018);  // the mouse stops the clock the tool started
+    ASSERT_TRUE(WaitFor([&] { return board.Frames().size() == 2; }));
+    EXPECT_EQ(board.Frames()[1], "clock_of");
+    EXPECT_TRUE(Button(1001)->isEnabled());
+
+    DoAccessibleAction(Button(1015), toggle);
+    EXPECT_TRUE(Button(1015)->isChecked());
+    EXPECT_FALSE(Control(1010)->isVisible());
+    EXPECT_TRUE(Control(1011)->isVisible());
+    EXPECT_TRUE(Control(1009)->isVisible());
+    DoAccessibleAction(Button(1014), toggle);
+    EXPECT_TRUE(Control(1010)->isVisible());
+    EXPECT_FALSE(Control(1011)->isVisible());
+
+    ShowPage(1);
+    DoAccessibleAction(Button(1013), toggle);
+    EXPECT_FALSE(Control(1003)->isVisible());
+    EXPECT_TRUE(Control(1005)->isVisible());
+    EXPECT_TRUE(Control(1016)->isVisible());
+    DoAccessibleAction(Button(1012), toggle);
+    EXPECT_TRUE(Control(1003)->isVisible());
+    EXPECT_FALSE(Control(1016)->isVisible());
 }
 
 TEST_F(ConnectionTest, ASignboardGoneBeforeAPageSwitchLeavesTheRemoteDisconnected) {

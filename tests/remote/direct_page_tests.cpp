@@ -149,6 +149,65 @@ TEST_F(DirectPageTest, ALineLongerThanAFrameStaysInTheInputWithAMessage) {
     EXPECT_TRUE(board.Frames().empty());
 }
 
+TEST_F(DirectPageTest, LinesWithCharactersCp932CannotHoldAreRefusedAndNeverListedOrSaved) {
+    TypeLine("fine");
+    WaitFrames(1);
+    board.Reply("ok");
+    ASSERT_TRUE(WaitFor([&] { return Button(1009)->isEnabled(); }));
+
+    Input()->insertPlainText(U("a😀b"));
+    QTest::keyClick(Input(), Qt::Key_Return);
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0].caption, U("送信"));
+    EXPECT_TRUE(host.messages[0].text.startsWith(U("「😀」(U+1F600)")));
+    EXPECT_EQ(Input()->toPlainText(), U("a😀b\n"));
+    EXPECT_EQ(Items(), QStringList{"fine"});
+    EXPECT_FALSE(PageWaiting());
+
+    // A split line under a headline the board cannot take waits in its input too.
+    Click(1013);
+    Edit(1014)->setText(U("5€"));
+    TypeLine("lower", 1005);
+    ASSERT_EQ(host.messages.size(), 2u);
+    EXPECT_TRUE(host.messages[1].text.startsWith(U("「€」(U+20AC)")));
+    EXPECT_EQ(Input(1005)->toPlainText(), "lower\n");
+    EXPECT_TRUE(Items(1011).isEmpty());
+    QTest::qWait(50);
+    EXPECT_EQ(board.Frames().size(), 1u);
+
+    // "セーブ" writes the list, which never held a "?" for the refused text.
+    Click(1012);
+    QTemporaryDir dir;
+    host.savePath = dir.filePath("lines.txt");
+    Click(1009);
+    QFile saved(host.savePath);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(saved.readAll(), QByteArray("fine\r\n"));
+}
+
+TEST_F(DirectPageTest, AHeadlineChangedWhileLinesWaitHoldsThemUntilItIsMended) {
+    Click(1013);
+    Edit(1014)->setText("AB");
+    TypeLine("one", 1005);
+    TypeLine("two", 1005);
+    WaitFrames(1);
+    EXPECT_EQ(board.Frames()[0], "comspl_mAB    one");
+    Edit(1014)->setFocus();
+    Edit(1014)->end(false);
+    QTest::sendKeyEvent(QTest::Click, Edit(1014), Qt::Key_unknown, U("한"), Qt::NoModifier);
+    board.Reply("ok");
+    ASSERT_TRUE(WaitFor([&] { return !host.messages.empty(); }));
+    EXPECT_TRUE(host.messages[0].text.startsWith(U("「한」(U+D55C)")));
+    EXPECT_FALSE(PageWaiting());
+    EXPECT_TRUE(Button(1009)->isEnabled());
+    WaitFrames(1);
+    QTest::keyClick(Edit(1014), Qt::Key_Backspace);
+    WaitFrames(2);
+    EXPECT_EQ(board.Frames()[1], "comspl_mAB    two");
+    EXPECT_EQ(Items(1011), (QStringList{"one", "two"}));
+    EXPECT_EQ(host.messages.size(), 1u);
+}
+
 TEST_F(DirectPageTest, SaveWritesCrLfLinesAndSaysWhenItCannot) {
     TypeLine("a");
     board.Reply("ok");

@@ -1,5 +1,6 @@
 #include "remote_test_support.h"
 
+#include <QAccessible>
 #include <QHostAddress>
 #include <QTabWidget>
 #include <QtTest/QTest>
@@ -15,6 +16,20 @@ bool WaitFor(const std::function<bool()>& done, int failsafeMs) {
 }
 
 std::string Sjis(const QString& text) { return Cp932FromQString(text).value_or("?"); }
+
+QString AccessibleName(QWidget* widget) {
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(widget);
+    return face ? face->text(QAccessible::Name) : QString();
+}
+
+void DoAccessibleAction(QWidget* widget, const QString& action) {
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(widget);
+    ASSERT_NE(face, nullptr);
+    QAccessibleActionInterface* actions = face->actionInterface();
+    ASSERT_NE(actions, nullptr);
+    ASSERT_TRUE(actions->actionNames().contains(action)) << action.toStdString();
+    actions->doAction(action);
+}
 
 TestBoard::TestBoard() {
     server_.listen(QHostAddress::LocalHost, 0);

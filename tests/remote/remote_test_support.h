@@ -115,4 +115,10 @@ protected:
 inline QString U(const char* utf8) { return QString::fromUtf8(utf8); }
 std::string Sjis(const QString& text);
 
+// What a screen reader hears as the widget's name.
+QString AccessibleName(QWidget* widget);
+// Runs an action (QAccessibleActionInterface's toggle or press) as an
+// assistive tool would over AT-SPI.
+void DoAccessibleAction(QWidget* widget, const QString& action);
+
 }  // namespace glint::test
