@@ -33,12 +33,21 @@ protected:
         for (int i = 0; i < List(id)->count(); ++i) items << List(id)->item(i)->text();
         return items;
     }
+    // Clicks "セーブ" into a file of the test's own; what the file holds.
+    QByteArray SaveList() {
+        host.savePath = dir.filePath("lines.txt");
+        Click(1009);
+        QFile saved(host.savePath);
+        return saved.open(QIODevice::ReadOnly) ? saved.readAll() : QByteArray("(not written)");
+    }
     void WaitFrames(size_t n) {
         ASSERT_TRUE(WaitFor([&] { return board.Frames().size() >= n; })) << n;
         // Nothing more arrives without a reply.
         QTest::qWait(50);
         EXPECT_EQ(board.Frames().size(), n);
     }
+
+    QTemporaryDir dir;
 };
 
 TEST_F(DirectPageTest, EnterCommitsTheLineAndSendsIt) {
@@ -177,12 +186,7 @@ TEST_F(DirectPageTest, LinesWithCharactersCp932CannotHoldAreRefusedAndNeverListe
 
     // "セーブ" writes the list, which never held a "?" for the refused text.
     Click(1012);
-    QTemporaryDir dir;
-    host.savePath = dir.filePath("lines.txt");
-    Click(1009);
-    QFile saved(host.savePath);
-    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
-    EXPECT_EQ(saved.readAll(), QByteArray("fine\r\n"));
+    EXPECT_EQ(SaveList(), QByteArray("fine\r\n"));
 }
 
 TEST_F(DirectPageTest, AHeadlineChangedWhileLinesWaitHoldsThemUntilItIsMended) {
@@ -217,12 +221,7 @@ TEST_F(DirectPageTest, SaveWritesCrLfLinesAndSaysWhenItCannot) {
     board.Reply("ok");
     ASSERT_TRUE(WaitFor([&] { return Button(1009)->isEnabled(); }));
 
-    QTemporaryDir dir;
-    host.savePath = dir.filePath("lines.txt");
-    Click(1009);
-    QFile saved(host.savePath);
-    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
-    EXPECT_EQ(saved.readAll(), QByteArray("a\r\nb\r\n"));
+    EXPECT_EQ(SaveList(), QByteArray("a\r\nb\r\n"));
     EXPECT_TRUE(host.messages.empty());
 
     host.savePath = dir.filePath("missing/lines.txt");
