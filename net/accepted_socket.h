@@ -6,7 +6,10 @@
 #pragma once
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QObject>
+#include <QString>
+#include <QTimer>
 #include <string_view>
 
 #include "frame_reader.h"
@@ -15,10 +18,24 @@ class QTcpSocket;
 
 namespace glint {
 
+// Why a connection ended, for the board's log.
+enum class CloseReason {
+    PeerClosed,     // the client hung up
+    BadFrame,       // a header announced more than a frame can hold
+    Flood,          // more frames waiting than the budget of one connection
+    HalfFrame,      // a frame begun was not completed in time
+    GaveWay,        // silent longest, its place went to a newcomer
+    ListenerEnded,  // the listener stopped or moved to another port
+};
+const char* CloseReasonText(CloseReason reason);
+
 class CAcceptedSocket : public QObject {
     Q_OBJECT
 
 public:
+    // A frame begun must be complete within this time.
+    static constexpr int kFrameLimitMs = 10000;
+
     explicit CAcceptedSocket(QObject* parent = nullptr);
     ~CAcceptedSocket() override;
 
@@ -26,33 +43,44 @@ public:
     // has gone or the text is too long.
     bool SendText(quint64 connection, std::string_view text);
 
-    // Ends the open connection (e.g. a client that floods the signboard); Closed follows.
-    void Close();
+    // Ends the open connection; Closed follows with the reason.
+    void Close(CloseReason reason);
 
     bool IsConnected() const { return socket_ != nullptr; }
     // Serial number of the open connection; 0 while idle.
     quint64 Connection() const { return socket_ ? connection_ : 0; }
     int Id() const { return id_; }
+    // The client's address as text ("127.0.0.1", "::1"); kept after the close.
+    QString Peer() const { return peer_; }
+    // Milliseconds since the client last sent a byte (or connected).
+    qint64 SilentMs() const { return heard_.elapsed(); }
+    void SetFrameLimitMs(int ms) { frameLimitMs_ = ms; }
 
     // Takes over a freshly accepted socket as connection number `connection`.
     void Attach(QTcpSocket* socket, int id, quint64 connection);
 
 signals:
     void Received(int id, quint64 connection, const QByteArray& text);
+    // Length-0 frames arrived; they carry nothing but still cost the board.
+    void EmptyFrames(int id, quint64 connection, int count);
     // The connection ended: closed by the peer, by a protocol error or by Close().
-    void Closed(int id, quint64 connection);
+    void Closed(int id, quint64 connection, glint::CloseReason reason);
 
 private:
     void OnReadyRead();
     bool DeliverAvailable();
     // Delivers waiting texts, then ends the connection if the peer has gone.
     void CheckSocket();
-    void Drop(bool notify);
+    void Drop(bool notify, CloseReason reason);
 
     QTcpSocket* socket_ = nullptr;
     FrameReader reader_;
+    QElapsedTimer heard_;
+    QTimer frameTimer_;
+    int frameLimitMs_ = kFrameLimitMs;
     int id_ = 0;
     quint64 connection_ = 0;
+    QString peer_;
 };
 
 }  // namespace glint

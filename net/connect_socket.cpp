@@ -53,6 +53,10 @@ void CConnectSocket::Close() { Drop(false); }
 
 bool CConnectSocket::IsConnected() const { return connected_; }
 
+qintptr CConnectSocket::SocketDescriptor() const {
+    return connected_ ? socket_->socketDescriptor() : -1;
+}
+
 qint64 CConnectSocket::BytesToWrite() const { return socket_ ? socket_->bytesToWrite() : 0; }
 
 void CConnectSocket::OnReadyRead() { DeliverAvailable(); }

@@ -38,6 +38,8 @@ public:
 
     bool IsConnected() const;
     int Id() const { return id_; }
+    // The connection's descriptor; -1 while not connected.
+    qintptr SocketDescriptor() const;
     // Bytes of sent frames that have not yet reached the kernel.
     qint64 BytesToWrite() const;
 

@@ -1,5 +1,7 @@
 #include "frame_io.h"
 
+#include <sys/socket.h>
+
 #include <array>
 
 namespace glint {
@@ -26,5 +28,16 @@ bool ReadFrames(QTcpSocket& socket, FrameReader& reader, std::vector<std::string
 }
 
 void SetLowDelay(QTcpSocket& socket) { socket.setSocketOption(QAbstractSocket::LowDelayOption, 1); }
+
+}  // namespace glint
+
+namespace glint {
+
+void ResetConnection(QTcpSocket& socket) {
+    const linger now{1, 0};
+    setsockopt(static_cast<int>(socket.socketDescriptor()), SOL_SOCKET, SO_LINGER, &now,
+               sizeof now);
+    socket.abort();
+}
 
 }  // namespace glint

@@ -23,4 +23,9 @@ bool ReadFrames(QTcpSocket& socket, FrameReader& reader, std::vector<std::string
 // Short commands must leave at once, not wait for Nagle to coalesce them.
 void SetLowDelay(QTcpSocket& socket);
 
+// Closes a connection with a reset, whatever was sent or not yet read, so the
+// client can tell a refusal from a board that took its bytes and then went
+// away (which closes in order).
+void ResetConnection(QTcpSocket& socket);
+
 }  // namespace glint

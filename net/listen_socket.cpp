@@ -1,9 +1,12 @@
 #include "listen_socket.h"
 
-#include <QHostAddress>
 #include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <optional>
+
+#include "frame_io.h"
+#include "peer_address.h"
 
 namespace glint {
 namespace {
@@ -17,9 +20,17 @@ quint64 NextConnectionSerial() {
 
 }  // namespace
 
-CListenSocket::CListenSocket(QObject* parent) : QObject(parent) {
+const char* RefuseReasonText(RefuseReason reason) {
+    return reason == RefuseReason::NotAllowed ? "refused: not allowed"
+                                              : "refused: all places taken";
+}
+
+CListenSocket::CListenSocket(QObject* parent, ListenLimits limits)
+    : QObject(parent), limits_(limits) {
     for (CAcceptedSocket& endpoint : accepted_) {
+        endpoint.SetFrameLimitMs(limits_.frameLimitMs);
         connect(&endpoint, &CAcceptedSocket::Received, this, &CListenSocket::Received);
+        connect(&endpoint, &CAcceptedSocket::EmptyFrames, this, &CListenSocket::EmptyFrames);
         connect(&endpoint, &CAcceptedSocket::Closed, this, &CListenSocket::ConnectionClosed);
     }
 }
@@ -30,17 +41,17 @@ CListenSocket::~CListenSocket() {
     delete server_;
 }
 
-bool CListenSocket::StartListening(int port) {
+bool CListenSocket::StartListening(int port, const QHostAddress& address) {
     // A new port starts afresh: the old listener and its clients go.
     delete server_;
     server_ = nullptr;
-    for (CAcceptedSocket& endpoint : accepted_) endpoint.Close();
+    for (CAcceptedSocket& endpoint : accepted_) endpoint.Close(CloseReason::ListenerEnded);
     server_ = new QTcpServer(this);
     server_->setListenBacklogSize(kBacklog);
     // Taken outside the socket notification, like every other piece of work.
     connect(server_, &QTcpServer::newConnection, this, &CListenSocket::AcceptPending,
             Qt::QueuedConnection);
-    if (!server_->listen(QHostAddress::Any, static_cast<quint16>(port))) {
+    if (!server_->listen(address, static_cast<quint16>(port))) {
         delete server_;
         server_ = nullptr;
         port_ = port;
@@ -57,8 +68,8 @@ bool CListenSocket::SendText(quint64 connection, std::string_view text) {
     return endpoint && endpoint->SendText(connection, text);
 }
 
-void CListenSocket::Close(quint64 connection) {
-    if (CAcceptedSocket* endpoint = Find(connection)) endpoint->Close();
+void CListenSocket::Close(quint64 connection, CloseReason reason) {
+    if (CAcceptedSocket* endpoint = Find(connection)) endpoint->Close(reason);
 }
 
 int CListenSocket::OpenConnections() const {
@@ -84,17 +95,40 @@ CAcceptedSocket* CListenSocket::IdleEndpoint() {
     return nullptr;
 }
 
+CAcceptedSocket* CListenSocket::PlaceGivenWay() {
+    CAcceptedSocket* silentLongest = nullptr;
+    for (CAcceptedSocket& endpoint : accepted_)
+        if (endpoint.IsConnected() &&
+            (!silentLongest || endpoint.SilentMs() > silentLongest->SilentMs()))
+            silentLongest = &endpoint;
+    // A remote waiting for its reply is silent by design; it keeps its place.
+    if (!silentLongest || silentLongest->SilentMs() < limits_.silentLimitMs ||
+        (busy_ && busy_(silentLongest->Connection())))
+        return nullptr;
+    silentLongest->Close(CloseReason::GaveWay);
+    return silentLongest->IsConnected() ? nullptr : silentLongest;
+}
+
 void CListenSocket::AcceptPending() {
     QPointer<CListenSocket> self(this);
     QPointer<QTcpServer> server(server_);
     while (server && server->hasPendingConnections()) {
         QTcpSocket* socket = server->nextPendingConnection();
-        CAcceptedSocket* endpoint = IdleEndpoint();
-        if (!endpoint) {
-            // Full: closed at once, so the client hears it instead of waiting.
-            socket->abort();
+        std::optional<RefuseReason> refused;
+        CAcceptedSocket* endpoint = nullptr;
+        if (!PeerAllowed(allow_, socket->peerAddress()))
+            refused = RefuseReason::NotAllowed;
+        else if (!(endpoint = IdleEndpoint()) && !(endpoint = PlaceGivenWay()))
+            refused = RefuseReason::Full;
+        // A slot of the given-way close may have replaced the listener; the
+        // socket then went with its server.
+        if (!self || server != server_) return;
+        if (refused) {
+            // Closed at once, unread, so the client hears it instead of waiting.
+            const QString peer = PeerText(socket->peerAddress());
+            ResetConnection(*socket);
             socket->deleteLater();
-            emit ConnectionRefused(port_);
+            emit ConnectionRefused(port_, peer, *refused);
         } else {
             const quint64 connection = NextConnectionSerial();
             endpoint->Attach(socket, port_, connection);

@@ -1,19 +1,36 @@
-// Server end of the message socket: listens on a port on all local addresses
-// and serves up to kMaxConnections clients at once, each through its own
-// CAcceptedSocket. A client beyond that is closed at once rather than left
-// waiting without a word.
+// Server end of the message socket: listens on a port (on all local addresses
+// unless told one) and serves up to kMaxConnections clients at once, each
+// through its own CAcceptedSocket. A client outside the allowed list is closed
+// before a byte of it is read. A client beyond kMaxConnections takes the place
+// of the connection silent longest when that one has been silent for the
+// silent limit with no command waiting; otherwise it is closed at once rather
+// than left waiting without a word.
 #pragma once
 
 #include <QByteArray>
+#include <QHostAddress>
 #include <QObject>
 #include <array>
+#include <functional>
 #include <string_view>
 
 #include "accepted_socket.h"
+#include "allow_list.h"
 
 class QTcpServer;
 
 namespace glint {
+
+// Why a new client was closed at once, for the board's log.
+enum class RefuseReason { NotAllowed, Full };
+const char* RefuseReasonText(RefuseReason reason);
+
+// The limits that keep one client from holding a place for long; tests use
+// shorter ones.
+struct ListenLimits {
+    int frameLimitMs = CAcceptedSocket::kFrameLimitMs;
+    int silentLimitMs = 30000;
+};
 
 class CListenSocket : public QObject {
     Q_OBJECT
@@ -22,21 +39,27 @@ public:
     static constexpr int kBacklog = 5;
     static constexpr int kMaxConnections = 8;
 
-    explicit CListenSocket(QObject* parent = nullptr);
+    explicit CListenSocket(QObject* parent = nullptr, ListenLimits limits = {});
     ~CListenSocket() override;
 
     // False when the port cannot be bound. Port 0 picks a free port; the id
     // carried by the signals is the port actually listened on. Listening again
     // ends every open connection first.
-    bool StartListening(int port);
+    bool StartListening(int port, const QHostAddress& address = QHostAddress(QHostAddress::Any));
     bool IsListening() const;
     int Port() const { return port_; }
+
+    // Who may connect; empty: everyone. Applies to clients accepted from now on.
+    void SetAllowList(AllowList allow) { allow_ = std::move(allow); }
+    // Whether a connection has a command waiting or running: such a one never
+    // gives its place away.
+    void SetBusyCheck(std::function<bool(quint64 connection)> busy) { busy_ = std::move(busy); }
 
     // One frame on that connection; false once it has gone (the reply is
     // dropped, never handed to another client) or the text is too long.
     bool SendText(quint64 connection, std::string_view text);
     // Ends one connection (e.g. a client that floods the signboard); ConnectionClosed follows.
-    void Close(quint64 connection);
+    void Close(quint64 connection, CloseReason reason);
 
     int OpenConnections() const;
     // The endpoint of an open connection; nullptr once it has gone.
@@ -45,17 +68,23 @@ public:
 signals:
     void ConnectionAccepted(int id, quint64 connection);
     void Received(int id, quint64 connection, const QByteArray& text);
-    void ConnectionClosed(int id, quint64 connection);
-    // A client arrived while kMaxConnections were open and was closed at once.
-    void ConnectionRefused(int id);
+    void EmptyFrames(int id, quint64 connection, int count);
+    void ConnectionClosed(int id, quint64 connection, glint::CloseReason reason);
+    // A client was closed at once, before a byte of it was read.
+    void ConnectionRefused(int id, const QString& peer, glint::RefuseReason reason);
 
 private:
     void AcceptPending();
     CAcceptedSocket* Find(quint64 connection);
     CAcceptedSocket* IdleEndpoint();
+    // Frees the place of the connection silent longest, if it may give way.
+    CAcceptedSocket* PlaceGivenWay();
 
     QTcpServer* server_ = nullptr;
     std::array<CAcceptedSocket, kMaxConnections> accepted_;
+    ListenLimits limits_;
+    AllowList allow_;
+    std::function<bool(quint64)> busy_;
     int port_ = 0;
 };
 

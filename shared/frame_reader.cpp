@@ -31,6 +31,7 @@ bool FrameReader::Feed(std::string_view bytes, std::vector<std::string>& frames)
             }
             expected_ = length;  // 0: an empty frame, nothing to deliver
             received_ = 0;
+            if (length == 0) ++emptyFrames_;
             continue;
         }
         const size_t take = std::min(expected_ - received_, bytes.size() - pos);

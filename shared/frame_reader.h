@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace glint {
@@ -26,12 +27,16 @@ std::optional<std::string> EncodeFrame(std::string_view text);
 class FrameReader {
 public:
     // Consumes all of bytes and appends the text of every completed frame (up to
-    // its first 0x00) to frames. A length-0 header is skipped. Returns false when
+    // its first 0x00) to frames. A length-0 header yields no text; it is only
+    // counted (TakeEmptyFrames), since a stream of them costs the receiver as
+    // much as commands do. Returns false when
     // a header announces more than kMaxFrameLength bytes; the reader then stays
     // failed and ignores further input, since the stream can no longer be trusted.
     bool Feed(std::string_view bytes, std::vector<std::string>& frames);
 
     bool Failed() const { return failed_; }
+    // Length-0 frames read since the last call.
+    size_t TakeEmptyFrames() { return std::exchange(emptyFrames_, 0); }
     // True while part of a frame (or of its header) has been read.
     bool InFrame() const { return headerHave_ != 0 || expected_ != 0; }
 
@@ -41,6 +46,7 @@ private:
     size_t expected_ = 0;  // 0 while waiting for a header
     size_t received_ = 0;
     std::array<char, kMaxFrameLength> buffer_{};
+    size_t emptyFrames_ = 0;
     bool failed_ = false;
 };
 

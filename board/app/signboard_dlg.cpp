@@ -13,6 +13,7 @@
 #include "clock_display.h"
 #include "comment_display.h"
 #include "dialog_units.h"
+#include "log_line.h"
 #include "display_settings.h"
 #include "mode_select_dlg.h"
 #include "open_settings.h"
@@ -42,14 +43,15 @@ CSignboardDlg::CSignboardDlg(ProfileStore& store, Clock& clock, Options options,
     connect(&host_, &QtBoardHost::ScheduleTimerFired, this, &CSignboardDlg::OnScheduleTimer);
     connect(&host_, &QtBoardHost::ClockTimerFired, this, &CSignboardDlg::OnClockTimer);
     // The settings dialog; a new port replaces the listener at once (server
-    // mode only). A failure is told after the settings are stored.
+    // mode only). When the new port cannot be opened the old listener goes on
+    // and its port stays stored; that is told after the settings are stored.
     host_.SetSettingsDialog([this] {
-        auto warn = [this] {
-            host_.ShowWarning(server_->ErrorText().toStdString(), kServerCaption);
-        };
-        auto replaceListener = [this, warn](int port) {
-            if (server_ && !server_->Restart(port))
-                QMetaObject::invokeMethod(this, warn, Qt::QueuedConnection);
+        auto replaceListener = [this](int port) {
+            if (!server_) return true;
+            const bool wasListening = server_->Listening();
+            if (server_->Restart(port)) return true;
+            QMetaObject::invokeMethod(this, [this] { WarnServer(); }, Qt::QueuedConnection);
+            return !wasListening;  // with nothing working before, the choice stands
         };
         OpenSettingsDialog(this, board_, {.replaceListener = replaceListener});
     });
@@ -187,8 +189,14 @@ void CSignboardDlg::StartServer() {
         if (!serverTimer_.IsRunning()) serverTimer_.Start([this] { return server_->Step(); });
     });
     // Unreachable otherwise without a word: say which port failed.
-    if (!server_->Start(board_.settings.PortNumber))
-        host_.ShowWarning(server_->ErrorText().toStdString(), kServerCaption);
+    if (!server_->Start(board_.settings.PortNumber)) WarnServer();
+}
+
+void CSignboardDlg::WarnServer() {
+    const std::string text = server_->ErrorText().toStdString();
+    // Also for an unattended board, where nobody reads the box.
+    LogLine("Glint_board", text);
+    host_.ShowWarning(text, kServerCaption);
 }
 
 void CSignboardDlg::Repaint(bool erase) {

@@ -110,6 +110,8 @@ private:
     void OnClockTimer();
     void StartSequencer();
     void StartServer();
+    // The server's last failure, in a box and on standard error.
+    void WarnServer();
 
     Options options_;
     QtBoardHost host_;

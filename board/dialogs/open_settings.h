@@ -14,8 +14,8 @@ namespace glint {
 
 struct OpenSettingsOptions {
     // Called at the apply step when the port changed (the window replaces
-    // its listener if it has one).
-    std::function<void(int port)> replaceListener = nullptr;
+    // its listener if it has one); false keeps the old port.
+    std::function<bool(int port)> replaceListener = nullptr;
     Launcher* launcher = nullptr;                       // null: detached processes
     std::optional<EditorLookup> lookup = std::nullopt;  // unset: this machine's
 };

@@ -30,6 +30,18 @@ bool CommandWorker::Enqueue(std::string_view text, uint64_t connection) {
     return true;
 }
 
+bool CommandWorker::EnqueueEmpty(uint64_t connection, size_t count) {
+    const size_t waiting = Waiting(connection);
+    if (waiting + count > kMaxQueuedCommands) return false;
+    for (size_t i = 0; i < count; ++i) queue_.push_back({std::nullopt, connection});
+    return true;
+}
+
+bool CommandWorker::Busy(uint64_t connection) const {
+    return (current_ && current_->connection == connection && !current_->connectionGone) ||
+           Waiting(connection) > 0;
+}
+
 size_t CommandWorker::Waiting(uint64_t connection) const {
     return static_cast<size_t>(std::count_if(
         queue_.begin(), queue_.end(), [&](const Queued& q) { return q.connection == connection; }));
@@ -38,7 +50,7 @@ size_t CommandWorker::Waiting(uint64_t connection) const {
 void CommandWorker::ConnectionClosed(uint64_t connection) {
     if (current_ && current_->connection == connection) current_->connectionGone = true;
     std::erase_if(queue_, [&](const Queued& q) {
-        return q.connection == connection && IsAnswered(q.command.kind);
+        return q.connection == connection && (!q.command || IsAnswered(q.command->kind));
     });
 }
 
@@ -47,7 +59,8 @@ std::optional<int> CommandWorker::Step() {
         if (queue_.empty()) return std::nullopt;
         Queued next = std::move(queue_.front());
         queue_.pop_front();
-        Begin(std::move(next.command), next.connection);
+        if (!next.command) return HasWork() ? std::optional<int>(0) : std::nullopt;
+        Begin(std::move(*next.command), next.connection);
         if (!current_) return HasWork() ? std::optional<int>(0) : std::nullopt;
     }
     Running& run = *current_;

@@ -27,6 +27,10 @@ public:
     // connection; false when this connection already has kMaxQueuedCommands
     // waiting (the caller then closes it). Nothing runs here: the step machine does.
     bool Enqueue(std::string_view text, uint64_t connection);
+    // Length-0 frames: they run nothing, but each takes a place in the
+    // connection's queue until its turn, as a command does, so a stream of
+    // them is cut off like a flood of commands. False past the limit.
+    bool EnqueueEmpty(uint64_t connection, size_t count);
 
     // The connection went away. A command of it in progress runs to its end,
     // its reply dropped; its waiting commands that would be answered are
@@ -38,6 +42,8 @@ public:
     bool HasWork() const { return current_.has_value() || !queue_.empty(); }
     // Commands of this connection waiting to start.
     size_t Waiting(uint64_t connection) const;
+    // A command of this connection waits or runs.
+    bool Busy(uint64_t connection) const;
 
     // One step: starts the next command or advances the running one. Returns
     // the delay in ms before the next step, or nullopt when nothing is left.
@@ -49,7 +55,7 @@ public:
 
 private:
     struct Queued {
-        Command command;
+        std::optional<Command> command;  // none for a length-0 frame
         uint64_t connection = 0;
     };
     struct Running {

@@ -183,7 +183,7 @@ void ClearSchedule(std::array<ScheduleRow, kScheduleRows + 1>& schedule) {
 }
 
 void ApplySettings(Board& b, const SettingsForm& f,
-                   const std::function<void(int port)>& replaceListener) {
+                   const std::function<bool(int port)>& replaceListener) {
     DisplaySettings& s = b.settings;
     ProfileStore& store = b.store;
     // One write of the settings file for the whole step.
@@ -204,8 +204,9 @@ void ApplySettings(Board& b, const SettingsForm& f,
     StoreInt(store, "splitspeed", s.splitspeed, f.splitspeed);
     StoreInt(store, "animatespeed", s.animatespeed, f.animatespeed);
     StoreInt(store, "Start", s.Start, f.Start);
-    if (StoreInt(store, "PortNumber", s.PortNumber, f.PortNumber) && replaceListener)
-        replaceListener(s.PortNumber);
+    // A port that cannot be opened is not kept: the board goes on where it listens.
+    if (f.PortNumber != s.PortNumber && (!replaceListener || replaceListener(f.PortNumber)))
+        StoreInt(store, "PortNumber", s.PortNumber, f.PortNumber);
     StoreInt(store, "Jikoku", s.Jikoku, f.Jikoku);
     if (StoreInt(store, "Clock", s.Clock, f.Clock)) {
         BlankColumns(b.display, 0);

@@ -107,10 +107,11 @@ void ClearSchedule(std::array<ScheduleRow, kScheduleRows + 1>& schedule);
 // The apply step after OK. Fonts are stored always; every other value is
 // written (to "Data") and stored only when it differs, in the fixed order:
 // colours (applied to the strips at once when their kind is on show),
-// speeds, Start, PortNumber (then replaceListener(port)), Jikoku, Clock (then
+// speeds, Start, PortNumber (replaceListener(port) first: when it returns
+// false the old port stays, stored and in use), Jikoku, Clock (then
 // the panel is blanked), Comment/Split/Animate, the selection strings (their
 // lists rebuilt), the schedule rows. All writes reach the store as one batch.
 void ApplySettings(Board& board, const SettingsForm& form,
-                   const std::function<void(int port)>& replaceListener);
+                   const std::function<bool(int port)>& replaceListener);
 
 }  // namespace glint

@@ -1,37 +1,113 @@
 #include "board_server.h"
 
-namespace glint {
+#include "log_line.h"
 
-BoardServer::BoardServer(Board& board, QObject* parent)
+namespace glint {
+namespace {
+
+constexpr char kProgram[] = "Glint_board";
+
+void Log(const QString& message) { LogLine(kProgram, message.toStdString()); }
+
+}  // namespace
+
+BoardServer::BoardServer(Board& board, QObject* parent, ListenLimits limits)
     : QObject(parent),
       board_(board),
+      limits_(limits),
       worker_(board, [this](uint64_t connection, const std::string& reply) {
           // A connection that has gone drops the reply in the socket layer too.
           if (listener_) listener_->SendText(connection, reply);
       }) {}
 
-bool BoardServer::Start(int port) {
-    port_ = port;
+void BoardServer::SetAllowList(AllowList allow) {
+    allow_ = std::move(allow);
+    if (listener_) listener_->SetAllowList(allow_);
+}
+
+CListenSocket* BoardServer::NewListener(int port, const QHostAddress& address) {
+    auto* listener = new CListenSocket(this, limits_);
+    listener->SetAllowList(allow_);
+    listener->SetBusyCheck([this](quint64 connection) { return worker_.Busy(connection); });
+    connect(listener, &CListenSocket::Received, this, &BoardServer::OnReceived);
+    connect(listener, &CListenSocket::EmptyFrames, this, &BoardServer::OnEmptyFrames);
+    connect(listener, &CListenSocket::ConnectionAccepted, this,
+            [this, listener](int id, quint64 connection) {
+                const CAcceptedSocket* endpoint = listener->Accepted(connection);
+                const QString peer = endpoint ? endpoint->Peer() : QString();
+                peers_[connection] = peer;
+                Log(QStringLiteral("connection %1 from %2 on port %3: accepted")
+                        .arg(connection)
+                        .arg(peer)
+                        .arg(id));
+            });
+    connect(listener, &CListenSocket::ConnectionRefused, this,
+            [](int id, const QString& peer, RefuseReason reason) {
+                Log(QStringLiteral("connection from %1 on port %2: %3")
+                        .arg(peer)
+                        .arg(id)
+                        .arg(QString::fromLatin1(RefuseReasonText(reason))));
+            });
+    connect(listener, &CListenSocket::ConnectionClosed, this,
+            [this](int, quint64 connection, CloseReason reason) { OnClosed(connection, reason); });
+    if (!listener->StartListening(port, address)) {
+        Log(QStringLiteral("cannot listen on %1 port %2")
+                .arg(address == QHostAddress(QHostAddress::Any) ? QStringLiteral("all addresses")
+                                                                : address.toString())
+                .arg(port));
+        delete listener;
+        return nullptr;
+    }
+    Log(QStringLiteral("listening on %1 port %2")
+            .arg(address == QHostAddress(QHostAddress::Any) ? QStringLiteral("all addresses")
+                                                            : address.toString())
+            .arg(listener->Port()));
+    return listener;
+}
+
+bool BoardServer::Start(int port, const QHostAddress& address) {
     error_.clear();
-    // Gone at once, so its port is free again for the new listener.
-    delete listener_;
-    listener_ = new CListenSocket(this);
-    connect(listener_, &CListenSocket::Received, this, &BoardServer::OnReceived);
-    connect(listener_, &CListenSocket::ConnectionClosed, this,
-            [this](int, quint64 connection) { worker_.ConnectionClosed(connection); });
-    if (!listener_->StartListening(port)) {
+    // Gone first, so its port is free again for the new listener.
+    DropListener();
+    listener_ = NewListener(port, address);
+    port_ = listener_ ? listener_->Port() : port;  // port 0 picks one
+    if (!listener_) {
         error_ = QStringLiteral("ポート %1 で待ち受けできません。").arg(port);
         return false;
     }
-    port_ = listener_->Port();  // the port actually bound (port 0 picks one)
     return true;
 }
 
-bool BoardServer::Restart(int port) { return Start(port); }
+bool BoardServer::Restart(int port, const QHostAddress& address) {
+    if (!listener_) return Start(port, address);
+    error_.clear();
+    CListenSocket* next = NewListener(port, address);
+    if (!next) {
+        // The board stays reachable where it was.
+        error_ = QStringLiteral("ポート %1 で待ち受けできません。 以前のポート %2 で待ち受けを続けます。")
+                     .arg(port)
+                     .arg(port_);
+        return false;
+    }
+    DropListener();
+    listener_ = next;
+    port_ = listener_->Port();
+    return true;
+}
+
+void BoardServer::DropListener() {
+    // Its connections go quietly with it: told here, once each.
+    while (!peers_.empty()) OnClosed(peers_.begin()->first, CloseReason::ListenerEnded);
+    delete listener_;
+    listener_ = nullptr;
+}
 
 void BoardServer::FinishForClose() {
     // The running command's reply still goes out; nothing new is taken.
-    if (listener_) disconnect(listener_, &CListenSocket::Received, this, &BoardServer::OnReceived);
+    if (listener_) {
+        disconnect(listener_, &CListenSocket::Received, this, &BoardServer::OnReceived);
+        disconnect(listener_, &CListenSocket::EmptyFrames, this, &BoardServer::OnEmptyFrames);
+    }
     worker_.FinishForClose();
 }
 
@@ -40,10 +116,30 @@ void BoardServer::OnReceived(int id, quint64 connection, const QByteArray& text)
     if (!worker_.Enqueue(std::string_view(text.constData(), size_t(text.size())), connection)) {
         // A client that floods its queue loses its own connection; the
         // others go on being served.
-        listener_->Close(connection);
+        listener_->Close(connection, CloseReason::Flood);
         return;
     }
     emit WorkQueued();
+}
+
+void BoardServer::OnEmptyFrames(int id, quint64 connection, int count) {
+    if (id != port_) return;
+    if (!worker_.EnqueueEmpty(connection, size_t(count))) {
+        listener_->Close(connection, CloseReason::Flood);
+        return;
+    }
+    emit WorkQueued();
+}
+
+void BoardServer::OnClosed(quint64 connection, CloseReason reason) {
+    worker_.ConnectionClosed(connection);
+    const auto it = peers_.find(connection);
+    const QString peer = it != peers_.end() ? it->second : QString();
+    if (it != peers_.end()) peers_.erase(it);
+    Log(QStringLiteral("connection %1 from %2: %3")
+            .arg(connection)
+            .arg(peer)
+            .arg(QString::fromLatin1(CloseReasonText(reason))));
 }
 
 }  // namespace glint

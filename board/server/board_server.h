@@ -2,12 +2,16 @@
 // clients are served at once; their commands run one at a time in arrival
 // order, each answered on its own connection. Socket slots only queue work;
 // the window's step timer runs the command worker (Step) so a command never
-// runs inside a socket notification.
+// runs inside a socket notification. Every connection, refusal and close is
+// one line on standard error (peer address and reason, never what it sent).
 #pragma once
 
+#include <QHostAddress>
 #include <QObject>
+#include <map>
 #include <optional>
 
+#include "allow_list.h"
 #include "command_worker.h"
 #include "listen_socket.h"
 
@@ -17,13 +21,19 @@ class BoardServer : public QObject {
     Q_OBJECT
 
 public:
-    explicit BoardServer(Board& board, QObject* parent = nullptr);
+    explicit BoardServer(Board& board, QObject* parent = nullptr, ListenLimits limits = {});
 
-    // Listens on port; false (and the reason in ErrorText) when it cannot.
-    bool Start(int port);
-    // A new port from the settings: the old listener goes, a new one listens.
-    bool Restart(int port);
+    // Who may connect (empty: everyone); applies to the running listener at once.
+    void SetAllowList(AllowList allow);
+    // Listens on port at address (all addresses by default); false (and the
+    // reason in ErrorText) when it cannot.
+    bool Start(int port, const QHostAddress& address = QHostAddress(QHostAddress::Any));
+    // A new port or address from the settings: a new listener is opened
+    // first; only when it listens does the old one go. When it cannot, the
+    // old one keeps serving, and ErrorText says both.
+    bool Restart(int port, const QHostAddress& address = QHostAddress(QHostAddress::Any));
     int Port() const { return port_; }
+    bool Listening() const { return listener_ != nullptr; }
     QString ErrorText() const { return error_; }
 
     bool HasWork() const { return worker_.HasWork(); }
@@ -38,11 +48,18 @@ signals:
     void WorkQueued();
 
 private:
+    CListenSocket* NewListener(int port, const QHostAddress& address);
     void OnReceived(int id, quint64 connection, const QByteArray& text);
+    void OnEmptyFrames(int id, quint64 connection, int count);
+    void OnClosed(quint64 connection, CloseReason reason);
+    void DropListener();
 
     Board& board_;
+    ListenLimits limits_;
+    AllowList allow_;
     CListenSocket* listener_ = nullptr;
     CommandWorker worker_;
+    std::map<quint64, QString> peers_;  // open connections, for their close line
     int port_ = 0;
     QString error_;
 };

@@ -101,10 +101,14 @@ struct ApplyFixture {
     FreeTypeGlyphSourceFactory factory;  // outlives the board's fonts
     Board board{host, clock, batchStore};
     std::vector<int> ports;
+    bool listenerOpens = true;  // what the new listener reports
 
     SettingsForm Form() const { return MakeSettingsForm(board.settings, board.flags); }
     void Apply(const SettingsForm& form) {
-        ApplySettings(board, form, [this](int port) { ports.push_back(port); });
+        ApplySettings(board, form, [this](int port) {
+            ports.push_back(port);
+            return listenerOpens;
+        });
     }
     std::vector<std::string> WrittenNames() const {
         std::vector<std::string> names;
@@ -172,6 +176,26 @@ TEST(SettingsApply, ChangedValuesAreWrittenInTheFixedOrderInOneBatch) {
     EXPECT_EQ(s.schedule[2].hour, 12);
     EXPECT_EQ(s.schedule[10].animations, "1,2");
     EXPECT_EQ(f.batchStore.GetString(kSectionData, "ScheduleAnimate10", ""), "1,2");
+}
+
+TEST(SettingsApply, APortThatCannotBeOpenedKeepsTheOldOneWhileTheRestApplies) {
+    ApplyFixture f;
+    f.listenerOpens = false;
+    const int oldPort = f.board.settings.PortNumber;
+    SettingsForm form = f.Form();
+    form.PortNumber = oldPort + 1;
+    form.commentspeed = 20;
+    form.Jikoku = 1;
+    f.Apply(form);
+
+    EXPECT_EQ(f.ports, std::vector<int>{oldPort + 1});
+    EXPECT_EQ(f.board.settings.PortNumber, oldPort);
+    EXPECT_EQ(f.batchStore.GetInt(kSectionData, "PortNumber", -1), -1) << "never written";
+    auto names = f.WrittenNames();
+    names.erase(names.begin(), names.begin() + 28);  // the fonts come first
+    EXPECT_EQ(names, (std::vector<std::string>{"Data/commentspeed", "Data/Jikoku"}));
+    EXPECT_EQ(f.board.settings.commentspeed, 20);
+    EXPECT_EQ(f.board.settings.Jikoku, 1);
 }
 
 TEST(SettingsApply, AChangedColourShowsAtOnceOnlyWhileItsKindIsOnShow) {

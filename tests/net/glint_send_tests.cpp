@@ -131,6 +131,20 @@ TEST_F(GlintSend, ConnectionClosedBeforeTheReplyIsAFailure) {
     EXPECT_NE(run.err.find("before the reply came"), std::string::npos) << run.err;
 }
 
+// The board read the command and went away at once (killed, or quit): an
+// orderly close however soon, never taken for a refusal.
+TEST_F(GlintSend, ABoardThatTookTheCommandAndClosedAtOnceIsNotNamedAsFull) {
+    QProcess process;
+    process.start(GLINT_SEND_PATH, {"--port", QString::number(server.Port()), "comment", "x"});
+    ASSERT_TRUE(WaitFor([&] { return server.frames.size() == 1; }));
+    server.CloseClient();
+    ASSERT_TRUE(WaitFor([&] { return process.state() == QProcess::NotRunning; }));
+    RunResult run{process.exitCode(), "", process.readAllStandardError().toStdString()};
+    ExpectOneLineError(run, "closed");
+    EXPECT_NE(run.err.find("before the reply came"), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("at most 8 connections"), std::string::npos) << run.err;
+}
+
 TEST_F(GlintSend, ABoardThatClosesTheConnectionAtOnceIsNamedAsFull) {
     server.SetCloseAtOnce(true);
     for (const char* command : {"clock-on", "comment"}) {

@@ -6,6 +6,7 @@
 #include <QHostAddress>
 #include <QtTest/QTest>
 
+#include "frame_io.h"
 #include "protocol.h"
 
 namespace glint::test {
@@ -39,7 +40,7 @@ RawServer::RawServer() {
         while (QTcpSocket* socket = server_.nextPendingConnection()) {
             ++connections;
             if (closeAtOnce_) {
-                socket->abort();
+                ResetConnection(*socket);  // as the board refuses: unread, with a reset
                 socket->deleteLater();
                 continue;
             }

@@ -25,7 +25,7 @@ public:
     quint16 Port() const { return server_.serverPort(); }
     // Reply "ok" to every frame that is not a clock command.
     void SetAutoReply(bool on) { autoReply_ = on; }
-    // Close every new connection as soon as it is accepted (a full signboard).
+    // Reset every new connection as soon as it is accepted (a full signboard).
     void SetCloseAtOnce(bool on) { closeAtOnce_ = on; }
     void Send(const std::string& text);
     void CloseClient();

@@ -224,7 +224,7 @@ TEST_F(ListenerFixture, AbruptCloseMidFrameLeavesTheListenerServing) {
 TEST_F(ListenerFixture, ClientHearsWhenTheServerEndsTheConnection) {
     auto client = Connect();
     ASSERT_TRUE(WaitFor([&] { return accepted.size() == 1; }));
-    listener.Close(accepted[0].connection);
+    listener.Close(accepted[0].connection, CloseReason::Flood);
     ASSERT_TRUE(WaitFor([&] { return client->closed; }));
     EXPECT_FALSE(client->socket->IsConnected());
     EXPECT_FALSE(client->socket->SendText("late"));

@@ -1,5 +1,10 @@
 #include "sender.h"
 
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <cmath>
 #include <cstdio>
 
@@ -8,10 +13,16 @@
 namespace glint {
 namespace {
 
-// A board that serves its most connections closes the next one as soon as it
-// accepts it; a close this soon after connecting is taken for that.
-constexpr int kClosedAtOnceMs = 2000;
 constexpr int kClockSettleMs = 500;
+
+// True when the connection behind fd ended with a reset from the peer.
+bool EndedByReset(int fd) {
+    tcp_info info{};
+    socklen_t size = sizeof info;
+    if (fd < 0 || getsockopt(fd, IPPROTO_TCP, TCP_INFO, &info, &size) != 0) return false;
+    // An orderly close leaves our end waiting to close (CLOSE_WAIT); a reset ends it outright.
+    return info.tcpi_state == TCP_CLOSE;
+}
 
 }  // namespace
 
@@ -30,6 +41,13 @@ Sender::Sender(SendRequest request, QObject* parent)
     connect(&replyTimer_, &QTimer::timeout, this, [this] { Fail("no reply within the timeout"); });
 }
 
+Sender::~Sender() { EndWatch(); }
+
+void Sender::EndWatch() {
+    if (watch_ >= 0) ::close(watch_);
+    watch_ = -1;
+}
+
 void Sender::Start() {
     socket_.ConnectServer(request_.port, QString::fromStdString(request_.host));
 }
@@ -39,7 +57,7 @@ void Sender::OnConnectFinished(int, bool connected) {
         Fail("cannot connect to " + request_.host + ":" + std::to_string(request_.port));
         return;
     }
-    sinceConnected_.start();
+    if (const qintptr fd = socket_.SocketDescriptor(); fd >= 0) watch_ = ::dup(int(fd));
     if (!socket_.SendText(request_.text)) {
         Fail("sending failed");
         return;
@@ -53,10 +71,10 @@ void Sender::OnConnectFinished(int, bool connected) {
 }
 
 void Sender::OnClosed() {
-    if (sinceConnected_.isValid() && sinceConnected_.elapsed() < kClosedAtOnceMs) {
+    if (EndedByReset(watch_)) {
         Fail(
-            "the board closed the connection at once: it serves at most 8 connections at a "
-            "time; try again when one has ended");
+            "the board refused the connection: it serves at most 8 connections at a time "
+            "(try again when one has ended), and only hosts that its AllowFrom setting allows");
         return;
     }
     Fail(request_.awaitReply ? "the board closed the connection before the reply came"
@@ -73,6 +91,7 @@ void Sender::Succeed() {
     replyTimer_.stop();
     settleTimer_.stop();
     socket_.Close();
+    EndWatch();
     emit Finished(0);
 }
 
@@ -82,6 +101,7 @@ void Sender::Fail(const std::string& reason) {
     replyTimer_.stop();
     settleTimer_.stop();
     socket_.Close();
+    EndWatch();
     std::fprintf(stderr, "glint-send: %s\n", reason.c_str());
     emit Finished(kExitFailure);
 }
