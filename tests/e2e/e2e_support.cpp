@@ -48,9 +48,19 @@ bool ProgramProcess::Start(const QStringList& arguments) {
     env.insert("XDG_CONFIG_HOME", ws_.ConfigHome());
     process_.setProcessEnvironment(env);
     process_.setWorkingDirectory(ws_.Dir());
-    process_.setProcessChannelMode(QProcess::ForwardedChannels);
+    process_.setProcessChannelMode(captureStderr_ ? QProcess::ForwardedOutputChannel
+                                                  : QProcess::ForwardedChannels);
     process_.start(program_, arguments);
     return process_.waitForStarted(10000);
+}
+
+QString ProgramProcess::StandardError() {
+    // Nothing pumps this process's pipes but us: take what has come.
+    process_.setReadChannel(QProcess::StandardError);
+    while (process_.waitForReadyRead(50)) {
+    }
+    stderr_ += process_.readAllStandardError();
+    return QString::fromUtf8(stderr_);
 }
 
 bool ProgramProcess::IsRunning() const { return process_.state() == QProcess::Running; }

@@ -48,6 +48,11 @@ public:
     ProgramProcess(const Workspace& ws, const QString& program, QString display = E2eDisplay());
     ~ProgramProcess();
     bool Start(const QStringList& arguments = {});
+    // Before Start: standard error is kept for StandardError() instead of
+    // passed through.
+    void CaptureStandardError() { captureStderr_ = true; }
+    // What the program wrote to standard error so far (all of it, each call).
+    QString StandardError();
     bool IsRunning() const;
     void Kill();
     qint64 Pid() const { return process_.processId(); }
@@ -57,6 +62,8 @@ private:
     const Workspace& ws_;
     QString program_, display_;
     QProcess process_;
+    bool captureStderr_ = false;
+    QByteArray stderr_;
 };
 
 class BoardProcess : public ProgramProcess {

@@ -2,7 +2,11 @@
 // connections; the test steps the command worker itself.
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
+#include <QHostAddress>
 #include <QSignalSpy>
+#include <QTcpSocket>
+#include <QTest>
 #include <algorithm>
 #include <functional>
 #include <memory>
@@ -100,4 +104,127 @@ TEST_F(BoardServerTest, OnlyTheConnectionThatOverflowsIsClosed) {
     ASSERT_TRUE(StepUntil([&] { return !quiet->replies.empty(); }));
     EXPECT_EQ(quiet->replies, std::vector<std::string>{"ok"});
     EXPECT_EQ(server.OpenConnections(), 1);
+}
+
+TEST_F(BoardServerTest, AStreamOfEmptyFramesIsCutOffLikeAFloodOfCommands) {
+    auto quiet = Connect(server.Port());
+    QTcpSocket flood;
+    flood.connectToHost(QHostAddress::LocalHost, quint16(server.Port()));
+    ASSERT_TRUE(flood.waitForConnected(15000));
+    ASSERT_TRUE(WaitFor([&] { return server.OpenConnections() == 2; }));
+    // Nothing runs meanwhile, as while a long comment scrolls: the frames wait.
+    const QByteArray empties(2 * (kMaxQueuedCommands + 1), '\0');
+    flood.write(empties);
+    ASSERT_TRUE(WaitFor([&] { return flood.state() == QAbstractSocket::UnconnectedState; }));
+    EXPECT_FALSE(quiet->closed);
+
+    // Up to the limit they are only taken; nothing answers them.
+    QTcpSocket within;
+    within.connectToHost(QHostAddress::LocalHost, quint16(server.Port()));
+    ASSERT_TRUE(within.waitForConnected(15000));
+    within.write(QByteArray("\x00\x09zzzzzzzz\x00", 11) +
+                 QByteArray(2 * (kMaxQueuedCommands - 1), '\0'));
+    ASSERT_TRUE(quiet->socket->SendText("unknown!"));
+    ASSERT_TRUE(StepUntil([&] { return !quiet->replies.empty(); }));
+    ASSERT_TRUE(StepUntil([&] {
+        return within.bytesAvailable() >= 5 || within.state() != QAbstractSocket::ConnectedState;
+    }));
+    EXPECT_EQ(within.readAll(), QByteArray("\x00\x03ok\x00", 5));
+    EXPECT_EQ(server.OpenConnections(), 2);
+}
+
+namespace {
+
+// The same server with limits short enough to wait out in a test.
+class ServerLimitsTest : public ::testing::Test, public glint::testing::BoardFixture {
+protected:
+    static constexpr int kFrameLimitMs = 400, kSilentLimitMs = 800;
+
+    void SetUp() override {
+        board.flags.serverMode = board.flags.serverRunning = true;
+        ASSERT_TRUE(server.Start(0));
+    }
+
+    std::unique_ptr<QTcpSocket> Raw() {
+        auto socket = std::make_unique<QTcpSocket>();
+        socket->connectToHost(QHostAddress::LocalHost, quint16(server.Port()));
+        // Pumping events: the server in this thread must take it from its backlog.
+        EXPECT_TRUE(WaitFor([&] { return socket->state() == QAbstractSocket::ConnectedState; }));
+        return socket;
+    }
+    static bool Gone(const QTcpSocket& s) { return s.state() == QAbstractSocket::UnconnectedState; }
+    void StepAll() {
+        while (server.Step()) {
+        }
+    }
+
+    BoardServer server{board, nullptr, {.frameLimitMs = kFrameLimitMs, .silentLimitMs = kSilentLimitMs}};
+};
+
+}  // namespace
+
+TEST_F(ServerLimitsTest, AFrameBegunButNotFinishedInTimeEndsOnlyItsConnection) {
+    auto idle = Raw();     // connected, sends nothing: a remote while its user types
+    auto trickle = Raw();  // a frame one byte at a time, never finished
+    const QByteArray frame = QByteArray("\x00\x09zzzzzzzz\x00", 11);
+    QElapsedTimer sent;
+    sent.start();
+    int next = 0;
+    ASSERT_TRUE(WaitFor([&] {
+        if (!Gone(*trickle) && next < frame.size() - 1 && sent.elapsed() > next * 100) {
+            trickle->write(frame.mid(next++, 1));
+            trickle->flush();
+        }
+        return Gone(*trickle);
+    }));
+    // Bytes kept coming, yet the frame began more than the limit before.
+    EXPECT_GE(next, 2);
+    EXPECT_FALSE(Gone(*idle));
+    EXPECT_EQ(server.OpenConnections(), 1);
+
+    // A frame split over pauses shorter than the limit is served.
+    idle->write(frame.left(5));
+    idle->flush();
+    QTest::qWait(kFrameLimitMs / 2);
+    idle->write(frame.mid(5));
+    ASSERT_TRUE(WaitFor([&] {
+        StepAll();
+        return idle->bytesAvailable() >= 5 || Gone(*idle);
+    }));
+    EXPECT_EQ(idle->readAll(), QByteArray("\x00\x03ok\x00", 5));
+}
+
+TEST_F(ServerLimitsTest, ANewcomerTakesOnlyThePlaceOfTheLongestSilentWithNothingWaiting) {
+    std::vector<std::unique_ptr<QTcpSocket>> open;
+    open.push_back(Raw());
+    // The first has a command waiting (nothing is stepped yet).
+    open[0]->write(QByteArray("\x00\x09zzzzzzzz\x00", 11));
+    open[0]->flush();
+    QTest::qWait(50);
+    for (int i = 1; i < CListenSocket::kMaxConnections; ++i) open.push_back(Raw());
+    ASSERT_TRUE(WaitFor([&] { return server.OpenConnections() == CListenSocket::kMaxConnections; }));
+
+    // Nobody silent long enough yet: refused.
+    auto early = Raw();
+    ASSERT_TRUE(WaitFor([&] { return Gone(*early); }));
+
+    // Silent long enough, but the longest silent awaits its reply: refused.
+    QTest::qWait(kSilentLimitMs + 100);
+    auto waiting = Raw();
+    ASSERT_TRUE(WaitFor([&] { return Gone(*waiting); }));
+    for (const auto& s : open) EXPECT_FALSE(Gone(*s));
+
+    // Answered, it has nothing waiting: the next newcomer takes its place.
+    StepAll();
+    ASSERT_TRUE(WaitFor([&] { return open[0]->bytesAvailable() >= 5; }));
+    auto newcomer = Raw();
+    ASSERT_TRUE(WaitFor([&] { return Gone(*open[0]); }));
+    for (size_t i = 1; i < open.size(); ++i) EXPECT_FALSE(Gone(*open[i])) << i;
+    newcomer->write(QByteArray("\x00\x09zzzzzzzz\x00", 11));
+    ASSERT_TRUE(WaitFor([&] {
+        StepAll();
+        return newcomer->bytesAvailable() >= 5 || Gone(*newcomer);
+    }));
+    EXPECT_EQ(newcomer->readAll(), QByteArray("\x00\x03ok\x00", 5));
+    EXPECT_EQ(server.OpenConnections(), CListenSocket::kMaxConnections);
 }
