@@ -215,12 +215,14 @@ TEST_F(ServerMode, AnIdleRemoteHoldsNobodyUpAndANinthConnectionIsClosedAtOnce) {
         EXPECT_EQ(reply, "ok");
     }
 
-    // The ninth gets through the handshake and is closed at once, unserved.
+    // The ninth gets through the handshake and is reset at once, unserved;
+    // the reset may come so soon that the wait for the handshake already sees it.
     QTcpSocket ninth;
     ninth.connectToHost(QHostAddress::LocalHost, quint16(port));
-    ASSERT_TRUE(ninth.waitForConnected(kWait));
-    const std::string frame = *EncodeFrame("zzzzzzzz");
-    ninth.write(frame.data(), qint64(frame.size()));
+    if (ninth.waitForConnected(kWait)) {
+        const std::string frame = *EncodeFrame("zzzzzzzz");
+        ninth.write(frame.data(), qint64(frame.size()));
+    }
     EXPECT_TRUE(ninth.state() == QAbstractSocket::UnconnectedState ||
                 ninth.waitForDisconnected(kWait));
     EXPECT_TRUE(ninth.readAll().isEmpty());
