@@ -3,19 +3,29 @@
 
 #include "command_table.h"
 #include "main_frame.h"
+#include "program_command_line.h"
 #include "qsettings_profile_store.h"
 #include "qt_translations.h"
 
 int main(int argc, char* argv[]) {
+    // The command line first: help, version and mistakes need no display.
+    glint::ProgramCommandLine command(
+        QStringLiteral("reelcraft"), glint::Say("[FILE.ani]", "[ファイル.ani]"),
+        glint::Say("The animation editor; opens FILE.ani when one is given.",
+                   "アニメーションエディターです。ファイルを指定するとそれを開きます。"));
+    command.SetMostArguments(1);
+    const auto outcome = command.Parse(glint::ProgramArguments(argc, argv));
+    if (outcome != glint::ProgramCommandLine::Outcome::Run) return command.Answer(outcome);
+    const QStringList files = command.Parser().positionalArguments();
+
     QApplication app(argc, argv);
     glint::InstallJapaneseQtTranslations(app);
     QApplication::setOrganizationName(QString::fromLatin1(glint::kOrganisation));
     QApplication::setApplicationName(QString::fromUtf8(glint::kAppTitle));
     QGuiApplication::setDesktopFileName(QStringLiteral("io.glint.Reelcraft"));
 
-    const QStringList args = QApplication::arguments();
     glint::CMainFrame frame;
-    if (!frame.Start(args.size() > 1 ? args[1] : QString())) return 1;
+    if (!frame.Start(files.isEmpty() ? QString() : files.constFirst())) return 1;
     frame.show();
     frame.activateWindow();
     return app.exec();

@@ -12,30 +12,50 @@ constexpr int kMaxWindowSide = 16384;
 constexpr int kMaxScreenIndex = 255;
 
 struct Options {
-    QCommandLineOption help{{"h", "help"}, "Show these options and exit."};
-    QCommandLineOption fit{"fit",
-                           "Scale the panel to the largest size that fits the screen, centred "
-                           "(Display/Fit=1 in the settings file)."};
-    QCommandLineOption screen{"screen",
-                              "Cover screen N (0 is the primary screen; Display/Screen in the "
-                              "settings file). A screen that does not exist means the primary one.",
-                              "N"};
+    QCommandLineOption fit{"fit", Say("Scale the panel to the largest size that fits the screen, "
+                                      "centred (Display/Fit=1 in the settings file).",
+                                      "パネルを画面に収まる最大の大きさに拡大し、中央に置きます"
+                                      "（設定ファイルの Display/Fit=1）。")};
+    QCommandLineOption screen{
+        "screen",
+        Say("Cover screen N (0 is the primary screen; Display/Screen in the settings file). A "
+            "screen that does not exist means the primary one.",
+            "画面 N を覆います（0 が主画面。設定ファイルの Display/Screen）。"
+            "ない画面は主画面になります。"),
+        "N"};
     QCommandLineOption window{"window",
-                              "Run in a normal resizable window of W x H pixels whose panel "
-                              "scales with it, e.g. --window 960x540.",
+                              Say("Run in a normal resizable window of W x H pixels whose panel "
+                                  "scales with it, e.g. --window 960x540.",
+                                  "幅 W、高さ H ピクセルの大きさを変えられる普通のウィンドウで動き、"
+                                  "パネルはウィンドウに合わせます。例: --window 960x540"),
                               "WxH"};
     QCommandLineOption demo{"demo",
-                            "Run on the demo: a copy of the demo folder in the user's data folder, "
-                            "with its own settings (the user's settings stay untouched)."};
-    QCommandLineOption ddp{"ddp", "Mirror the panel to a DDP receiver (WLED, FPP) for this run.",
+                            Say("Run on the demo: a copy of the demo folder in the user's data "
+                                "folder, with its own settings (the user's settings stay "
+                                "untouched).",
+                                "デモで動きます。デモフォルダーをユーザーのデータフォルダーに"
+                                "写し、専用の設定を使います（ユーザーの設定は変わりません）。")};
+    QCommandLineOption ddp{"ddp",
+                           Say("Mirror the panel to a DDP receiver (WLED, FPP) for this run.",
+                               "この実行の間、パネルを DDP 受信機（WLED、FPP）にも映します。"),
                            "HOST[:PORT]"};
     QCommandLineOption flaschen{
-        "flaschen", "Mirror the panel to a FlaschenTaschen server for this run.", "HOST[:PORT]"};
+        "flaschen",
+        Say("Mirror the panel to a FlaschenTaschen server for this run.",
+            "この実行の間、パネルを FlaschenTaschen サーバーにも映します。"),
+        "HOST[:PORT]"};
 
-    void AddTo(QCommandLineParser& parser) const {
-        parser.setApplicationDescription("Glint_board: the LED signboard.");
-        parser.addOptions({help, fit, screen, window, demo, ddp, flaschen});
+    void AddTo(ProgramCommandLine& line) const {
+        line.AddOptions({fit, screen, window, demo, ddp, flaschen});
     }
+};
+
+// The board's command line with every option in place.
+struct BoardCommandLine {
+    Options o;
+    ProgramCommandLine line{QStringLiteral("Glint_board"), {},
+                            Say("The LED signboard.", "LED 電光掲示板です。")};
+    BoardCommandLine() { o.AddTo(line); }
 };
 
 std::optional<QSize> ParseWindowSize(const QString& text) {
@@ -65,17 +85,12 @@ ParsedBoardOptions ParseBoardOptions(const QStringList& arguments) {
         out.error = why;
         return out;
     };
-    const Options o;
-    QCommandLineParser parser;
-    o.AddTo(parser);
-    if (!parser.parse(arguments)) return fail(parser.errorText());
-    if (parser.isSet(o.help)) {
-        out.outcome = Outcome::Help;
-        return out;
-    }
-    if (!parser.positionalArguments().isEmpty())
-        return fail(QStringLiteral("unexpected argument: %1")
-                        .arg(parser.positionalArguments().constFirst()));
+    BoardCommandLine command;
+    const Options& o = command.o;
+    QCommandLineParser& parser = command.line.Parser();
+    out.outcome = command.line.Parse(arguments);
+    if (out.outcome == Outcome::Error) return fail(command.line.Error());
+    if (out.outcome != Outcome::Run) return out;
 
     BoardOptions& b = out.options;
     b.fit = parser.isSet(o.fit);
@@ -83,14 +98,16 @@ ParsedBoardOptions ParseBoardOptions(const QStringList& arguments) {
     if (parser.isSet(o.screen)) {
         b.screen = ParseScreenIndex(parser.value(o.screen));
         if (!b.screen)
-            return fail(QStringLiteral("--screen: not a screen number 0..%1: %2")
+            return fail(Say("--screen: not a screen number 0..%1: %2",
+                            "--screen: 0〜%1 の画面番号ではありません: %2")
                             .arg(kMaxScreenIndex)
                             .arg(parser.value(o.screen)));
     }
     if (parser.isSet(o.window)) {
         b.window = ParseWindowSize(parser.value(o.window));
         if (!b.window)
-            return fail(QStringLiteral("--window: not WIDTHxHEIGHT (1..%1 pixels each): %2")
+            return fail(Say("--window: not WIDTHxHEIGHT (1..%1 pixels each): %2",
+                            "--window: 幅x高さ（それぞれ 1〜%1 ピクセル）ではありません: %2")
                             .arg(kMaxWindowSide)
                             .arg(parser.value(o.window)));
     }
@@ -98,11 +115,13 @@ ParsedBoardOptions ParseBoardOptions(const QStringList& arguments) {
     return out;
 }
 
-QString BoardOptionsHelp() {
-    const Options o;
-    QCommandLineParser parser;
-    o.AddTo(parser);
-    return parser.helpText();
+QString BoardOptionsHelp() { return BoardCommandLine().line.HelpText(); }
+
+int AnswerBoardOptions(const ParsedBoardOptions& parsed) {
+    const BoardCommandLine command;
+    if (parsed.outcome == ParsedBoardOptions::Outcome::Error)
+        return command.line.Refuse(parsed.error);
+    return command.line.Answer(parsed.outcome);
 }
 
 WindowPlacement ResolvePlacement(const ScreenSettings& stored, const BoardOptions& options) {

@@ -9,12 +9,13 @@
 #include <optional>
 
 #include "led_output_sender.h"
+#include "program_command_line.h"
 #include "screen_settings.h"
 
 namespace glint {
 
 // Exit status for a command line the board cannot run with.
-inline constexpr int kBadOptionsExit = 2;
+inline constexpr int kBadOptionsExit = kBadCommandLineExit;
 
 struct BoardOptions {
     bool fit = false;             // --fit
@@ -25,7 +26,7 @@ struct BoardOptions {
 };
 
 struct ParsedBoardOptions {
-    enum class Outcome { Run, Help, Error };
+    using Outcome = ProgramCommandLine::Outcome;
     Outcome outcome = Outcome::Run;
     BoardOptions options;
     QString error;  // one line, for Error
@@ -38,6 +39,10 @@ ParsedBoardOptions ParseBoardOptions(const QStringList& arguments);
 
 // The --help text: every option with what it does.
 QString BoardOptionsHelp();
+
+// For an outcome other than Run: writes the help, the version or the one-line
+// error and returns the exit status.
+int AnswerBoardOptions(const ParsedBoardOptions& parsed);
 
 // Where the window goes this run.
 struct WindowPlacement {

@@ -14,21 +14,15 @@
 #include "signboard_dlg.h"
 
 int main(int argc, char* argv[]) {
+    // The command line first: help, version and mistakes need no display.
+    const glint::ParsedBoardOptions parsed =
+        glint::ParseBoardOptions(glint::ProgramArguments(argc, argv));
+    if (parsed.outcome != glint::ParsedBoardOptions::Outcome::Run)
+        return glint::AnswerBoardOptions(parsed);
+    const glint::BoardOptions& options = parsed.options;
+
     QApplication app(argc, argv);
     glint::SetUpBoardApplication(app);
-
-    using Outcome = glint::ParsedBoardOptions::Outcome;
-    const glint::ParsedBoardOptions parsed = glint::ParseBoardOptions(app.arguments());
-    if (parsed.outcome == Outcome::Help) {
-        std::fputs(qPrintable(glint::BoardOptionsHelp()), stdout);
-        return 0;
-    }
-    if (parsed.outcome == Outcome::Error) {
-        std::fprintf(stderr, "Glint_board: %s\nTry 'Glint_board --help'.\n",
-                     qPrintable(parsed.error));
-        return glint::kBadOptionsExit;
-    }
-    const glint::BoardOptions& options = parsed.options;
 
     std::unique_ptr<glint::QSettingsProfileStore> store;
     if (options.demo) {

@@ -18,7 +18,7 @@ using test::WaitFor;
 
 TEST(LedViewOptions, CommandLine) {
     struct Case {
-        std::vector<std::string> args;
+        QStringList args;
         LedProtocol protocol;
         int port;
         LedLayout layout;
@@ -42,10 +42,9 @@ TEST(LedViewOptions, CommandLine) {
         {{"4048"}, D, 4048, kLayoutRows, 48, 32, false},
     };
     for (const Case& c : cases) {
-        std::string line;
-        for (const auto& a : c.args) line += a + " ";
-        const ParsedLedViewOptions p = ParseLedViewOptions(c.args);
-        EXPECT_EQ(p.error.empty(), c.ok) << line << p.error;
+        const std::string line = c.args.join(' ').toStdString();
+        const ParsedLedViewOptions p = LedViewCommandLine().Parse(QStringList{"glint-ledview"} + c.args);
+        EXPECT_EQ(p.outcome == ProgramCommandLine::Outcome::Run, c.ok) << line << p.error.toStdString();
         if (!c.ok) continue;
         EXPECT_EQ(p.options.protocol, c.protocol) << line;
         EXPECT_EQ(p.options.port, c.port) << line;
@@ -53,7 +52,8 @@ TEST(LedViewOptions, CommandLine) {
         EXPECT_EQ(p.options.width, c.width) << line;
         EXPECT_EQ(p.options.height, c.height) << line;
     }
-    EXPECT_TRUE(ParseLedViewOptions({"--ddp", "--help"}).helpShown);
+    EXPECT_EQ(LedViewCommandLine().Parse({"glint-ledview", "--ddp", "--help"}).outcome,
+              ProgramCommandLine::Outcome::Help);
 }
 
 // A panel with every dot's colour telling where it is: lit dots in a

@@ -1,6 +1,6 @@
 #include "ledview_options.h"
 
-#include <charconv>
+#include <QRegularExpression>
 
 namespace glint {
 
@@ -9,88 +9,90 @@ namespace {
 constexpr int kMaxPort = 65535;
 constexpr int kMaxDots = 1024;  // per side; more would not fit a screen
 
-bool ParseInt(std::string_view text, int low, int high, int& out) {
-    int v = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-    if (text.empty() || ec != std::errc() || end != text.data() + text.size() || v < low ||
-        v > high)
-        return false;
+bool ParseInt(const QString& text, int low, int high, int& out) {
+    static const QRegularExpression digits(QStringLiteral("^[0-9]{1,5}$"));
+    if (!digits.match(text).hasMatch()) return false;
+    const int v = text.toInt();
+    if (v < low || v > high) return false;
     out = v;
     return true;
 }
 
-}  // namespace
-
-const char* LedViewUsageText() {
-    return "usage: glint-ledview [--ddp [PORT] | --flaschen [PORT]] [--layout rows|serpentine]\n"
-           "                     [--size WIDTHxHEIGHT]\n"
-           "Shows what arrives on a UDP port as an LED matrix would show it.\n"
-           "  --ddp [PORT]         DDP, as WLED and FPP controllers take it (default; port 4048)\n"
-           "  --flaschen [PORT]    FlaschenTaschen images (port 1337)\n"
-           "  --layout serpentine  DDP data wired with every second row right to left\n"
-           "  --size WxH           dots of the matrix (48x32)\n"
-           "PORT 0 listens on any free port and shows its number.\n";
+// --ddp and --flaschen take a port or nothing: a bare one is given an empty
+// value so the parser, which knows no optional values, reads it alike.
+QStringList WithOptionalPorts(QStringList args) {
+    for (qsizetype i = 1; i < args.size(); ++i) {
+        if (args[i] == QLatin1String("--")) break;
+        if (args[i] != QLatin1String("--ddp") && args[i] != QLatin1String("--flaschen")) continue;
+        if (i + 1 == args.size() || args[i + 1].startsWith(u'-')) args[i] += u'=';
+    }
+    return args;
 }
 
-ParsedLedViewOptions ParseLedViewOptions(const std::vector<std::string>& args) {
+}  // namespace
+
+LedViewCommandLine::LedViewCommandLine()
+    : line_(QStringLiteral("glint-ledview"), {},
+            Say("Shows what arrives on a UDP port as an LED matrix would show it.",
+                "UDP ポートに届いたものを LED マトリクスのように表示します。")),
+      ddp_("ddp",
+           Say("DDP, as WLED and FPP controllers take it (the default; port 4048).",
+               "WLED や FPP のコントローラーが受ける DDP（既定。ポート 4048）。"),
+           "[PORT]"),
+      flaschen_("flaschen", Say("FlaschenTaschen images (port 1337).",
+                                "FlaschenTaschen の画像（ポート 1337）。"),
+                "[PORT]"),
+      layout_("layout",
+              Say("rows, or serpentine for DDP data wired with every second row right to left.",
+                  "rows か、一行おきに右から左へ配線した DDP データなら serpentine。"),
+              "rows|serpentine"),
+      size_("size", Say("Dots of the matrix (48x32).", "マトリクスのドット数（48x32）。"),
+            "WxH") {
+    line_.AddOptions({ddp_, flaschen_, layout_, size_});
+    line_.SetNotes(Say("PORT 0 listens on any free port and shows its number.",
+                       "PORT が 0 なら空いているポートで待ち受け、その番号を表示します。"));
+}
+
+ParsedLedViewOptions LedViewCommandLine::Parse(const QStringList& arguments) {
+    using Outcome = ProgramCommandLine::Outcome;
     ParsedLedViewOptions r;
+    auto fail = [&r](const QString& why) {
+        r.outcome = Outcome::Error;
+        r.error = why;
+        return r;
+    };
+    r.outcome = line_.Parse(WithOptionalPorts(arguments));
+    if (r.outcome == Outcome::Error) return fail(line_.Error());
+    if (r.outcome != Outcome::Run) return r;
+
+    const QCommandLineParser& parser = line_.Parser();
     LedViewOptions& o = r.options;
-    bool protocolGiven = false;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        const size_t eq = arg.find('=');
-        const std::string name = arg.substr(0, eq);
-        const bool inlineValue = eq != std::string::npos;
-        // The value after "=", or the next argument where the option needs one.
-        auto value = [&](bool optional, std::string& out) {
-            if (inlineValue) {
-                out = arg.substr(eq + 1);
-                return true;
-            }
-            if (i + 1 < args.size() && !args[i + 1].starts_with("--")) {
-                out = args[++i];
-                return true;
-            }
-            if (!optional) r.error = name + " needs a value";
-            return false;
-        };
-        std::string v;
-        if (name == "--help" || name == "-h") {
-            r.helpShown = true;
-            return r;
-        } else if (name == "--ddp" || name == "--flaschen") {
-            if (protocolGiven) {
-                r.error = "give one of --ddp and --flaschen";
-                return r;
-            }
-            protocolGiven = true;
-            const bool ddp = name == "--ddp";
-            o.protocol = ddp ? LedProtocol::Ddp : LedProtocol::Flaschen;
-            o.port = ddp ? kDefaultDdpPort : kDefaultFlaschenPort;
-            if (value(true, v) && !ParseInt(v, 0, kMaxPort, o.port)) {
-                r.error = "bad port: " + v;
-                return r;
-            }
-        } else if (name == "--layout") {
-            if (!value(false, v)) return r;
-            if (v != "rows" && v != "serpentine") {
-                r.error = "bad layout: " + v + " (rows or serpentine)";
-                return r;
-            }
-            o.layout = v == "rows" ? kLayoutRows : kLayoutSerpentine;
-        } else if (name == "--size") {
-            if (!value(false, v)) return r;
-            const size_t x = v.find('x');
-            if (x == std::string::npos ||
-                !ParseInt(std::string_view(v).substr(0, x), 1, kMaxDots, o.width) ||
-                !ParseInt(std::string_view(v).substr(x + 1), 1, kMaxDots, o.height)) {
-                r.error = "bad size: " + v + " (WIDTHxHEIGHT, 1 to 1024 each)";
-                return r;
-            }
-        } else {
-            r.error = "unknown argument: " + arg;
-            return r;
-        }
+    if (parser.isSet(ddp_) && parser.isSet(flaschen_))
+        return fail(Say("give one of --ddp and --flaschen", "--ddp と --flaschen はどちらか一つです"));
+    if (parser.isSet(ddp_) || parser.isSet(flaschen_)) {
+        const bool ddp = parser.isSet(ddp_);
+        o.protocol = ddp ? LedProtocol::Ddp : LedProtocol::Flaschen;
+        o.port = ddp ? kDefaultDdpPort : kDefaultFlaschenPort;
+        const QString port = parser.value(ddp ? ddp_ : flaschen_);
+        if (!port.isEmpty() && !ParseInt(port, 0, kMaxPort, o.port))
+            return fail(Say("bad port: %1", "ポート番号が正しくありません: %1").arg(port));
+    }
+    if (parser.isSet(layout_)) {
+        const QString v = parser.value(layout_);
+        if (v != QLatin1String("rows") && v != QLatin1String("serpentine"))
+            return fail(Say("bad layout: %1 (rows or serpentine)",
+                            "配線が正しくありません: %1（rows か serpentine）")
+                            .arg(v));
+        o.layout = v == QLatin1String("rows") ? kLayoutRows : kLayoutSerpentine;
+    }
+    if (parser.isSet(size_)) {
+        const QString v = parser.value(size_);
+        const QStringList sides = v.split(u'x');
+        if (sides.size() != 2 || !ParseInt(sides[0], 1, kMaxDots, o.width) ||
+            !ParseInt(sides[1], 1, kMaxDots, o.height))
+            return fail(Say("bad size: %1 (WIDTHxHEIGHT, 1 to 1024 each)",
+                            "大きさが正しくありません: %1（幅x高さ、それぞれ 1〜1024）")
+                            .arg(v));
     }
     return r;
 }

@@ -2,10 +2,11 @@
 // the matrix is wired and how large it is.
 #pragma once
 
-#include <string>
-#include <vector>
+#include <QCommandLineOption>
+#include <QStringList>
 
 #include "led_output.h"
+#include "program_command_line.h"
 
 namespace glint {
 
@@ -20,13 +21,22 @@ struct LedViewOptions {
 };
 
 struct ParsedLedViewOptions {
+    ProgramCommandLine::Outcome outcome = ProgramCommandLine::Outcome::Run;
     LedViewOptions options;
-    bool helpShown = false;
-    std::string error;  // set when the arguments are unusable
+    QString error;  // one line, for Error
 };
 
-// args: the program's arguments without its name.
-ParsedLedViewOptions ParseLedViewOptions(const std::vector<std::string>& args);
-const char* LedViewUsageText();
+class LedViewCommandLine {
+public:
+    LedViewCommandLine();
+
+    // arguments: the program's name first.
+    ParsedLedViewOptions Parse(const QStringList& arguments);
+    const ProgramCommandLine& Line() const { return line_; }
+
+private:
+    ProgramCommandLine line_;
+    QCommandLineOption ddp_, flaschen_, layout_, size_;
+};
 
 }  // namespace glint

@@ -10,28 +10,25 @@
 
 namespace {
 constexpr int kExitFailure = 1;
-constexpr int kExitUsage = 2;
 }  // namespace
 
 int main(int argc, char** argv) {
-    // The command line first: help and mistakes need no display.
-    const glint::ParsedLedViewOptions parsed =
-        glint::ParseLedViewOptions(std::vector<std::string>(argv + 1, argv + argc));
-    if (parsed.helpShown) {
-        std::fputs(glint::LedViewUsageText(), stdout);
-        return 0;
-    }
-    if (!parsed.error.empty()) {
-        std::fprintf(stderr, "glint-ledview: %s\n%s", parsed.error.c_str(),
-                     glint::LedViewUsageText());
-        return kExitUsage;
-    }
+    // The command line first: help, version and mistakes need no display.
+    glint::LedViewCommandLine command;
+    const glint::ParsedLedViewOptions parsed = command.Parse(glint::ProgramArguments(argc, argv));
+    using Outcome = glint::ProgramCommandLine::Outcome;
+    if (parsed.outcome == Outcome::Error) return command.Line().Refuse(parsed.error);
+    if (parsed.outcome != Outcome::Run) return command.Line().Answer(parsed.outcome);
+
     QApplication app(argc, argv);
     glint::InstallJapaneseQtTranslations(app);
     glint::LedReceiver receiver(parsed.options);
     if (!receiver.Listen()) {
-        std::fprintf(stderr, "glint-ledview: cannot listen on UDP port %d: %s\n",
-                     parsed.options.port, qPrintable(receiver.Error()));
+        const QString why = glint::Say("cannot listen on UDP port %1: %2",
+                                       "UDP ポート %1 で待ち受けられません: %2")
+                                .arg(parsed.options.port)
+                                .arg(receiver.Error());
+        std::fprintf(stderr, "glint-ledview: %s\n", why.toLocal8Bit().constData());
         return kExitFailure;
     }
     glint::LedViewWindow window(receiver);

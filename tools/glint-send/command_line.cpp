@@ -19,8 +19,13 @@ constexpr const char* kDefaultHost = "localhost";
 constexpr double kMaxTimeoutSeconds = INT_MAX / 1000;
 
 struct Failure {
-    std::string message;
+    QString message;
 };
+
+QString Cp932OnlyForStdin() {
+    return Say("--cp932 applies only to text read from standard input (-)",
+               "--cp932 は標準入力（-）から読むテキストにだけ使えます");
+}
 
 // Text given as an argument, or "-" for standard input. Standard input in UTF-8
 // loses one trailing line end, which echo and most editors add; --cp932 sends
@@ -36,24 +41,31 @@ std::optional<std::string> TextArgument(const std::string& arg, bool rawCp932, s
         utf8 = std::move(bytes);
     } else {
         if (rawCp932) {
-            failure.message = "--cp932 applies only to text read from standard input (-)";
+            failure.message = Cp932OnlyForStdin();
             return std::nullopt;
         }
         utf8 = arg;
     }
     auto cp932 = cp932::FromUtf8(utf8);
-    if (!cp932) failure.message = "text is not UTF-8 or has characters that cp932 cannot hold";
+    if (!cp932)
+        failure.message = Say("text is not UTF-8 or has characters that cp932 cannot hold",
+                              "テキストが UTF-8 でないか、cp932 にない文字を含んでいます");
     return cp932;
 }
 
 std::optional<std::string> SlidePayload(const std::string& path, Failure& failure) {
     std::error_code error;
     const auto size = std::filesystem::file_size(path, error);
+    const QString name = QString::fromStdString(path);
+    const QString unreadable =
+        Say("%1: cannot read the file", "%1: ファイルを読めません").arg(name);
     if (error) {
-        failure.message = path + ": cannot read the file";
+        failure.message = unreadable;
         return std::nullopt;
     }
-    const std::string bad = path + ": not a 48 x 32 monochrome bitmap of 318 bytes";
+    const QString bad = Say("%1: not a 48 x 32 monochrome bitmap of 318 bytes",
+                            "%1: 318 バイトの 48 x 32 白黒ビットマップではありません")
+                            .arg(name);
     if (size != kBmp48FileSize) {
         failure.message = bad;
         return std::nullopt;
@@ -61,7 +73,7 @@ std::optional<std::string> SlidePayload(const std::string& path, Failure& failur
     std::ifstream file(path, std::ios::binary);
     std::string bytes(kBmp48FileSize, '\0');
     if (!file.read(bytes.data(), static_cast<std::streamsize>(bytes.size()))) {
-        failure.message = path + ": cannot read the file";
+        failure.message = unreadable;
         return std::nullopt;
     }
     const auto screen = DecodeBmp48(bytes);
@@ -79,94 +91,101 @@ bool ParseNumber(const std::string& text, int& value) {
 
 }  // namespace
 
-const char* UsageText() {
-    return "usage: glint-send [--host H] [--port P] [--timeout SECONDS] [--cp932] COMMAND\n"
-           "commands:\n"
-           "  comment TEXT|-               scroll TEXT as a comment\n"
-           "  split HEADLINE TEXT|-        standing headline over a scrolling lower row\n"
-           "  split-fixed HEADLINE TEXT|-  headline and lower row both standing\n"
-           "  slide FILE.bmp               show a 48 x 32 monochrome bitmap\n"
-           "  clock-on | clock-off         start or stop the signboard's clock\n"
-           "Text is UTF-8 (- reads standard input, one trailing line end dropped);\n"
-           "--cp932 sends standard input's bytes as they are. Display commands wait for\n"
-           "the signboard's \"ok\" (--timeout: at most SECONDS after sending); the clock\n"
-           "commands end once sent. Defaults: --host localhost --port 5800.\n"
-           "A comment may have 1015 bytes in cp932, a split text 1009.\n"
-           "Exit codes: 0 done, 1 failed (the reason on standard error),\n"
-           "2 bad command line.\n";
+SendCommandLine::SendCommandLine()
+    : line_(QStringLiteral("glint-send"), Say("COMMAND [ARGUMENTS]", "コマンド [引数]"),
+            Say("Sends one command to a signboard in server mode.",
+                "サーバーモードの電光掲示板にコマンドを一つ送ります。")),
+      host_("host", Say("The signboard's host (localhost).", "電光掲示板のホスト（localhost）。"),
+            "H"),
+      port_("port", Say("The signboard's port (5800).", "電光掲示板のポート（5800）。"), "P"),
+      timeout_("timeout",
+               Say("Wait at most SECONDS for the reply after sending.",
+                   "送ってから返事を待つのは最長 SECONDS 秒です。"),
+               "SECONDS"),
+      cp932_("cp932", Say("Send standard input's bytes as they are (cp932).",
+                          "標準入力のバイトをそのまま（cp932 として）送ります。")) {
+    line_.AddOptions({host_, port_, timeout_, cp932_});
+    // Options end at the command: a text may begin with a dash.
+    line_.Parser().setOptionsAfterPositionalArgumentsMode(
+        QCommandLineParser::ParseAsPositionalArguments);
+    line_.SetMostArguments(ProgramCommandLine::kAnyArguments);
+    line_.SetNotes(Say(
+        "Commands:\n"
+        "  comment TEXT|-               scroll TEXT as a comment\n"
+        "  split HEADLINE TEXT|-        standing headline over a scrolling lower row\n"
+        "  split-fixed HEADLINE TEXT|-  headline and lower row both standing\n"
+        "  slide FILE.bmp               show a 48 x 32 monochrome bitmap\n"
+        "  clock-on | clock-off         start or stop the signboard's clock\n"
+        "\n"
+        "Text is UTF-8 (- reads standard input, one trailing line end dropped); --cp932 sends "
+        "standard input's bytes as they are. Display commands wait for the signboard's \"ok\" "
+        "(--timeout: at most SECONDS after sending); the clock commands end once sent. A comment "
+        "may have 1015 bytes in cp932, a split text 1009.\n"
+        "\n"
+        "Exit codes: 0 done, 1 failed (the reason on standard error), 2 bad command line.",
+        "コマンド:\n"
+        "  comment TEXT|-               TEXT をコメントとして流します\n"
+        "  split HEADLINE TEXT|-        止まった見出しの下で下段を流します\n"
+        "  split-fixed HEADLINE TEXT|-  見出しも下段も止めて表示します\n"
+        "  slide FILE.bmp               48 x 32 の白黒ビットマップを表示します\n"
+        "  clock-on | clock-off         電光掲示板の時計を始めるか止めます\n"
+        "\n"
+        "テキストは UTF-8 です（- は標準入力を読み、末尾の改行一つを除きます）。--cp932 は標準入力の"
+        "バイトをそのまま送ります。表示のコマンドは電光掲示板の「ok」を待ちます（--timeout: "
+        "送ってから最長 SECONDS 秒）。時計のコマンドは送れば終わります。コメントは cp932 で 1015 "
+        "バイト、分割表示のテキストは 1009 バイトまでです。\n"
+        "\n"
+        "終了コード: 0 完了、1 失敗（理由は標準エラー出力）、2 コマンドラインの誤り。"));
 }
 
-ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args, std::istream& in) {
+ParsedCommandLine SendCommandLine::Parse(const QStringList& arguments, std::istream& in) {
+    using Outcome = ProgramCommandLine::Outcome;
     ParsedCommandLine result;
-    SendRequest request;
-    request.host = kDefaultHost;
-    request.port = kDefaultPort;
-    bool rawCp932 = false;
-
-    size_t i = 0;
-    auto optionValue = [&](const std::string& arg, const std::string& name,
-                           std::string& value) -> bool {
-        if (arg == name) {
-            if (i + 1 >= args.size()) {
-                result.error = name + " needs a value";
-                result.usageError = true;
-                return false;
-            }
-            value = args[++i];
-            return true;
-        }
-        value = arg.substr(name.size() + 1);  // --name=value
-        return true;
-    };
-    for (; i < args.size() && args[i].starts_with("--"); ++i) {
-        const std::string& arg = args[i];
-        const std::string name = arg.substr(0, arg.find('='));
-        std::string value;
-        if (name == "--help") {
-            result.helpShown = true;
-            return result;
-        } else if (name == "--cp932" && arg == name) {
-            rawCp932 = true;
-        } else if (name == "--host") {
-            if (!optionValue(arg, name, value)) return result;
-            request.host = value;
-        } else if (name == "--port") {
-            if (!optionValue(arg, name, value)) return result;
-            if (!ParseNumber(value, request.port) || request.port < 1 || request.port > 65535) {
-                result.error = "bad port: " + value;
-                result.usageError = true;
-                return result;
-            }
-        } else if (name == "--timeout") {
-            if (!optionValue(arg, name, value)) return result;
-            double seconds = 0;
-            auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), seconds);
-            if (ec != std::errc() || end != value.data() + value.size() || !(seconds > 0) ||
-                seconds > kMaxTimeoutSeconds) {
-                result.error = "bad timeout: " + value;
-                result.usageError = true;
-                return result;
-            }
-            request.timeoutSeconds = seconds;
-        } else {
-            result.error = "unknown option: " + arg;
-            result.usageError = true;
-            return result;
-        }
-    }
-    if (i >= args.size()) {
-        result.error = "no command given (see --help)";
-        result.usageError = true;
+    auto refuse = [&result](const QString& why) {
+        result.outcome = Outcome::Error;
+        result.error = why;
         return result;
+    };
+    auto fail = [&result](const QString& why) {
+        result.error = why;
+        return result;
+    };
+    result.outcome = line_.Parse(arguments);
+    if (result.outcome == Outcome::Error) return refuse(line_.Error());
+    if (result.outcome != Outcome::Run) return result;
+
+    const QCommandLineParser& parser = line_.Parser();
+    SendRequest request;
+    request.host = parser.isSet(host_) ? parser.value(host_).toStdString() : kDefaultHost;
+    request.port = kDefaultPort;
+    const bool rawCp932 = parser.isSet(cp932_);
+    if (parser.isSet(port_)) {
+        const std::string value = parser.value(port_).toStdString();
+        if (!ParseNumber(value, request.port) || request.port < 1 || request.port > 65535)
+            return refuse(Say("bad port: %1", "ポート番号が正しくありません: %1")
+                              .arg(parser.value(port_)));
     }
-    const std::string command = args[i++];
-    const std::vector<std::string> operands(args.begin() + static_cast<std::ptrdiff_t>(i),
-                                            args.end());
+    if (parser.isSet(timeout_)) {
+        const std::string value = parser.value(timeout_).toStdString();
+        double seconds = 0;
+        auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), seconds);
+        if (ec != std::errc() || end != value.data() + value.size() || !(seconds > 0) ||
+            seconds > kMaxTimeoutSeconds)
+            return refuse(Say("bad timeout: %1", "待ち時間が正しくありません: %1")
+                              .arg(parser.value(timeout_)));
+        request.timeoutSeconds = seconds;
+    }
+    std::vector<std::string> args;
+    for (const QString& arg : parser.positionalArguments()) args.push_back(arg.toStdString());
+    if (args.empty()) return refuse(Say("no command given", "コマンドがありません"));
+    const std::string command = args.front();
+    const std::vector<std::string> operands(args.begin() + 1, args.end());
+    const QString commandName = QString::fromStdString(command);
     auto expect = [&](size_t count) {
         if (operands.size() == count) return true;
-        result.error = command + " takes " + std::to_string(count) + " argument" +
-                       (count == 1 ? "" : "s") + " (see --help)";
-        result.usageError = true;
+        refuse(count == 1 ? Say("%1 takes 1 argument", "%1 の引数は 1 個です").arg(commandName)
+                          : Say("%1 takes %2 arguments", "%1 の引数は %2 個です")
+                                .arg(commandName, QString::number(count)));
         return false;
     };
 
@@ -179,10 +198,9 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args, std::is
     } else if (command == "split" || command == "split-fixed") {
         if (!expect(2)) return result;
         auto headline = cp932::FromUtf8(operands[0]);
-        if (!headline) {
-            result.error = "headline is not UTF-8 or has characters that cp932 cannot hold";
-            return result;
-        }
+        if (!headline)
+            return fail(Say("headline is not UTF-8 or has characters that cp932 cannot hold",
+                            "見出しが UTF-8 でないか、cp932 にない文字を含んでいます"));
         auto lower = TextArgument(operands[1], rawCp932, in, failure);
         if (lower)
             text = EncodeCommand(
@@ -197,27 +215,26 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args, std::is
         text = EncodeCommand(command == "clock-on" ? CommandKind::ClockOn : CommandKind::ClockOff);
         request.awaitReply = false;
     } else {
-        result.error = "unknown command: " + command + " (see --help)";
-        result.usageError = true;
-        return result;
+        return refuse(Say("unknown command: %1", "不明なコマンドです: %1").arg(commandName));
     }
-    if (!text) {
-        result.error = failure.message;
-        return result;
-    }
+    if (!text) return fail(failure.message);
     if (text->size() > kMaxFrameText) {
         // Said in the user's terms: the text given and the most it may have.
         const bool split = command.starts_with("split");
         const size_t overhead = kTagLength + (split ? kHeadlineLength : 0);
-        result.error = "text too long: " + std::to_string(text->size() - overhead) +
-                       " bytes in cp932, " + (split ? "a split text" : "a comment") +
-                       " may have at most " + std::to_string(kMaxFrameText - overhead);
-        return result;
+        const QString given = QString::number(text->size() - overhead);
+        const QString most = QString::number(kMaxFrameText - overhead);
+        return fail(split ? Say("text too long: %1 bytes in cp932, a split text may have at most %2",
+                                "テキストが長すぎます: cp932 で %1 バイト、分割表示のテキストは "
+                                "%2 バイトまでです")
+                                .arg(given, most)
+                          : Say("text too long: %1 bytes in cp932, a comment may have at most %2",
+                                "テキストが長すぎます: cp932 で %1 バイト、コメントは %2 バイトまで"
+                                "です")
+                                .arg(given, most));
     }
-    if (rawCp932 && (command == "slide" || command.starts_with("clock"))) {
-        result.error = "--cp932 applies only to text read from standard input (-)";
-        return result;
-    }
+    if (rawCp932 && (command == "slide" || command.starts_with("clock")))
+        return fail(Cp932OnlyForStdin());
     request.text = std::move(*text);
     result.request = std::move(request);
     return result;

@@ -1,12 +1,15 @@
-// glint-send's command line turned into the one command to send. No Qt here:
-// every check that needs no connection (text encoding, frame size, bitmap) is
-// made before connecting.
+// glint-send's command line turned into the one command to send. Every check
+// that needs no connection (text encoding, frame size, bitmap) is made before
+// connecting.
 #pragma once
 
+#include <QCommandLineOption>
+#include <QStringList>
 #include <istream>
 #include <optional>
 #include <string>
-#include <vector>
+
+#include "program_command_line.h"
 
 namespace glint {
 
@@ -19,18 +22,27 @@ struct SendRequest {
 };
 
 struct ParsedCommandLine {
-    std::optional<SendRequest> request;
-    bool helpShown = false;   // --help: usage printed, nothing to send
-    std::string error;        // one line, when there is neither request nor help
-    bool usageError = false;  // the command line itself is wrong
+    // Help and Version are answered by the program's command line; Error is a
+    // command line that is itself wrong (exit 2).
+    ProgramCommandLine::Outcome outcome = ProgramCommandLine::Outcome::Run;
+    std::optional<SendRequest> request;  // Run: what to send, unless it cannot be sent
+    QString error;                       // one line, for Error or a command that cannot be sent
 };
 
 inline constexpr int kExitFailure = 1;
-inline constexpr int kExitUsage = 2;
+inline constexpr int kExitUsage = kBadCommandLineExit;
 
-const char* UsageText();
+class SendCommandLine {
+public:
+    SendCommandLine();
 
-// args without the program name; standard input is read only for a "-" text.
-ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args, std::istream& in);
+    // arguments: the program's name first; standard input is read only for a "-" text.
+    ParsedCommandLine Parse(const QStringList& arguments, std::istream& in);
+    const ProgramCommandLine& Line() const { return line_; }
+
+private:
+    ProgramCommandLine line_;
+    QCommandLineOption host_, port_, timeout_, cp932_;
+};
 
 }  // namespace glint

@@ -8,17 +8,17 @@
 #include "sender.h"
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    const std::vector<std::string> args(argv + 1, argv + argc);
-    glint::ParsedCommandLine parsed = glint::ParseCommandLine(args, std::cin);
-    if (parsed.helpShown) {
-        std::fputs(glint::UsageText(), stdout);
-        return 0;
-    }
+    glint::SendCommandLine command;
+    glint::ParsedCommandLine parsed =
+        command.Parse(glint::ProgramArguments(argc, argv, false), std::cin);
+    using Outcome = glint::ProgramCommandLine::Outcome;
+    if (parsed.outcome == Outcome::Error) return command.Line().Refuse(parsed.error);
+    if (parsed.outcome != Outcome::Run) return command.Line().Answer(parsed.outcome);
     if (!parsed.request) {
-        std::fprintf(stderr, "glint-send: %s\n", parsed.error.c_str());
-        return parsed.usageError ? glint::kExitUsage : glint::kExitFailure;
+        std::fprintf(stderr, "glint-send: %s\n", parsed.error.toLocal8Bit().constData());
+        return glint::kExitFailure;
     }
+    QCoreApplication app(argc, argv);
     glint::Sender sender(std::move(*parsed.request));
     QObject::connect(&sender, &glint::Sender::Finished, &app,
                      [](int exitCode) { QCoreApplication::exit(exitCode); });
