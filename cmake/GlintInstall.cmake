@@ -1,6 +1,6 @@
-# What `cmake --install` puts under the prefix: the programs and tools, the demo
-# working folder, a desktop entry and icon for each window program, and the
-# file type of animations. Glint_board finds reelcraft beside itself, so every
+# What `cmake --install` puts under the prefix: the programs and tools with
+# their man pages, the demo working folder, a desktop entry and icon for each
+# window program, and the file type of animations. Glint_board finds reelcraft beside itself, so every
 # program goes into the same bin folder; the demo sits at ../share/glint/demo
 # from there.
 include(GNUInstallDirs)
@@ -25,6 +25,7 @@ foreach(app ${_apps})
           DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 endforeach()
 install(FILES ${_pkg}/glint.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages)
+include(${CMAKE_CURRENT_LIST_DIR}/GlintManPages.cmake)
 
 # The fixed sizes are rendered from the SVGs at build time, so they never
 # drift from the drawings.
