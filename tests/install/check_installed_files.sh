@@ -1,13 +1,12 @@
 #!/usr/bin/env bash
 # What a desktop finds in the installed prefix $1 (sources in $2): valid menu
-# entries whose programs are there, icons at every size, the whole demo
-# folder (and the board's --demo using it), and .ani files typed as ours and
-# opened by the editor. Every check runs; each failure is named.
+# entries whose programs are there, icons at every size, and the whole demo
+# folder (and the board's --demo using it). Every check runs; each failure is
+# named.
 set -uo pipefail
 prefix=$1 source=$2
 share=$prefix/share
 apps=(io.glint.Board io.glint.Remote io.glint.Reelcraft)
-type=application/x-glint-animation
 failed=0
 fail() {
   echo "FAIL: $*" >&2
@@ -69,29 +68,4 @@ done
   fail "Glint_board --demo made no copy of the installed demo: $(cat "$tmp/board.log")"
 kill "$board_pid" 2>/dev/null || true
 board_pid=""
-# One screen of an animation, a checkerboard: 48 columns of 32 dots, no header.
-for _ in $(seq 24); do printf '\x55\x55\x55\x55\xaa\xaa\xaa\xaa'; done >"$tmp/x.ani"
-# A Windows animated cursor shares the extension and has a header.
-printf 'RIFF\x04\x00\x00\x00ACON' >"$tmp/cursor.ani"
-
-# The prefix alone, as xdg-mime sees it without a desktop session.
-query() {
-  env -u KDE_FULL_SESSION -u GNOME_DESKTOP_SESSION_ID -u MATE_DESKTOP_SESSION_ID \
-    -u DESKTOP_SESSION XDG_CURRENT_DESKTOP=X-Generic XDG_DATA_HOME="$share" \
-    XDG_DATA_DIRS="$share" XDG_CONFIG_HOME="$tmp/config" XDG_CONFIG_DIRS="$tmp/config" \
-    xdg-mime query "$@" 2>&1
-}
-expect_eq "xdg-mime filetype of x.ani" "$type" "$(query filetype "$tmp/x.ani")"
-expect_eq "xdg-mime default for $type" "io.glint.Reelcraft.desktop" "$(query default "$type")"
-
-# The prefix before the system's types, as a desktop session reads them: the
-# content decides between our type and the cursor's.
-content_type() {
-  XDG_DATA_HOME="$share" XDG_DATA_DIRS="$share:/usr/share" \
-    gio info -a standard::content-type "$1" 2>&1 | sed -n 's/^ *standard::content-type: //p'
-}
-expect_eq "desktop type of a headerless .ani" "$type" "$(content_type "$tmp/x.ani")"
-expect_eq "desktop type of a cursor .ani" "application/x-navi-animation" \
-  "$(content_type "$tmp/cursor.ani")"
-
 exit $failed

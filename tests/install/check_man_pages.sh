@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# The man pages installed in the prefix $1: one for each program in
+# share/man/man1, read by man -l without a formatting warning, naming the
+# program and every option its --help lists. Every check runs; each failure is
+# named.
+set -uo pipefail
+prefix=$1
+failed=0
+fail() {
+  echo "FAIL: $*" >&2
+  failed=1
+}
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+
+for prog in Glint_board Glint_remote reelcraft glint-send glint-ledview; do
+  page=$prefix/share/man/man1/$prog.1
+  [ -s "$page" ] || { fail "no man page $page"; continue; }
+  LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$page" >"$tmp/page" 2>"$tmp/warnings" ||
+    fail "man -l $page failed: $(cat "$tmp/warnings")"
+  [ ! -s "$tmp/warnings" ] || fail "man -l $page warns: $(cat "$tmp/warnings")"
+  grep -q "^NAME" "$tmp/page" && grep -q "^SYNOPSIS" "$tmp/page" ||
+    fail "$prog.1 has no NAME or SYNOPSIS section"
+  grep -Eq "^ +$prog - " "$tmp/page" || fail "$prog.1 does not name $prog"
+  # Every option of the installed program is in its page.
+  options=$(env -u DISPLAY -u WAYLAND_DISPLAY LC_ALL=C.UTF-8 "$prefix/bin/$prog" --help |
+    grep -oE '^  (-[a-z], )?--[a-z0-9-]+' | grep -oE -- '--[a-z0-9-]+')
+  [ -n "$options" ] || fail "$prog --help lists no options"
+  for option in $options; do
+    grep -q -- "$option" "$tmp/page" || fail "$prog.1 does not mention $option"
+  done
+done
+exit $failed
