@@ -54,12 +54,12 @@ const Case kCases[] = {
 void PrintTo(const Program& p, std::ostream* os) { *os << p.name; }
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
-struct Run {
+struct Outcome {
     int exitCode = -1;
     QString out, err;
 };
 
-Run RunWithoutDisplay(const Program& program, const Case& c) {
+Outcome RunWithoutDisplay(const Program& program, const Case& c) {
     static int argc = 1;
     static char name[] = "command_line_tests";
     static char* argv[] = {name, nullptr};
@@ -72,7 +72,7 @@ Run RunWithoutDisplay(const Program& program, const Case& c) {
     QProcess process;
     process.setProcessEnvironment(env);
     process.start(QString::fromUtf8(program.path), c.args);
-    Run run;
+    Outcome run;
     if (!process.waitForFinished(60000)) {
         process.kill();
         process.waitForFinished();
@@ -88,7 +88,7 @@ class CommandLine : public testing::TestWithParam<std::tuple<Program, Case>> {};
 
 TEST_P(CommandLine, AnswersWithoutADisplay) {
     const auto& [program, c] = GetParam();
-    const Run run = RunWithoutDisplay(program, c);
+    const Outcome run = RunWithoutDisplay(program, c);
     const QString name = QString::fromLatin1(program.name);
     const std::string said = "stdout: " + run.out.toStdString() + "\nstderr: " +
                              run.err.toStdString();
@@ -131,7 +131,7 @@ TEST(CommandLineOfWindowPrograms, LeaveQtsOwnOptionsToQt) {
         if (program.name == std::string("glint-send")) continue;  // no windows, no Qt options
         const Case c{"QtOptions", {"-platform", "offscreen", "--style=Fusion", "--version"}, {},
                      Answer::Version, false};
-        const Run run = RunWithoutDisplay(program, c);
+        const Outcome run = RunWithoutDisplay(program, c);
         EXPECT_EQ(run.exitCode, 0) << program.name << ": " << run.err.toStdString();
         EXPECT_TRUE(run.out.startsWith(QString::fromLatin1(program.name) + ' '))
             << run.out.toStdString();

@@ -122,7 +122,7 @@ SendCommandLine::SendCommandLine()
         "(--timeout: at most SECONDS after sending); the clock commands end once sent. A comment "
         "may have 1015 bytes in cp932, a split text 1009.\n"
         "\n"
-        "Exit codes: 0 done, 1 failed (the reason on standard error), 2 bad command line.",
+        "Exit codes: 0 done, 1 failed (reason on standard error), 2 bad command line.",
         "コマンド:\n"
         "  comment TEXT|-               TEXT をコメントとして流します\n"
         "  split HEADLINE TEXT|-        止まった見出しの下で下段を流します\n"
