@@ -9,13 +9,7 @@ prefix=$1 qt_probe=$2
 share=$prefix/share
 ours=application/x-glint-animation
 cursor=application/x-navi-animation
-failed=0
-fail() {
-  echo "FAIL: $*" >&2
-  failed=1
-}
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
+source "$(dirname "$0")/check_support.sh"
 
 # Animations: one checkerboard screen, a new document's ten blank screens, and
 # a screen whose bytes all happen to be printable text.

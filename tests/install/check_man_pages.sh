@@ -5,13 +5,7 @@
 # named.
 set -uo pipefail
 prefix=$1
-failed=0
-fail() {
-  echo "FAIL: $*" >&2
-  failed=1
-}
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
+source "$(dirname "$0")/check_support.sh"
 
 for prog in Glint_board Glint_remote reelcraft glint-send glint-ledview; do
   page=$prefix/share/man/man1/$prog.1

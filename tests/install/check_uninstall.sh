@@ -5,13 +5,7 @@
 # cmake to use).
 set -uo pipefail
 source=$1 build=$2 cmake=$3
-failed=0
-fail() {
-  echo "FAIL: $*" >&2
-  failed=1
-}
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
+source "$(dirname "$0")/check_support.sh"
 prefix=$tmp/prefix
 
 bash "$source/tests/install/install_prefix.sh" "$build" "$prefix" "$cmake" >/dev/null ||
