@@ -29,7 +29,8 @@ int Columns(QChar c) { return c.unicode() >= 0x1100 ? 2 : 1; }
 // character (Japanese has no blanks) unless that would start a line with
 // closing punctuation or end one with an opening bracket.
 QStringList Wrap(const QString& text, int width) {
-    static const QString noLineStart = QStringLiteral("。、）」』・ー");
+    static const QString noLineStart =
+        QStringLiteral("。、）」』・ーぁぃぅぇぉっゃゅょァィゥェォッャュョ");
     static const QString noLineEnd = QStringLiteral("（「『");
     QStringList lines;
     QString line;
