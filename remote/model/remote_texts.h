@@ -19,10 +19,12 @@ inline constexpr char kClock[] = "時計表示";
 inline constexpr char kStatus[] = "状態";
 inline constexpr char kConnectFailed[] = "接続に失敗しました。";
 inline constexpr char kClockShowing[] = "時計表示中です。";
-// The board closed the connection as soon as it was made: all its places are taken.
+// The board closed the connection as soon as it was made: all its places are
+// taken, or (less often) its allow-list leaves this computer out.
 inline constexpr char kBoardBusy[] =
     "電光掲示板が接続を受け付けませんでした。同時に接続できるのは 8 つまでです。"
-    "ほかの接続が終わってから、もう一度接続してください。";
+    "ほかの接続が終わってから、もう一度接続してください。"
+    "（電光掲示板の設定で、このコンピューターからの接続が許されていないこともあります。）";
 
 inline constexpr char kStandard[] = "標準";
 inline constexpr char kSplit[] = "スプリット";

@@ -240,7 +240,9 @@ TEST_F(ConnectionTest, ABoardWithEveryPlaceTakenIsReportedBusy) {
     Click(1000);
     ASSERT_TRUE(WaitFor([&] { return !host.messages.empty(); }));
     EXPECT_EQ(LastMessage(), U("電光掲示板が接続を受け付けませんでした。同時に接続できるのは 8 "
-                               "つまでです。ほかの接続が終わってから、もう一度接続してください。"));
+                               "つまでです。ほかの接続が終わってから、もう一度接続してください。"
+                               "（電光掲示板の設定で、このコンピューターからの接続が許されていな"
+                               "いこともあります。）"));
     EXPECT_FALSE(PageWaiting());
     EXPECT_TRUE(Button(1000)->isEnabled());
     EXPECT_FALSE(Button(1008)->isEnabled());
