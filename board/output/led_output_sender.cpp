@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <tuple>
 
+#include "program_command_line.h"
+
 namespace glint {
 
 bool ParseLedOutputOptions(const QStringList& arguments, LedOutputTargets& out, QString& error) {
@@ -22,7 +24,7 @@ bool ParseLedOutputOptions(const QStringList& arguments, LedOutputTargets& out, 
         if (!parser.isSet(*option)) continue;
         *target = ParseHostPort(parser.value(*option).toStdString(), port);
         if (!*target) {
-            error = QStringLiteral("--%1: not HOST[:PORT]: %2")
+            error = Say("--%1: not HOST[:PORT]: %2", "--%1: ホスト[:ポート] ではありません: %2")
                         .arg(option->names().constFirst(), parser.value(*option));
             return false;
         }
