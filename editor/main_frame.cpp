@@ -18,11 +18,13 @@
 #include <QStatusBar>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <cerrno>
 
 #include "command_ids.h"
 #include "command_table.h"
 #include "editor_art.h"
 #include "qsettings_profile_store.h"
+#include "write_failure.h"
 
 namespace glint {
 namespace {
@@ -69,6 +71,7 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent), settings_(Text(kA
             [this](const QString& text) { statusBar()->showMessage(text); });
     connect(view_, &CReelcraftView::MirrorRequested, doc_, &CReelcraftDoc::Mirror);
     connect(doc_, &CReelcraftDoc::TitleChanged, this, &CMainFrame::UpdateTitle);
+    connect(view_, &CReelcraftView::ModifiedChanged, this, &QWidget::setWindowModified);
 
     setFixedSize(kFrameWidth, kFrameHeight);
     move(0, 0);
@@ -182,6 +185,11 @@ bool CMainFrame::Start(const QString& fileName) {
                 // file yet: a new document that Save writes under that name.
                 doc_->OnNewDocumentNamed(fileName);
                 break;
+            case OpenResult::Refused:
+                // Told already; an untitled document, so that no save can
+                // write over the file that was refused.
+                doc_->OnNewDocument();
+                break;
             case OpenResult::CannotRead:
                 view_->Host().ShowWarning(kOpenFailedText, kAppTitle);
                 ok = false;
@@ -193,7 +201,8 @@ bool CMainFrame::Start(const QString& fileName) {
 }
 
 void CMainFrame::UpdateTitle() {
-    setWindowTitle(doc_->Title() + QStringLiteral(" - ") + Text(kMainTitle));
+    // Qt shows "*" in place of "[*]" while the document is modified.
+    setWindowTitle(doc_->Title() + QStringLiteral("[*] - ") + Text(kMainTitle));
 }
 
 QStringList CMainFrame::RecentFiles() const {
@@ -285,6 +294,8 @@ bool CMainFrame::OpenFile(const QString& path) {
         case OpenResult::Kept:
             AddRecentFile(doc_->PathName());
             return true;
+        case OpenResult::Refused:
+            return false;  // told already; the previous document stays as it was
         case OpenResult::Missing:
         case OpenResult::CannotRead:
             break;
@@ -315,8 +326,14 @@ bool CMainFrame::OnFileSaveAs() {
 }
 
 bool CMainFrame::DoSave(const QString& path) {
+    errno = 0;
     if (!doc_->OnSaveDocument(path)) {
-        view_->Host().ShowWarning(kSaveFailedText, kAppTitle);
+        const int error = errno;
+        view_->Host().ShowWarning(
+            WriteFailureText(
+                kSaveFailedText,
+                QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()).toStdString(), error),
+            kAppTitle);
         return false;
     }
     AddRecentFile(doc_->PathName());

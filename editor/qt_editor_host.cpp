@@ -10,6 +10,7 @@
 
 #include "qt_log_font.h"
 #include "qt_text.h"
+#include "screen_bitmap.h"
 
 namespace glint {
 
@@ -36,6 +37,8 @@ void QtEditorHost::FormChanged() { formChanged_(); }
 void QtEditorHost::RepaintGrid() { repaintGrid_(); }
 void QtEditorHost::StartPreviewTimer() { previewTimer_.start(); }
 void QtEditorHost::StopPreviewTimer() { previewTimer_.stop(); }
+
+ScreenBitmap QtEditorHost::DecodeBitmap(std::string_view file) { return DecodeScreenBitmap(file); }
 
 bool QtEditorHost::ChooseFont(LogFont& font) {
     QFontDialog dialog(QFontFromLogFont(font), window_);

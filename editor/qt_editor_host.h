@@ -30,6 +30,8 @@ public:
                          std::string& path) override;
     bool AskSaveFileName(const std::string& filter, const std::string& defaultExt,
                          const std::string& initialName, std::string& path) override;
+    // Every BMP layout Qt reads.
+    ScreenBitmap DecodeBitmap(std::string_view file) override;
 
     const QTimer& PreviewTimer() const { return previewTimer_; }
 

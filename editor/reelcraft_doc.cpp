@@ -46,7 +46,10 @@ QString CReelcraftDoc::Title() const {
 }
 
 bool CReelcraftDoc::IsModified() const { return view_.State().modified; }
-void CReelcraftDoc::SetModified(bool modified) { view_.State().modified = modified; }
+void CReelcraftDoc::SetModified(bool modified) {
+    view_.State().modified = modified;
+    view_.ShowModified();
+}
 
 void CReelcraftDoc::SetPath(const QString& path) {
     path_ = path;

@@ -21,13 +21,14 @@ public:
 
     // New: 10 blank screens into the active buffer; no path.
     void OnNewDocument();
-    // The file's screens into the active buffer; a file that fails the length
-    // check keeps the shown screens (after its message) but still takes the
-    // name. Missing or CannotRead change nothing.
+    // The file's screens into the active buffer. An empty file keeps the shown
+    // screens and takes the name; Refused (after its message), Missing and
+    // CannotRead change nothing, so the document stays bound to what it was.
     OpenResult OnOpenDocument(const QString& path);
     // Adopts path for a document that will be created on its first save.
     void OnNewDocumentNamed(const QString& path);
-    // Mirror and write atomically; false (and nothing changed) on failure.
+    // Mirror and write atomically; false (and nothing changed) on failure,
+    // errno telling why.
     bool OnSaveDocument(const QString& path);
     // The view's active buffer into the document.
     void Mirror();

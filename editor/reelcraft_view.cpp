@@ -313,6 +313,13 @@ void CReelcraftView::SyncControls() {
     nav_->setRange(1, state_.navMax);
     nav_->setValue(state_.navPos);
     SyncMacro();
+    ShowModified();
+}
+
+void CReelcraftView::ShowModified() {
+    if (state_.modified == shownModified_) return;
+    shownModified_ = state_.modified;
+    emit ModifiedChanged(shownModified_);
 }
 
 void CReelcraftView::OnInitialUpdate(const AniDocument& doc) {
@@ -332,6 +339,7 @@ void CReelcraftView::OnGridPress(QMouseEvent* event) {
     if (PaintButtonDown(state_, grid, p.x(), p.y(), lit)) {
         painting_ = true;
         grid_->RepaintCell(state_.lastCell);
+        ShowModified();
     }
 }
 

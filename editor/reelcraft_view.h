@@ -56,8 +56,10 @@ public:
     // The grid in view pixels.
     GridRect GridRectInView() const;
 
-    // The controls take the state's values.
+    // The controls take the state's values, and the title the modified flag.
     void SyncControls();
+    // Tells ModifiedChanged when the state's modified flag is not the one last told.
+    void ShowModified();
 
     // A menu, toolbar or key command for the screens; shift is the SHIFT
     // key's state as the command runs.
@@ -69,6 +71,8 @@ signals:
     // The pointer moved over the view outside the grid: mirror the active
     // buffer into the document.
     void MirrorRequested();
+    // The document's modified flag changed (any edit, or New, Open, Save).
+    void ModifiedChanged(bool modified);
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -103,6 +107,7 @@ private:
     QScrollBar* nav_ = nullptr;
     QButtonGroup* buffers_ = nullptr;
     bool painting_ = false;  // the view holds the mouse for painting
+    bool shownModified_ = false;
 };
 
 }  // namespace glint

@@ -21,6 +21,21 @@ inline constexpr size_t kBmp48FileSize = 318;
 inline constexpr size_t kBmp48PixelOffset = 62;
 inline constexpr size_t kBmp48RowBytes = 8;  // 6 bytes of pixels, 2 of padding
 
+// A 48 x 32 picture in any BMP layout is far smaller: the most that a reader
+// of such files needs to look at.
+inline constexpr size_t kScreenBitmapMaxBytes = 64 * 1024;
+
+// A picture file read as a screen.
+enum class ScreenBitmapStatus {
+    Ok,          // screen holds it
+    WrongSize,   // a picture, but not 48 x 32 ("サイズが合いません。")
+    Unreadable,  // not a picture in a layout the reader knows
+};
+struct ScreenBitmap {
+    ScreenBitmapStatus status = ScreenBitmapStatus::Unreadable;
+    ScreenWords screen{};
+};
+
 // The file for a screen: black pixels for lit dots, white for dark ones.
 std::string EncodeBmp48(const ScreenWords& screen);
 

@@ -1,7 +1,8 @@
 #include "profile_store.h"
 
-#include <cerrno>
 #include <charconv>
+
+#include "write_failure.h"
 
 namespace glint {
 
@@ -23,21 +24,7 @@ std::optional<int32_t> ParseStoredInt(std::string_view text) {
 }
 
 std::string SettingsSaveFailedText(const ProfileWriteError& error) {
-    std::string text = "設定を保存できませんでした。";
-    switch (error.error) {
-        case ENOSPC:
-        case EDQUOT:
-            text = "ディスクがいっぱいのため、設定を保存できませんでした。";
-            break;
-        case EACCES:
-        case EPERM:
-        case EROFS:
-            text = "書き込みが許可されていないため、設定を保存できませんでした。";
-            break;
-        default:
-            break;
-    }
-    return text + "\n" + error.file;
+    return WriteFailureText("設定を保存できませんでした。", error.file, error.error);
 }
 
 int32_t ProfileStore::GetInt(std::string_view section, std::string_view name, int32_t def) const {

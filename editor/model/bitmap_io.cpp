@@ -41,24 +41,30 @@ bool ImportBitmap(EditorState& s, EditorHost& host, MacroState& m, Started) {
 }
 
 bool ImportBitmapFile(EditorState& s, EditorHost& host, MacroState& m, const std::string& path) {
-    const FileRead read = ReadFileStart(path, kBmp48FileSize);
+    const FileRead read = ReadFileStart(path, kScreenBitmapMaxBytes);
     if (!read.ok) {
         ShowFileError(host, path, read.error, FileAction::Read);
         return false;
     }
-    return ImportBitmapBytes(s, host, m, read.bytes);
+    return ImportBitmapBytes(s, host, m, read.bytes, path);
 }
 
-bool ImportBitmapBytes(EditorState& s, EditorHost& host, MacroState& m, std::string_view bytes) {
-    // Only the first 318 bytes count; a shorter file has no whole picture.
-    const auto screen = DecodeBmp48(bytes.substr(0, kBmp48FileSize));
-    if (!screen) {
-        host.ShowWarning(kBitmapSizeText, kEditorErrorCaption);
-        return false;
+bool ImportBitmapBytes(EditorState& s, EditorHost& host, MacroState& m, std::string_view bytes,
+                       const std::string& path) {
+    const ScreenBitmap picture = host.DecodeBitmap(bytes.substr(0, kScreenBitmapMaxBytes));
+    switch (picture.status) {
+        case ScreenBitmapStatus::Ok:
+            break;
+        case ScreenBitmapStatus::WrongSize:
+            host.ShowWarning(kBitmapSizeText, kEditorErrorCaption);
+            return false;
+        case ScreenBitmapStatus::Unreadable:
+            host.ShowWarning(path + kBitmapUnreadableText, kEditorErrorCaption);
+            return false;
     }
     NotRecorded guard(m);
     s.screenClip = ActiveScreen(s, s.current);
-    ActiveScreen(s, s.current) = *screen;
+    ActiveScreen(s, s.current) = picture.screen;
     s.previewOffset = 0;
     host.RepaintGrid();
     s.modified = true;

@@ -1,5 +1,6 @@
-// Exporting the current screen as the 318-byte 48 x 32 monochrome bitmap and
-// importing such a bitmap into it (shared/bmp48.h holds the codec). Both act on
+// Exporting the current screen as the 318-byte 48 x 32 monochrome bitmap
+// (shared/bmp48.h holds the codec) and importing a 48 x 32 bitmap into it, in
+// whatever BMP layout the host reads (EditorHost::DecodeBitmap). Both act on
 // the current screen alone. While they run, the macro playing flag is inverted
 // so that nothing they do inside is recorded.
 #pragma once
@@ -15,6 +16,8 @@ namespace glint {
 inline constexpr char kBitmapFilter[] = "ﾋﾞｯﾄﾏｯﾌﾟ ﾌｧｲﾙ (*.bmp) |*.bmp||";
 inline constexpr char kBitmapExtension[] = "bmp";
 inline constexpr char kBitmapSizeText[] = "サイズが合いません。";
+// After the file's path: a file that holds no picture the host can read.
+inline constexpr char kBitmapUnreadableText[] = " はビットマップ ファイルではありません。";
 
 // "Bitmap保存" (command 32792): builds the file, marks the document modified,
 // asks for the file name and writes the file atomically. False when cancelled
@@ -25,12 +28,14 @@ bool ExportBitmap(EditorState& s, EditorHost& host, MacroState& m);
 // ImportBitmapFile. False when cancelled or refused.
 bool ImportBitmap(EditorState& s, EditorHost& host, MacroState& m, Started by = Started::ByUser);
 
-// Reads up to 318 bytes of the file into the current screen; the old screen goes
-// to ScreenClip. A file shorter than 318 bytes, or whose size and width low
-// bytes are not 318 and 48, is refused with "サイズが合いません。".
+// Reads the file's picture into the current screen; the old screen goes to
+// ScreenClip. A picture that is not 48 x 32 is refused with "サイズが合いません。",
+// a file that holds no picture with "<path> はビットマップ ファイルではありません。".
 bool ImportBitmapFile(EditorState& s, EditorHost& host, MacroState& m, const std::string& path);
 
-// The conversion alone, on file bytes already read (false: "サイズが合いません。").
-bool ImportBitmapBytes(EditorState& s, EditorHost& host, MacroState& m, std::string_view bytes);
+// The conversion alone, on the file's first bytes (at most kScreenBitmapMaxBytes)
+// already read; path names the file in the message. False when refused.
+bool ImportBitmapBytes(EditorState& s, EditorHost& host, MacroState& m, std::string_view bytes,
+                       const std::string& path = {});
 
 }  // namespace glint

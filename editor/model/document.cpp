@@ -41,7 +41,7 @@ OpenResult OpenDocument(const std::string& path, const EditorState& s, EditorHos
             return OpenResult::Loaded;
         case AniReadStatus::NotAnimation:
             host.ShowWarning(kNotAnimationText, kEditorErrorCaption);
-            [[fallthrough]];
+            return OpenResult::Refused;
         case AniReadStatus::Empty:
             MirrorToDocument(s, doc);
             return OpenResult::Kept;

@@ -30,19 +30,23 @@ void InitialUpdate(EditorState& s, EditorHost& host, const AniDocument& doc);
 
 enum class OpenResult {
     Loaded,      // the document holds the file's screens
-    Kept,        // empty or not an animation: the document holds the active buffer
+    Kept,        // an empty file: the document holds the active buffer and may take its name
+    Refused,     // not an animation (its message shown): nothing changed
     Missing,     // no such file: nothing changed
     CannotRead,  // exists but cannot be read: nothing changed
 };
 
 // Loads path into the document. A file that fails the length check shows
-// "aniファイルではありません。" (an empty one shows nothing); the document then
-// keeps the active buffer's screens, so the open still completes.
+// "aniファイルではありません。" and changes nothing: the document must never be
+// bound to it, or a save would write the shown screens over the user's file.
+// An empty file holds nothing to lose: the document keeps the active buffer's
+// screens and the open completes silently.
 OpenResult OpenDocument(const std::string& path, const EditorState& s, EditorHost& host,
                         AniDocument& doc);
 
 // Mirrors the active buffer and writes it to path atomically. False when
-// the file could not be written (the old file is then untouched).
+// the file could not be written, errno telling why (the old file is then
+// untouched).
 bool SaveDocument(const std::string& path, const EditorState& s, AniDocument& doc);
 
 }  // namespace glint

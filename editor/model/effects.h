@@ -1,6 +1,6 @@
 // The six transition effects of the option buttons. Each writes the screens
 // after the current one from the current screen (overwriting, never inserting)
-// and grows the count; none marks the document modified. Frame t (1..count)
+// and grows the count, and marks the document modified. Frame t (1..count)
 // is what screen cur + t becomes; EffectFrame computes it alone, for tests.
 #pragma once
 

@@ -21,6 +21,15 @@ const AniScreen& DisplayedScreen(const EditorState& s) {
     return ActiveScreen(s, n);
 }
 
+ScreenBitmap EditorHost::DecodeBitmap(std::string_view file) {
+    ScreenBitmap picture{ScreenBitmapStatus::WrongSize, {}};
+    if (const auto screen = DecodeBmp48(file.substr(0, kBmp48FileSize))) {
+        picture.status = ScreenBitmapStatus::Ok;
+        picture.screen = *screen;
+    }
+    return picture;
+}
+
 void ShowLimitError(EditorHost& host) { host.ShowWarning(kScreenLimitText, kEditorErrorCaption); }
 
 void UpdateForm(EditorState& s, EditorHost& host) {
@@ -120,6 +129,14 @@ void TogglePreview(EditorState& s, EditorHost& host) {
     if (s.previewRunning) {
         host.StopPreviewTimer();
         s.previewRunning = false;
+        // The screen left on show becomes current, so a click paints the dots
+        // the user sees and the arrows go on from there.
+        if (s.previewOffset != 0) {
+            const int shown = s.current + s.previewOffset;
+            s.previewOffset = 0;
+            GoToScreen(s, host, shown);
+            host.RepaintGrid();
+        }
     } else {
         host.StartPreviewTimer();
         s.previewRunning = true;

@@ -32,9 +32,11 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ani_format.h"
+#include "bmp48.h"
 #include "log_font.h"
 
 namespace glint {
@@ -117,6 +119,11 @@ public:
                                  std::string& path) = 0;
     virtual bool AskSaveFileName(const std::string& filter, const std::string& defaultExt,
                                  const std::string& initialName, std::string& path) = 0;
+
+    // A picture file's first bytes (at most kScreenBitmapMaxBytes) as a screen,
+    // dark pixels lit. This one knows the exact 318-byte form only (WrongSize
+    // for anything else); a host with an image library reads every BMP layout.
+    virtual ScreenBitmap DecodeBitmap(std::string_view file);
 };
 
 // Screens, 1-based; n may be any of 1..800.
@@ -161,7 +168,8 @@ enum class NavAction {
 // when recording is on (0 when the message changed nothing worth recording).
 int Navigate(EditorState& s, EditorHost& host, NavAction action, int thumbPos = 0);
 
-// Preview button 1100 and each tick of its timer.
+// Preview button 1100 and each tick of its timer. Stopping it makes the
+// screen on show the current screen.
 void TogglePreview(EditorState& s, EditorHost& host);
 void PreviewTick(EditorState& s, EditorHost& host);
 

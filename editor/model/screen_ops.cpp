@@ -14,18 +14,17 @@ constexpr int kSelect1 = 0, kSelect2 = 1, kSelect3 = 2;
 constexpr char kResetQuestion[] = "ＲＥＳＥＴしますか？";
 constexpr char kConfirmCaption[] = "確認";
 
-// Which origins set the document's modified flag.
-enum class Marks { Both, UserOnly, Never };
-
-void Mark(EditorState& s, Started by, Marks marks) {
-    if (marks == Marks::Both || (marks == Marks::UserOnly && by == Started::ByUser))
-        s.modified = true;
+// The common end of an operation that changed the screens: repaint, then the
+// modified mark, whoever started it (a replay's changes are as easily lost).
+bool Finish(EditorState& s, EditorHost& host) {
+    host.RepaintGrid();
+    s.modified = true;
+    return true;
 }
 
-// The common end of an operation that ran: repaint, then the modified mark.
-bool Finish(EditorState& s, EditorHost& host, Started by, Marks marks) {
+// The end of one that only filled a clipboard.
+bool FinishUnchanged(EditorHost& host) {
     host.RepaintGrid();
-    Mark(s, by, marks);
     return true;
 }
 
@@ -88,7 +87,7 @@ bool Compose(EditorState& s, EditorHost& host, Started by, Combine how) {
     const int c3 = s.buffers[kSelect3].remembered;
     CombineInto(BufferScreen(s, kSelect3, c3), BufferScreen(s, kSelect1, c1), Select2Screen(s, c2),
                 how);
-    return Finish(s, host, by, Marks::UserOnly);
+    return Finish(s, host);
 }
 
 bool ComposeToEnd(EditorState& s, EditorHost& host, Started by, Combine how) {
@@ -110,7 +109,7 @@ bool ComposeToEnd(EditorState& s, EditorHost& host, Started by, Combine how) {
     b3.shownCount = b3.count;
     UpdateForm(s, host);
     s.navMax = Count(s);
-    return Finish(s, host, by, Marks::UserOnly);
+    return Finish(s, host);
 }
 
 // Dot shifts of one screen by one step.
@@ -123,17 +122,9 @@ void RowsDown(AniScreen& a) {
 void ColumnsLeft(AniScreen& a) { a = ColumnsMoved(a, 1); }
 void ColumnsRight(AniScreen& a) { a = ColumnsMoved(a, -1); }
 
-bool ShiftCurrent(EditorState& s, EditorHost& host, Started by, void (*step)(AniScreen&), int times,
-                  Marks marks) {
+bool ShiftCurrent(EditorState& s, EditorHost& host, void (*step)(AniScreen&), int times) {
     for (int i = 0; i < times; ++i) step(ActiveScreen(s, s.current));
-    return Finish(s, host, by, marks);
-}
-
-bool Generate(EditorState& s, EditorHost& host, Started by, int frames,
-              const std::function<AniScreen(const AniScreen&, int)>& frame) {
-    if (!GenerateFrames(s, host, frames, frame)) return false;
-    Mark(s, by, Marks::Both);
-    return true;
+    return Finish(s, host);
 }
 
 }  // namespace
@@ -148,80 +139,80 @@ bool GenerateFrames(EditorState& s, EditorHost& host, int frames,
     const AniScreen source = ActiveScreen(s, s.current);
     for (int k = 1; k <= frames; ++k) ActiveScreen(s, s.current + k) = frame(source, k);
     GrowCount(s, host, s.current + frames);
-    return Finish(s, host, Started::ByUser, Marks::Never);
+    return Finish(s, host);
 }
 
-bool ScrollUp(EditorState& s, EditorHost& host, Started by) {
-    return Generate(s, host, by, kScrollUpDownFrames, [](const AniScreen& src, int k) {
+bool ScrollUp(EditorState& s, EditorHost& host, Started) {
+    return GenerateFrames(s, host, kScrollUpDownFrames, [](const AniScreen& src, int k) {
         AniScreen out{};
         for (int c = 0; c < kAniColumns; ++c) out[c] = ShiftedLeft(src[c], k);
         return out;
     });
 }
 
-bool ScrollDown(EditorState& s, EditorHost& host, Started by) {
-    return Generate(s, host, by, kScrollUpDownFrames, [](const AniScreen& src, int k) {
+bool ScrollDown(EditorState& s, EditorHost& host, Started) {
+    return GenerateFrames(s, host, kScrollUpDownFrames, [](const AniScreen& src, int k) {
         AniScreen out{};
         for (int c = 0; c < kAniColumns; ++c) out[c] = ShiftedRight(src[c], k);
         return out;
     });
 }
 
-bool ScrollLeft(EditorState& s, EditorHost& host, Started by) {
-    return Generate(s, host, by, kScrollLeftRightFrames,
-                    [](const AniScreen& src, int k) { return ColumnsMoved(src, k); });
+bool ScrollLeft(EditorState& s, EditorHost& host, Started) {
+    return GenerateFrames(s, host, kScrollLeftRightFrames,
+                          [](const AniScreen& src, int k) { return ColumnsMoved(src, k); });
 }
 
-bool ScrollRight(EditorState& s, EditorHost& host, Started by) {
-    return Generate(s, host, by, kScrollLeftRightFrames,
-                    [](const AniScreen& src, int k) { return ColumnsMoved(src, -k); });
+bool ScrollRight(EditorState& s, EditorHost& host, Started) {
+    return GenerateFrames(s, host, kScrollLeftRightFrames,
+                          [](const AniScreen& src, int k) { return ColumnsMoved(src, -k); });
 }
 
-bool ReverseOrder(EditorState& s, EditorHost& host, Started by) {
+bool ReverseOrder(EditorState& s, EditorHost& host, Started) {
     s.previewOffset = 0;
     auto& screens = ActiveBuffer(s).screens;
     std::reverse(screens.begin() + (s.current - 1), screens.begin() + Count(s));
-    return Finish(s, host, by, Marks::Both);
+    return Finish(s, host);
 }
 
-bool CopyToAll(EditorState& s, EditorHost&, Started by) {
+bool CopyToAll(EditorState& s, EditorHost&, Started) {
     s.previewOffset = 0;
     const AniScreen source = ActiveScreen(s, s.current);
     for (int n = 1; n <= Count(s); ++n) ActiveScreen(s, n) = source;
-    Mark(s, by, Marks::Both);
+    s.modified = true;
     return true;
 }
 
 bool CopyScreen(EditorState& s, EditorHost& host, Started) {
     s.previewOffset = 0;
     s.screenClip = ActiveScreen(s, s.current);
-    return Finish(s, host, Started::ByUser, Marks::Never);
+    return FinishUnchanged(host);
 }
 
 bool CopyToEnd(EditorState& s, EditorHost& host, Started) {
     s.previewOffset = 0;
     TakeRange(s);
-    return Finish(s, host, Started::ByUser, Marks::Never);
+    return FinishUnchanged(host);
 }
 
 bool CutScreen(EditorState& s, EditorHost& host, Started) {
     s.previewOffset = 0;
     s.screenClip = ActiveScreen(s, s.current);
     ActiveScreen(s, s.current) = AniScreen{};
-    return Finish(s, host, Started::ByUser, Marks::Never);
+    return Finish(s, host);
 }
 
 bool CutToEnd(EditorState& s, EditorHost& host, Started) {
     s.previewOffset = 0;
     TakeRange(s);
     for (int n = s.current; n <= Count(s); ++n) ActiveScreen(s, n) = AniScreen{};
-    return Finish(s, host, Started::ByUser, Marks::Never);
+    return Finish(s, host);
 }
 
 bool PasteScreen(EditorState& s, EditorHost& host, Started) {
     s.previewOffset = 0;
     ActiveScreen(s, s.current) = s.screenClip;
-    return Finish(s, host, Started::ByUser, Marks::Never);
+    return Finish(s, host);
 }
 
 bool PasteAll(EditorState& s, EditorHost& host, Started) {
@@ -231,27 +222,26 @@ bool PasteAll(EditorState& s, EditorHost& host, Started) {
         ShowLimitError(host);
         return false;
     }
-    if (r > 0) {
-        for (int i = 0; i < r; ++i) ActiveScreen(s, s.current + i) = s.rangeClip[i];
-        GrowCount(s, host, s.current + r - 1);
-    }
-    return Finish(s, host, Started::ByUser, Marks::Never);
+    if (r == 0) return FinishUnchanged(host);
+    for (int i = 0; i < r; ++i) ActiveScreen(s, s.current + i) = s.rangeClip[i];
+    GrowCount(s, host, s.current + r - 1);
+    return Finish(s, host);
 }
 
-bool InvertScreen(EditorState& s, EditorHost& host, Started by) {
+bool InvertScreen(EditorState& s, EditorHost& host, Started) {
     s.previewOffset = 0;
     for (uint32_t& w : ActiveScreen(s, s.current)) w = ~w;
-    return Finish(s, host, by, Marks::UserOnly);
+    return Finish(s, host);
 }
 
-bool InvertToEnd(EditorState& s, EditorHost& host, Started by) {
+bool InvertToEnd(EditorState& s, EditorHost& host, Started) {
     s.previewOffset = 0;
     for (int n = s.current; n <= Count(s); ++n)
         for (uint32_t& w : ActiveScreen(s, n)) w = ~w;
-    return Finish(s, host, by, Marks::UserOnly);
+    return Finish(s, host);
 }
 
-bool InsertScreen(EditorState& s, EditorHost& host, Started by) {
+bool InsertScreen(EditorState& s, EditorHost& host, Started) {
     s.previewOffset = 0;
     ScreenBuffer& b = ActiveBuffer(s);
     if (b.count >= kAniMaxScreens) {
@@ -263,7 +253,7 @@ bool InsertScreen(EditorState& s, EditorHost& host, Started by) {
     ActiveScreen(s, s.current) = AniScreen{};
     b.count += 1;
     CountChanged(s, host);
-    return Finish(s, host, by, Marks::UserOnly);
+    return Finish(s, host);
 }
 
 bool AppendScreen(EditorState& s, EditorHost& host, Started by) {
@@ -277,10 +267,10 @@ bool AppendScreen(EditorState& s, EditorHost& host, Started by) {
     b.count += 1;
     ActiveScreen(s, b.count) = AniScreen{};
     CountChanged(s, host);
-    return Finish(s, host, by, Marks::UserOnly);
+    return Finish(s, host);
 }
 
-bool DeleteScreen(EditorState& s, EditorHost& host, Started by) {
+bool DeleteScreen(EditorState& s, EditorHost& host, Started) {
     s.previewOffset = 0;
     ScreenBuffer& b = ActiveBuffer(s);
     if (b.count < 2) return false;
@@ -289,17 +279,17 @@ bool DeleteScreen(EditorState& s, EditorHost& host, Started by) {
     b.count -= 1;
     s.current = std::min(s.current, b.count);
     CountChanged(s, host);
-    return Finish(s, host, by, Marks::UserOnly);
+    return Finish(s, host);
 }
 
-bool DropLastScreen(EditorState& s, EditorHost& host, Started by) {
+bool DropLastScreen(EditorState& s, EditorHost& host, Started) {
     s.previewOffset = 0;
     ScreenBuffer& b = ActiveBuffer(s);
     if (b.count < 2) return false;
     b.count -= 1;  // the dropped screen keeps its dots in storage
     s.current = std::min(s.current, b.count);
     CountChanged(s, host);
-    return Finish(s, host, by, Marks::UserOnly);
+    return Finish(s, host);
 }
 
 bool AndCompose(EditorState& s, EditorHost& host, Started by) {
@@ -315,23 +305,21 @@ bool OrComposeToEnd(EditorState& s, EditorHost& host, Started by) {
     return ComposeToEnd(s, host, by, Combine::Or);
 }
 
-bool ShiftUp(EditorState& s, EditorHost& host, Started by) {
-    return ShiftCurrent(s, host, by, RowsUp, 1, Marks::UserOnly);
+bool ShiftUp(EditorState& s, EditorHost& host, Started) { return ShiftCurrent(s, host, RowsUp, 1); }
+bool ShiftDown(EditorState& s, EditorHost& host, Started) {
+    return ShiftCurrent(s, host, RowsDown, 1);
 }
-bool ShiftDown(EditorState& s, EditorHost& host, Started by) {
-    return ShiftCurrent(s, host, by, RowsDown, 1, Marks::UserOnly);
+bool ShiftLeft(EditorState& s, EditorHost& host, Started) {
+    return ShiftCurrent(s, host, ColumnsLeft, 1);
 }
-bool ShiftLeft(EditorState& s, EditorHost& host, Started by) {
-    return ShiftCurrent(s, host, by, ColumnsLeft, 1, Marks::UserOnly);
+bool ShiftRight(EditorState& s, EditorHost& host, Started) {
+    return ShiftCurrent(s, host, ColumnsRight, 1);
 }
-bool ShiftRight(EditorState& s, EditorHost& host, Started by) {
-    return ShiftCurrent(s, host, by, ColumnsRight, 1, Marks::UserOnly);
+bool ShiftLeft16(EditorState& s, EditorHost& host, Started) {
+    return ShiftCurrent(s, host, ColumnsLeft, kShift16);
 }
-bool ShiftLeft16(EditorState& s, EditorHost& host, Started by) {
-    return ShiftCurrent(s, host, by, ColumnsLeft, kShift16, Marks::Both);
-}
-bool ShiftRight16(EditorState& s, EditorHost& host, Started by) {
-    return ShiftCurrent(s, host, by, ColumnsRight, kShift16, Marks::Both);
+bool ShiftRight16(EditorState& s, EditorHost& host, Started) {
+    return ShiftCurrent(s, host, ColumnsRight, kShift16);
 }
 
 bool ResetEditor(EditorState& s, EditorHost& host) {
@@ -352,7 +340,7 @@ bool ResetEditor(EditorState& s, EditorHost& host) {
     s.navMax = kNewScreenCount;
     s.navPos = 1;
     UpdateForm(s, host);
-    return Finish(s, host, Started::ByUser, Marks::Never);
+    return Finish(s, host);
 }
 
 }  // namespace glint

@@ -3,7 +3,8 @@
 // select1 and select2 into select3, the dot shifts of the current screen, and
 // RESET. One function each, called alike by the front end's handlers and by the
 // macro player (macro_player.h); `by` says who started it, because several
-// operations neither mark the document modified nor read the form when replayed.
+// operations do not read the form when replayed. Every operation that changes
+// the screens marks the document modified, whoever started it.
 //
 // Every function returns false when it refused to run (a limit was hit and the
 // message shown, or a replayed AppendScreen at 800 screens); a refused
@@ -20,7 +21,7 @@ namespace glint {
 // The common frame of generated sequences: refuses with the limit message
 // when cur + frames > 800; else screens cur + 1..cur + frames become
 // frame(source, 1..frames) of a copy of the current screen, the count grows
-// to cover them and the grid is repainted. Marks nothing modified.
+// to cover them and the grid is repainted. Marks the document modified.
 bool GenerateFrames(EditorState& s, EditorHost& host, int frames,
                     const std::function<AniScreen(const AniScreen&, int)>& frame);
 
@@ -68,7 +69,7 @@ bool ShiftRight16(EditorState& s, EditorHost& host, Started by = Started::ByUser
 
 // RESET (button 1054): asks "ＲＥＳＥＴしますか？" first; on Yes every buffer,
 // both clipboards and the navigation start afresh. Not recorded; the document
-// and its modified flag are not touched. False when the user said No.
+// counts as modified (its screens are gone). False when the user said No.
 bool ResetEditor(EditorState& s, EditorHost& host);
 
 }  // namespace glint

@@ -141,6 +141,37 @@ TEST_F(EditViewTest, PreviewPlaysToTheLastScreenAndReturns) {
     EXPECT_FALSE(State().previewRunning);
 }
 
+// Stopped on a screen, the preview leaves that screen current: a click paints
+// the dots on show and the next arrow goes on from there.
+TEST_F(EditViewTest, StoppingThePreviewMakesTheScreenOnShowCurrent) {
+    std::vector<AniScreen> screens(40, AniScreen{});
+    for (int n = 0; n < 40; ++n) screens[n][47] = static_cast<uint32_t>(n + 1);
+    Open(WriteFile(QStringLiteral("p.ani"), AniBytes(screens)));
+    auto* test = static_cast<QAbstractButton*>(View().Control(1100));
+    test->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return State().previewOffset >= 2; }, kWaitMs));
+    test->click();  // no tick runs in between: nothing returns to the event loop
+    const int stopped = static_cast<QLineEdit*>(View().Control(1003))->text().toInt();
+    ASSERT_GE(stopped, 3);
+    EXPECT_FALSE(View().Host().PreviewTimer().isActive());
+    EXPECT_EQ(State().current, stopped);
+    EXPECT_EQ(static_cast<QLineEdit*>(View().Control(1004))->text().toInt(), stopped);
+    EXPECT_EQ(static_cast<QScrollBar*>(View().Control(1002))->value(), stopped);
+
+    Mouse(QEvent::MouseButtonPress, CellPoint(20, 20), Qt::LeftButton, Qt::LeftButton);
+    Mouse(QEvent::MouseButtonRelease, CellPoint(20, 20), Qt::LeftButton, Qt::NoButton);
+    EXPECT_TRUE(DotLit(ActiveScreen(State(), stopped), {20, 20}));
+    EXPECT_FALSE(DotLit(ActiveScreen(State(), 1), {20, 20}));
+    const auto dots = GridDots();
+    EXPECT_TRUE(dots[20][20]);  // the dot lands where the user sees it
+    for (int r = 0; r < kAniRows; ++r)
+        EXPECT_EQ(dots[47][r], (screens[stopped - 1][47] >> (31 - r) & 1) != 0) << r;
+
+    static_cast<QScrollBar*>(View().Control(1002))
+        ->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    EXPECT_EQ(State().current, stopped + 1);
+}
+
 TEST_F(EditViewTest, FormControlsCarryTheirIdsCaptionsAndNames) {
     Open();
     struct Named {

@@ -12,6 +12,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWindow>
 #include <functional>
 #include <memory>
 
@@ -75,6 +76,11 @@ protected:
     static QByteArray ReadFile(const QString& path) {
         QFile f(path);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    // The title as the window shows it ("[*]" turned into "*" or nothing).
+    QString ShownTitle() const {
+        return frame_->windowHandle() ? frame_->windowHandle()->title() : QString();
     }
 
     CReelcraftView& View() { return frame_->View(); }

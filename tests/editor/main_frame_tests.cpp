@@ -1,8 +1,11 @@
 // The main frame and the document: start-up, open, save, new, the save
 // prompt, recent files, dropped files, size.
+#include <unistd.h>
+
 #include <QAction>
 #include <QDialog>
 #include <QDir>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
@@ -25,7 +28,7 @@ TEST_F(MainFrameTest, WindowIsFixedAt1024By740AtTheTopLeft) {
     EXPECT_EQ(frame_->minimumSize(), QSize(1024, 740));
     EXPECT_EQ(frame_->maximumSize(), QSize(1024, 740));
     EXPECT_EQ(frame_->pos(), QPoint(0, 0));
-    EXPECT_EQ(frame_->windowTitle(), QString::fromUtf8("無題 - Frame Loom 32"));
+    EXPECT_EQ(ShownTitle(), QString::fromUtf8("無題 - Frame Loom 32"));
     EXPECT_EQ(frame_->statusBar()->currentMessage(), QString::fromUtf8("ﾚﾃﾞｨ"));
 }
 
@@ -41,7 +44,7 @@ TEST_F(MainFrameTest, StartsWithTheFileIntoSelect1OnScreen1) {
     EXPECT_EQ(State().active, 0);
     EXPECT_EQ(State().current, 1);
     EXPECT_EQ(State().buffers[0].count, 3);
-    EXPECT_EQ(frame_->windowTitle(), QString::fromUtf8("animate3.ani - Frame Loom 32"));
+    EXPECT_EQ(ShownTitle(), QString::fromUtf8("animate3.ani - Frame Loom 32"));
     const auto dots = GridDots();
     for (int c = 0; c < kAniColumns; ++c)
         for (int r = 0; r < kAniRows; ++r)
@@ -56,7 +59,7 @@ TEST_F(MainFrameTest, MissingFileOnTheCommandLineBecomesANewDocumentOfThatName) 
     const QString path = Path(QStringLiteral("animate7.ani"));
     Open(path);
     EXPECT_EQ(State().buffers[0].count, 10);
-    EXPECT_EQ(frame_->windowTitle(), QString::fromUtf8("animate7.ani - Frame Loom 32"));
+    EXPECT_EQ(ShownTitle(), QString::fromUtf8("animate7.ani - Frame Loom 32"));
     EXPECT_FALSE(QFile::exists(path));
     ASSERT_TRUE(frame_->OnFileSave());
     EXPECT_EQ(ReadFile(path), QByteArray(1920, '\0'));
@@ -108,7 +111,7 @@ TEST_F(MainFrameTest, NewReplacesOnlyTheActiveBuffer) {
     EXPECT_EQ(State().buffers[1].count, 10);
     EXPECT_EQ(State().buffers[0].count, 12);
     EXPECT_EQ(BufferScreen(State(), 0, 1)[5], 0x12345678u);
-    EXPECT_EQ(frame_->windowTitle(), QString::fromUtf8("無題 - Frame Loom 32"));
+    EXPECT_EQ(ShownTitle(), QString::fromUtf8("無題 - Frame Loom 32"));
     EXPECT_FALSE(frame_->Doc().IsModified());
 }
 
@@ -123,29 +126,72 @@ TEST_F(MainFrameTest, CancelledSavePromptKeepsEverything) {
     EXPECT_TRUE(frame_->Doc().IsModified());
 }
 
-TEST_F(MainFrameTest, NotAnAnimationShowsTheMessageAndKeepsTheScreens) {
-    Open();
+// A refused file never becomes the document's file: the document open before
+// stays, with its name, screens and changes, and Save writes to it, never over
+// the refused file.
+TEST_F(MainFrameTest, NotAnAnimationIsToldAndTheDocumentStaysBoundToItsOwnFile) {
+    const QString good =
+        WriteFile(QStringLiteral("good.ani"), AniBytes(std::vector<AniScreen>(12, AniScreen{})));
+    Open(good);
     Drag({0, 0}, {6, 0}, Qt::LeftButton);
     static_cast<QScrollBar*>(View().Control(1002))
         ->triggerAction(QAbstractSlider::SliderSingleStepAdd);
     ASSERT_EQ(State().current, 2);
     const AniScreen before = ActiveScreen(State(), 1);
 
-    const QString bad = WriteFile(QStringLiteral("bad.ani"), QByteArray(193, '\x55'));
+    const QByteArray badBytes(193, '\x55');
+    const QString bad = WriteFile(QStringLiteral("bad.ani"), badBytes);
     // The save prompt comes first, then the message about the file.
     BoxSeen prompt, seen;
     ModalAnswer answers({AnswerBox(prompt, QMessageBox::No), AnswerBox(seen, QMessageBox::Ok)});
-    EXPECT_TRUE(frame_->OpenFile(bad));
+    EXPECT_FALSE(frame_->OpenFile(bad));
     EXPECT_TRUE(answers.Seen());
     EXPECT_EQ(seen.text, QString::fromUtf8("aniファイルではありません。"));
     EXPECT_EQ(seen.title, QString::fromUtf8("エラー発生！"));
     EXPECT_EQ(seen.icon, QMessageBox::Warning);
 
     EXPECT_EQ(ActiveScreen(State(), 1), before);
+    EXPECT_EQ(State().buffers[0].count, 12);
+    EXPECT_EQ(State().current, 2);
+    EXPECT_EQ(ShownTitle(), QString::fromUtf8("good.ani* - Frame Loom 32"));
+    EXPECT_TRUE(frame_->Doc().IsModified());
+    EXPECT_FALSE(frame_->RecentFiles().contains(QFileInfo(bad).absoluteFilePath()));
+
+    frame_->Action(57603)->trigger();  // Ctrl+S
+    EXPECT_EQ(ReadFile(bad), badBytes);
+    const QByteArray saved = ReadFile(good);
+    ASSERT_EQ(saved.size(), 12 * 192);
+    EXPECT_EQ(static_cast<uint8_t>(saved[3]), 0x80);  // the dot drawn at (0, 0)
+}
+
+// Started with a refused file, the editor goes on with an untitled document:
+// Save asks for a name instead of writing over the file.
+TEST_F(MainFrameTest, NotAnAnimationOnTheCommandLineGivesAnUntitledDocument) {
+    const QByteArray badBytes(191, '\x55');
+    const QString bad = WriteFile(QStringLiteral("animate2.ani"), badBytes);
+    frame_ = std::make_unique<CMainFrame>();
+    BoxSeen seen;
+    {
+        ModalAnswer answer(AnswerBox(seen, QMessageBox::Ok));
+        ASSERT_TRUE(frame_->Start(bad));
+    }
+    EXPECT_EQ(seen.text, QString::fromUtf8("aniファイルではありません。"));
+    frame_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame_.get()));
+    EXPECT_EQ(ShownTitle(), QString::fromUtf8("無題 - Frame Loom 32"));
     EXPECT_EQ(State().buffers[0].count, 10);
-    EXPECT_EQ(State().current, 1);
-    EXPECT_EQ(frame_->windowTitle(), QString::fromUtf8("bad.ani - Frame Loom 32"));
-    EXPECT_FALSE(frame_->Doc().IsModified());
+
+    Drag({3, 3}, {3, 9}, Qt::LeftButton);
+    bool askedForAName = false;
+    {
+        ModalAnswer answer([&](QWidget* w) {
+            askedForAName = qobject_cast<QFileDialog*>(w) != nullptr;
+            static_cast<QDialog*>(w)->reject();
+        });
+        EXPECT_FALSE(frame_->OnFileSave());
+    }
+    EXPECT_TRUE(askedForAName);
+    EXPECT_EQ(ReadFile(bad), badBytes);
 }
 
 TEST_F(MainFrameTest, FailedSaveIsReportedAndLeavesTheOldFile) {
@@ -159,10 +205,54 @@ TEST_F(MainFrameTest, FailedSaveIsReportedAndLeavesTheOldFile) {
         ModalAnswer answer(AnswerBox(seen, QMessageBox::Ok));
         EXPECT_FALSE(frame_->OnFileSave());
     }
-    EXPECT_EQ(seen.text, QString::fromUtf8("ﾄﾞｷｭﾒﾝﾄの保存に失敗しました。"));
+    // Root writes through modes: there the folder fails as a full file-size limit.
+    const QString cause =
+        ::geteuid() == 0 ? QString() : QString::fromUtf8("書き込みが許可されていないため、");
+    EXPECT_EQ(seen.text, cause + QString::fromUtf8("ﾄﾞｷｭﾒﾝﾄの保存に失敗しました。\n") +
+                             QDir::toNativeSeparators(path));
     EXPECT_EQ(seen.icon, QMessageBox::Warning);
     EXPECT_EQ(ReadFile(path), old);
     EXPECT_TRUE(frame_->Doc().IsModified());
+}
+
+// The message names the file and why it could not be written.
+TEST_F(MainFrameTest, FailedSaveNamesTheFileAndTheCause) {
+    struct Case {
+        const char* name;
+        std::function<void(const QString& folder, const QString& file)> fault;
+        const char* cause;
+    };
+    const Case cases[] = {
+        {"the folder is gone",
+         [](const QString& folder, const QString&) { QDir(folder).removeRecursively(); },
+         "保存先のフォルダがないため、"},
+        {"a folder took the file's name",
+         [](const QString&, const QString& file) {
+             QFile::remove(file);
+             QDir().mkdir(file);
+         },
+         "同じ名前のフォルダがあるため、"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString folder = Path(QStringLiteral("stick"));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const QString path = WriteFile(QStringLiteral("stick/a.ani"), QByteArray(192, '\0'));
+        Open(path);
+        Drag({9, 9}, {12, 12}, Qt::LeftButton);
+        c.fault(folder, path);
+        BoxSeen seen;
+        {
+            ModalAnswer answer(AnswerBox(seen, QMessageBox::Ok));
+            frame_->Action(57603)->trigger();
+        }
+        EXPECT_EQ(seen.text, QString::fromUtf8(c.cause) +
+                                 QString::fromUtf8("ﾄﾞｷｭﾒﾝﾄの保存に失敗しました。\n") +
+                                 QDir::toNativeSeparators(path));
+        EXPECT_EQ(seen.title, QStringLiteral("Frame Loom"));
+        EXPECT_EQ(ShownTitle(), QString::fromUtf8("a.ani* - Frame Loom 32"));
+        QDir(folder).removeRecursively();
+    }
 }
 
 TEST_F(MainFrameTest, RecentFilesKeepTheLastFiveInTheSettings) {
@@ -206,7 +296,7 @@ TEST_F(MainFrameTest, DroppedFileOpens) {
     QApplication::sendEvent(frame_.get(), &drop);
     EXPECT_EQ(State().buffers[0].count, 2);
     EXPECT_EQ(ActiveScreen(State(), 1)[0], 0xFFFFFFFFu);
-    EXPECT_EQ(frame_->windowTitle(), QString::fromUtf8("dropped.ani - Frame Loom 32"));
+    EXPECT_EQ(ShownTitle(), QString::fromUtf8("dropped.ani - Frame Loom 32"));
 }
 
 TEST_F(MainFrameTest, AboutBox) {

@@ -63,12 +63,17 @@ TEST_F(DocumentTest, OpenedFileGoesIntoTheActiveBufferOnly) {
     EXPECT_TRUE(host_.warnings.empty());
 }
 
+// A refused file leaves the document as it was (it never takes the file's
+// screens nor, in the frame, its name); an empty one holds nothing to lose and
+// opens as the screens that are there.
 TEST_F(DocumentTest, RejectedFilesKeepTheScreens) {
     struct Case {
         const char* name;
         size_t size;
-        bool message;
-    } cases[] = {{"193 bytes", 193, true}, {"801 screens", 801 * 192, true}, {"empty", 0, false}};
+        OpenResult result;
+    } cases[] = {{"193 bytes", 193, OpenResult::Refused},
+                 {"801 screens", 801 * 192, OpenResult::Refused},
+                 {"empty", 0, OpenResult::Kept}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EditorState s;
@@ -76,19 +81,24 @@ TEST_F(DocumentTest, RejectedFilesKeepTheScreens) {
         s.buffers[0].count = 12;
         ActiveScreen(s, 12)[3] = 0xF0F0F0F0u;
         s.current = 5;
+        AniDocument doc;
+        doc.length = 3 * 192;
+        doc.screens[0][0] = 0x0Fu;
         const std::string path = Write("bad.ani", std::vector<uint8_t>(c.size, 0xFF));
 
-        ASSERT_EQ(OpenDocument(path, s, host, doc_), OpenResult::Kept);
-        InitialUpdate(s, host, doc_);
+        ASSERT_EQ(OpenDocument(path, s, host, doc), c.result);
         EXPECT_EQ(s.buffers[0].count, 12);
         EXPECT_EQ(ActiveScreen(s, 12)[3], 0xF0F0F0F0u);
-        EXPECT_EQ(ActiveScreen(s, 1)[0], 0u);
-        EXPECT_EQ(s.current, 1);
-        if (c.message) {
+        EXPECT_EQ(s.current, 5);
+        if (c.result == OpenResult::Refused) {
+            EXPECT_EQ(doc.ScreenCount(), 3);
+            EXPECT_EQ(doc.screens[0][0], 0x0Fu);
             ASSERT_EQ(host.warnings.size(), 1u);
             EXPECT_EQ(host.warnings[0].text, "aniファイルではありません。");
             EXPECT_EQ(host.warnings[0].caption, "エラー発生！");
         } else {
+            EXPECT_EQ(doc.ScreenCount(), 12);
+            EXPECT_EQ(doc.screens[11][3], 0xF0F0F0F0u);
             EXPECT_TRUE(host.warnings.empty());
         }
     }

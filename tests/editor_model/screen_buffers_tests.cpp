@@ -55,9 +55,16 @@ TEST(ScreenBuffersTest, PreviewToggleStopsARunningPreview) {
     RecordingEditorHost host;
     TogglePreview(s, host);
     PreviewTick(s, host);
+    PreviewTick(s, host);
     TogglePreview(s, host);
     EXPECT_FALSE(host.previewTimerRunning);
     EXPECT_FALSE(s.previewRunning);
+    // The screen on show when it stopped is the current one now.
+    EXPECT_EQ(s.current, 3);
+    EXPECT_EQ(s.previewOffset, 0);
+    EXPECT_EQ(s.shownCurrent, 3);
+    EXPECT_EQ(s.navPos, 3);
+    EXPECT_EQ(ActiveBuffer(s).remembered, 3);
 }
 
 TEST(ScreenBuffersTest, NavigationStepsStopAtTheEnds) {

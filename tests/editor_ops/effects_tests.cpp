@@ -139,7 +139,7 @@ TEST_F(EffectsTest, CurtainOpenOnScreenThreeWritesTheNextTwentyFourScreens) {
     EXPECT_EQ(Screen(3), source);
     for (int t = 1; t <= 24; ++t)
         EXPECT_EQ(Screen(3 + t), EffectFrame(Effect::CurtainOpen, source, t));
-    EXPECT_FALSE(s.modified);
+    EXPECT_TRUE(s.modified);
 }
 
 TEST_F(EffectsTest, AnEffectNeverShrinksTheCount) {

@@ -240,7 +240,7 @@ TEST_F(MacroTest, ReplayRunsTheOperationsAndRecordsNothing) {
     EXPECT_EQ(Count(), 11);
     EXPECT_EQ(macro.text, "13,[7],17,8,22,");
     EXPECT_EQ(macro.playing, 0);
-    EXPECT_FALSE(s.modified);  // paste, first and a replayed append leave it
+    EXPECT_TRUE(s.modified);  // the replayed paste and append changed the screens
 }
 
 TEST_F(MacroTest, ReplayedPositionsOutsideTheAnimationGoToItsNearestEnd) {

@@ -144,7 +144,7 @@ TEST_F(ScreenOpsTest, CutToEndThenPasteAllOnTheLastScreen) {
     ASSERT_TRUE(PasteAll(s, host));
     EXPECT_EQ(Count(), 15);
     for (int i = 0; i < 6; ++i) EXPECT_EQ(Screen(10 + i), before[4 + i]);
-    EXPECT_FALSE(s.modified);  // clipboard operations never mark the document
+    EXPECT_TRUE(s.modified);  // cut and paste change the screens
 }
 
 TEST_F(ScreenOpsTest, InvertToEndLeavesTheRangeClipboardAsCopied) {
@@ -354,7 +354,7 @@ TEST_F(ScreenOpsTest, ShiftEdgeCases) {
 TEST_F(ScreenOpsTest, ResetAsksFirstAndOnYesStartsAfresh) {
     Fill(0, 30, 7, 1);
     Fill(1, 40, 8, 2);
-    s.modified = true;
+    s.modified = false;
     CopyToEnd(s, host);
     CopyScreen(s, host);
     SelectBuffer2(s, host);
@@ -363,6 +363,7 @@ TEST_F(ScreenOpsTest, ResetAsksFirstAndOnYesStartsAfresh) {
     EXPECT_FALSE(ResetEditor(s, host));
     EXPECT_EQ(s.active, 1);
     EXPECT_EQ(s.buffers[1].count, 40);
+    EXPECT_FALSE(s.modified);
 
     host.answers = {true};
     EXPECT_TRUE(ResetEditor(s, host));
@@ -382,33 +383,34 @@ TEST_F(ScreenOpsTest, ResetAsksFirstAndOnYesStartsAfresh) {
     EXPECT_EQ(s.rangeClip[0], AniScreen{});
     EXPECT_EQ(s.navMax, 10);
     EXPECT_EQ(s.navPos, 1);
-    EXPECT_TRUE(s.modified);  // RESET leaves the document alone
+    EXPECT_TRUE(s.modified);  // the screens are gone: closing must ask
 }
 
-// Which starts mark the document modified: the user's, the replay's, both or neither.
+// Every operation that changes the screens marks the document modified,
+// started by the user or replayed; the two copies change nothing.
 TEST_F(ScreenOpsTest, ModifiedMarksForUserAndReplay) {
     struct Case {
         MacroCode code;
         bool user, replay;
     };
     const Case cases[] = {
-        {MacroCode::ScrollUp, true, true},        {MacroCode::ScrollDown, true, true},
-        {MacroCode::ReverseOrder, true, true},    {MacroCode::ScrollLeft, true, true},
-        {MacroCode::ScrollRight, true, true},     {MacroCode::CopyToAll, true, true},
-        {MacroCode::CopyScreen, false, false},    {MacroCode::CopyToEnd, false, false},
-        {MacroCode::CutScreen, false, false},     {MacroCode::CutToEnd, false, false},
-        {MacroCode::PasteScreen, false, false},   {MacroCode::PasteAll, false, false},
-        {MacroCode::InvertScreen, true, false},   {MacroCode::InvertToEnd, true, false},
-        {MacroCode::InsertScreen, true, false},   {MacroCode::AppendScreen, true, false},
-        {MacroCode::DeleteScreen, true, false},   {MacroCode::DropLastScreen, true, false},
-        {MacroCode::AndCompose, true, false},     {MacroCode::AndComposeToEnd, true, false},
-        {MacroCode::OrCompose, true, false},      {MacroCode::OrComposeToEnd, true, false},
-        {MacroCode::ShiftUp, true, false},        {MacroCode::ShiftDown, true, false},
-        {MacroCode::ShiftLeft16, true, true},     {MacroCode::ShiftRight16, true, true},
-        {MacroCode::ShiftLeft, true, false},      {MacroCode::ShiftRight, true, false},
-        {MacroCode::CurtainOpen, false, false},   {MacroCode::CurtainClose, false, false},
-        {MacroCode::SplitOpen, false, false},     {MacroCode::SplitClose, false, false},
-        {MacroCode::RotateUpper16, false, false}, {MacroCode::RotateLower16, false, false},
+        {MacroCode::ScrollUp, true, true},      {MacroCode::ScrollDown, true, true},
+        {MacroCode::ReverseOrder, true, true},  {MacroCode::ScrollLeft, true, true},
+        {MacroCode::ScrollRight, true, true},   {MacroCode::CopyToAll, true, true},
+        {MacroCode::CopyScreen, false, false},  {MacroCode::CopyToEnd, false, false},
+        {MacroCode::CutScreen, true, true},     {MacroCode::CutToEnd, true, true},
+        {MacroCode::PasteScreen, true, true},   {MacroCode::PasteAll, true, true},
+        {MacroCode::InvertScreen, true, true},  {MacroCode::InvertToEnd, true, true},
+        {MacroCode::InsertScreen, true, true},  {MacroCode::AppendScreen, true, true},
+        {MacroCode::DeleteScreen, true, true},  {MacroCode::DropLastScreen, true, true},
+        {MacroCode::AndCompose, true, true},    {MacroCode::AndComposeToEnd, true, true},
+        {MacroCode::OrCompose, true, true},     {MacroCode::OrComposeToEnd, true, true},
+        {MacroCode::ShiftUp, true, true},       {MacroCode::ShiftDown, true, true},
+        {MacroCode::ShiftLeft16, true, true},   {MacroCode::ShiftRight16, true, true},
+        {MacroCode::ShiftLeft, true, true},     {MacroCode::ShiftRight, true, true},
+        {MacroCode::CurtainOpen, true, true},   {MacroCode::CurtainClose, true, true},
+        {MacroCode::SplitOpen, true, true},     {MacroCode::SplitClose, true, true},
+        {MacroCode::RotateUpper16, true, true}, {MacroCode::RotateLower16, true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(MacroOperationOf(c.code).listText);

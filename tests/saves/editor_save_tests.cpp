@@ -68,6 +68,11 @@ TEST_F(EditorSaveFault, FailedSaveKeepsTheOldFileAndSaysSo) {
         {EFBIG, QString::fromUtf8(" に書き込めませんでした。")},
         {EACCES, QString::fromUtf8(" にアクセスできません。")},
     };
+    const std::map<int, QString> documentReason = {
+        {EFBIG, QString::fromUtf8("ﾄﾞｷｭﾒﾝﾄの保存に失敗しました。")},
+        {EACCES,
+         QString::fromUtf8("書き込みが許可されていないため、ﾄﾞｷｭﾒﾝﾄの保存に失敗しました。")},
+    };
     const std::map<int, QString> settingsReason = {
         {EFBIG, QString::fromUtf8("設定を保存できませんでした。")},
         {EACCES, QString::fromUtf8("書き込みが許可されていないため、設定を保存できませんでした。")},
@@ -84,7 +89,7 @@ TEST_F(EditorSaveFault, FailedSaveKeepsTheOldFileAndSaysSo) {
     const QString macro = Path(QStringLiteral("steps.mcr"));
     const Case cases[] = {
         {"animation", animation, oldAnimation, [&] { frame_->Action(57603)->trigger(); },
-         [](int) { return QString::fromUtf8("ﾄﾞｷｭﾒﾝﾄの保存に失敗しました。"); },
+         [&](int error) { return documentReason.at(error) + u'\n' + animation; },
          QStringLiteral("Frame Loom")},
         {"bitmap", bitmap, "old bitmap", [&] { frame_->Action(32792)->trigger(); },
          [&](int error) { return bitmap + fileReason.at(error); },
