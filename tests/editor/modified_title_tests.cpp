@@ -115,8 +115,9 @@ TEST_F(ModifiedTitleTest, EveryChangeToTheScreensMarksTheDocumentAndTheTitle) {
         ASSERT_FALSE(frame_->Doc().IsModified());
 
         c.change();
-        EXPECT_TRUE(frame_->Doc().IsModified());
         EXPECT_EQ(ShownTitle(), QString::fromUtf8("work.ani* - Frame Loom 32"));
+        EXPECT_TRUE(frame_->Doc().IsModified());
+        if (!frame_->Doc().IsModified()) continue;  // New would drop the work without a word
         BoxSeen prompt;
         {
             ModalAnswer answer(AnswerBox(prompt, QMessageBox::Cancel));
