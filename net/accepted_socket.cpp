@@ -23,6 +23,8 @@ const char* CloseReasonText(CloseReason reason) {
             return "closed: silent longest, place given to a new connection";
         case CloseReason::ListenerEnded:
             return "closed: listener stopped";
+        case CloseReason::NoLongerAllowed:
+            return "closed: not allowed";
     }
     return "closed";
 }
@@ -45,7 +47,8 @@ void CAcceptedSocket::Attach(QTcpSocket* socket, int id, quint64 connection) {
     connection_ = connection;
     reader_ = FrameReader();
     heard_.start();
-    peer_ = PeerText(socket_->peerAddress());
+    peerAddress_ = socket_->peerAddress();
+    peer_ = PeerText(peerAddress_);
     SetLowDelay(*socket_);
     connect(socket_, &QTcpSocket::readyRead, this, &CAcceptedSocket::OnReadyRead);
     connect(socket_, &QTcpSocket::disconnected, this, &CAcceptedSocket::CheckSocket);

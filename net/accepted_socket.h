@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QElapsedTimer>
+#include <QHostAddress>
 #include <QObject>
 #include <QString>
 #include <QTimer>
@@ -25,7 +26,8 @@ enum class CloseReason {
     Flood,          // more frames waiting than the budget of one connection
     HalfFrame,      // a frame begun was not completed in time
     GaveWay,        // silent longest, its place went to a newcomer
-    ListenerEnded,  // the listener stopped or moved to another port
+    ListenerEnded,    // the listener stopped or moved to another port
+    NoLongerAllowed,  // the allowed list changed and leaves its host out
 };
 const char* CloseReasonText(CloseReason reason);
 
@@ -52,6 +54,7 @@ public:
     int Id() const { return id_; }
     // The client's address as text ("127.0.0.1", "::1"); kept after the close.
     QString Peer() const { return peer_; }
+    QHostAddress PeerAddress() const { return peerAddress_; }
     // Milliseconds since the client last sent a byte (or connected).
     qint64 SilentMs() const { return heard_.elapsed(); }
     void SetFrameLimitMs(int ms) { frameLimitMs_ = ms; }
@@ -81,6 +84,7 @@ private:
     int id_ = 0;
     quint64 connection_ = 0;
     QString peer_;
+    QHostAddress peerAddress_;
 };
 
 }  // namespace glint

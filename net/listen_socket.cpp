@@ -61,6 +61,13 @@ bool CListenSocket::StartListening(int port, const QHostAddress& address) {
     return true;
 }
 
+void CListenSocket::SetAllowList(AllowList allow) {
+    allow_ = std::move(allow);
+    for (CAcceptedSocket& endpoint : accepted_)
+        if (endpoint.IsConnected() && !PeerAllowed(allow_, endpoint.PeerAddress()))
+            endpoint.Close(CloseReason::NoLongerAllowed);
+}
+
 bool CListenSocket::IsListening() const { return server_ && server_->isListening(); }
 
 bool CListenSocket::SendText(quint64 connection, std::string_view text) {

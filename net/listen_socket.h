@@ -49,8 +49,9 @@ public:
     bool IsListening() const;
     int Port() const { return port_; }
 
-    // Who may connect; empty: everyone. Applies to clients accepted from now on.
-    void SetAllowList(AllowList allow) { allow_ = std::move(allow); }
+    // Who may connect; empty: everyone. Open connections from hosts it no
+    // longer allows are closed.
+    void SetAllowList(AllowList allow);
     // Whether a connection has a command waiting or running: such a one never
     // gives its place away.
     void SetBusyCheck(std::function<bool(quint64 connection)> busy) { busy_ = std::move(busy); }

@@ -4,6 +4,8 @@
 #include <QCommandLineParser>
 #include <QRegularExpression>
 
+#include "allow_list.h"
+
 namespace glint {
 namespace {
 
@@ -44,9 +46,23 @@ struct Options {
         Say("Mirror the panel to a FlaschenTaschen server for this run.",
             "この実行の間、パネルを FlaschenTaschen サーバーにも映します。"),
         "HOST[:PORT]"};
+    QCommandLineOption listen{
+        "listen",
+        Say("Server mode: listen on this IPv4 or IPv6 address only (Data/ListenAddress in the "
+            "settings file; default: all addresses).",
+            "サーバーモード: この IPv4 または IPv6 アドレスだけで待ち受けます (設定ファイルの "
+            "Data/ListenAddress、既定はすべてのアドレス)。"),
+        "ADDR"};
+    QCommandLineOption allow{
+        "allow",
+        Say("Server mode: serve only these hosts, a comma-separated list of addresses and "
+            "networks, e.g. 192.168.1.0/24,::1 (Data/AllowFrom; default: everyone).",
+            "サーバーモード: このアドレスとネットワークの一覧 (コンマ区切り、例 "
+            "192.168.1.0/24,::1) の相手だけに応えます (Data/AllowFrom、既定はすべての相手)。"),
+        "LIST"};
 
     void AddTo(ProgramCommandLine& line) const {
-        line.AddOptions({fit, screen, window, demo, ddp, flaschen});
+        line.AddOptions({fit, screen, window, demo, ddp, flaschen, listen, allow});
     }
 };
 
@@ -110,6 +126,23 @@ ParsedBoardOptions ParseBoardOptions(const QStringList& arguments) {
                             "--window: 幅x高さ（それぞれ 1〜%1 ピクセル）ではありません: %2")
                             .arg(kMaxWindowSide)
                             .arg(parser.value(o.window)));
+    }
+    if (parser.isSet(o.listen)) {
+        const std::string text = parser.value(o.listen).trimmed().toStdString();
+        if (!ParseNetAddress(text))
+            return fail(Say("--listen: not an IPv4 or IPv6 address: %1",
+                            "--listen: IPv4 または IPv6 のアドレスではありません: %1")
+                            .arg(parser.value(o.listen)));
+        b.listenAddress = text;
+    }
+    if (parser.isSet(o.allow)) {
+        const std::string text = parser.value(o.allow).toStdString();
+        const AllowListParse parsed = ParseAllowList(text);
+        if (!parsed.list)
+            return fail(Say("--allow: not an address or network: %1",
+                            "--allow: アドレスでもネットワークでもありません: %1")
+                            .arg(QString::fromStdString(parsed.badEntry)));
+        b.allowFrom = text;
     }
     if (QString error; !ParseLedOutputOptions(arguments, b.ledTargets, error)) return fail(error);
     return out;

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <string>
 
 #include "led_output_sender.h"
 #include "program_command_line.h"
@@ -23,6 +24,8 @@ struct BoardOptions {
     std::optional<QSize> window;  // --window WxH
     bool demo = false;            // --demo
     LedOutputTargets ledTargets;  // --ddp, --flaschen
+    std::optional<std::string> listenAddress;  // --listen ADDR (checked)
+    std::optional<std::string> allowFrom;      // --allow LIST (checked)
 };
 
 struct ParsedBoardOptions {

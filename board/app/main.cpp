@@ -46,7 +46,9 @@ int main(int argc, char* argv[]) {
                                 {.glyphs = &glyphs,
                                  .fit = placement.fit,
                                  .screen = placement.screen,
-                                 .window = placement.window});
+                                 .window = placement.window,
+                                 .listenAddress = options.listenAddress,
+                                 .allowFrom = options.allowFrom});
     QObject::connect(&dialog, &glint::CSignboardDlg::finished, &app, &QApplication::quit,
                      Qt::QueuedConnection);
     glint::LedOutputSender ledOutput(glint::LoadOutputSettings(*store), options.ledTargets);

@@ -46,10 +46,10 @@ CSignboardDlg::CSignboardDlg(ProfileStore& store, Clock& clock, Options options,
     // mode only). When the new port cannot be opened the old listener goes on
     // and its port stays stored; that is told after the settings are stored.
     host_.SetSettingsDialog([this] {
-        auto replaceListener = [this](int port) {
+        auto replaceListener = [this](const ListenerSettings& settings) {
             if (!server_) return true;
             const bool wasListening = server_->Listening();
-            if (server_->Restart(port)) return true;
+            if (server_->Listen(settings)) return true;
             QMetaObject::invokeMethod(this, [this] { WarnServer(); }, Qt::QueuedConnection);
             return !wasListening;  // with nothing working before, the choice stands
         };
@@ -189,7 +189,11 @@ void CSignboardDlg::StartServer() {
         if (!serverTimer_.IsRunning()) serverTimer_.Start([this] { return server_->Step(); });
     });
     // Unreachable otherwise without a word: say which port failed.
-    if (!server_->Start(board_.settings.PortNumber)) WarnServer();
+    // The command line takes the place of the stored address and list for this run.
+    const DisplaySettings& s = board_.settings;
+    if (!server_->Listen({s.PortNumber, options_.listenAddress.value_or(s.ListenAddress),
+                          options_.allowFrom.value_or(s.AllowFrom)}))
+        WarnServer();
 }
 
 void CSignboardDlg::WarnServer() {

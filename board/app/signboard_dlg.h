@@ -47,6 +47,9 @@ struct SignboardOptions {
     // A normal window with a frame, resizable, of this size on that screen,
     // instead of the whole screen; its panel fits it.
     std::optional<QSize> window = std::nullopt;
+    // Server mode: --listen and --allow, in place of ListenAddress and AllowFrom.
+    std::optional<std::string> listenAddress = std::nullopt;
+    std::optional<std::string> allowFrom = std::nullopt;
 };
 
 class CSignboardDlg : public QWidget {

@@ -9,13 +9,15 @@
 
 #include "board.h"
 #include "launcher.h"
+#include "settings_rules.h"
 
 namespace glint {
 
 struct OpenSettingsOptions {
-    // Called at the apply step when the port changed (the window replaces
-    // its listener if it has one); false keeps the old port.
-    std::function<bool(int port)> replaceListener = nullptr;
+    // Called at the apply step when the port, the listen address or the
+    // allowed list changed (the window replaces its listener if it has one);
+    // false keeps the old port and address.
+    ReplaceListenerFn replaceListener = nullptr;
     Launcher* launcher = nullptr;                       // null: detached processes
     std::optional<EditorLookup> lookup = std::nullopt;  // unset: this machine's
 };

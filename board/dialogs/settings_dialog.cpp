@@ -33,6 +33,7 @@ SettingsDialog::SettingsDialog(const SettingsForm& form, SettingsServices servic
     BuildSplitColumn();
     BuildAnimationColumn();
     BuildRightSide();
+    BuildServerFields();
     ShowNumbers();
     HideForMode();
 }
@@ -196,6 +197,42 @@ void SettingsDialog::BuildRightSide() {
     hideInNormal_.insert(hideInNormal_.end(), {numbers_[Index(SettingsField::Port)], portLabel});
 }
 
+void SettingsDialog::BuildServerFields() {
+    // Where the schedule button stands in the other modes.
+    const QString listenName = QStringLiteral("待ち受けアドレス");
+    const QString allowName = QStringLiteral("許可する相手");
+    QLabel* listenLabel = AddLabel(listenName, {7, 214, 62, 10}, 1080);
+    listenAddress_ = AddEdit(1078, listenName, {71, 212, 136, kEditH});
+    listenLabel->setBuddy(listenAddress_);
+    QLabel* allowLabel = AddLabel(allowName, {7, 232, 62, 10}, 1081);
+    allowFrom_ = AddEdit(1079, allowName, {71, 230, 136, kEditH});
+    allowLabel->setBuddy(allowFrom_);
+    listenAddress_->setText(QString::fromStdString(form_.ListenAddress));
+    allowFrom_->setText(QString::fromStdString(form_.AllowFrom));
+    listenAddress_->setPlaceholderText(QStringLiteral("すべてのアドレス"));
+    allowFrom_->setPlaceholderText(QStringLiteral("すべての相手 (例 192.168.1.0/24, ::1)"));
+    for (QWidget* w : {static_cast<QWidget*>(listenLabel), static_cast<QWidget*>(listenAddress_),
+                       static_cast<QWidget*>(allowLabel), static_cast<QWidget*>(allowFrom_)}) {
+        hideInNormal_.push_back(w);
+        hideInSchedule_.push_back(w);
+    }
+}
+
+bool SettingsDialog::TakeText(QLineEdit* edit, std::string (*check)(std::string_view),
+                              std::string& into) {
+    if (edit->isHidden()) return true;  // as a hidden number keeps its value
+    const std::string text = edit->text().trimmed().toStdString();
+    const std::string message = check(text);
+    if (message.empty()) {
+        into = text;
+        return true;
+    }
+    ShowWarningBox(this, QString::fromStdString(message), QString::fromUtf8(kValidationCaption));
+    edit->setFocus();
+    edit->selectAll();
+    return false;
+}
+
 void SettingsDialog::HideForMode() {
     const auto& hidden = form_.serverMode     ? hideInServer_
                          : form_.scheduleMode ? hideInSchedule_
@@ -221,7 +258,8 @@ bool SettingsDialog::TransferIn() {
         if (!value) return false;
         form_.Field(f) = *value;
     }
-    return true;
+    return TakeText(listenAddress_, ListenAddressMessage, form_.ListenAddress) &&
+           TakeText(allowFrom_, AllowFromMessage, form_.AllowFrom);
 }
 
 void SettingsDialog::accept() {

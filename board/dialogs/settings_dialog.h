@@ -45,6 +45,9 @@ private:
     void BuildSplitColumn();
     void BuildAnimationColumn();
     void BuildRightSide();
+    void BuildServerFields();
+    // A text field checked by check (message or empty); false after the message.
+    bool TakeText(QLineEdit* edit, std::string (*check)(std::string_view), std::string& into);
     void HideForMode();
     QPushButton* AddColourButton(int id, const QString& caption, int field, DuRect r);
     QPushButton* AddFontButton(int id, LogFont& font, DuRect r);
@@ -66,6 +69,7 @@ private:
     std::array<QLineEdit*, kSettingsFieldOrder.size()> numbers_{};
     std::array<QCheckBox*, 3> showChecks_{};  // 表示: comment, split, animation
     QCheckBox *clock_ = nullptr, *jikoku_ = nullptr, *start_ = nullptr;
+    QLineEdit *listenAddress_ = nullptr, *allowFrom_ = nullptr;  // server mode
     std::vector<QWidget*> hideInServer_, hideInSchedule_, hideInNormal_;
 };
 

@@ -71,6 +71,8 @@ DisplaySettings LoadSettings(const ProfileStore& s) {
     d.SplitSelect = s.GetString(D, "SplitSelect", "1111111111");
     d.AnimateSelect = s.GetString(D, "AnimateSelect", "1111111111");
     d.PortNumber = s.GetInt(D, "PortNumber", kDefaultPort);
+    d.ListenAddress = s.GetString(D, "ListenAddress", "");
+    d.AllowFrom = s.GetString(D, "AllowFrom", "");
     d.commentList = BuildSelectedItems(d.CommentSelect);
     d.splitList = BuildSelectedItems(d.SplitSelect);
     d.animateList = BuildSelectedItems(d.AnimateSelect);

@@ -56,6 +56,10 @@ struct DisplaySettings {
     int32_t Split = 1;
     int32_t Animate = 1;
     int32_t PortNumber = kDefaultPort;
+    // Server mode: the address listened on (empty: all) and who may connect
+    // (a comma-separated list of addresses and networks; empty: everyone).
+    std::string ListenAddress;
+    std::string AllowFrom;
 
     std::string CommentSelect = "1111111111";
     std::string SplitSelect = "1111111111";

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "allow_list.h"
+
 namespace glint {
 namespace {
 
@@ -138,6 +140,8 @@ SettingsForm MakeSettingsForm(const DisplaySettings& s, const RunFlags& flags) {
     f.scheduleMode = flags.scheduleMode;
     f.serverMode = flags.serverMode;
     f.PortNumber = s.PortNumber;
+    f.ListenAddress = s.ListenAddress;
+    f.AllowFrom = s.AllowFrom;
     f.Start = s.Start;
     f.Jikoku = s.Jikoku;
     f.Clock = s.Clock;
@@ -178,12 +182,24 @@ std::string ScheduleCaption(const LocalTime& now) {
     return std::string("時刻　") + numbers[0] + "時" + numbers[1] + "分" + numbers[2] + "秒";
 }
 
+std::string ListenAddressMessage(std::string_view text) {
+    if (text.empty() || ParseNetAddress(text)) return {};
+    return "IPv4 または IPv6 のアドレスを入力してください (空欄はすべてのアドレス)。";
+}
+
+std::string AllowFromMessage(std::string_view text) {
+    const AllowListParse parsed = ParseAllowList(text);
+    if (parsed.list) return {};
+    return "「" + parsed.badEntry +
+           "」はアドレスでもネットワーク (192.168.1.0/24 など) でもありません。";
+}
+
 void ClearSchedule(std::array<ScheduleRow, kScheduleRows + 1>& schedule) {
     for (int i = 1; i <= kScheduleRows; ++i) schedule[i] = ScheduleRow{};
 }
 
 void ApplySettings(Board& b, const SettingsForm& f,
-                   const std::function<bool(int port)>& replaceListener) {
+                   const ReplaceListenerFn& replaceListener) {
     DisplaySettings& s = b.settings;
     ProfileStore& store = b.store;
     // One write of the settings file for the whole step.
@@ -204,9 +220,17 @@ void ApplySettings(Board& b, const SettingsForm& f,
     StoreInt(store, "splitspeed", s.splitspeed, f.splitspeed);
     StoreInt(store, "animatespeed", s.animatespeed, f.animatespeed);
     StoreInt(store, "Start", s.Start, f.Start);
-    // A port that cannot be opened is not kept: the board goes on where it listens.
-    if (f.PortNumber != s.PortNumber && (!replaceListener || replaceListener(f.PortNumber)))
+    const bool opened = (f.PortNumber == s.PortNumber && f.ListenAddress == s.ListenAddress &&
+                         f.AllowFrom == s.AllowFrom) ||
+                        !replaceListener ||
+                        replaceListener({f.PortNumber, f.ListenAddress, f.AllowFrom});
+    StoreText(store, "AllowFrom", s.AllowFrom, f.AllowFrom);
+    // A port or address that cannot be opened is not kept: the board goes on
+    // where it listens.
+    if (opened) {
+        StoreText(store, "ListenAddress", s.ListenAddress, f.ListenAddress);
         StoreInt(store, "PortNumber", s.PortNumber, f.PortNumber);
+    }
     StoreInt(store, "Jikoku", s.Jikoku, f.Jikoku);
     if (StoreInt(store, "Clock", s.Clock, f.Clock)) {
         BlankColumns(b.display, 0);

@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "board.h"
 #include "clock.h"
@@ -75,6 +76,7 @@ struct SettingsForm {
     int commentFile = 1, headlineFile = 1, splitFile = 1, animationFile = 1;
     int Clock = 0, Comment = 1, Split = 1, Animate = 1;
     int PortNumber = 0;
+    std::string ListenAddress, AllowFrom;  // server mode
     int commentspeed = 50, splitspeed = 50, animatespeed = 50;
     std::array<int, kColourFieldCount> colours{};
     LogFont font16, font32;
@@ -107,11 +109,26 @@ void ClearSchedule(std::array<ScheduleRow, kScheduleRows + 1>& schedule);
 // The apply step after OK. Fonts are stored always; every other value is
 // written (to "Data") and stored only when it differs, in the fixed order:
 // colours (applied to the strips at once when their kind is on show),
-// speeds, Start, PortNumber (replaceListener(port) first: when it returns
-// false the old port stays, stored and in use), Jikoku, Clock (then
+// speeds, Start, AllowFrom, ListenAddress and PortNumber (when any of the
+// three changed, replaceListener first: when it returns false the old port
+// and address stay, stored and in use), Jikoku, Clock (then
 // the panel is blanked), Comment/Split/Animate, the selection strings (their
 // lists rebuilt), the schedule rows. All writes reach the store as one batch.
-void ApplySettings(Board& board, const SettingsForm& form,
-                   const std::function<bool(int port)>& replaceListener);
+// What a listener is opened with.
+struct ListenerSettings {
+    int port = 0;
+    std::string listenAddress;  // empty: all addresses
+    std::string allowFrom;      // empty: everyone
+};
+// False when the new listener could not be opened: the old one goes on, and
+// its port and address stay stored.
+using ReplaceListenerFn = std::function<bool(const ListenerSettings&)>;
+
+void ApplySettings(Board& board, const SettingsForm& form, const ReplaceListenerFn& replaceListener);
+
+// The checks of the two address fields: empty when the text is good, else the
+// message to show (the list's names its first bad entry).
+std::string ListenAddressMessage(std::string_view text);
+std::string AllowFromMessage(std::string_view text);
 
 }  // namespace glint

@@ -65,12 +65,43 @@ CListenSocket* BoardServer::NewListener(int port, const QHostAddress& address) {
     return listener;
 }
 
+bool BoardServer::Listen(const ListenerSettings& settings) {
+    error_.clear();
+    const AllowListParse allow = ParseAllowList(settings.allowFrom);
+    if (!allow.list) {
+        error_ = QStringLiteral("AllowFrom: ") + QString::fromStdString(AllowFromMessage(settings.allowFrom));
+        return false;
+    }
+    QHostAddress address(QHostAddress::Any);
+    if (!settings.listenAddress.empty()) {
+        const auto parsed = ParseNetAddress(settings.listenAddress);
+        if (!parsed) {
+            error_ = QStringLiteral("ListenAddress: ") +
+                     QString::fromStdString(ListenAddressMessage(settings.listenAddress));
+            return false;
+        }
+        address = QHostAddress(QString::fromStdString(settings.listenAddress));
+    }
+    SetAllowList(*allow.list);
+    if (listener_ && settings.port == port_ && address == address_) return true;
+    if (!listener_ || settings.port != port_) return Restart(settings.port, address);
+    // The same port on another address: the old listener must let it go first,
+    // and comes back when the new one cannot listen.
+    const QHostAddress oldAddress = address_;
+    if (Start(settings.port, address)) return true;
+    const QString failed = error_;
+    Start(settings.port, oldAddress);
+    error_ = failed + QStringLiteral(" 以前のポート %1 で待ち受けを続けます。").arg(port_);
+    return false;
+}
+
 bool BoardServer::Start(int port, const QHostAddress& address) {
     error_.clear();
     // Gone first, so its port is free again for the new listener.
     DropListener();
     listener_ = NewListener(port, address);
     port_ = listener_ ? listener_->Port() : port;  // port 0 picks one
+    address_ = address;
     if (!listener_) {
         error_ = QStringLiteral("ポート %1 で待ち受けできません。").arg(port);
         return false;
@@ -92,6 +123,7 @@ bool BoardServer::Restart(int port, const QHostAddress& address) {
     DropListener();
     listener_ = next;
     port_ = listener_->Port();
+    address_ = address;
     return true;
 }
 

@@ -14,6 +14,7 @@
 #include "allow_list.h"
 #include "command_worker.h"
 #include "listen_socket.h"
+#include "settings_rules.h"
 
 namespace glint {
 
@@ -32,6 +33,11 @@ public:
     // first; only when it listens does the old one go. When it cannot, the
     // old one keeps serving, and ErrorText says both.
     bool Restart(int port, const QHostAddress& address = QHostAddress(QHostAddress::Any));
+    // The listener as the settings (or the command line) give it: the allowed
+    // list applies at once; a new port or address opens a new listener (as
+    // Restart). A bad address or list is refused (ErrorText names it) and
+    // nothing changes.
+    bool Listen(const ListenerSettings& settings);
     int Port() const { return port_; }
     bool Listening() const { return listener_ != nullptr; }
     QString ErrorText() const { return error_; }
@@ -61,6 +67,7 @@ private:
     CommandWorker worker_;
     std::map<quint64, QString> peers_;  // open connections, for their close line
     int port_ = 0;
+    QHostAddress address_{QHostAddress::Any};
     QString error_;
 };
 

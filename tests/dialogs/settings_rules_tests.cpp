@@ -105,8 +105,8 @@ struct ApplyFixture {
 
     SettingsForm Form() const { return MakeSettingsForm(board.settings, board.flags); }
     void Apply(const SettingsForm& form) {
-        ApplySettings(board, form, [this](int port) {
-            ports.push_back(port);
+        ApplySettings(board, form, [this](const ListenerSettings& listener) {
+            ports.push_back(listener.port);
             return listenerOpens;
         });
     }
