@@ -110,6 +110,16 @@ TEST(SettingsDialogTest, ABadNumberBlocksOkWithItsMessageAndTakesTheFocus) {
         {{{1011, "65536"}}, 1011, "0 から 65535 までの整数を入力してください。", true},
         // File numbers are checked before the speeds.
         {{{1008, "5"}, {1045, "11"}}, 1045, "1 から 10 までの整数を入力してください。"},
+        // The server's two address fields, after the numbers; the list names its bad entry.
+        {{{1078, "shop-pc"}},
+         1078,
+         "IPv4 または IPv6 のアドレスを入力してください (空欄はすべてのアドレス)。",
+         true},
+        {{{1079, "10.0.0.1, 10.0.0.0/33"}},
+         1079,
+         "「10.0.0.0/33」はアドレスでもネットワーク (192.168.1.0/24 など) でもありません。",
+         true},
+        {{{1011, "65536"}, {1079, "x"}}, 1011, "0 から 65535 までの整数を入力してください。", true},
     };
     for (const Case& c : cases) {
         SettingsFixture f;
@@ -204,17 +214,19 @@ TEST(SettingsDialogTest, EachModeHidesItsControls) {
     std::vector<int> serverHidden = {1059, 1000, 1001};
     serverHidden.insert(serverHidden.end(), numbersAndEdits.begin(), numbersAndEdits.end());
     serverHidden.insert(serverHidden.end(), showAndSelect.begin(), showAndSelect.end());
-    std::vector<int> scheduleHidden = {1000, 1011, 1077};
+    const std::vector<int> serverOnly = {1078, 1079, 1080, 1081};  // listen address, allowed
+    std::vector<int> scheduleHidden = {1000, 1011, 1077, 1078, 1079, 1080, 1081};
     scheduleHidden.insert(scheduleHidden.end(), showAndSelect.begin(), showAndSelect.end());
     const Mode modes[] = {
         {"server", false, true, serverHidden},
         {"schedule", true, false, scheduleHidden},
-        {"normal", false, false, {1059, 1011, 1077}},
+        {"normal", false, false, {1059, 1011, 1077, 1078, 1079, 1080, 1081}},
     };
     const std::vector<int> all = [&] {
         std::vector<int> ids = always;
         ids.insert(ids.end(), serverHidden.begin(), serverHidden.end());
         ids.insert(ids.end(), {1011, 1077});
+        ids.insert(ids.end(), serverOnly.begin(), serverOnly.end());
         return ids;
     }();
     for (const Mode& m : modes) {
@@ -376,6 +388,19 @@ TEST(OpenSettingsTest, OkAfterOneColourStoresItAndShowsItAtOnce) {
     EXPECT_EQ(last.section + "/" + last.name + "=" + last.value, "Data/commentcolor_e=6");
     EXPECT_EQ(f.board.settings.commentcolor_e, 6);
     EXPECT_EQ(f.board.colours.strips[DotStripMain].lit, LedRgb(6));
+}
+
+TEST(OpenSettingsTest, ServerAddressFieldsAreStoredTrimmed) {
+    SettingsFixture f;
+    f.board.flags.serverMode = true;
+    f.Open([](SettingsDialog& d) {
+        Control<QLineEdit>(d, 1078)->setText(" 127.0.0.2 ");
+        Control<QLineEdit>(d, 1079)->setText(" 10.0.0.0/8, ::1 ");
+        d.accept();
+    });
+    EXPECT_EQ(f.store.GetString(kSectionData, "ListenAddress", "-"), "127.0.0.2");
+    EXPECT_EQ(f.store.GetString(kSectionData, "AllowFrom", "-"), "10.0.0.0/8, ::1");
+    EXPECT_EQ(f.board.settings.AllowFrom, "10.0.0.0/8, ::1");
 }
 
 TEST(OpenSettingsTest, NothingOpensOrIsStoredWhileClosing) {
