@@ -77,6 +77,9 @@ TEST(BoardOptions, BadCommandLinesSayWhatIsWrong) {
         {{"--window", "960x540x2"}, "--window"},
         {{"--window", "99999x10"}, "--window"},
         {{"--flaschen", ":1337"}, "--flaschen"},
+        {{"--listen", "shop-pc"}, "--listen"},
+        {{"--listen", "10.0.0.1/8"}, "--listen"},
+        {{"--allow", "10.0.0.0/8,10.0.0.0/40"}, "10.0.0.0/40"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args.join(' ').toStdString());
@@ -87,10 +90,22 @@ TEST(BoardOptions, BadCommandLinesSayWhatIsWrong) {
     }
 }
 
+TEST(BoardOptions, ListenAddressAndAllowedListAreTakenForOneRun) {
+    const ParsedBoardOptions parsed = ParseBoardOptions(
+        {"Glint_board", "--listen", " ::1 ", "--allow", "127.0.0.1, ::1/128"});
+    ASSERT_EQ(parsed.outcome, ParsedBoardOptions::Outcome::Run) << parsed.error.toStdString();
+    EXPECT_EQ(parsed.options.listenAddress, "::1");
+    EXPECT_EQ(parsed.options.allowFrom, "127.0.0.1, ::1/128");
+    const ParsedBoardOptions none = ParseBoardOptions({"Glint_board"});
+    EXPECT_FALSE(none.options.listenAddress);
+    EXPECT_FALSE(none.options.allowFrom);
+}
+
 TEST(BoardOptions, HelpListsEveryOption) {
     const QString help = BoardOptionsHelp();
     for (const char* option :
-         {"--help", "--fit", "--screen", "--window", "--demo", "--ddp", "--flaschen"})
+         {"--help", "--fit", "--screen", "--window", "--demo", "--ddp", "--flaschen", "--listen",
+          "--allow"})
         EXPECT_TRUE(help.contains(QLatin1String(option))) << option;
 }
 

@@ -101,12 +101,14 @@ struct ApplyFixture {
     FreeTypeGlyphSourceFactory factory;  // outlives the board's fonts
     Board board{host, clock, batchStore};
     std::vector<int> ports;
+    std::vector<ListenerSettings> listeners;
     bool listenerOpens = true;  // what the new listener reports
 
     SettingsForm Form() const { return MakeSettingsForm(board.settings, board.flags); }
     void Apply(const SettingsForm& form) {
         ApplySettings(board, form, [this](const ListenerSettings& listener) {
             ports.push_back(listener.port);
+            listeners.push_back(listener);
             return listenerOpens;
         });
     }
@@ -196,6 +198,27 @@ TEST(SettingsApply, APortThatCannotBeOpenedKeepsTheOldOneWhileTheRestApplies) {
     EXPECT_EQ(names, (std::vector<std::string>{"Data/commentspeed", "Data/Jikoku"}));
     EXPECT_EQ(f.board.settings.commentspeed, 20);
     EXPECT_EQ(f.board.settings.Jikoku, 1);
+}
+
+TEST(SettingsApply, AnAddressThatCannotBeOpenedStaysOldWhileTheAllowedListIsStored) {
+    for (const bool opens : {true, false}) {
+        ApplyFixture f;
+        f.listenerOpens = opens;
+        SettingsForm form = f.Form();
+        form.ListenAddress = "127.0.0.2";
+        form.AllowFrom = "127.0.0.1/32";
+        f.Apply(form);
+        ASSERT_EQ(f.listeners.size(), 1u) << opens;
+        EXPECT_EQ(f.listeners[0].listenAddress, "127.0.0.2");
+        EXPECT_EQ(f.listeners[0].allowFrom, "127.0.0.1/32");
+        EXPECT_EQ(f.listeners[0].port, f.board.settings.PortNumber);
+        EXPECT_EQ(f.board.settings.AllowFrom, "127.0.0.1/32");
+        EXPECT_EQ(f.batchStore.GetString(kSectionData, "AllowFrom", "-"), "127.0.0.1/32");
+        EXPECT_EQ(f.board.settings.ListenAddress, opens ? "127.0.0.2" : "") << opens;
+        EXPECT_EQ(f.batchStore.GetString(kSectionData, "ListenAddress", "-"),
+                  opens ? "127.0.0.2" : "-")
+            << opens;
+    }
 }
 
 TEST(SettingsApply, AChangedColourShowsAtOnceOnlyWhileItsKindIsOnShow) {
