@@ -27,6 +27,18 @@ endforeach()
 install(FILES ${_pkg}/glint.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages)
 include(${CMAKE_CURRENT_LIST_DIR}/GlintManPages.cmake)
 
+# The user service names the board by its installed path, known only when
+# installing (cmake --install --prefix may differ from the configured prefix).
+# share/systemd/user is read by the user's systemd both under /usr/local and
+# under ~/.local.
+install(CODE "
+  file(READ \"${_pkg}/glint-board.service.in\" _unit)
+  string(REPLACE \"@GLINT_BINDIR@\" \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}\" _unit \"\${_unit}\")
+  file(WRITE \"${PROJECT_BINARY_DIR}/packaging/glint-board.service\" \"\${_unit}\")
+")
+install(FILES ${PROJECT_BINARY_DIR}/packaging/glint-board.service
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/systemd/user)
+
 # The fixed sizes are rendered from the SVGs at build time, so they never
 # drift from the drawings.
 find_program(GLINT_RSVG_CONVERT rsvg-convert)

@@ -13,6 +13,7 @@
 #include "remote_host.h"
 #include "remote_texts.h"
 #include "remote_ui.h"
+#include "text_encoding.h"
 #include "wait_state.h"
 
 namespace glint {
@@ -98,7 +99,13 @@ void CPage_comment::OpenClicked() {
         Host().Message(this, Ui(remote_text::kOpen), Ui(remote_text::kFileTooLarge));
         return;
     }
-    const QString text = Cp932ToEditText(std::string_view(bytes.constData(), size_t(bytes.size())));
+    // UTF-8 or cp932, read as the signboard reads its files.
+    const DecodedText decoded =
+        DecodeTextFile(std::string_view(bytes.constData(), size_t(bytes.size())));
+    if (!decoded.unmappable.empty())
+        Host().Message(this, Ui(remote_text::kErrorCaption),
+                       path + QString::fromStdString(UnmappableMessage(decoded)));
+    const QString text = Cp932ToEditText(decoded.cp932);
     (SplitMode() ? lower_ : comment_)->setPlainText(text);
 }
 

@@ -16,4 +16,9 @@ bool SetUpBoardApplication(QApplication& app) {
     return japanese;
 }
 
+bool PlatformShowsNoWindows() {
+    const QString platform = QGuiApplication::platformName();
+    return platform == QStringLiteral("offscreen") || platform == QStringLiteral("minimal");
+}
+
 }  // namespace glint

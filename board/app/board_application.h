@@ -11,4 +11,8 @@ namespace glint {
 // were loaded (they are left out quietly where the files are not installed).
 bool SetUpBoardApplication(QApplication& app);
 
+// True on a platform that shows no windows (offscreen, minimal): nothing may
+// wait there on a dialog nobody can answer.
+bool PlatformShowsNoWindows();
+
 }  // namespace glint

@@ -5,6 +5,7 @@
 #include <QRegularExpression>
 
 #include "allow_list.h"
+#include "mode_select_dlg.h"
 
 namespace glint {
 namespace {
@@ -25,18 +26,36 @@ struct Options {
             "画面 N を覆います（0 が主画面。設定ファイルの Display/Screen）。"
             "ない画面は主画面になります。"),
         "N"};
-    QCommandLineOption window{"window",
-                              Say("Run in a normal resizable window of W x H pixels whose panel "
-                                  "scales with it, e.g. --window 960x540.",
-                                  "幅 W、高さ H ピクセルの大きさを変えられる普通のウィンドウで動き、"
-                                  "パネルはウィンドウに合わせます。例: --window 960x540"),
-                              "WxH"};
+    QCommandLineOption window{
+        "window",
+        Say("Run in a normal resizable window of W x H pixels whose panel "
+            "scales with it, e.g. --window 960x540.",
+            "幅 W、高さ H ピクセルの大きさを変えられる普通のウィンドウで動き、"
+            "パネルはウィンドウに合わせます。例: --window 960x540"),
+        "WxH"};
     QCommandLineOption demo{"demo",
                             Say("Run on the demo: a copy of the demo folder in the user's data "
                                 "folder, with its own settings (the user's settings stay "
                                 "untouched).",
                                 "デモで動きます。デモフォルダーをユーザーのデータフォルダーに"
                                 "写し、専用の設定を使います（ユーザーの設定は変わりません）。")};
+    QCommandLineOption folder{
+        "folder",
+        Say("Show the comments, split texts and animations in DIR (the stored Data/Folder, else "
+            "the current folder).",
+            "DIR のコメント・分割表示・アニメーションを表示します（なければ設定の Data/Folder、"
+            "それもなければ現在のフォルダー）。"),
+        "DIR"};
+    QCommandLineOption mode{"mode",
+                            Say("Start in this run mode without asking: normal, schedule or "
+                                "server (nothing is stored).",
+                                "このモードで尋ねずに起動します: normal、schedule、server"
+                                "（保存はしません）。"),
+                            "MODE"};
+    QCommandLineOption port{"port",
+                            Say("Listen on port N in server mode (this run only).",
+                                "サーバーモードでポート N で待ち受けます（この実行だけ）。"),
+                            "N"};
     QCommandLineOption ddp{"ddp",
                            Say("Mirror the panel to a DDP receiver (WLED, FPP) for this run.",
                                "この実行の間、パネルを DDP 受信機（WLED、FPP）にも映します。"),
@@ -62,15 +81,15 @@ struct Options {
         "LIST"};
 
     void AddTo(ProgramCommandLine& line) const {
-        line.AddOptions({fit, screen, window, demo, ddp, flaschen, listen, allow});
+        line.AddOptions({fit, screen, window, demo, folder, mode, port, ddp, flaschen, listen, allow});
     }
 };
 
 // The board's command line with every option in place.
 struct BoardCommandLine {
     Options o;
-    ProgramCommandLine line{QStringLiteral("Glint_board"), {},
-                            Say("The LED signboard.", "LED 電光掲示板です。")};
+    ProgramCommandLine line{
+        QStringLiteral("Glint_board"), {}, Say("The LED signboard.", "LED 電光掲示板です。")};
     BoardCommandLine() { o.AddTo(line); }
 };
 
@@ -143,6 +162,24 @@ ParsedBoardOptions ParseBoardOptions(const QStringList& arguments) {
                             "--allow: アドレスでもネットワークでもありません: %1")
                             .arg(QString::fromStdString(parsed.badEntry)));
         b.allowFrom = text;
+    }
+    if (parser.isSet(o.folder)) b.folder = parser.value(o.folder);
+    if (parser.isSet(o.mode)) {
+        static_assert(kModeNormal == 0 && kModeSchedule == 1 && kModeServer == 2);
+        const QStringList modes{"normal", "schedule", "server"};
+        b.mode = int(modes.indexOf(parser.value(o.mode)));
+        if (*b.mode < 0)
+            return fail(Say("--mode: not normal, schedule or server: %1",
+                            "--mode: normal、schedule、server のどれでもありません: %1")
+                            .arg(parser.value(o.mode)));
+    }
+    if (parser.isSet(o.port)) {
+        bool ok = false;
+        b.port = parser.value(o.port).toInt(&ok);
+        if (!ok || *b.port < 0 || *b.port > 65535)
+            return fail(Say("--port: not a port 0..65535: %1",
+                            "--port: 0〜65535 のポート番号ではありません: %1")
+                            .arg(parser.value(o.port)));
     }
     if (QString error; !ParseLedOutputOptions(arguments, b.ledTargets, error)) return fail(error);
     return out;

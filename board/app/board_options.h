@@ -19,11 +19,14 @@ namespace glint {
 inline constexpr int kBadOptionsExit = kBadCommandLineExit;
 
 struct BoardOptions {
-    bool fit = false;             // --fit
-    std::optional<int> screen;    // --screen N
-    std::optional<QSize> window;  // --window WxH
-    bool demo = false;            // --demo
-    LedOutputTargets ledTargets;  // --ddp, --flaschen
+    bool fit = false;               // --fit
+    std::optional<int> screen;      // --screen N
+    std::optional<QSize> window;    // --window WxH
+    bool demo = false;              // --demo
+    std::optional<QString> folder;  // --folder DIR: the content folder
+    std::optional<int> mode;        // --mode: kModeNormal, kModeSchedule or kModeServer
+    std::optional<int> port;        // --port N: server mode's port
+    LedOutputTargets ledTargets;    // --ddp, --flaschen
     std::optional<std::string> listenAddress;  // --listen ADDR (checked)
     std::optional<std::string> allowFrom;      // --allow LIST (checked)
 };

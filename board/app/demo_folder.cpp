@@ -65,6 +65,12 @@ QString DemoSettingsFile(const QString& demoFolder) {
     return demoFolder + QStringLiteral("/settings/Kestrel/Glint_board.conf");
 }
 
+bool IsUserDemoFolder(const QString& folder) {
+    const QString demo = QFileInfo(UserDemoFolder()).canonicalFilePath();
+    return !demo.isEmpty() && QFileInfo(folder).canonicalFilePath() == demo &&
+           QFileInfo::exists(DemoSettingsFile(demo));
+}
+
 bool CopyDemoOnce(const QString& from, const QString& to, QString& error) {
     if (const QFileInfo existing(to); existing.exists()) {
         if (existing.isDir()) return true;
@@ -99,16 +105,6 @@ bool CopyDemoOnce(const QString& from, const QString& to, QString& error) {
     }
     staging.setAutoRemove(false);
     return true;
-}
-
-QString EnterDemoFolder(const QString& exeDir, QString& error) {
-    const QString folder = UserDemoFolder();
-    if (!CopyDemoOnce(ShippedDemoFolder(exeDir), folder, error)) return {};
-    if (!QDir::setCurrent(folder)) {
-        error = QStringLiteral("cannot enter %1").arg(folder);
-        return {};
-    }
-    return DemoSettingsFile(folder);
 }
 
 }  // namespace glint

@@ -1,7 +1,7 @@
 // Glint_board --demo: the demo folder (sample texts, animations and their own
 // settings file) copied once into the user's data folder,
-// $XDG_DATA_HOME/Kestrel/Glint_board/demo, and run there. The copy is the
-// user's from then on: later runs use it as it stands, edits and all.
+// $XDG_DATA_HOME/Kestrel/Glint_board/demo, and run there (board_start.h). The
+// copy is the user's from then on: later runs use it as it stands, edits and all.
 #pragma once
 
 #include <QString>
@@ -20,14 +20,12 @@ QString ShippedDemoFolder(const QString& exeDir);
 // The demo's own settings file inside a demo folder.
 QString DemoSettingsFile(const QString& demoFolder);
 
+// True when folder is the user's demo copy (it then runs on its own settings).
+bool IsUserDemoFolder(const QString& folder);
+
 // Copies `from` (recursively) to `to` unless `to` exists already. The copy is
 // made beside the target and renamed into place, so a run that stops half way
 // leaves no half demo behind. False with a one-line reason on failure.
 bool CopyDemoOnce(const QString& from, const QString& to, QString& error);
-
-// What --demo does before the window opens: the shipped demo copied once
-// into UserDemoFolder(), which becomes the current folder. Its settings file,
-// or empty with a one-line reason.
-QString EnterDemoFolder(const QString& exeDir, QString& error);
 
 }  // namespace glint

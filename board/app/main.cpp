@@ -5,11 +5,10 @@
 
 #include "board_application.h"
 #include "board_options.h"
+#include "board_start.h"
 #include "clock.h"
-#include "demo_folder.h"
 #include "freetype_glyph_source.h"
 #include "led_output_sender.h"
-#include "qsettings_profile_store.h"
 #include "screen_settings.h"
 #include "signboard_dlg.h"
 
@@ -24,19 +23,14 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     glint::SetUpBoardApplication(app);
 
-    std::unique_ptr<glint::QSettingsProfileStore> store;
-    if (options.demo) {
-        // The demo runs in its own folder on its own settings file.
-        QString error;
-        const QString settings = glint::EnterDemoFolder(QApplication::applicationDirPath(), error);
-        if (settings.isEmpty()) {
-            std::fprintf(stderr, "Glint_board: --demo: %s\n", qPrintable(error));
-            return 1;
-        }
-        store = std::make_unique<glint::QSettingsProfileStore>(glint::SettingsFilePath{settings});
-    } else {
-        store = std::make_unique<glint::QSettingsProfileStore>(QStringLiteral("Glint_board"));
+    const bool noWindows = glint::PlatformShowsNoWindows();
+    glint::BoardStart start =
+        glint::StartBoard(options, QApplication::applicationDirPath(), noWindows);
+    if (start.exitCode != 0) {
+        std::fprintf(stderr, "Glint_board: %s\n", qPrintable(start.error));
+        return start.exitCode;
     }
+    glint::ProfileStore* store = &start.Settings();
 
     const glint::WindowPlacement placement =
         glint::ResolvePlacement(glint::LoadScreenSettings(*store), options);
@@ -48,7 +42,11 @@ int main(int argc, char* argv[]) {
                                  .screen = placement.screen,
                                  .window = placement.window,
                                  .listenAddress = options.listenAddress,
-                                 .allowFrom = options.allowFrom});
+                                 .allowFrom = options.allowFrom,
+                                 .mode = options.mode,
+                                 .port = options.port,
+                                 .noWindows = noWindows,
+                                 .folderStore = start.user.get()});
     QObject::connect(&dialog, &glint::CSignboardDlg::finished, &app, &QApplication::quit,
                      Qt::QueuedConnection);
     glint::LedOutputSender ledOutput(glint::LoadOutputSettings(*store), options.ledTargets);

@@ -3,6 +3,7 @@
 #include <QFontDialog>
 #include <QMessageBox>
 
+#include "log_line.h"
 #include "qt_log_font.h"
 
 namespace glint {
@@ -19,7 +20,8 @@ QtBoardHost::QtBoardHost(QWidget* window, std::function<void(bool)> repaint,
 void QtBoardHost::RequestRepaint(bool erase) { repaint_(erase); }
 
 void QtBoardHost::ShowWarning(const std::string& text, const std::string& caption) {
-    if (closing_()) return;
+    LogLine(kBoardLogName, text);
+    if (closing_() || noWindows_) return;
     QMessageBox box(QMessageBox::Warning, QString::fromStdString(caption),
                     QString::fromStdString(text), QMessageBox::Ok, window_);
     box.setCursor(Qt::ArrowCursor);
@@ -27,7 +29,7 @@ void QtBoardHost::ShowWarning(const std::string& text, const std::string& captio
 }
 
 bool QtBoardHost::ChooseFont(LogFont& font) {
-    if (closing_()) return false;
+    if (closing_() || noWindows_) return false;
     QFontDialog dialog(QFontFromLogFont(font), window_);
     dialog.setCursor(Qt::ArrowCursor);
     if (dialog.exec() != QDialog::Accepted) return false;
@@ -36,7 +38,7 @@ bool QtBoardHost::ChooseFont(LogFont& font) {
 }
 
 void QtBoardHost::OpenSettings() {
-    if (closing_()) return;
+    if (closing_() || noWindows_) return;
     if (settingsDialog_) settingsDialog_();
 }
 

@@ -1,6 +1,8 @@
 // The signboard's BoardHost on Qt: modal message boxes and font dialog over
 // the main window, the cursor display count, and timers 1 and 2. While the
 // window is closing, dialogs are not opened and the call returns "cancelled".
+// Every warning is also a line on standard error; where no window can be
+// shown (SetNoWindows), that line is all there is and no call ever waits.
 #pragma once
 
 #include <QObject>
@@ -12,7 +14,8 @@
 
 namespace glint {
 
-inline constexpr int kTimerPeriodMs = 1000;  // timers 1 (schedule) and 2 (clock)
+inline constexpr int kTimerPeriodMs = 1000;             // timers 1 (schedule) and 2 (clock)
+inline constexpr char kBoardLogName[] = "Glint_board";  // the program in log lines
 
 class QtBoardHost : public QObject, public BoardHost {
     Q_OBJECT
@@ -27,6 +30,9 @@ public:
     // Runs what the window set with SetSettingsDialog (the settings dialog).
     void OpenSettings() override;
     void SetSettingsDialog(std::function<void()> open) { settingsDialog_ = std::move(open); }
+    // No window can be shown: warnings are only logged, dialogs answer "cancelled".
+    void SetNoWindows(bool none) { noWindows_ = none; }
+    bool NoWindows() const { return noWindows_; }
     void ShowCursor(bool show) override;
     void StartScheduleTimer() override;
     void StopScheduleTimer() override;
@@ -50,6 +56,7 @@ private:
     QTimer scheduleTimer_;
     QTimer clockTimer_;
     int cursorCount_ = 0;
+    bool noWindows_ = false;
 };
 
 }  // namespace glint

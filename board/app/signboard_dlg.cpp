@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QMessageBox>
@@ -12,16 +13,22 @@
 
 #include "clock_display.h"
 #include "comment_display.h"
+#include "content_folder.h"
 #include "dialog_units.h"
-#include "log_line.h"
 #include "display_settings.h"
+#include "log_line.h"
 #include "mode_select_dlg.h"
 #include "open_settings.h"
+#include "text_file.h"
 
 namespace glint {
 namespace {
 
 constexpr int kFirstFrameWaitMs = 500;
+
+const char* ModeName(int mode) {
+    return mode == kModeNormal ? "normal" : mode == kModeSchedule ? "schedule" : "server";
+}
 
 }  // namespace
 
@@ -40,6 +47,8 @@ CSignboardDlg::CSignboardDlg(ProfileStore& store, Clock& clock, Options options,
     // Every pixel is painted from the framebuffer; Qt need not clear anything.
     setAttribute(Qt::WA_OpaquePaintEvent);
     board_.systemWindowColour = QApplication::palette().color(QPalette::Base).rgb() & 0xFFFFFF;
+    host_.SetNoWindows(options_.noWindows);
+    if (options_.port) board_.settings.PortNumber = *options_.port;
     connect(&host_, &QtBoardHost::ScheduleTimerFired, this, &CSignboardDlg::OnScheduleTimer);
     connect(&host_, &QtBoardHost::ClockTimerFired, this, &CSignboardDlg::OnClockTimer);
     // The settings dialog; a new port replaces the listener at once (server
@@ -53,7 +62,9 @@ CSignboardDlg::CSignboardDlg(ProfileStore& store, Clock& clock, Options options,
             QMetaObject::invokeMethod(this, [this] { WarnServer(); }, Qt::QueuedConnection);
             return !wasListening;  // with nothing working before, the choice stands
         };
-        OpenSettingsDialog(this, board_, {.replaceListener = replaceListener});
+        OpenSettingsDialog(this, board_,
+                           {.replaceListener = replaceListener,
+                            .changeFolder = [this](const QString& f) { ChangeFolder(f); }});
     });
 }
 
@@ -117,13 +128,17 @@ void CSignboardDlg::Place() {
         show();
         return;
     }
-    // Cover the screen even where no window manager maximises the window.
+    // Full screen, above the desktop's panels (X11 and Wayland alike); the
+    // geometry covers the screen even where no window manager acts on it.
     if (target) setGeometry(target->geometry());
-    showMaximized();
+    showFullScreen();
 }
 
 int CSignboardDlg::ChooseRunMode() {
+    if (options_.mode) return *options_.mode;
     DisplaySettings& s = board_.settings;
+    // Nobody could answer the dialog: the stored mode, as if it were cancelled.
+    if (s.Start && options_.noWindows) return s.Schedule;
     if (s.Start) {
         CModeSelectDlg dialog(s.Schedule, true, this);
         if (dialog.exec() == QDialog::Accepted) {
@@ -147,6 +162,8 @@ void CSignboardDlg::StartRunMode(int mode) {
     f.scheduleMode = mode == kModeSchedule;
     f.serverMode = mode != kModeNormal && mode != kModeSchedule;
     runAsServer_ = f.serverMode;
+    LogLine(kBoardLogName, std::string("started in ") + ModeName(mode) + " mode, folder " +
+                               QDir::currentPath().toStdString());
 
     if (f.scheduleMode) {
         f.ScheduleActive = true;
@@ -197,10 +214,21 @@ void CSignboardDlg::StartServer() {
 }
 
 void CSignboardDlg::WarnServer() {
-    const std::string text = server_->ErrorText().toStdString();
-    // Also for an unattended board, where nobody reads the box.
-    LogLine("Glint_board", text);
-    host_.ShowWarning(text, kServerCaption);
+    // The host writes it to standard error too, for an unattended board.
+    host_.ShowWarning(server_->ErrorText().toStdString(), kServerCaption);
+}
+
+void CSignboardDlg::ChangeFolder(const QString& folder) {
+    if (!QDir::setCurrent(folder)) {
+        host_.ShowWarning((folder + QString::fromUtf8(kFileMissingSuffix)).toStdString(),
+                          kFileErrorCaption);
+        return;
+    }
+    LogLine(kBoardLogName, "folder " + QDir::currentPath().toStdString());
+    ProfileStore& store = options_.folderStore ? *options_.folderStore : board_.store;
+    StoreContentFolder(store, QDir::currentPath());
+    if (const auto error = store.LastWriteError())
+        host_.ShowWarning(SettingsSaveFailedText(*error), kSettingsSaveFailedCaption);
 }
 
 void CSignboardDlg::Repaint(bool erase) {

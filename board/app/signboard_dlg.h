@@ -50,6 +50,16 @@ struct SignboardOptions {
     // Server mode: --listen and --allow, in place of ListenAddress and AllowFrom.
     std::optional<std::string> listenAddress = std::nullopt;
     std::optional<std::string> allowFrom = std::nullopt;
+    // The run mode chosen on the command line: no mode dialog, nothing stored.
+    std::optional<int> mode = std::nullopt;
+    // Server mode's port for this run instead of PortNumber (not stored).
+    std::optional<int> port = std::nullopt;
+    // The platform shows no windows: no dialog is waited on, warnings go to
+    // standard error only.
+    bool noWindows = false;
+    // Where a content folder chosen in the settings is stored; null: the
+    // board's own store.
+    ProfileStore* folderStore = nullptr;
 };
 
 class CSignboardDlg : public QWidget {
@@ -115,6 +125,8 @@ private:
     void StartServer();
     // The server's last failure, in a box and on standard error.
     void WarnServer();
+    // A content folder chosen in the settings: used from the next file on, and stored.
+    void ChangeFolder(const QString& folder);
 
     Options options_;
     QtBoardHost host_;

@@ -1,5 +1,6 @@
 #include "dialog_controls.h"
 
+#include <QFileDialog>
 #include <QMessageBox>
 
 namespace glint {
@@ -66,6 +67,14 @@ void TemplateDialog::AddOkCancel(DuRect ok, DuRect cancel) {
     QPushButton* cancelButton = AddButton(2, QStringLiteral("ｷｬﾝｾﾙ"), cancel);
     connect(okButton, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+QString ChooseFolder(QWidget* parent, const QString& start) {
+    QFileDialog dialog(parent, QString::fromUtf8(kFolderChooserCaption), start);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+    return dialog.selectedFiles().constFirst();
 }
 
 void ShowWarningBox(QWidget* parent, const QString& text, const QString& caption) {

@@ -53,6 +53,12 @@ private:
     int containerX_ = 0, containerY_ = 0;
 };
 
+inline constexpr char kFolderChooserCaption[] = "フォルダーの選択";
+
+// A folder chosen in the folder dialog (caption kFolderChooserCaption),
+// starting at `start`; empty when cancelled.
+QString ChooseFolder(QWidget* parent, const QString& start);
+
 // Modal warning box with OK.
 void ShowWarningBox(QWidget* parent, const QString& text, const QString& caption);
 

@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace glint {
 
@@ -21,13 +22,15 @@ struct LaunchRequest {
 class Launcher {
 public:
     virtual ~Launcher() = default;
-    // Starts the program detached; nothing waits for it and its result is ignored.
-    virtual void Start(const LaunchRequest& request) = 0;
+    // Starts the program; nothing waits for it. failed() runs when it could
+    // not be started, or, for the desktop opener, when it ends reporting that
+    // nothing opened the file (it may run later, from the event loop).
+    virtual void Start(const LaunchRequest& request, std::function<void()> failed) = 0;
 };
 
 class DetachedLauncher : public Launcher {
 public:
-    void Start(const LaunchRequest& request) override;
+    void Start(const LaunchRequest& request, std::function<void()> failed) override;
 };
 
 // What the machine offers for editing.
@@ -44,9 +47,10 @@ inline constexpr char kDesktopOpener[] = "xdg-open";
 inline constexpr char kTerminal[] = "x-terminal-emulator";
 inline constexpr char kAnimationEditor[] = "reelcraft";
 
-// A text file: the desktop's opener; where none exists, $VISUAL or else
-// $EDITOR in a terminal. Nothing when neither is there.
-std::optional<LaunchRequest> TextEditorLaunch(const QString& file, const QString& folder,
+// Every way of opening a text file there is, in the order to try them: the
+// desktop's opener, then $VISUAL (else $EDITOR) in a terminal. Empty when
+// neither is there.
+std::vector<LaunchRequest> TextEditorLaunches(const QString& file, const QString& folder,
                                               const EditorLookup& lookup);
 // An animation: reelcraft beside Glint_board, else on the PATH.
 std::optional<LaunchRequest> AnimationEditorLaunch(const QString& file, const QString& folder,

@@ -18,6 +18,8 @@ struct OpenSettingsOptions {
     // allowed list changed (the window replaces its listener if it has one);
     // false keeps the old port and address.
     ReplaceListenerFn replaceListener = nullptr;
+    // Called after the apply step with a content folder chosen in the dialog.
+    std::function<void(const QString& folder)> changeFolder = nullptr;
     Launcher* launcher = nullptr;                       // null: detached processes
     std::optional<EditorLookup> lookup = std::nullopt;  // unset: this machine's
 };

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QPointer>
 
 #include "atomic_file.h"
 #include "colour_picker_dialog.h"
@@ -34,6 +35,7 @@ SettingsDialog::SettingsDialog(const SettingsForm& form, SettingsServices servic
     BuildAnimationColumn();
     BuildRightSide();
     BuildServerFields();
+    BuildFolderRow();
     ShowNumbers();
     HideForMode();
 }
@@ -233,6 +235,23 @@ bool SettingsDialog::TakeText(QLineEdit* edit, std::string (*check)(std::string_
     return false;
 }
 
+void SettingsDialog::BuildFolderRow() {
+    // Shown in every mode: the folder outlives the mode of this run.
+    const QString name = QStringLiteral("フォルダー");
+    folderEdit_ = AddEdit(kFolderEditId, name, {7, 266, 200, kEditH});
+    folderEdit_->setReadOnly(true);
+    folderEdit_->setText(QDir::toNativeSeparators(QDir::currentPath()));
+    QPushButton* choose =
+        AddButton(kFolderButtonId, QStringLiteral("フォルダー..."), {7, 282, 60, kButtonH});
+    connect(choose, &QPushButton::clicked, this, [this] {
+        const QString start = chosenFolder_.isEmpty() ? QDir::currentPath() : chosenFolder_;
+        const QString folder = ChooseFolder(this, start);
+        if (folder.isEmpty()) return;
+        chosenFolder_ = QDir(folder).absolutePath();
+        folderEdit_->setText(QDir::toNativeSeparators(chosenFolder_));
+    });
+}
+
 void SettingsDialog::HideForMode() {
     const auto& hidden = form_.serverMode     ? hideInServer_
                          : form_.scheduleMode ? hideInSchedule_
@@ -284,16 +303,33 @@ void SettingsDialog::LaunchEditor(const EditButton& button) {
     if (!number) return;
     const QString file = QString::fromStdString(button.fileName(*number));
     const QString folder = QDir::currentPath();
-    std::optional<LaunchRequest> request;
+    std::vector<LaunchRequest> requests;
     if (button.animation) {
-        request = AnimationEditorLaunch(file, folder, services_.lookup);
+        if (auto request = AnimationEditorLaunch(file, folder, services_.lookup))
+            requests.push_back(*request);
     } else {
         // The user asked to edit this number: give the editor a file to open.
         const QString path = QDir(folder).filePath(file);
         if (!QFileInfo::exists(path)) WriteFileAtomically(path.toStdString(), std::string_view{});
-        request = TextEditorLaunch(file, folder, services_.lookup);
+        requests = TextEditorLaunches(file, folder, services_.lookup);
     }
-    if (request) services_.launcher.Start(*request);
+    LaunchFirst(services_.launcher, std::move(requests), QDir(folder).filePath(file), this);
+}
+
+void LaunchFirst(Launcher& launcher, std::vector<LaunchRequest> requests, const QString& path,
+                 QWidget* parent) {
+    if (requests.empty()) {
+        // Said even when the dialog has closed meanwhile: the click must answer.
+        ShowWarningBox(parent, QDir::toNativeSeparators(path) + QString::fromUtf8(kNoEditorSuffix),
+                       QString::fromUtf8(kEditCaption));
+        return;
+    }
+    const LaunchRequest first = requests.front();
+    requests.erase(requests.begin());
+    QPointer<QWidget> guard(parent);
+    launcher.Start(first, [&launcher, requests, path, guard] {
+        LaunchFirst(launcher, requests, path, guard.data());
+    });
 }
 
 }  // namespace glint

@@ -1,7 +1,7 @@
 // "設定": colours, fonts, speeds, editor launch, selections, the clock and
-// time banner, the port, the start-up choice and the schedule, on a working
-// copy of the settings. OK checks every number first; nothing reaches the
-// board here (the caller applies Form() after OK).
+// time banner, the port, the start-up choice, the schedule and the content
+// folder (the current folder), on a working copy of the settings. OK checks every number first;
+// nothing reaches the board here (the caller applies Form() after OK).
 #pragma once
 
 #include <QCheckBox>
@@ -16,6 +16,13 @@
 namespace glint {
 
 inline constexpr int kScheduleButtonId = 1059;
+// The content folder's row (ours, beyond the template's controls).
+inline constexpr int kFolderEditId = 1090;
+inline constexpr int kFolderButtonId = 1091;
+
+// 編集 when nothing could open the file: the box names the file's full path.
+inline constexpr char kNoEditorSuffix[] = " を開くプログラムがありません。";
+inline constexpr char kEditCaption[] = "編集";
 
 struct SettingsServices {
     BoardHost& host;  // the font dialog
@@ -30,6 +37,9 @@ public:
     SettingsDialog(const SettingsForm& form, SettingsServices services, QWidget* parent = nullptr);
 
     const SettingsForm& Form() const { return form_; }
+    // The folder chosen with "フォルダー..."; empty when none was.
+    QString ChosenFolder() const { return chosenFolder_; }
+    QLineEdit* FolderEdit() const { return folderEdit_; }
 
     void accept() override;
 
@@ -48,6 +58,7 @@ private:
     void BuildServerFields();
     // A text field checked by check (message or empty); false after the message.
     bool TakeText(QLineEdit* edit, std::string (*check)(std::string_view), std::string& into);
+    void BuildFolderRow();
     void HideForMode();
     QPushButton* AddColourButton(int id, const QString& caption, int field, DuRect r);
     QPushButton* AddFontButton(int id, LogFont& font, DuRect r);
@@ -71,6 +82,13 @@ private:
     QCheckBox *clock_ = nullptr, *jikoku_ = nullptr, *start_ = nullptr;
     QLineEdit *listenAddress_ = nullptr, *allowFrom_ = nullptr;  // server mode
     std::vector<QWidget*> hideInServer_, hideInSchedule_, hideInNormal_;
+    QLineEdit* folderEdit_ = nullptr;
+    QString chosenFolder_;
 };
+
+// Starts the first of requests; when it fails, the next, and when none is
+// left, says so in a box naming path (over parent while it exists).
+void LaunchFirst(Launcher& launcher, std::vector<LaunchRequest> requests, const QString& path,
+                 QWidget* parent);
 
 }  // namespace glint

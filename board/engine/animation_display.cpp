@@ -7,7 +7,6 @@
 #include <cerrno>
 #include <vector>
 
-#include "cp932.h"
 #include "text_file.h"
 
 namespace glint {
@@ -24,8 +23,7 @@ struct Descriptor {
 
 bool Fail(Board& board, const std::string& name, FileError error) {
     board.display.TextLength = 0;
-    const char* suffix = error == FileError::Missing ? kFileMissingSuffix : kFileTooLargeSuffix;
-    board.host.ShowWarning(cp932::ToUtf8(name) + suffix, kFileErrorCaption);
+    board.host.ShowWarning(FileErrorMessage(name, error == FileError::Missing), kFileErrorCaption);
     return false;
 }
 

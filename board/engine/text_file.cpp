@@ -5,10 +5,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 
 #include "cp932.h"
+#include "text_encoding.h"
 
 namespace glint {
 namespace {
@@ -34,8 +37,7 @@ void Report(Board& board, const std::string& name, FileError error) {
     DisplayState& d = board.display;
     d.TextLength = 0;
     if (error == FileError::TooLarge && !board.flags.startupLoading) board.host.ShowCursor(true);
-    const char* suffix = error == FileError::Missing ? kFileMissingSuffix : kFileTooLargeSuffix;
-    board.host.ShowWarning(cp932::ToUtf8(name) + suffix, kFileErrorCaption);
+    board.host.ShowWarning(FileErrorMessage(name, error == FileError::Missing), kFileErrorCaption);
     if (error == FileError::TooLarge) BlankColumns(d, kTooLargeBlankUnit);
 }
 
@@ -56,7 +58,20 @@ ssize_t ReadAll(int fd, uint8_t* out, size_t size) {
     return static_cast<ssize_t>(got);
 }
 
+std::string FullPath(const std::string& name) {
+    std::string path = cp932::ToUtf8(name);
+    if (!path.empty() && path.front() == '/') return path;
+    std::array<char, PATH_MAX> here{};
+    if (!::getcwd(here.data(), here.size())) return path;
+    return std::string(here.data()) + (here[1] ? "/" : "") + path;
+}
+
 }  // namespace
+
+std::string FileErrorMessage(const std::string& name, bool missing) {
+    return missing ? FullPath(name) + kFileMissingSuffix
+                   : cp932::ToUtf8(name) + kFileTooLargeSuffix;
+}
 
 bool LoadTextFile(Board& board, const std::string& name) {
     static_assert(kTextFileLimit <= kTextBufferBytes, "a file under the limit must fit the buffer");
@@ -91,6 +106,11 @@ bool LoadTextFile(Board& board, const std::string& name) {
         return false;
     }
     d.TextLength = static_cast<uint32_t>(got);
+    const DecodedText text = DecodeTextFile(
+        std::string_view(reinterpret_cast<const char*>(d.TextBuffer.data()), d.TextLength));
+    if (text.wasUtf8) SetTextBuffer(d, text.cp932);
+    if (!text.unmappable.empty())
+        board.host.ShowWarning(FullPath(name) + UnmappableMessage(text), kFileErrorCaption);
     return true;
 }
 

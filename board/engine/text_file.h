@@ -17,9 +17,16 @@ inline constexpr char kFileErrorCaption[] = "エラー発生！";
 inline constexpr char kFileMissingSuffix[] = "がありません。";
 inline constexpr char kFileTooLargeSuffix[] = "のファイルが大きすぎます。";
 
+// The text of a file error's box (UTF-8; name is cp932): a missing file is
+// named by the full path it was looked for at, "<folder>/<name>がありません。";
+// any other error "<name>のファイルが大きすぎます。".
+std::string FileErrorMessage(const std::string& name, bool missing);
+
 // Reads the named file (cp932 name, relative to the working folder) into
 // TextBuffer and sets TextLength to its byte count; returns true on success.
-// On failure TextLength is 0 and the user gets a warning: "<name>がありません。"
+// A UTF-8 file is turned into cp932 (text_encoding.h); characters cp932
+// cannot hold stand as "?" and are named in a warning ("<path>の文字 …").
+// On failure TextLength is 0 and the user gets a warning: "<path>がありません。"
 // when it does not exist, "<name>のファイルが大きすぎます。" when it is 2048
 // bytes or more (then the cursor is shown unless the start-up comment is
 // loading, and BlankColumns(12) runs), is no regular file, or cannot be read.

@@ -70,7 +70,7 @@ TEST_F(AnimationLoad, FailuresWarnAndLeaveTheStoreAlone) {
         {"animate2.ani", {"animate2.aniのファイルが大きすぎます。", "エラー発生！"}},
         {"animate3.ani", {"animate3.aniのファイルが大きすぎます。", "エラー発生！"}},
         {"animate4.ani", {"animate4.aniのファイルが大きすぎます。", "エラー発生！"}},
-        {"animate5.ani", {"animate5.aniがありません。", "エラー発生！"}},
+        {"animate5.ani", {InCurrentFolder("animate5.ani") + "がありません。", "エラー発生！"}},
     };
     for (const Case& c : cases) {
         host.warnings.clear();

@@ -201,5 +201,6 @@ TEST_F(Schedule, RowOfMissingAnimationsWarnsOncePerPacedStep) {
     for (int i = 0; i < 3; ++i) EXPECT_EQ(player.Step(), 11);
     EXPECT_EQ(host.warnings.size(), 3u);
     EXPECT_EQ(host.warnings[0],
-              (RecordingHost::Warning{"animate9.aniがありません。", "エラー発生！"}));
+              (RecordingHost::Warning{InCurrentFolder("animate9.ani") + "がありません。",
+                                      "エラー発生！"}));
 }

@@ -392,7 +392,8 @@ TEST_F(Sequencer, TypesThatAreOffReadNoFileAndShowNoMessage) {
     ASSERT_FALSE(host.warnings.empty());
     EXPECT_EQ(host.warnings.front(),
               (RecordingHost::Warning{
-                  "headline" + std::to_string(board.cursors.split + 1) + ".txtがありません。",
+                  InCurrentFolder("headline" + std::to_string(board.cursors.split + 1) + ".txt") +
+                      "がありません。",
                   "エラー発生！"}));
 }
 

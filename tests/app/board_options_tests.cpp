@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 
 #include "board_options.h"
+#include "board_start.h"
+#include "content_folder.h"
 #include "demo_folder.h"
 #include "display_settings.h"
 #include "qsettings_profile_store.h"
@@ -220,19 +222,75 @@ TEST_F(DemoFolderTest, TheDemoRunsInItsCopyOnItsOwnSettings) {
         qputenv("XDG_CONFIG_HOME", oldConfig);
     }};
 
-    QString error;
-    const QString settings = EnterDemoFolder(home_.path() + "/prefix/bin", error);
-    ASSERT_FALSE(settings.isEmpty()) << error.toStdString();
+    BoardOptions options;
+    options.demo = true;
+    BoardStart start = StartBoard(options, home_.path() + "/prefix/bin", true);
+    ASSERT_EQ(start.exitCode, 0) << start.error.toStdString();
     EXPECT_EQ(QDir::current().canonicalPath(), QDir(copy_).canonicalPath());
+    ASSERT_TRUE(start.settings);
+    const QString settings = start.settings->FileName();
     EXPECT_EQ(QFileInfo(settings).canonicalFilePath(),
               QFileInfo(DemoSettingsFile(copy_)).canonicalFilePath());
 
-    QSettingsProfileStore store(SettingsFilePath{settings});
+    ProfileStore& store = start.Settings();
     EXPECT_EQ(store.GetInt(kSectionData, "Schedule", 0), 2);
     store.WriteInt(kSectionData, "Start", 1);
     EXPECT_TRUE(ReadAll(settings).contains("Start=1"));
     // The user's own settings file is never made.
     EXPECT_FALSE(QFileInfo::exists(config + "/Kestrel/Glint_board.conf"));
+}
+
+TEST(ContentFolder, OptionThenStoredThenHereAndOnlyAnEmptyFirstRunAsks) {
+    QTemporaryDir here, option, stored, chosen;
+    const QString oldCurrent = QDir::currentPath();
+    QDir::setCurrent(here.path());
+    struct Case {
+        const char* name;
+        bool withOption, withStored, contentHere;
+        QString chosen;  // what the question answers (empty: declined)
+        QString expected;
+        bool asked;
+    } cases[] = {
+        {"--folder wins", true, true, false, chosen.path(), option.path(), false},
+        {"then the stored folder", false, true, false, chosen.path(), stored.path(), false},
+        {"content here: no question", false, false, true, chosen.path(), here.path(), false},
+        {"empty first run asks", false, false, false, chosen.path(), chosen.path(), true},
+        {"declined: stays here", false, false, false, "", here.path(), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(here.filePath("animate10.ani"));
+        if (c.contentHere) WriteAll(here.filePath("animate10.ani"), "x");
+        MemoryProfileStore store;
+        if (c.withStored) StoreContentFolder(store, stored.path());
+        store.ClearWrites();
+        bool asked = false;
+        const std::optional<QString> opt =
+            c.withOption ? std::optional<QString>(option.path()) : std::nullopt;
+        const QString folder = ResolveContentFolder(opt, store, [&] {
+            asked = true;
+            return c.chosen;
+        });
+        EXPECT_EQ(QDir(folder).canonicalPath(), QDir(c.expected).canonicalPath());
+        EXPECT_EQ(asked, c.asked);
+        // Only an answer is stored.
+        EXPECT_EQ(store.Writes().size(), c.asked && !c.chosen.isEmpty() ? 1u : 0u);
+        if (c.asked && !c.chosen.isEmpty()) {
+            EXPECT_EQ(QDir(StoredContentFolder(store)).canonicalPath(),
+                      QDir(c.chosen).canonicalPath());
+        }
+    }
+    QDir::setCurrent(oldCurrent);
+}
+
+TEST(ContentFolder, PathsCp932CannotHoldAreStoredAsUrlsAndReadBack) {
+    for (const QString& path : {QStringLiteral("/srv/表示/今日"), QStringLiteral("/home/zoë/Café"),
+                                QStringLiteral("/srv/file:odd")}) {
+        SCOPED_TRACE(path.toStdString());
+        MemoryProfileStore store;
+        StoreContentFolder(store, path);
+        EXPECT_EQ(StoredContentFolder(store), path);
+    }
 }
 
 }  // namespace

@@ -154,7 +154,9 @@ TEST_F(SignboardTest, WithoutAGeometryTheWindowCoversTheScreen) {
     window_->Start();
     ASSERT_NE(window_->screen(), nullptr);
     EXPECT_EQ(window_->geometry(), window_->screen()->geometry());
-    EXPECT_TRUE(window_->isMaximized());
+    // Full screen, not maximised: a desktop's panels stay below it.
+    EXPECT_TRUE(window_->isFullScreen());
+    EXPECT_TRUE(window_->windowFlags().testFlag(Qt::FramelessWindowHint));
 }
 
 TEST_F(SignboardTest, RightClickNoKeepsRunningAndYesEnds) {

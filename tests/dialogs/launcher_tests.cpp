@@ -27,24 +27,29 @@ EditorLookup Machine(std::set<QString> onPath, QString visual = {}, QString edit
     return lookup;
 }
 
-TEST(Launcher, TextFilesGoToTheDesktopOpenerElseAnEditorInATerminal) {
+TEST(Launcher, TextFilesGoToTheDesktopOpenerThenAnEditorInATerminal) {
     struct Case {
         const char* name;
         EditorLookup lookup;
-        std::optional<LaunchRequest> expected;
+        std::vector<LaunchRequest> expected;
     };
     const QString f = "comment2.txt", dir = "/work";
+    const LaunchRequest opener{"/usr/bin/xdg-open", {f}, dir};
+    const LaunchRequest gvim{"/usr/bin/x-terminal-emulator", {"-e", "gvim", "-f", f}, dir};
     const Case cases[] = {
-        {"opener", Machine({"xdg-open", "x-terminal-emulator"}, "gvim"),
-         LaunchRequest{"/usr/bin/xdg-open", {f}, dir}},
-        {"visual", Machine({"x-terminal-emulator"}, "gvim -f", "nano"),
-         LaunchRequest{"/usr/bin/x-terminal-emulator", {"-e", "gvim", "-f", f}, dir}},
-        {"editor", Machine({"x-terminal-emulator"}, "", "\"my editor\" -x"),
-         LaunchRequest{"/usr/bin/x-terminal-emulator", {"-e", "my editor", "-x", f}, dir}},
-        {"no terminal", Machine({}, "gvim"), std::nullopt},
-        {"nothing", Machine({"x-terminal-emulator"}), std::nullopt},
+        {"opener, then the editor",
+         Machine({"xdg-open", "x-terminal-emulator"}, "gvim -f"),
+         {opener, gvim}},
+        {"opener only", Machine({"xdg-open"}, "gvim -f"), {opener}},
+        {"visual", Machine({"x-terminal-emulator"}, "gvim -f", "nano"), {gvim}},
+        {"editor",
+         Machine({"x-terminal-emulator"}, "", "\"my editor\" -x"),
+         {LaunchRequest{"/usr/bin/x-terminal-emulator", {"-e", "my editor", "-x", f}, dir}}},
+        {"no terminal", Machine({}, "gvim"), {}},
+        {"nothing", Machine({"x-terminal-emulator"}), {}},
     };
-    for (const Case& c : cases) EXPECT_EQ(TextEditorLaunch(f, dir, c.lookup), c.expected) << c.name;
+    for (const Case& c : cases)
+        EXPECT_EQ(TextEditorLaunches(f, dir, c.lookup), c.expected) << c.name;
 }
 
 TEST(Launcher, ReelcraftBesideTheSignboardComesBeforeThePath) {

@@ -5,9 +5,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <set>
 
 #include "board_fixture.h"
 #include "colour_picker_dialog.h"
@@ -26,8 +28,12 @@ using testing::ModalAnswer;
 
 class RecordingLauncher : public Launcher {
 public:
-    void Start(const LaunchRequest& request) override { started.push_back(request); }
+    void Start(const LaunchRequest& request, std::function<void()> failed) override {
+        started.push_back(request);
+        if (failing.count(request.program)) failed();
+    }
     std::vector<LaunchRequest> started;
+    std::set<QString> failing;  // programs that report they could not open the file
 };
 
 // A machine with the desktop opener and the editor on the PATH.
@@ -409,6 +415,106 @@ TEST(OpenSettingsTest, NothingOpensOrIsStoredWhileClosing) {
     OpenSettingsDialog(nullptr, f.board, {.launcher = &f.launcher, .lookup = FakeMachine()});
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     EXPECT_TRUE(f.store.Writes().empty());
+}
+
+// 編集 always answers: when nothing could open the file, a box names it.
+TEST(SettingsDialogTest, EditSaysSoWhenNothingCouldOpenTheFile) {
+    struct Case {
+        const char* name;
+        std::set<QString> onPath;
+        QString visual;
+        std::set<QString> failing;
+        int button;
+        const char* file;
+        size_t starts;
+        bool box;
+    } cases[] = {
+        {"nothing on the machine", {}, "", {}, 1067, "comment1.txt", 0, true},
+        {"the opener has no handler",
+         {"xdg-open"},
+         "",
+         {"/usr/bin/xdg-open"},
+         1067,
+         "comment1.txt",
+         1,
+         true},
+        {"opener and terminal editor both fail",
+         {"xdg-open", "x-terminal-emulator"},
+         "vi",
+         {"/usr/bin/xdg-open", "/usr/bin/x-terminal-emulator"},
+         1068,
+         "headline1.txt",
+         2,
+         true},
+        {"the terminal editor takes over",
+         {"xdg-open", "x-terminal-emulator"},
+         "vi",
+         {"/usr/bin/xdg-open"},
+         1070,
+         "comment_split1.txt",
+         2,
+         false},
+        {"no reelcraft", {}, "", {}, 1069, "animate1.ani", 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SettingsFixture f;
+        f.launcher.failing = c.failing;
+        EditorLookup lookup;
+        lookup.findOnPath = [&c](const QString& name) {
+            return c.onPath.count(name) ? "/usr/bin/" + name : QString();
+        };
+        lookup.visual = c.visual;
+        SettingsDialog d(MakeSettingsForm(f.board.settings, f.board.flags),
+                         {f.host, f.launcher, lookup, f.clock});
+        d.show();
+        const std::optional<testing::SeenBox> seen =
+            ClickAnswering(Control<QPushButton>(d, c.button));
+        EXPECT_EQ(f.launcher.started.size(), c.starts);
+        ASSERT_EQ(seen.has_value(), c.box);
+        if (!seen) continue;
+        EXPECT_EQ(seen->text,
+                  QDir::toNativeSeparators(QDir::current().filePath(c.file)).toStdString() +
+                      " を開くプログラムがありません。");
+        EXPECT_EQ(seen->title, "編集");
+        EXPECT_EQ(seen->icon, QMessageBox::Warning);
+    }
+}
+
+TEST(SettingsDialogTest, FolderRowShowsTheFolderInUseAndAChosenOneIsHandedOnAfterOk) {
+    QTemporaryDir other;
+    for (const bool ok : {true, false}) {
+        SCOPED_TRACE(ok ? "OK" : "cancel");
+        SettingsFixture f;
+        std::optional<QString> changed;
+        ModalAnswer running(Is<SettingsDialog>, [&](QWidget* w) {
+            auto& d = *static_cast<SettingsDialog*>(w);
+            EXPECT_EQ(d.FolderEdit()->text(), QDir::toNativeSeparators(QDir::currentPath()));
+            EXPECT_TRUE(d.FolderEdit()->isReadOnly());
+            ModalAnswer chooser(Is<QFileDialog>, [&](QWidget* fd) {
+                auto* dialog = static_cast<QFileDialog*>(fd);
+                EXPECT_EQ(dialog->windowTitle(), "フォルダーの選択");
+                dialog->setDirectory(other.path());
+                dialog->selectFile(other.path());
+                QMetaObject::invokeMethod(dialog, "accept");
+            });
+            Control<QPushButton>(d, kFolderButtonId)->click();
+            EXPECT_TRUE(chooser.Seen());
+            EXPECT_EQ(d.FolderEdit()->text(), QDir::toNativeSeparators(other.path()));
+            ok ? d.accept() : d.reject();
+        });
+        OpenSettingsDialog(nullptr, f.board,
+                           {.changeFolder = [&](const QString& folder) { changed = folder; },
+                            .launcher = &f.launcher,
+                            .lookup = FakeMachine()});
+        EXPECT_TRUE(running.Seen());
+        if (ok) {
+            ASSERT_TRUE(changed.has_value());
+            EXPECT_EQ(QDir(*changed).canonicalPath(), QDir(other.path()).canonicalPath());
+        } else {
+            EXPECT_FALSE(changed.has_value());
+        }
+    }
 }
 
 }  // namespace

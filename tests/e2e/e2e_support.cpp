@@ -10,11 +10,17 @@
 #include <QScreen>
 #include <QSettings>
 #include <QThread>
+#include <algorithm>
 
+#include "board.h"
+#include "board_fixture.h"
+#include "freetype_glyph_source.h"
+#include "panel_painter.h"
+#include "render_text.h"
+#include "text_file.h"
 #include "wire_client.h"
 
 namespace glint::e2e {
-
 QString E2eDisplay() { return qEnvironmentVariable("GLINT_E2E_DISPLAY"); }
 
 Workspace::Workspace() {}
@@ -69,6 +75,22 @@ void ProgramProcess::Kill() {
     if (process_.state() == QProcess::NotRunning) return;
     process_.kill();
     process_.waitForFinished(5000);
+}
+
+OwnXServer::OwnXServer(const QString& size) {
+    process_.start(QStringLiteral("Xvfb"),
+                   {"-displayfd", "1", "-screen", "0", size + "x24", "-br", "-nolisten", "tcp"});
+    // The display number arrives once the server accepts connections.
+    QElapsedTimer t;
+    t.start();
+    while (!process_.canReadLine() && t.elapsed() < 20000) process_.waitForReadyRead(200);
+    if (process_.canReadLine()) display_ = ":" + QString::fromLatin1(process_.readLine()).trimmed();
+}
+
+OwnXServer::~OwnXServer() {
+    process_.terminate();
+    if (!process_.waitForFinished(5000)) process_.kill();
+    process_.waitForFinished();
 }
 
 std::map<QString, QString> LitColourSettings() {
@@ -188,6 +210,37 @@ std::string DotsToText(const PanelDots& dots) {
         s += '\n';
     }
     return s;
+}
+
+std::vector<PanelDots> CommentFrames(const std::string& cp932) {
+    testing::RecordingHost host;  // no font dialog: a glyph error stays blank
+    SystemClock clock;
+    MemoryProfileStore store;
+    Board board(host, clock, store);
+    FreeTypeGlyphSourceFactory glyphs;
+    board.CreateFonts(glyphs);
+    SetTextBuffer(board.display, cp932);
+    RenderText32(board);
+    std::vector<PanelDots> frames;
+    const uint32_t end = board.display.TextLength * 32 + 96;
+    for (uint32_t pos = 0; pos < end; pos += 2) {
+        board.display.ScrollPos = pos;
+        PanelDots dots{};
+        for (int c = 0; c < 48; ++c) {
+            BandWords w{};
+            if (!ShownBandWords(board.display, c, w)) continue;
+            for (int r = 0; r < 16; ++r) {
+                dots[c][r] = (w.upper >> (15 - r) & 1) != 0;
+                dots[c][16 + r] = (w.lower >> (15 - r) & 1) != 0;
+            }
+        }
+        frames.push_back(dots);
+    }
+    return frames;
+}
+
+bool Contains(const std::vector<PanelDots>& frames, const PanelDots& dots) {
+    return std::find(frames.begin(), frames.end(), dots) != frames.end();
 }
 
 }  // namespace glint::e2e

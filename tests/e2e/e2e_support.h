@@ -16,6 +16,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace glint::e2e {
 
@@ -88,6 +89,21 @@ std::map<QString, QString> LitColourSettings();
     const Workspace& ws, BoardProcess& board, int port,
     const std::map<QString, QString>& extraSettings = {}, const QStringList& arguments = {});
 
+// A private X server of the given size ("1920x1080"), on a display number it
+// picks itself; Display() is empty when it did not start.
+class OwnXServer {
+public:
+    explicit OwnXServer(const QString& size);
+    ~OwnXServer();
+    OwnXServer(const OwnXServer&) = delete;
+    OwnXServer& operator=(const OwnXServer&) = delete;
+    QString Display() const { return display_; }
+
+private:
+    QProcess process_;
+    QString display_;
+};
+
 // Grabs the whole screen of the e2e display.
 QImage GrabScreen();
 
@@ -118,5 +134,10 @@ bool WaitForDots(const std::function<bool(const PanelDots&)>& pred, QRgb lit, QR
                  int timeoutMs, PanelDots* last = nullptr);
 
 std::string DotsToText(const PanelDots& dots);
+
+// Every picture a comment of these cp932 bytes shows while it scrolls, drawn
+// by the engine with the same fonts the board uses.
+std::vector<PanelDots> CommentFrames(const std::string& cp932);
+bool Contains(const std::vector<PanelDots>& frames, const PanelDots& dots);
 
 }  // namespace glint::e2e

@@ -59,31 +59,6 @@ QImage GrabDisplay(const QString& display) {
     return image;
 }
 
-// A private X server of the given size, on a display number it picks itself.
-class OwnXServer {
-public:
-    explicit OwnXServer(const QString& size) {
-        process_.start(QStringLiteral("Xvfb"), {"-displayfd", "1", "-screen", "0", size + "x24",
-                                                "-br", "-nolisten", "tcp"});
-        // The display number arrives once the server accepts connections.
-        QElapsedTimer t;
-        t.start();
-        while (!process_.canReadLine() && t.elapsed() < kWait) process_.waitForReadyRead(200);
-        if (process_.canReadLine())
-            display_ = ":" + QString::fromLatin1(process_.readLine()).trimmed();
-    }
-    ~OwnXServer() {
-        process_.terminate();
-        if (!process_.waitForFinished(5000)) process_.kill();
-        process_.waitForFinished();
-    }
-    QString Display() const { return display_; }
-
-private:
-    QProcess process_;
-    QString display_;
-};
-
 // A slide with every row and column told apart: a diagonal, the left column
 // and the bottom row.
 ScreenWords TestSlide() {

@@ -68,4 +68,10 @@ done
   fail "Glint_board --demo made no copy of the installed demo: $(cat "$tmp/board.log")"
 kill "$board_pid" 2>/dev/null || true
 board_pid=""
+# The user service runs the installed board in server mode, restarted on failure.
+unit="$share/systemd/user/glint-board.service"
+expect_eq "the service's command" "ExecStart=$prefix/bin/Glint_board --mode server" \
+  "$(grep '^ExecStart=' "$unit" 2>&1)"
+expect_eq "the service's restart rule" "Restart=on-failure" "$(grep '^Restart=' "$unit" 2>&1)"
+
 exit $failed

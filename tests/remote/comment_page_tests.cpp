@@ -181,4 +181,17 @@ TEST_F(CommentPageTest, OpenLoadsUpTo2000BytesIntoTheModesText) {
     EXPECT_TRUE(Text(1010)->toPlainText().startsWith(U("テスト")));
 }
 
+TEST_F(CommentPageTest, OpenReadsUtf8AsTheSignboardDoes) {
+    QTemporaryDir dir;
+    QFile f(dir.filePath("utf8.txt"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("\xE3\x83\x86\xE3\x82\xB9\xE3\x83\x88\xF0\x9F\x98\x80\r\n");  // テスト and an emoji
+    f.close();
+    host.openPath = f.fileName();
+    Click(1005);
+    EXPECT_EQ(Text(1010)->toPlainText(), U("テスト?\n"));
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0].text, f.fileName() + U("の文字 \U0001F600 を表示できません。"));
+}
+
 }  // namespace

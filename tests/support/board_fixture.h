@@ -111,6 +111,11 @@ private:
     std::filesystem::path dir_, old_;
 };
 
+// name (UTF-8) in the current folder, as a missing file's message names it.
+inline std::string InCurrentFolder(const std::string& name) {
+    return std::filesystem::current_path().string() + "/" + name;
+}
+
 // A board on an empty settings store (so both fonts are "ＭＳ ゴシック") in
 // its own working folder.
 struct BoardFixture {

@@ -71,7 +71,7 @@ TEST_F(DisplayTest, MissingHeadlineLeavesTheUpperRowBlank) {
     board.display.HeadlineRow.fill(0xFFFF);
     LoadSplitText(board, 1);
     ASSERT_EQ(host.warnings.size(), 1u);
-    EXPECT_EQ(host.warnings[0].text, "headline1.txtがありません。");
+    EXPECT_EQ(host.warnings[0].text, InCurrentFolder("headline1.txt") + "がありません。");
     EXPECT_TRUE(std::all_of(board.display.HeadlineRow.begin(), board.display.HeadlineRow.end(),
                             [](uint16_t w) { return w == 0; }));
     EXPECT_EQ(board.display.TextLength, 2u);

@@ -121,10 +121,32 @@ TEST_F(LoadTextFileTest, MissingFileNamesItInTheMessage) {
     EXPECT_FALSE(LoadTextFile(board, "\x83\x65\x83\x58\x83\x67.txt"));
     EXPECT_EQ(board.display.TextLength, 0u);
     ASSERT_EQ(host.warnings.size(), 1u);
-    EXPECT_EQ(host.warnings[0].text, "テスト.txtがありません。");
+    EXPECT_EQ(host.warnings[0].text, InCurrentFolder("テスト.txt") + "がありません。");
     EXPECT_EQ(host.warnings[0].caption, kCaption);
     EXPECT_EQ(host.calls, std::vector<std::string>{"warning"});  // cursor unchanged
     EXPECT_TRUE(StoreUntouched());
+}
+
+TEST_F(LoadTextFileTest, Utf8FileArrivesAsCp932AndWhatCp932LacksIsNamed) {
+    // "テスト" with a byte-order mark, then an emoji cp932 cannot hold.
+    WorkingFolder::Write("comment4.txt",
+                         "\xEF\xBB\xBF\xE3\x83\x86\xE3\x82\xB9\xE3\x83\x88\xF0\x9F\x98\x80");
+    EXPECT_TRUE(LoadTextFile(board, "comment4.txt"));
+    ASSERT_EQ(board.display.TextLength, 7u);
+    EXPECT_EQ(std::string(board.display.TextBuffer.begin(), board.display.TextBuffer.begin() + 7),
+              "\x83\x65\x83\x58\x83\x67?");
+    ASSERT_EQ(host.warnings.size(), 1u);
+    EXPECT_EQ(host.warnings[0].text,
+              InCurrentFolder("comment4.txt") + "の文字 \xF0\x9F\x98\x80 を表示できません。");
+    EXPECT_EQ(host.warnings[0].caption, kCaption);
+
+    // Plain cp932 is left as it is, without a word.
+    host.warnings.clear();
+    WorkingFolder::Write("comment5.txt", "\x83\x65\x83\x58");
+    EXPECT_TRUE(LoadTextFile(board, "comment5.txt"));
+    EXPECT_EQ(board.display.TextLength, 4u);
+    EXPECT_EQ(board.display.TextBuffer[0], 0x83);
+    EXPECT_TRUE(host.warnings.empty());
 }
 
 TEST_F(LoadTextFileTest, ReadOnlyFileIsShown) {

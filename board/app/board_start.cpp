@@ -1,0 +1,73 @@
+#include "board_start.h"
+
+#include <QDir>
+#include <QMessageBox>
+
+#include "content_folder.h"
+#include "demo_folder.h"
+#include "display_settings.h"
+#include "folder_question.h"
+#include "log_line.h"
+#include "mode_select_dlg.h"
+#include "text_file.h"
+
+namespace glint {
+namespace {
+
+// A server needs no content: asking would only hold up an unattended start.
+bool StartsAsServer(const BoardOptions& options, const ProfileStore& store) {
+    if (options.mode) return *options.mode == kModeServer;
+    if (store.GetInt(kSectionData, "Start", 1) != 0) return false;
+    const int stored = store.GetInt(kSectionData, "Schedule", kModeNormal);
+    return stored != kModeNormal && stored != kModeSchedule;
+}
+
+}  // namespace
+
+BoardStart StartBoard(const BoardOptions& options, const QString& exeDir, bool noWindows) {
+    BoardStart start;
+    auto fail = [&start](int code, const QString& why) {
+        start.exitCode = code;
+        start.error = why;
+        return std::move(start);
+    };
+    start.user = std::make_unique<QSettingsProfileStore>(QStringLiteral("Glint_board"));
+    if (options.demo) {
+        if (options.folder)
+            return fail(kBadOptionsExit, QStringLiteral("--demo and --folder exclude each other"));
+        QString error;
+        if (!CopyDemoOnce(ShippedDemoFolder(exeDir), UserDemoFolder(), error))
+            return fail(1, QStringLiteral("--demo: %1").arg(error));
+        start.folder = UserDemoFolder();
+    } else {
+        std::function<QString()> ask;
+        if (!noWindows && !StartsAsServer(options, *start.user)) {
+            ask = [&] {
+                QString error;
+                const QString chosen =
+                    AskContentFolder(QDir::currentPath(), ShippedDemoFolder(exeDir), error);
+                if (!error.isEmpty()) LogLine("Glint_board", error.toStdString());
+                return chosen;
+            };
+        }
+        start.folder = ResolveContentFolder(options.folder, *start.user, ask);
+    }
+    if (!QDir::setCurrent(start.folder)) {
+        if (options.folder)
+            return fail(kBadOptionsExit,
+                        QStringLiteral("--folder: no such folder: %1").arg(*options.folder));
+        const QString missing = start.folder + QString::fromUtf8(kFileMissingSuffix);
+        // A stored folder that went away (an unplugged disk): said, and the
+        // board runs where it was started.
+        LogLine("Glint_board", missing.toStdString());
+        if (!noWindows)
+            QMessageBox::warning(nullptr, QString::fromUtf8(kFileErrorCaption), missing);
+        start.folder = QDir::currentPath();
+    }
+    if (IsUserDemoFolder(start.folder))
+        start.settings = std::make_unique<QSettingsProfileStore>(
+            SettingsFilePath{DemoSettingsFile(start.folder)});
+    return start;
+}
+
+}  // namespace glint

@@ -1,0 +1,28 @@
+// What Glint_board settles before its window opens: the content folder
+// (entered as the current folder) and the settings file it runs on. The
+// user's demo copy runs on its own settings, with --demo or when it is the
+// chosen folder; the folder choice itself always lives in the user's file.
+#pragma once
+
+#include <QString>
+#include <memory>
+
+#include "board_options.h"
+#include "qsettings_profile_store.h"
+
+namespace glint {
+
+struct BoardStart {
+    std::unique_ptr<QSettingsProfileStore> settings;  // what the board runs on
+    std::unique_ptr<QSettingsProfileStore> user;      // Kestrel/Glint_board: holds Folder
+    QString folder;                                   // absolute, now the current folder
+    int exitCode = 0;                                 // non-zero: cannot run; the reason in error
+    QString error;
+
+    ProfileStore& Settings() { return settings ? *settings : *user; }
+};
+
+// noWindows: the platform shows none, so the first-run question is not asked.
+BoardStart StartBoard(const BoardOptions& options, const QString& exeDir, bool noWindows);
+
+}  // namespace glint
