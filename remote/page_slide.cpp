@@ -7,6 +7,7 @@
 #include <QPainter>
 
 #include "qt_text.h"
+#include "screen_bitmap.h"
 #include "remote_commands.h"
 #include "remote_host.h"
 #include "remote_texts.h"
@@ -85,7 +86,7 @@ CPage_slide::CPage_slide(const RemoteContext& context, QWidget* parent)
 void CPage_slide::LoadStoredSlot(int slot) {
     current_ = slot;
     const QString name = QStringFromCp932(slots_.Name(slot));
-    const SlideFile file = ReadSlideFile(NativePath(name));
+    const SlideFile file = ReadSlideFile(NativePath(name), DecodeScreenBitmap);
     const char* problem = nullptr;
     switch (file.status) {
         case SlideFile::Status::Ok:
@@ -96,6 +97,9 @@ void CPage_slide::LoadStoredSlot(int slot) {
             problem = remote_text::kFileMissing;
             break;
         case SlideFile::Status::WrongSize:
+            break;
+        case SlideFile::Status::Unreadable:
+            problem = remote_text::kNotBitmap;
             break;
         case SlideFile::Status::Error:
             problem = remote_text::kFileError;
@@ -146,13 +150,13 @@ void CPage_slide::RegisterSlot(int slot) {
         Host().OpenFileName(this, Ui(remote_text::kBmpFilter), QStringLiteral("bmp"));
     grid_->update();
     if (path.isEmpty()) return;
-    const SlideFile file = ReadSlideFile(NativePath(path));
+    const SlideFile file = ReadSlideFile(NativePath(path), DecodeScreenBitmap);
     if (file.status != SlideFile::Status::Ok) {
         // The slot keeps its picture and the name it is remembered by.
-        const char* problem = file.status == SlideFile::Status::WrongSize ? nullptr
-                              : file.status == SlideFile::Status::Missing
-                                  ? remote_text::kFileMissing
-                                  : remote_text::kFileError;
+        const char* problem = file.status == SlideFile::Status::WrongSize    ? nullptr
+                              : file.status == SlideFile::Status::Missing    ? remote_text::kFileMissing
+                              : file.status == SlideFile::Status::Unreadable ? remote_text::kNotBitmap
+                                                                             : remote_text::kFileError;
         Host().Message(this, Ui(remote_text::kBmpCaption),
                        problem ? path + Ui(problem) : Ui(remote_text::kWrongSize));
         return;

@@ -60,6 +60,8 @@ inline constexpr char kSlideGrid[] = "スライド";
 inline constexpr char kBmpCaption[] = "ＢＭＰ";
 inline constexpr char kBmpFilter[] = "ﾋﾞｯﾄﾏｯﾌﾟ ﾌｧｲﾙ (*.bmp)";
 inline constexpr char kWrongSize[] = "サイズが合いません。";
+// After the path of a file that holds no bitmap at all.
+inline constexpr char kNotBitmap[] = " はビットマップ ファイルではありません。";
 inline constexpr char kRegisterQuestion[] = "登録しますか？";
 inline constexpr char kDeleteQuestion[] = "削除しますか？";
 inline constexpr char kNotConnected[] = "　未接続　　　　　　　";

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <fstream>
 
@@ -23,9 +24,19 @@ int CellIndex(int v, int origin, int pitch, int extent) {
 constexpr size_t kColour0 = 54;
 constexpr size_t kColour1 = 58;
 
-int Brightness(const std::string& bytes, size_t at) {
+int Brightness(std::string_view bytes, size_t at) {
     return static_cast<unsigned char>(bytes[at]) + static_cast<unsigned char>(bytes[at + 1]) +
            static_cast<unsigned char>(bytes[at + 2]);
+}
+
+// A bitmap shorter than its header says (a copy that stopped early) would
+// send a picture with made-up rows; it is refused as a file of the wrong size.
+// A header that states no size (0) is taken at its word.
+bool CutShort(std::string_view bytes, off_t fileSize) {
+    if (bytes.size() < 6 || bytes.substr(0, 2) != "BM") return false;
+    uint32_t stated = 0;
+    for (size_t i = 5; i >= 2; --i) stated = stated << 8 | static_cast<unsigned char>(bytes[i]);
+    return static_cast<off_t>(stated) > fileSize;
 }
 
 }  // namespace
@@ -41,7 +52,20 @@ SlideCell HitSlideCell(int x, int y) {
 
 std::string SlideNameValue(int slot) { return "SlideBmpName" + std::to_string(slot); }
 
-SlideFile ReadSlideFile(const std::string& path) {
+ScreenBitmap DecodeSlideBmp48(std::string_view file) {
+    ScreenBitmap picture{ScreenBitmapStatus::WrongSize, {}};
+    const auto screen = DecodeBmp48(file);
+    if (!screen) return picture;
+    picture.status = ScreenBitmapStatus::Ok;
+    picture.screen = *screen;
+    // Colour 0 is lit. Most writers put black there, but some (ImageMagick)
+    // put white first; black must light the dots either way.
+    if (Brightness(file, kColour0) > Brightness(file, kColour1))
+        for (uint32_t& word : picture.screen) word = ~word;
+    return picture;
+}
+
+SlideFile ReadSlideFile(const std::string& path, const ScreenBitmapDecoder& decode) {
     SlideFile result;
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0) {
@@ -49,24 +73,26 @@ SlideFile ReadSlideFile(const std::string& path) {
         return result;
     }
     if (!S_ISREG(info.st_mode)) return result;
-    if (info.st_size != static_cast<off_t>(kBmp48FileSize)) {
-        result.status = SlideFile::Status::WrongSize;
-        return result;
-    }
     std::ifstream in(path, std::ios::binary);
-    std::string bytes(kBmp48FileSize, '\0');
+    std::string bytes(std::min(static_cast<size_t>(info.st_size), kScreenBitmapMaxBytes), '\0');
     if (!in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()))) return result;
-    const auto screen = DecodeBmp48(bytes);
-    if (!screen) {
+    if (CutShort(bytes, info.st_size)) {
         result.status = SlideFile::Status::WrongSize;
         return result;
     }
-    result.status = SlideFile::Status::Ok;
-    result.screen = *screen;
-    // Colour 0 is lit. Most writers put black there, but some (ImageMagick)
-    // put white first; black must light the dots either way.
-    if (Brightness(bytes, kColour0) > Brightness(bytes, kColour1))
-        for (uint32_t& word : result.screen) word = ~word;
+    const ScreenBitmap picture = decode(bytes);
+    switch (picture.status) {
+        case ScreenBitmapStatus::Ok:
+            result.status = SlideFile::Status::Ok;
+            result.screen = picture.screen;
+            break;
+        case ScreenBitmapStatus::WrongSize:
+            result.status = SlideFile::Status::WrongSize;
+            break;
+        case ScreenBitmapStatus::Unreadable:
+            result.status = SlideFile::Status::Unreadable;
+            break;
+    }
     return result;
 }
 

@@ -5,8 +5,10 @@
 
 #include <array>
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "bmp48.h"
 #include "profile_store.h"
@@ -40,16 +42,25 @@ SlideCell HitSlideCell(int x, int y);
 std::string SlideNameValue(int slot);  // "SlideBmpName%d"
 
 struct SlideFile {
-    enum class Status { Ok, Missing, WrongSize, Error };
+    enum class Status { Ok, Missing, WrongSize, Unreadable, Error };
     Status status = Status::Error;
     ScreenWords screen{};  // set when Ok
 };
 
-// Reads and converts a slot's bitmap: anything but a 318-byte file with the
-// size and width bytes of a 48 x 32 one-bit bitmap is WrongSize. The size is
-// checked before anything is read. Dark pixels are lit: when the colour table
-// holds the lighter colour first, the picture is read inverted.
-SlideFile ReadSlideFile(const std::string& path);
+// Turns a file's first bytes (at most kScreenBitmapMaxBytes) into a screen.
+using ScreenBitmapDecoder = std::function<ScreenBitmap(std::string_view file)>;
+
+// The one layout readable without an image library: anything but a 318-byte
+// file with the size and width bytes of a 48 x 32 one-bit bitmap is
+// WrongSize. Dark pixels are lit: when the colour table holds the lighter
+// colour first, the picture is read inverted.
+ScreenBitmap DecodeSlideBmp48(std::string_view file);
+
+// Reads a slot's bitmap through decode (the program passes one that knows
+// every BMP layout). Missing and Error come from the file system, before
+// anything is decoded; no more than kScreenBitmapMaxBytes are read.
+SlideFile ReadSlideFile(const std::string& path,
+                        const ScreenBitmapDecoder& decode = DecodeSlideBmp48);
 
 class SlideSlots {
 public:

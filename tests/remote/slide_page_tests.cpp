@@ -7,6 +7,7 @@
 #include <QtTest/QTest>
 
 #include "bmp48.h"
+#include "bmp_layouts.h"
 #include "page_slide.h"
 #include "protocol.h"
 #include "remote_test_support.h"
@@ -104,13 +105,47 @@ TEST_F(SlidePageTest, WrongSizedBitmapsAreRefusedAndTheSlotKeepsWhatItHad) {
     host.openPath = WriteFile("good.bmp", EncodeBmp48(Pattern()));
     ClickSlot(3, Qt::RightButton);
     ASSERT_TRUE(host.messages.empty());
-    host.openPath = WriteFile("square.bmp", std::string(190, 'B'));  // 32 x 32
+    QImage square(32, 32, QImage::Format_Mono);
+    square.fill(0);
+    host.openPath = dir.filePath("square.bmp");
+    ASSERT_TRUE(square.save(host.openPath, "BMP"));
     ClickSlot(3, Qt::RightButton);
-    ASSERT_EQ(host.messages.size(), 1u);
+    host.openPath = WriteFile("notes.bmp", std::string(318, 'B'));  // no bitmap at all
+    ClickSlot(3, Qt::RightButton);
+    ASSERT_EQ(host.messages.size(), 2u);
     EXPECT_EQ(host.messages[0].caption, U("ＢＭＰ"));
     EXPECT_EQ(host.messages[0].text, U("サイズが合いません。"));
+    EXPECT_EQ(host.messages[1].text, host.openPath + U(" はビットマップ ファイルではありません。"));
     EXPECT_EQ(Slide()->Slots().Picture(3), Pattern());
     EXPECT_EQ(store.GetString("Data", "SlideBmpName3", ""), dir.filePath("good.bmp").toStdString());
+}
+
+// Other programs' 48 x 32 bitmaps, in whatever layout they write, light their
+// dark pixels; a top-down file is not turned upside down.
+TEST_F(SlidePageTest, BitmapsInOtherLayoutsLightTheirInkTheRightWayUp) {
+    OpenSlidePage();
+    const struct {
+        const char* name;
+        std::string bytes;
+    } layouts[] = {
+        {"v3_24bit.bmp", glint::testing::ReadBmpFile(glint::testing::kBmpLayoutData / "v3_24bit.bmp")},
+        {"v5_8bit.bmp", glint::testing::ReadBmpFile(glint::testing::kBmpLayoutData / "v5_8bit.bmp")},
+        {"v4_1bit.bmp", glint::testing::ReadBmpFile(glint::testing::kBmpLayoutData / "v4_1bit.bmp")},
+        {"top_down_1bit.bmp",
+         glint::testing::TopDown(glint::testing::ReadBmpFile(glint::testing::kBmpLayoutData / "v3_1bit.bmp"))},
+        {"top_down_24bit.bmp",
+         glint::testing::TopDown(glint::testing::ReadBmpFile(glint::testing::kBmpLayoutData / "v3_24bit.bmp"))},
+    };
+    int slot = 0;
+    for (const auto& layout : layouts) {
+        ASSERT_FALSE(layout.bytes.empty()) << layout.name;
+        host.openPath = WriteFile(layout.name, layout.bytes);
+        ClickSlot(slot, Qt::RightButton);
+        EXPECT_TRUE(host.messages.empty()) << layout.name;
+        host.messages.clear();
+        EXPECT_EQ(Slide()->Slots().Picture(slot), glint::testing::LayoutPicture()) << layout.name;
+        ++slot;
+    }
 }
 
 TEST_F(SlidePageTest, ShiftRightClickEmptiesASlotForGood) {
