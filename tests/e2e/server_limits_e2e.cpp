@@ -1,6 +1,7 @@
 // The real Glint_board in server mode against hostile and unlucky clients on
 // loopback: streams of empty frames, a frame left half sent, and glint-send
-// telling a full board from one that went away after taking its command.
+// telling a full board from one that went away after taking its command, and
+// a quiet remote giving its place to a newcomer after 30 s of silence.
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
@@ -118,4 +119,61 @@ TEST_F(ServerLimits, GlintSendTellsABoardThatDiedAfterTheSendFromAFullOne) {
     EXPECT_EQ(send.exitCode(), 1);
     EXPECT_TRUE(err.contains("before the reply came")) << err.toStdString();
     EXPECT_FALSE(err.contains("at most 8 connections")) << err.toStdString();
+}
+
+// All eight places held by quiet remotes: a newcomer is refused until one of
+// them has been silent for 30 s, then takes the place of the one silent
+// longest (here the newest connection, as the others spoke since), and the
+// others keep theirs.
+TEST_F(ServerLimits, ANewcomerTakesThePlaceOfTheRemoteSilentLongestAfterThirtySeconds) {
+    std::vector<std::unique_ptr<WireClient>> talkers;
+    for (int i = 0; i < 7; ++i) {
+        talkers.push_back(std::make_unique<WireClient>());
+        ASSERT_TRUE(talkers.back()->Connect(port));
+    }
+    QElapsedTimer sinceSilent;
+    auto silent = Raw();
+    sinceSilent.start();
+    ASSERT_EQ(silent->state(), QAbstractSocket::ConnectedState);
+
+    const auto refusedAtOnce = [this] {
+        QTcpSocket s;
+        s.connectToHost(QHostAddress::LocalHost, quint16(port));
+        if (!s.waitForConnected(kWait)) return true;  // reset before the handshake ended
+        QElapsedTimer t;
+        t.start();
+        while (s.state() == QAbstractSocket::ConnectedState && t.elapsed() < 5000)
+            s.waitForReadyRead(100);
+        return s.state() != QAbstractSocket::ConnectedState;
+    };
+    EXPECT_TRUE(refusedAtOnce()) << "a newcomer was let in while every place was in use";
+
+    // The other seven speak well within the 30 s, the last one does not.
+    QThread::msleep(15000);
+    for (auto& talker : talkers) {
+        ASSERT_TRUE(talker->SendFrame("zzzzzzzz"));
+        std::string reply;
+        ASSERT_TRUE(talker->Receive(reply, kWait));
+        EXPECT_EQ(reply, "ok");
+    }
+    EXPECT_FALSE(Gone(*silent));
+    while (sinceSilent.elapsed() < 31000) QThread::msleep(100);
+
+    WireClient newcomer;
+    ASSERT_TRUE(newcomer.Connect(port));
+    ASSERT_TRUE(newcomer.SendFrame("zzzzzzzz"));
+    std::string reply;
+    ASSERT_TRUE(newcomer.Receive(reply, kWait)) << "the newcomer was not served";
+    EXPECT_EQ(reply, "ok");
+    QElapsedTimer t;
+    t.start();
+    while (!Gone(*silent) && t.elapsed() < kWait) QThread::msleep(50);
+    EXPECT_TRUE(Gone(*silent)) << "the remote silent longest kept its place";
+    for (auto& talker : talkers) {
+        ASSERT_TRUE(talker->SendFrame("zzzzzzzz"));
+        ASSERT_TRUE(talker->Receive(reply, kWait)) << "a remote that spoke lost its place";
+        EXPECT_EQ(reply, "ok");
+    }
+    const QString log = board.StandardError();
+    EXPECT_TRUE(log.contains("place given to a new connection")) << log.toStdString();
 }
