@@ -76,7 +76,9 @@ SlideFile ReadSlideFile(const std::string& path, const ScreenBitmapDecoder& deco
     std::ifstream in(path, std::ios::binary);
     std::string bytes(std::min(static_cast<size_t>(info.st_size), kScreenBitmapMaxBytes), '\0');
     if (!in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()))) return result;
-    if (CutShort(bytes, info.st_size)) {
+    // The exact 318-byte form has always been taken whatever its other header
+    // fields say; only other layouts are held to their stated size.
+    if (info.st_size != static_cast<off_t>(kBmp48FileSize) && CutShort(bytes, info.st_size)) {
         result.status = SlideFile::Status::WrongSize;
         return result;
     }
