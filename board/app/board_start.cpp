@@ -9,6 +9,7 @@
 #include "folder_question.h"
 #include "log_line.h"
 #include "mode_select_dlg.h"
+#include "qt_board_host.h"
 #include "text_file.h"
 
 namespace glint {
@@ -46,7 +47,7 @@ BoardStart StartBoard(const BoardOptions& options, const QString& exeDir, bool n
                 QString error;
                 const QString chosen =
                     AskContentFolder(QDir::currentPath(), ShippedDemoFolder(exeDir), error);
-                if (!error.isEmpty()) LogLine("Glint_board", error.toStdString());
+                if (!error.isEmpty()) LogLine(kBoardLogName, error.toStdString());
                 return chosen;
             };
         }
@@ -59,7 +60,7 @@ BoardStart StartBoard(const BoardOptions& options, const QString& exeDir, bool n
         const QString missing = start.folder + QString::fromUtf8(kFileMissingSuffix);
         // A stored folder that went away (an unplugged disk): said, and the
         // board runs where it was started.
-        LogLine("Glint_board", missing.toStdString());
+        LogLine(kBoardLogName, missing.toStdString());
         if (!noWindows)
             QMessageBox::warning(nullptr, QString::fromUtf8(kFileErrorCaption), missing);
         start.folder = QDir::currentPath();
