@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The reference for the process figures: the least a Qt window costs. It
 // shows one window over the screen and, 20 times a second, repaints one small
 // square, as the signboard repaints its changed dots.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Round trip of an immediately answered command over loopback: a CConnectSocket
 // sends a slide (the largest regular command), a CListenSocket in the same
 // process answers "ok" at once. Reports median and 99th percentile per send.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What painting the panel costs: a full frame into a window-sized framebuffer,
 // one scroll step of the demo comment that repaints only the changed cells,
 // and one sequencer step with each kind of repaint, with and without the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Measures a program from outside on an X display: the time from its start
 // to the first frame on screen (a pixel away from the background), its CPU
 // time over a stretch of wall time (the scheduler's run time of its threads,

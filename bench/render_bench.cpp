@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // RenderText32 over a full comment file of full-width characters: the first
 // walk (fresh factory: fontconfig, face load, every glyph rendered) and later
 // walks (glyphs cached). Reports the cost per glyph.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Pacing of StepTimer: 1000 steps of 10 ms should take 10 s in total however
 // long each step takes, with intervals close to 10 ms. Reports the total, its
 // drift from 10 s and the spread of the intervals between steps. The floor

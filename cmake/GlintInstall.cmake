@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # What `cmake --install` puts under the prefix: the programs and tools with
 # their man pages, the demo working folder, a desktop entry and icon for each
 # window program, and the file type of animations. Glint_board finds reelcraft beside itself, so every

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # A man page for each program, made at build time by help2man from the
 # program's own --help and --version, so a page never drifts from the program.
 # help2man runs the freshly built programs without a display and in English.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The core libraries must stay free of Qt: fail the configure step if any
 # source under them includes a Qt header, so the layering cannot erode.
 function(glint_forbid_qt dir)

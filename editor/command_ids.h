@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Command ids of the menu, toolbar and accelerators, and control ids of the
 // form. Object names of actions and controls are these numbers in decimal.
 #pragma once

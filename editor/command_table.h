@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The command surface of the main frame: every command's menu text, status
 // bar prompt, tool tip and keys, and where it sits in the menu and toolbar.
 #pragma once
@@ -37,7 +38,7 @@ inline constexpr char kRecentFilesPlaceholder[] = "最新のﾌｧｲﾙ";
 // Toolbar buttons left to right, 0 for a separator.
 const std::vector<int>& ToolbarButtons();
 
-inline constexpr char kAppTitle[] = "Frame Loom";      // registry key, message-box caption
+inline constexpr char kAppTitle[] = "Frame Loom";      // settings folder name, message-box caption
 inline constexpr char kMainTitle[] = "Frame Loom 32";  // main window title
 inline constexpr char kAboutCaption[] = "ﾊﾞｰｼﾞｮﾝ情報(Frame Loom)";
 inline constexpr char kAboutText[] = "Frame Loom 32 Version 1.1";

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The editor's pictures, drawn here at start-up: dot images, toolbar icons,
 // the pen and eraser cursors, the picture buttons and the program icon.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // reelcraft: the animation editor. Settings live in Kestrel/Frame Loom.
 #include <QApplication>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // CMainFrame: the editor's main window, 1024 x 740 at the top-left corner,
 // not resizable, with the menu, toolbar, status bar and accelerators. It
 // runs the file commands (with the save prompt and the recent-file list) and

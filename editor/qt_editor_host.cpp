@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "qt_editor_host.h"
 
 #include <QDialog>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The editor model's EditorHost on Qt: modal message boxes and dialogs over
 // the main window, form and grid refreshes, and the preview timer.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "reelcraft_doc.h"
 
 #include <QFileInfo>

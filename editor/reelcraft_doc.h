@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // CReelcraftDoc: the animation as a file. It mirrors the view's active
 // buffer for saving and hands opened files to the view; its modified flag is
 // the editing state's.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "reelcraft_view.h"
 
 #include <QButtonGroup>

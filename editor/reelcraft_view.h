@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // CReelcraftView: the editor's one view, the form of template 101. It owns the
 // editing state (three screen buffers and the rest) and shows it; the model
 // in editor/model decides everything, this class only turns events into

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Widgets of the edit view that Qt lacks: the dot grid and the picture buttons.
 #pragma once
 

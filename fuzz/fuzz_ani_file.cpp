@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Animation files on arbitrary contents, through both readers: the editor's
 // (length check, decode, encode) and the signboard's loader into ColumnStore.
 // The input is written to one file in a private temporary folder and read back

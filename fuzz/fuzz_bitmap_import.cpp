@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Bitmap files imported into the current screen: whatever is accepted comes
 // back unchanged through the export, the old screen lands in ScreenClip, and a
 // refused file changes nothing.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The bitmap decoder on arbitrary file contents: never reads outside the file,
 // and whatever it accepts encodes back to a file that decodes the same.
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A signboard for fuzz targets: a host that shows nothing and only counts the
 // warnings, a fixed clock and an empty settings store around a Board.
 #pragma once

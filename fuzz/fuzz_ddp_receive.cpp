@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // DDP datagrams as glint-ledview receives them, on arbitrary bytes. The first
 // two bytes size the display; the rest is cut into datagrams, each after its
 // 2-byte big-endian length. Checks every outcome and the picture against a

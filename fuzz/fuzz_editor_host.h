@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // An editor host for fuzz targets: shows nothing, cancels every dialog and
 // counts the warnings.
 #pragma once

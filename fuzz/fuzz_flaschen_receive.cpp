@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // FlaschenTaschen datagrams as glint-ledview receives them. Each input is
 // drawn twice: as it is, onto a display sized by its first two bytes (a
 // datagram that is refused leaves the picture as it was); and as the seed of

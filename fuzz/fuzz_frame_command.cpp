@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // FrameReader and the command decoder on arbitrary bytes from a peer. The first
 // byte picks how the stream is cut into reads; the rest is the stream. Checks:
 // frames never exceed their buffer, every frame is decoded without fault, and

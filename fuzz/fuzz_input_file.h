@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // For fuzz targets whose code under test reads a real file: one file per
 // target in a private temporary folder, removed when the process ends.
 // Memory-backed where there is such a folder: rewriting a file on a journalled

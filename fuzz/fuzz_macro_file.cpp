@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Macro files as loaded from disk: the tokenizer, the list rebuilt from the
 // text, optimisation, deleting a row, the export, and a bounded replay of the
 // entries on a fresh editor whose every dialog is cancelled.

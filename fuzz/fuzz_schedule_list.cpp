@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The item-list text of a schedule row on arbitrary bytes (it comes from the
 // settings file, which anyone may edit). Checks the parser against a reference
 // written another way: cut the text at every comma, take tokens until an empty

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Settings values as text, as anyone editing the settings file may leave
 // them. The input is cut at each newline into texts. Checks the stored-integer
 // rule against a reference that works digit by digit (optional blanks, one

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The remote's slide loader on arbitrary file contents, read from a real file.
 // Checks: only a file of exactly the 48 x 32 bitmap's size is read; what it
 // accepts is the bitmap decoder's picture, inverted when the colour table

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The text walk (RenderText32, then RenderText16 over what it left) on
 // arbitrary TextBuffer contents, with small made-up fonts. The first four
 // bytes set the scene, the rest is the text (at most the buffer):

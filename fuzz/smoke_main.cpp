@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs a fuzz target's entry point without libFuzzer: every file of a corpus
 // folder, then a fixed number of pseudo-random inputs, some of them mutations
 // of the corpus. A finding aborts, which fails the ctest run.

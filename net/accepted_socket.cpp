@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "accepted_socket.h"
 
 #include <QPointer>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The signboard's end of one accepted connection; the listener holds several.
 // Each alternates between idle and connected; each connection gets a new
 // serial number so that a reply can be addressed to the connection its command

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "connect_socket.h"
 
 #include <QPointer>

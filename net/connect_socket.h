@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Client end of the message socket: connects to a signboard, sends frames and
 // reports received texts. Every signal carries the id (the port connected to),
 // so an owner with several sockets can tell them apart.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "frame_io.h"
 
 #include <sys/socket.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Frames on a QTcpSocket: the one place where frames meet the socket, shared by
 // the client and the accepted end.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Server end of the message socket: listens on a port (on all local addresses
 // unless told one) and serves up to kMaxConnections clients at once, each
 // through its own CAcceptedSocket. A client outside the allowed list is closed

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A peer's QHostAddress as the Qt-free allow list sees it, for every channel
 // that checks the allow list before it reads from a client.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Dialog-template coordinates to pixels: x * avgCharWidth / 4 and
 // y * charHeight / 8 of the template's font, rounded like MulDiv.
 #pragma once

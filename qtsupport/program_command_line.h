@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What every program's command line does alike, before any window exists:
 // --help and --version answered on standard output (exit 0), a bad command
 // line as one line on standard error (exit 2). What we write there is in

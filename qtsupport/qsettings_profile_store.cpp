@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "qsettings_profile_store.h"
 
 #include <fcntl.h>

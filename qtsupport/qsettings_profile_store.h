@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // ProfileStore on the INI settings file that QSettings keeps: organisation
 // "Kestrel", the program's name as the application, so the file is
 // $XDG_CONFIG_HOME/Kestrel/<application>.conf. Sections are groups.
@@ -33,7 +34,7 @@ public:
     // Strings come back as cp932; a value the code page cannot hold reads as
     // missing, so the caller's default applies.
     std::optional<std::string> Read(std::string_view section, std::string_view name) const override;
-    // Written through to the file at once, like a registry value; inside
+    // Written through to the file at once, so no change waits for an exit; inside
     // BeginWrites/EndWrites the file is written once, at the end. Values
     // another program wrote to the file meanwhile are kept.
     void Write(std::string_view section, std::string_view name, const std::string& value) override;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // LogFont <-> QFont for the font dialogs, at a fixed 96 dpi so that a
 // 12-point choice is 16 pixels on every screen: lfHeight = -round(pt * 96 / 72).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "qt_text.h"
 
 #include "cp932.h"

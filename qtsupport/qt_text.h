@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // cp932 bytes <-> QString, used only where text meets Qt.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Qt's own texts (Yes/No, the font dialog, ...) in Japanese, whatever the
 // system locale: every text of the suite is Japanese.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A 48 x 32 screen from a BMP file in any layout Qt's reader knows: 1, 4, 8,
 // 16, 24 or 32 bits per pixel, with or without a colour table, any
 // information header (40-byte, V4, V5), rows bottom-up or top-down. Dark

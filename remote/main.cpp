@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Glint_remote: the signboard's remote control. Settings live in
 // Kestrel/Glint_remote, section Data.
 #include <QApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The standard page: a comment, or a headline over a lower text, sent with
 // "送信"; the page then waits for the signboard's reply.
 #pragma once

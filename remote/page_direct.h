@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The direct page: every line finished in an input joins a list and goes to
 // the signboard as its own command, each after the previous one's "ok".
 #pragma once

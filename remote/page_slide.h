@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The slide page: 25 slots of 48 x 32 pictures from monochrome bitmaps. A
 // right click registers a file (with Shift: empties the slot), a left click
 // sends the slot's picture.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ps_display.h"
 
 #include <QKeyEvent>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The remote's window: three pages on tabs (standard, direct, slide), no
 // OK/Cancel/Apply/Help; Enter and Esc never close it, only the close box does.
 #pragma once

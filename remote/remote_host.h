@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Everything modal the remote's pages ask of the user: message boxes,
 // questions and the file dialogs. The program uses QtRemoteHost; widget tests
 // give a scripted one, so no test ever waits on a modal window.

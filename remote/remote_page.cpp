@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "remote_page.h"
 
 #include <QLabel>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the remote's three pages have in common: the connection controls
 // (connect, disconnect, address, port, clock, status line, hidden reply
 // edit), the page's own socket, and the shared connection. Each page opens

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Small pieces every page of the remote uses: the dialog units of its
 // templates, the edits' text as cp932 and back, and the system's texts.
 #pragma once

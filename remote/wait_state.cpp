@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "wait_state.h"
 
 #include <QApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A page's wait for the signboard: the wait cursor, and mouse clicks held
 // back from the sheet so that the user cannot send again before the reply.
 // Clicks on the widgets let through (the page's "切断", the page tabs) still

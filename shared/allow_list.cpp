@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "allow_list.h"
 
 #include <arpa/inet.h>

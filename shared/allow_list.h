@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Which hosts may drive the board: the listen address and the list of allowed
 // addresses and networks ("192.168.1.0/24, 10.0.0.5, fd00::/8"). One list for
 // every remote channel the board opens; each channel asks Allows() with the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ani_format.h"
 
 #include "atomic_file.h"

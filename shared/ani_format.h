@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Animation files (.ani) as the editor reads and writes them: a headerless run of
 // 48 x 32 screens, 192 bytes each. A screen is 48 column words, column 0 first;
 // a column word is a little-endian uint32 with bit 31 the top row and bit 0 the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Whole-file writes that never leave half a file: the bytes go to a temporary
 // file in the target's folder, are flushed, then renamed over the target.
 // Every file the programs write (animations, bitmaps, macros, exported and

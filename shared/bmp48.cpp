@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "bmp48.h"
 
 namespace glint {

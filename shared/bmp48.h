@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The 48 x 32 one-bit Windows bitmap (318 bytes, bottom-up rows) that the
 // editor exports and the slide sender reads, converted to and from column words.
 #pragma once

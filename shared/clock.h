@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Local time of the machine, behind an interface so tests can set the time.
 #pragma once
 

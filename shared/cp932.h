@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Code page 932 (Windows Shift-JIS): the byte encoding of every text in files,
 // settings and on the wire. Conversion uses glibc iconv "CP932", not
 // "SHIFT_JIS", which maps 0x5C/0x7E differently and lacks the NEC/IBM rows.

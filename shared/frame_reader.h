@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Length-prefixed framing of the message socket: a 2-byte big-endian length
 // (text bytes + the terminating 0x00), then the text and its 0x00.
 #pragma once

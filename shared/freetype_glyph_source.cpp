@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "freetype_glyph_source.h"
 
 #include <fontconfig/fontconfig.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Glyph sources on FreeType with fontconfig resolving the face: the Linux
 // stand-in for a GDI font with GetGlyphOutline(GGO_BITMAP).
 //

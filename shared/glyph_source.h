@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Glyph bitmaps and text metrics of one font, as the signboard's rasteriser
 // needs them: a black box of 1-bit rows, placed by the font's ascent and the
 // glyph's origin. Pixel coordinates; y grows downwards inside the bitmap.

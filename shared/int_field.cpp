@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "int_field.h"
 
 #include <charconv>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Integer fields of the programs' dialogs, checked the way the dialogs'
 // framework did: an optionally signed decimal with blanks around it, then its
 // range, each failure with its message (UTF-8).

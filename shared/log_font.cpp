@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "log_font.h"
 
 #include "cp932.h"

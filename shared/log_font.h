@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The fourteen fields of a logical font request, as the settings store them,
 // and their load/save rules against a ProfileStore section.
 // lfHeight < 0 asks for a character height of -lfHeight pixels.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One line on standard error for an unattended board's operator: the local
 // time, the program's name and what happened. Nothing a user typed or a peer
 // sent belongs in a line (passwords, payloads); callers pass only the event.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "profile_store.h"
 
 #include <charconv>
@@ -18,7 +19,7 @@ std::optional<int32_t> ParseStoredInt(std::string_view text) {
     unsigned long long magnitude = 0;
     auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), magnitude);
     if (ec != std::errc() || ptr != text.data() + text.size()) return std::nullopt;
-    // The store keeps 32-bit registry integers: larger values wrap like a DWORD.
+    // The store keeps 32-bit integers: larger values wrap like an unsigned 32-bit one.
     uint32_t bits = static_cast<uint32_t>(negative ? 0ULL - magnitude : magnitude);
     return static_cast<int32_t>(bits);
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Per-user settings store: sections of named values, read with a default and
 // written one value at a time. Strings are cp932 bytes on this side.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The remote-control commands: an 8-byte tag directly followed by the payload,
 // carried as the text of one frame. The signboard answers with "ok".
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How the suite reads a text file a user wrote: cp932 as the formats define,
 // or UTF-8 as Linux editors save. Valid UTF-8 holding a non-ASCII byte, or
 // any text after a UTF-8 byte-order mark, is UTF-8; anything else is cp932.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Why a file could not be written, in the words the programs show: the cause
 // (disk full, no permission, read-only, folder gone) before what failed, and
 // the file on the next line.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Glint_board's application set-up, the same for the program and for tests
 // that run its window in-process: the settings names and Qt's own texts in
 // Japanese.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Glint_board's command line. Options change this run only; nothing is
 // stored. --fit, --screen and --window take the place of the Display section
 // of the settings file; --ddp and --flaschen that of the Output section.

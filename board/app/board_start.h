@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What Glint_board settles before its window opens: the content folder
 // (entered as the current folder) and the settings file it runs on. The
 // user's demo copy runs on its own settings, with --demo or when it is the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The content folder: where the board reads its comments, split texts and
 // animations, and where the editors it starts open them. --folder, else the
 // stored Data/Folder, else the folder the board was started in. The board

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Glint_board --demo: the demo folder (sample texts, animations and their own
 // settings file) copied once into the user's data folder,
 // $XDG_DATA_HOME/Kestrel/Glint_board/demo, and run there (board_start.h). The

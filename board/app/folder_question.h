@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The question a first run asks when the folder it starts in holds nothing to
 // show: the demo (copied as --demo copies it), a folder of the user's, or
 // neither (the board then runs in that folder as it is).

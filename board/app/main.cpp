@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Glint_board: the LED signboard. Settings live in Kestrel/Glint_board.
 #include <QApplication>
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "mode_select_dlg.h"
 
 #include <QHBoxLayout>

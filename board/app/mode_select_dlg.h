@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The start-up mode dialog: normal, schedule or server mode, and whether to
 // ask again at the next start.
 #pragma once

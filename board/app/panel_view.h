@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The panel on the signboard's window. It keeps the window's pixels in a
 // PanelCanvas and puts only the dot cells that changed since they were last
 // drawn on screen: straight onto an X11 window where it can, otherwise by

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The signboard's BoardHost on Qt: modal message boxes and font dialog over
 // the main window, the cursor display count, and timers 1 and 2. While the
 // window is closing, dialogs are not opened and the call returns "cancelled".

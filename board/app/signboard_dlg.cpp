@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "signboard_dlg.h"
 
 #include <QApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The signboard's main window: a captionless window over the whole of the
 // chosen screen (or, for trying content on a desk, a normal resizable window)
 // that the LED panel is painted into, at its fixed size or fitted to the

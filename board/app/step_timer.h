@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Drives a step machine on the GUI thread: each step returns the delay in ms
 // before the next one, or nullopt when the machine has finished. Steps are
 // paced by deadline (next = previous deadline + delay, never earlier than

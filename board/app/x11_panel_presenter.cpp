@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "x11_panel_presenter.h"
 
 #include <sys/ipc.h>

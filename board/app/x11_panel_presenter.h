@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Puts the panel's changed pixels straight onto the signboard's window on an
 // X server, from a shared-memory image of its own. Qt's own path costs a round
 // trip to the server before every paint (its backing store waits until the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "colour_picker_dialog.h"
 
 #include <QRadioButton>

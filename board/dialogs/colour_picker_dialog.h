@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // "カラー選択": eight radio buttons whose index is the LED colour code.
 #pragma once
 

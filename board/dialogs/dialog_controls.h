@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Building blocks of the signboard's dialogs: controls placed in template
 // dialog units and named by their template id, the warning box, and integer
 // edits checked with the framework's messages.

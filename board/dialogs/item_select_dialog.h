@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // "選択": ten check boxes, one per item number; at least one stays checked.
 #pragma once
 

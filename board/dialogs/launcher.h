@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Starting the content editors from the settings dialog. What to start is
 // decided from the environment (EditorLookup); starting it goes through
 // Launcher, so tests see the request instead of a new process. Programs get

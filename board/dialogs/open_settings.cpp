@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "open_settings.h"
 
 #include <QPointer>

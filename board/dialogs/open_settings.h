@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // OpenSettings for the signboard window: the settings dialog over the
 // board's current settings and, after OK, the apply step, with a warning when
 // the settings file could not be written. Nothing is stored when the dialog

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "schedule_dialog.h"
 
 #include <QMessageBox>

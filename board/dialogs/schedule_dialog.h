@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The time schedule: ten rows of hour, minute and three item-list texts,
 // edited on a copy that the caller takes back only after OK. The title bar
 // shows the running clock.

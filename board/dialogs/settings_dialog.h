@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // "設定": colours, fonts, speeds, editor launch, selections, the clock and
 // time banner, the port, the start-up choice, the schedule and the content
 // folder (the current folder), on a working copy of the settings. OK checks every number first;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // An up-down control attached to the edit before it: each click (or the Up
 // and Down keys in the edit) takes the edit's number when it is a valid
 // position, steps by 1, and writes the new number into the edit. At the ends

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "animation_display.h"
 
 #include <fcntl.h>

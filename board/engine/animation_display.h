@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Animation items on the signboard: the file's bytes go straight into
 // ColumnStore (animation layout: words [2c] lower band, [2c+1] upper band of
 // the screen at ScrollPos), one 48-column screen per step.

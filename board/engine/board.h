@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Everything the signboard's displays share: settings, panel content, colours,
 // run flags and fonts, plus the host and clock they talk to. Each display's
 // operations are free functions over a Board, one file per display.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The signboard's three glyph fonts: 16-dot and 32-dot from the settings, and
 // the fixed clock font. A null source is a deleted font (a glyph error deletes
 // it; the rasteriser then asks the user for another).

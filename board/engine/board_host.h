@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the engine asks of the program around it: repaints, message boxes, the
 // font dialog, the settings dialog, the cursor and the two timers. The Qt host
 // runs dialogs modally; a step that calls one waits inside the call.

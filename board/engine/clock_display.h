@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The clock (a still HH:MM with a blinking colon) and the time banner (today's
 // date and time scrolled like a comment). Both read board.clock.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Server mode's command worker: runs the remote's commands one at a time as a
 // paced step machine and answers each on the connection it came from.
 #pragma once

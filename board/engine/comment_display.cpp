@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "comment_display.h"
 
 #include "item_files.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The comment display: a text in 32-dot characters scrolling right to left.
 // The time banner and the server's comments scroll the same way.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The signboard's settings record and its load/save rules against a ProfileStore.
 // Sections "Font16", "Font32" and "Data"; value names exactly as stored.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "display_state.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The panel's content: band words that every display writes and the painter
 // reads. A band word holds 16 vertically adjacent dots of one column, bit 15 on top.
 #pragma once

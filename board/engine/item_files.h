@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // File names of the numbered items (1..10) in the working folder.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Mirroring the panel to real LED matrices: the 48 x 32 dot colours as RGB
 // bytes, and the two UDP wire formats that carry them (DDP, as WLED and
 // Falcon/FPP controllers take it, and FlaschenTaschen's PPM datagram).

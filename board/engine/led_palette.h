@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // LED colours: the eight colour codes, the two sprite strips' palettes and the
 // window background. Colours are 0xRRGGBB.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window's pixels kept between paints, with what every dot cell in them
 // shows, so that a repaint draws only the dots that changed and tells the
 // window which rectangles to put on screen. The pixels are always exactly what

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Turns the display state into pixels: 48 x 32 round dots, each in a 20 x 24
 // cell, columns 21 px apart, rows 24 px apart (the panel is 1007 x 768 px), or
 // the same panel scaled to another size.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The glyph rasteriser: cp932 text in TextBuffer to dot columns in ColumnStore.
 //
 // 32-dot text: cell k (16 columns) starts at column 48 + 16k, words [2c]/[2c+1].

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Run-time flags of the signboard window (never stored).
 #pragma once
 

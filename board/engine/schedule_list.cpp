@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "schedule_list.h"
 
 #include <string>

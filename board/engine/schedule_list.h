@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The item-list text of a schedule row: item numbers separated by commas,
 // e.g. "1,3,10". Only the exact tokens "1".."10" count; anything else is
 // skipped without a word.

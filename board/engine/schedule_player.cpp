@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "schedule_player.h"
 
 #include "animation_display.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Schedule mode: a once-a-second check of the clock against the ten schedule
 // rows, and the player that plays the matching row's items over and over
 // (one comment, one split item, one animation, in turn) until another row

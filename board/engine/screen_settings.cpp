@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "screen_settings.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where the signboard's window goes: section "Display" of the board's settings
 // file, edited by hand (the settings dialog leaves it alone). The defaults keep
 // the fixed panel at the top-left of the first screen.

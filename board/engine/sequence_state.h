@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Run-time state of the normal-mode sequencer and the schedule player.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The normal-mode cycle: one comment, one split item, one animation, the time
 // banner, then the next comment, each type walking its own selected items.
 // A paced step machine: each call does one step and says how long to wait

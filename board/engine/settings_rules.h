@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The settings dialog's rules that need no window: its working copy of the
 // settings, the integer fields' ranges and messages in checking order, the
 // "one box stays checked" rule, selection strings <-> check states, the time

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The split display: a standing 16-dot headline over a scrolling 16-dot lower row.
 #pragma once
 

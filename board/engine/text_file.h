@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading the comment, headline and lower-row text files into TextBuffer.
 #pragma once
 

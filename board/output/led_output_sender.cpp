@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "led_output_sender.h"
 
 #include <QCommandLineParser>

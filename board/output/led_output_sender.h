@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Sends the panel's dots to LED matrices whenever the panel changes: DDP and
 // FlaschenTaschen over UDP. Nothing here may hold up painting: host names are
 // looked up once in the background, datagrams go out without waiting, and a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "board_server.h"
 
 #include "log_line.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Server mode's listener and command queue. Up to CListenSocket::kMaxConnections
 // clients are served at once; their commands run one at a time in arrival
 // order, each answered on its own connection. Socket slots only queue work;

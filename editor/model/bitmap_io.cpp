@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Bitmap export and import of the current screen.
 #include "bitmap_io.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Exporting the current screen as the 318-byte 48 x 32 monochrome bitmap
 // (shared/bmp48.h holds the codec) and importing a 48 x 32 bitmap into it, in
 // whatever BMP layout the host reads (EditorHost::DecodeBitmap). Both act on

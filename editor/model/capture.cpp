@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Character capture on the glyph layer: the glyph walk, placement and the font test.
 #include "capture.h"
 

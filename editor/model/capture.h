@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Character capture: a short cp932 text drawn with a TrueType font into the
 // current screen, 16 dots high into the lower half (Capture16, up to 6 bytes)
 // or 32 dots high over the whole screen (Capture32, up to 3 bytes). Glyphs come

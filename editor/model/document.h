@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The editor's document: the animation as it is opened and saved. It only
 // mirrors the active screen buffer; all editing happens in EditorState.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "dot_grid.h"
 
 #include <algorithm>

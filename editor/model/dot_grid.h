@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The dot grid of the edit view: hit test, mouse painting and the stroke that
 // joins two cells of one mouse move. Coordinates are view pixels; the grid's
 // dots sit at a 6-pixel pitch from its top-left corner.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading side files with their size checked first, and file error messages.
 #include "editor_files.h"
 

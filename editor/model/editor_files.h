@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Small-file reading and writing for the editor's side files (bitmaps, macro
 // files, exported lists) and the messages that tell the user why a file could
 // not be used. Writes go through WriteFileAtomically.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The transition effects: frame arithmetic on column words (bit 31 = top row)
 // and writing the frames after the current screen.
 #include "effects.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The six transition effects of the option buttons. Each writes the screens
 // after the current one from the current screen (overwriting, never inserting)
 // and grows the count, and marks the document modified. Frame t (1..count)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The macro code table.
 #include "macro_codes.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one table of the 42 macro codes: for each its list text and the
 // operation it runs. The front end's buttons, menu and toolbar commands and the
 // macro player all go through it, so a code means the same operation wherever

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // User starts with recording, replay and the macro files.
 #include "macro_player.h"
 

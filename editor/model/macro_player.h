@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the front end calls for each control: the user's start of an operation
 // (run it, then record it when recording is on), the two small shift scroll
 // bars, the navigation scroll bar's recording, replay (PlayMacro), and the

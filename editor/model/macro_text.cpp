@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The macro text, its entries and the list rows that mirror them.
 #include "macro_text.h"
 

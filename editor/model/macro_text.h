@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The macro text and its list: recording, insert mode, delete, clear, break,
 // optimisation and the list rows, all on plain state (no operations run here;
 // replay is in macro_player.h).

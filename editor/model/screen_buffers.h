@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The editor's state: three screen buffers (select1, select2, select3), the
 // current screen, the preview and the clipboards, with the navigation that
 // moves between them. No Qt: the front end shows this state and calls in.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Screen operations on the active buffer's screens (1-based, storage 1..800).
 #include "screen_ops.h"
 

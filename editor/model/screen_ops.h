@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The screen operations: generated scrolls, reversing, copying to all, the two
 // clipboards, inverting, inserting and deleting screens, AND/OR composition of
 // select1 and select2 into select3, the dot shifts of the current screen, and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "direct_queue.h"
 
 #include "protocol.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The direct page's two lists of finished lines and their sender. Lines are
 // queued in commit order; the sender sends them one at a time, the next only
 // after the signboard has answered the previous one with "ok". It is a step

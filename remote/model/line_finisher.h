@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // When a line typed into one of the direct page's inputs is finished. Every
 // change of the input is shown to OnChange; a change that leaves the length of
 // the first line (as read through a 100-byte buffer) unchanged finishes the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "remote_commands.h"
 
 #include "frame_reader.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The display commands the remote's pages send, built from what the user
 // entered (cp932), and the check that each fits one frame.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The connection that the remote's pages share, and the remote's stored
 // settings (section "Data" of the Glint_remote profile).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The texts the remote shows, character for character, as UTF-8; the front
 // end turns them into QStrings, the wire and the files never see them.
 #pragma once

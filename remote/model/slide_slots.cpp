@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "slide_slots.h"
 
 #include <sys/stat.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The slide page's 25 picture slots: their grid in page pixels, the stored
 // file names ("SlideBmpName%d" in section "Data") and reading a slot's
 // 48 x 32 bitmap file.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A board with real fonts in a working folder that holds numbered items whose
 // contents say which item they are, and a way to name what the panel shows.
 #pragma once

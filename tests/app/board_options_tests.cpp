@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Glint_board's command line, the Display section laid under it, and the demo
 // folder that --demo runs on.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Dialog units: x * avgCharWidth / 4 and y * charHeight / 8, rounded like MulDiv.
 #include <gtest/gtest.h>
 

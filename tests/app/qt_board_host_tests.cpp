@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Qt host: what its dialogs show, that nothing opens while the window is
 // closing, the cursor display count, and the two 1000 ms timers.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The cursor over the panel after "No" to the quit question, as the window
 // system is told it. On a real X server with the pointer moved over the box's
 // button, the box handed its arrow back to the panel when it went.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The signboard window in-process on the offscreen platform, with its settings
 // seeded through the real settings file: the painted panel, the mode dialog
 // and its storing rules, and the quit question in each mode.

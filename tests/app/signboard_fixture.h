@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The signboard window in-process with its settings seeded through the real
 // settings file, and helpers that answer its modal boxes from inside their
 // event loops; shared by the widget tests of this folder.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // StepTimer drives a step function by its returned delays; these check order,
 // ending, stopping and that a stopped or replaced machine never steps again.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where the signboard's window goes and how its panel is laid out: the fixed
 // panel, the panel fitted to the window, a resizable window, the whole screen;
 // the mouse works the same in each.

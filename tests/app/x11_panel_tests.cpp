@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The panel put straight onto the window on a real X server: what the server
 // holds for the window must be what a paint of the panel draws, while it
 // scrolls, after a window over it went away, and after a resize.

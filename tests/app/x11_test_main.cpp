@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Widget tests that need a real window system: this process uses the xcb
 // platform on the Xvfb display of scripts/test instead of the offscreen one.
 #include <gtest/gtest.h>

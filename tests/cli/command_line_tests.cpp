@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The five programs' command lines, run as a user runs them in a terminal
 // with no display at all: --help and --version answer on standard output,
 // a bad option is one line on standard error with exit 2, in English or,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Which program edits a content file, decided from a described machine.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Answering the signboard dialogs' message boxes: what a box showed, and a
 // click that answers the box it opens.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The time schedule dialog in-process: stored times shown, hours and minutes
 // checked on OK, wrapping up-downs, all-clear, the running title clock, and
 // that its edits reach the settings only through both OKs.

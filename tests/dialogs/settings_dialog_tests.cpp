@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The settings dialog and its sub-dialogs in-process (offscreen): numbers and
 // their messages, the one-box rules, what each mode hides, the editors it
 // starts, and through OpenSettingsDialog what OK and Cancel store.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The settings dialog's rules without a window: integer fields and their
 // messages, the one-box rule, selection strings, the schedule caption, and
 // the apply step against an in-memory store (what is written, in which order,

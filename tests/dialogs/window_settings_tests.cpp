@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The settings dialog opened from the signboard window itself, on the real
 // settings file: a left click opens it, a new port is served at once, the
 // file is replaced once per OK, and a window that closes while the dialog is

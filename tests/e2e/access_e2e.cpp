@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Who may drive the real Glint_board in server mode, over loopback only:
 // the listen address, the allowed list (from the settings file or the command
 // line) with clients bound to chosen loopback addresses, and the log lines.

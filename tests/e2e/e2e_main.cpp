@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The e2e tests talk to the X server that the board runs on, so this process
 // uses the xcb platform on that display instead of the offscreen one.
 #include <QGuiApplication>

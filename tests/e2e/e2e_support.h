@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Support for end-to-end tests: a real Glint_board process on the private Xvfb
 // display that scripts/test starts, a throw-away working folder and settings,
 // and reading the panel's dots back from a screen grab.

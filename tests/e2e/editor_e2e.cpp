@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real reelcraft on the Xvfb display: it shows the file named on its
 // command line dot for dot, paints and clears with mouse drags sent through
 // the X server, and Ctrl+S writes the file.

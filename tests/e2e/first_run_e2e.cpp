@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A first run from the menu: the suite installed into a prefix, a home folder
 // with nothing in it, and the board started as its desktop entry starts it.
 // No missing-file box may appear; the folder question does, and choosing the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real Glint_board on screens of two sizes: with --fit on a 1920 x 1080
 // display of the test's own, and without options on the 1280 x 1024 display of
 // scripts/test. A slide sent over loopback must show dot for dot: every pixel

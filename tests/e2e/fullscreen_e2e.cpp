@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The board's window as the window system sees it: full screen under a real
 // window manager on X11 (openbox on a display of the test's own) and under a
 // real Wayland compositor (weston, headless, with its desktop shell and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real Glint_board mirroring its panel to a DDP and a FlaschenTaschen
 // receiver on loopback (--ddp / --flaschen); the receivers in this test decode
 // the datagrams and compare them with the panel on screen.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real Glint_board in normal mode on a temporary working folder: the cycle
 // shows a comment, a split display and an animation in turn.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real Glint_remote against the real Glint_board in server mode, both on
 // the Xvfb display, driven by mouse and keys sent through the X server: a
 // slide clicked on the remote shows dot for dot on the board, a line typed on

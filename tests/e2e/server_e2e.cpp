@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real Glint_board in server mode, driven over loopback TCP by glint-send
 // and a plain test client; what it shows is read back from the screen.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real Glint_board in server mode against hostile and unlucky clients on
 // loopback: streams of empty frames, a frame left half sent, and glint-send
 // telling a full board from one that went away after taking its command, and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Server mode under load and abuse, over loopback: thousands of commands that
 // are answered at once on one connection; hundreds of short connections, some
 // gone before their reply, some leaving half a frame behind; oversized,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real Glint_board left to run on its own: --folder, --mode and --port
 // choose what it shows and where it listens without asking anything, a UTF-8
 // comment scrolls as the same glyphs its cp932 form gives, and on a platform

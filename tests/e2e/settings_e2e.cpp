@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real Glint_board in server mode: a left click opens the settings, a new
 // port is typed and OK pressed, as a user would with mouse and keyboard
 // (xdotool on the Xvfb display). The board must answer on the new port at

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "wire_client.h"
 
 #include <QElapsedTimer>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A plain blocking test client speaking the signboard's framing over loopback.
 #pragma once
 

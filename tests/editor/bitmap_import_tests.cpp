@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // "Bitmap取込" and "Bitmap保存" through the menu and the real file dialogs:
 // bitmaps in the layouts other programs write import right way up with their
 // ink lit, a wrong size and a file that is no bitmap are told apart, and the

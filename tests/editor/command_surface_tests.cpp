@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The menu, toolbar, keys, prompts and tool tips, checked from one table.
 #include <QAction>
 #include <QMenu>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The edit view: painting with the mouse, the status pane, navigation,
 // buffers, preview, and the form's controls.
 #include <QGroupBox>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A main frame in a temporary working folder, with helpers to drive its
 // mouse and answer its modal boxes.
 #pragma once

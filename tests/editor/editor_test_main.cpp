@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Widget tests need one QApplication for the whole program (offscreen platform).
 #include <gtest/gtest.h>
 

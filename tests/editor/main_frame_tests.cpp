@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main frame and the document: start-up, open, save, new, the save
 // prompt, recent files, dropped files, size.
 #include <unistd.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every change to the screens marks the document modified, through the real
 // controls, menu commands and dialogs: the title shows it and New asks before
 // the work is dropped. A copy changes nothing and marks nothing.

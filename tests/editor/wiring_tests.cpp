@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The form's buttons, the menu and toolbar commands with SHIFT, and the macro
 // controls reach the model's operations: a macro recorded by clicking the real
 // controls replays to the same screens.

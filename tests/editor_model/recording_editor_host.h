@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // An EditorHost for model tests: records messages and calls, answers
 // questions and dialogs from queues set by the test.
 #pragma once

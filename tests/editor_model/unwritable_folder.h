@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A folder where saving fails: read-only for a normal user. Root writes
 // through permissions, so for root a file-size limit makes every write of
 // more than a few bytes fail instead, as on a full disk.

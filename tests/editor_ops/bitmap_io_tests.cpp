@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Bitmap export and import of the current screen: the exact file, the round
 // trip, a file from another program, refusals, and the clipboard and
 // recording rules around an import.

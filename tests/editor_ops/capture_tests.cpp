@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Character capture: with the real IPA Gothic font where the shapes matter,
 // with scripted glyphs for placement, failures and the font dialog's test.
 #include <gtest/gtest.h>

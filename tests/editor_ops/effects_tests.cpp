@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Transition effects: the frames named in the behaviour, every frame against
 // a per-dot reference on random screens, and the frame written after the
 // current screen.

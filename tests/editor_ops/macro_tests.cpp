@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The macro engine: the code table, tokenising, recording through the user's
 // starts, insert mode, delete, break, optimisation, replay and the files.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // An editor around a recording host for operation tests, with screens that
 // can be told apart and a per-dot view of them.
 #pragma once

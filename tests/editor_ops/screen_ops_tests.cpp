@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Screen operations: generated scrolls against a per-dot reference, limits,
 // clipboards, insert and delete, composition, shifts, RESET, and the rules
 // for the modified flag and for recording.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "panel_painter.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Scripted fonts for rasteriser tests, and the dots they left on the board.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The rasteriser with the installed IPA fonts, through FreeType and fontconfig.
 #include <gtest/gtest.h>
 

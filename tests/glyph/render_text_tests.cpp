@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Text walk, framing and glyph placement of RenderText32/16 with scripted fonts.
 #include <gtest/gtest.h>
 

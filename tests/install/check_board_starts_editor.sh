@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The installed Glint_board (prefix $1) on the Xvfb display of scripts/test:
 # a click pauses it and opens the settings, a file number is typed beside the
 # animation's 編集 button and the button pressed, as a user would. The

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # How the installed prefix $1 types .ani files for GIO (gio info, gio mime),
 # Qt's QMimeDatabase ($2: a probe printing its answer) and xdg-mime in a
 # generic session: headerless screens are ours, a Windows animated cursor

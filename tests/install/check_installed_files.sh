@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # What a desktop finds in the installed prefix $1 (sources in $2): valid menu
 # entries whose programs are there, icons at every size, and the whole demo
 # folder (and the board's --demo using it). Every check runs; each failure is

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The man pages installed in the prefix $1: one for each program in
 # share/man/man1, read by man -l without a formatting warning, naming the
 # program and every option its --help lists. Every check runs; each failure is

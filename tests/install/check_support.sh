@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Sourced by the checks that run every test and name each failure: fail()
 # records one, $tmp is a scratch folder removed on exit, and the check ends
 # with `exit $failed`.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # scripts/uninstall (sources in $1) removes an installation of the build tree
 # $2 from its own fresh prefix: every installed file, our own data folder, our
 # file type from the prefix's database, and nothing that is not ours ($3: the

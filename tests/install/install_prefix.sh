@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs the build tree $1 into the fresh prefix $2 and builds the file-type
 # and desktop-entry caches there, as scripts/install does ($3: the cmake to use).
 set -euo pipefail

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Prints the type Qt's QMimeDatabase gives each file named on the command
 // line, one a line, as a Qt program reading the user's data folders sees it.
 #include <QCoreApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs the real glint-send program against an in-test server.
 #include <gtest/gtest.h>
 

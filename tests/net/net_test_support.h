@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Shared pieces of the network tests: the Qt application every test needs, an
 // event-pumping wait, and a plain QTcpServer that records the raw bytes a
 // client sends so the wire format is checked independently of our sockets.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The sender on real UDP sockets: receivers on loopback decode what it sends.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The panel's dot colours as LED pixels, the settings section and the two
 // wire formats, checked through decoders written from the protocols.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // glint-ledview: its command line, and its window showing what the board's
 // own sender puts on the wire, over real UDP on loopback.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The LED output tests' Qt application and their wait for what arrives over
 // UDP on loopback.
 #pragma once

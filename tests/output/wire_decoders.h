@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Receivers' view of the two LED wire formats, written from the protocols'
 // descriptions, so that tests check what a real receiver would make of the
 // bytes rather than what the encoder meant.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Painting only what changed: over a whole cycle the canvas holds exactly what
 // a full repaint draws, and the rectangles it hands the window cover every
 // changed pixel and little more.

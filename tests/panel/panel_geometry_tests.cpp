@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The panel's geometry: the fixed panel paints exactly the sprite rule's
 // pixels, scaled panels keep every dot a round blob apart from its neighbours,
 // and a fitted panel fills its target.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The settings store against the real INI file: what one QSettings object
 // writes, a fresh one reads back, and hand-edited files load as the engine expects.
 #include <fcntl.h>

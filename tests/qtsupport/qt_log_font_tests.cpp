@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The font dialog's mapping at a fixed 96 dpi: heights, weight, italic and the
 // face name survive a LogFont -> QFont -> LogFont trip; the other fields stay.
 #include <gtest/gtest.h>

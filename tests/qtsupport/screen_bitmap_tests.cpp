@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Screens read from BMP files in the layouts other programs write (files made
 // by ImageMagick, see data/README.md), top-down ones made from them, our own
 // exact 318-byte form, and what is refused: another size, or no bitmap.

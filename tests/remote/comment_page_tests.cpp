@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The standard page: what "送信" sends, the wait for the reply, "開く".
 #include <QDir>
 #include <QFile>

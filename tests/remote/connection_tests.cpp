@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The sheet and the connection the pages share.
 #include <QAccessible>
 #include <QApplication>

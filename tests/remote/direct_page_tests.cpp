@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The direct page: lines finished with Enter go out one by one, each after
 // the previous "ok"; "セーブ" and "クリア".
 #include <QFile>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "remote_test_support.h"
 
 #include <QAccessible>

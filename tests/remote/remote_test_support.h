@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The remote's widget tests: a loopback listener standing in for the
 // signboard, a scripted host for message boxes and file dialogs, and a sheet
 // fixture that finds controls by their ids.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The slide page: registering, emptying, loading at start and sending slots.
 #include <QApplication>
 #include <QFile>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The direct page's queue and sender, driven as the page drives it.
 #include <gtest/gtest.h>
 

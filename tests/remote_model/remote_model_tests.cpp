@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Settings, port validation, command building and line finishing.
 #include <gtest/gtest.h>
 

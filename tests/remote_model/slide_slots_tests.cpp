@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Slide slots: bitmap files to slide commands, hit testing and stored names.
 #include <gtest/gtest.h>
 

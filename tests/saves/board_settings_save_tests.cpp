@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The signboard's settings dialog ended with OK while its settings file cannot
 // be written: the new settings are in use, the old file is whole, and the
 // user is told.

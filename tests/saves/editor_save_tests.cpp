@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The editor's saves while their target cannot be written, driven through the
 // window: Save of the animation, "Bitmap保存", the macro's save button, and
 // the recent-file list that opening a file stores in the settings. The old

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The remote's saves while their target cannot be written, driven through the
 // sheet: the direct page's "セーブ" and the settings stored at every keystroke
 // of the address edit. The old file stays whole and the user is told.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Saves under fault: a disk that fills up in the middle of a write, a folder
 // that cannot be written, a target that cannot be replaced. Each time the save
 // reports the failure, the old file is whole and nothing is left beside it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The server's listener and command queue together, over real loopback
 // connections; the test steps the command worker itself.
 #include <gtest/gtest.h>

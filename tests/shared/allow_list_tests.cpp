@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The allowed-hosts list as a user types it, and which peers it lets in.
 #include <gtest/gtest.h>
 

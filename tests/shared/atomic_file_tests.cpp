@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writes through symbolic links: the link stays a link with its own text, the
 // file at the end of it gets the new bytes, and nothing is left beside either.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Which text files are read as UTF-8, and what reaches cp932 from them.
 #include <gtest/gtest.h>
 

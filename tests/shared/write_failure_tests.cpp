@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The words for a failed write: the cause the user can act on, what failed,
 // the file on the next line.
 #include <gtest/gtest.h>

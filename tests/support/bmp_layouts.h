@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The 48 x 32 picture that tests/qtsupport/data holds in the BMP layouts other
 // programs write (made by ImageMagick, see its README.md), as the screen it
 // must give, and a top-down copy of any uncompressed BMP.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A BoardHost that records what the engine asked for, a temporary folder that
 // is the working folder while it lives, and a Board around both.
 #pragma once

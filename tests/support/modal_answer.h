@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Acting on modal windows from inside the event loop that runs them: a message
 // box or dialog opened with exec() blocks the test, so the test arms a
 // ModalAnswer first. Its answers act in turn, each once, on the next visible

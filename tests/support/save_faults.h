@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Faults for save tests: a disk that fills up (the file size limit of this
 // process, RLIMIT_FSIZE, makes write() fail with EFBIG, and it holds for root
 // too, unlike file modes) and a folder that cannot be written, with helpers

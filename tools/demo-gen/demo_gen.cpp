@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writes the sample working folder: two comments, one split pair and two
 // animations, plus a settings file that selects exactly those items and turns
 // the time banner on. Usage: demo-gen FOLDER

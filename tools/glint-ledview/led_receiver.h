@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The listening side of glint-ledview: one UDP port, each datagram decoded as
 // an LED matrix would (DDP or FlaschenTaschen) into the picture shown.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Command line of glint-ledview: which protocol and port to listen on, how
 // the matrix is wired and how large it is.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ledview_window.h"
 
 #include <QPainter>

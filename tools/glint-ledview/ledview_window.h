@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window of glint-ledview: the matrix's dots, scaled to the window, over
 // a status line naming the port and counting frames.
 #pragma once

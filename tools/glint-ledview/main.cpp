@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // glint-ledview: a window showing what arrives on a DDP or FlaschenTaschen
 // port, to check a signboard's LED output without hardware.
 #include <QApplication>

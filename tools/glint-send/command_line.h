@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // glint-send's command line turned into the one command to send. Every check
 // that needs no connection (text encoding, frame size, bitmap) is made before
 // connecting.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // glint-send: drives a signboard from scripts, one command per run.
 #include <QCoreApplication>
 #include <QTimer>

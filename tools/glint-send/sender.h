@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Sends one command over a CConnectSocket and decides the exit code: 0 when a
 // display command got its "ok" or a clock command has left and the board kept
 // the connection for a moment, else 1 with a one-line reason on standard error.
