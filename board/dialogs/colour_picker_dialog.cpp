@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "colour_picker_dialog.h"
 
-#include <QRadioButton>
-
 #include "led_palette.h"
 
 namespace glint {
@@ -18,9 +16,8 @@ ColourPickerDialog::ColourPickerDialog(int index, QWidget* parent)
     const char* const names[kLedColourCount] = {"黒色", "青色", "赤色", "紫色",
                                                 "緑色", "水色", "黄色", "白色"};
     for (int code = 0; code < kLedColourCount; ++code) {
-        auto* radio = new QRadioButton(QString::fromUtf8(names[code]), this);
-        radio->setObjectName(QString::number(kColourRadioFirstId + code));
-        Place(radio, {10 + (code / 4) * 50, 8 + (code % 4) * 14, 45, 10});
+        QRadioButton* radio = AddRadio(kColourRadioFirstId + code, QString::fromUtf8(names[code]),
+                                       {10 + (code / 4) * 50, 8 + (code % 4) * 14, 45, 10});
         group_.addButton(radio, kColourRadioFirstId + code);
     }
     group_.setExclusive(true);

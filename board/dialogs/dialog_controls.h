@@ -1,19 +1,15 @@
 // SPDX-License-Identifier: MIT
-// Building blocks of the signboard's dialogs: controls placed in template
-// dialog units and named by their template id, the warning box, and integer
-// edits checked with the framework's messages.
+// Building blocks of the signboard's dialogs: a dialog in the template font
+// whose controls the form builder places, the warning box, and integer edits
+// checked with the framework's messages.
 #pragma once
 
-#include <QCheckBox>
 #include <QDialog>
-#include <QGroupBox>
-#include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QString>
 #include <optional>
 
-#include "dialog_units.h"
+#include "form_builder.h"
 #include "settings_rules.h"
 
 namespace glint {
@@ -21,37 +17,15 @@ namespace glint {
 // Caption of the integer-field messages: the program's own name.
 inline constexpr char kValidationCaption[] = "Glint_board";
 
-struct DuRect {
-    int x, y, w, h;
-};
-
-// A dialog in the template font, fixed at its template size.
-class TemplateDialog : public QDialog {
+// A dialog in the template font, fixed at its template size, that places its
+// own controls.
+class TemplateDialog : public QDialog, protected FormBuilder {
 public:
     TemplateDialog(int widthDu, int heightDu, const QString& caption, QWidget* parent);
 
 protected:
-    // Controls added from here on sit in a titled group box (coordinates stay
-    // the dialog's), until EndGroup.
-    void BeginGroup(const QString& title, DuRect r);
-    void EndGroup();
-    // Where the next control goes: the dialog or the open group box.
-    QWidget* Container() const { return container_; }
-    void Place(QWidget* control, DuRect r) const;
-    QPushButton* AddButton(int id, const QString& caption, DuRect r);
-    QCheckBox* AddCheck(int id, const QString& caption, DuRect r);
-    // An edit named for assistive technology by the label beside it (or the
-    // name given where none shows).
-    QLineEdit* AddEdit(int id, const QString& accessibleName, DuRect r);
-    QLabel* AddLabel(const QString& text, DuRect r, int id = 0);
     // OK (id 1) as the default button and "ｷｬﾝｾﾙ" (id 2).
     void AddOkCancel(DuRect ok, DuRect cancel);
-
-    DialogUnits units_;
-
-private:
-    QWidget* container_ = this;
-    int containerX_ = 0, containerY_ = 0;
 };
 
 inline constexpr char kFolderChooserCaption[] = "フォルダーの選択";

@@ -55,13 +55,11 @@ ScheduleDialog::ScheduleDialog(const ScheduleTable& table, Clock& clock, QWidget
         Row& row = rows_[i];
         row.hour = AddEdit(ids.hour, n + QStringLiteral("時"), {10, y, 22, kEditH});
         auto* hourUpDown = new UpDown(row.hour, kHourRange, true, this);
-        hourUpDown->setObjectName(QString::number(ids.hourUpDown));
-        Place(hourUpDown, {32, y, 9, kEditH});
+        Place(hourUpDown, ids.hourUpDown, {32, y, 9, kEditH});
         AddLabel(QStringLiteral("時"), {43, y + 2, 10, 10});
         row.minute = AddEdit(ids.minute, n + QStringLiteral("分"), {54, y, 22, kEditH});
         auto* minuteUpDown = new UpDown(row.minute, kMinuteRange, true, this);
-        minuteUpDown->setObjectName(QString::number(ids.minuteUpDown));
-        Place(minuteUpDown, {76, y, 9, kEditH});
+        Place(minuteUpDown, ids.minuteUpDown, {76, y, 9, kEditH});
         AddLabel(QStringLiteral("分"), {87, y + 2, 10, 10});
         row.comment = AddEdit(ids.comment, n + QStringLiteral("コメント"), {100, y, 64, kEditH});
         row.split = AddEdit(ids.split, n + QStringLiteral("スプリット"), {170, y, 64, kEditH});

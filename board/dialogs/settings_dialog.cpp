@@ -71,8 +71,7 @@ void SettingsDialog::AddFileNumber(SettingsField field, int id, int upDownId, co
     QLineEdit* number = AddEdit(id, name, edit);
     numbers_[Index(field)] = number;
     auto* upDown = new UpDown(number, kFileNumberRange, false, Container());
-    upDown->setObjectName(QString::number(upDownId));
-    Place(upDown, {edit.x + edit.w, edit.y, 9, edit.h});
+    Place(upDown, upDownId, {edit.x + edit.w, edit.y, 9, edit.h});
     hideInServer_.insert(hideInServer_.end(), {number, upDown});
 }
 
