@@ -16,6 +16,7 @@ inline constexpr int kCmdEditCut = 57635;
 inline constexpr int kCmdEditCopy = 57634;
 inline constexpr int kCmdEditPaste = 57637;
 inline constexpr int kCmdEditUndo = 57643;
+inline constexpr int kCmdEditRedo = 57644;
 inline constexpr int kCmdNextPane = 57680;
 inline constexpr int kCmdPrevPane = 57681;
 inline constexpr int kCmdViewToolbar = 59392;
@@ -30,6 +31,9 @@ inline constexpr int kCmdInsertScreen = 32784;
 inline constexpr int kCmdDeleteScreen = 32786;
 inline constexpr int kCmdCaptureFont32 = 32799;
 inline constexpr int kCmdCaptureFont16 = 32798;
+inline constexpr int kCmdExportGif = 32800;
+inline constexpr int kCmdExportPng = 32801;
+inline constexpr int kCmdImportGif = 32802;
 
 inline constexpr int kRecentFileCount = 5;
 

@@ -47,8 +47,15 @@ const std::vector<CommandText>& Commands() {
          "スペース削除", ""},
         {kCmdCaptureFont32, nullptr, "", "", ""},
         {kCmdCaptureFont16, nullptr, "取込文字のﾌｫﾝﾄ", "ﾌｫﾝﾄ", ""},
-        // Keys without a handler: undo and pane switching do nothing here.
-        {kCmdEditUndo, nullptr, "", "", "Ctrl+Z; Alt+Backspace", false},
+        {kCmdEditUndo, "元に戻す(&U)\tCtrl+Z", "直前の変更を元に戻す", "元に戻す",
+         "Ctrl+Z; Alt+Backspace"},
+        {kCmdEditRedo, "やり直し(&R)\tCtrl+Y", "元に戻した変更をやり直す", "やり直し",
+         "Ctrl+Y; Ctrl+Shift+Z"},
+        {kCmdExportGif, "GIF保存", "全スクリーンをアニメーションGIFに保存", "GIF保存", ""},
+        {kCmdExportPng, "PNG保存", "スクリーンをPNG画像に保存", "PNG保存", ""},
+        {kCmdImportGif, "GIF取込", "アニメーションGIFを表示スクリーンの後に取り込む", "GIF取込",
+         ""},
+        // Keys without a handler: pane switching does nothing here.
         {kCmdNextPane, nullptr, "", "", "F6", false},
         {kCmdPrevPane, nullptr, "", "", "Shift+F6", false},
     };
@@ -66,10 +73,13 @@ const std::vector<MenuPopup>& MenuBar() {
         {"ﾌｧｲﾙ(&F)",
          {kCmdFileNew, kCmdFileOpen, kCmdFileSave, kCmdFileSaveAs, kMenuSeparator, kMenuRecentFiles,
           kMenuSeparator, kCmdAppExit}},
-        {"編集(&E)", {kCmdEditCut, kCmdEditCopy, kCmdEditPaste}},
+        {"編集(&E)",
+         {kCmdEditUndo, kCmdEditRedo, kMenuSeparator, kCmdEditCut, kCmdEditCopy, kCmdEditPaste}},
         {"表示(&V)", {kCmdViewToolbar, kCmdViewStatusBar}},
         {"変換(&C)", {kMenuCompose}},
-        {"ﾂｰﾙ(&T)", {kCmdImportBitmap, kCmdExportBitmap}},
+        {"ﾂｰﾙ(&T)",
+         {kCmdImportBitmap, kCmdExportBitmap, kMenuSeparator, kCmdImportGif, kCmdExportGif,
+          kCmdExportPng}},
         {"ﾍﾙﾌﾟ(&H)", {kCmdAppAbout}},
     };
     return menu;
@@ -79,6 +89,7 @@ const std::vector<int>& ToolbarButtons() {
     static const std::vector<int> buttons = {
         kCmdFileNew,      kCmdFileOpen,     kCmdFileSave,      0,
         kCmdEditCut,      kCmdEditCopy,     kCmdEditPaste,     0,
+        kCmdEditUndo,     kCmdEditRedo,     0,
         kCmdInvertScreen, kCmdInsertScreen, kCmdDeleteScreen,  0,
         kCmdAndCompose,   kCmdOrCompose,    kCmdCaptureFont32, kCmdCaptureFont16,
         kCmdAppAbout,

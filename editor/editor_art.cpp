@@ -127,6 +127,23 @@ QPixmap ToolbarPicture(int id) {
             p.drawText(QRect(0, 0, 16, 15), Qt::AlignCenter, "A");
             break;
         }
+        case kCmdEditUndo:
+        case kCmdEditRedo: {
+            // A curved arrow, pointing left for undo and right for redo.
+            QPainterPath arc;
+            const bool undo = id == kCmdEditUndo;
+            arc.moveTo(undo ? 4 : 11, 6);
+            arc.cubicTo(undo ? 10 : 5, 2, undo ? 15 : 0, 8, undo ? 9 : 6, 13);
+            p.setRenderHint(QPainter::Antialiasing, true);
+            p.setPen(QPen(QColor(0, 0, 160), 2));
+            p.drawPath(arc);
+            p.setPen(Qt::NoPen);
+            p.setBrush(QColor(0, 0, 160));
+            const QPoint tip(undo ? 1 : 14, 6);
+            const QPoint head[] = {tip, QPoint(undo ? 6 : 9, 2), QPoint(undo ? 6 : 9, 10)};
+            p.drawPolygon(head, 3);
+            break;
+        }
         case kCmdAppAbout:
             p.setBrush(QColor(255, 255, 180));
             p.drawEllipse(1, 1, 13, 13);

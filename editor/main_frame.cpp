@@ -25,6 +25,7 @@
 #include "command_table.h"
 #include "editor_art.h"
 #include "qsettings_profile_store.h"
+#include "view_widgets.h"
 #include "write_failure.h"
 
 namespace glint {
@@ -86,6 +87,8 @@ void CMainFrame::BuildCommands() {
         action->setText(c.menuText ? Text(c.menuText) : Text(c.tip));
         if (*c.prompt) action->setStatusTip(Text(c.prompt));
         action->setToolTip(Text(c.tip));
+        // A toolbar button speaks its short name, not the menu text with its keys.
+        if (*c.tip) action->setIconText(Text(c.tip));
         QList<QKeySequence> keys;
         for (const QString& k : Text(c.keys).split(QStringLiteral("; "), Qt::SkipEmptyParts))
             keys << QKeySequence(k, QKeySequence::PortableText);
@@ -102,6 +105,10 @@ void CMainFrame::BuildCommands() {
     connect(actions_[kCmdFileSaveAs], &QAction::triggered, this, &CMainFrame::OnFileSaveAs);
     connect(actions_[kCmdAppExit], &QAction::triggered, this, &QWidget::close);
     connect(actions_[kCmdAppAbout], &QAction::triggered, this, &CMainFrame::ShowAbout);
+    connect(actions_[kCmdEditUndo], &QAction::triggered, this, [this] { StepHistory(true); });
+    connect(actions_[kCmdEditRedo], &QAction::triggered, this, [this] { StepHistory(false); });
+    connect(view_, &CReelcraftView::HistoryChanged, this, &CMainFrame::UpdateHistoryActions);
+    UpdateHistoryActions();
     for (int id : {kCmdEditCut, kCmdEditCopy, kCmdEditPaste, kCmdInvertScreen, kCmdInsertScreen,
                    kCmdDeleteScreen, kCmdAndCompose, kCmdOrCompose, kCmdImportBitmap,
                    kCmdExportBitmap, kCmdCaptureFont32, kCmdCaptureFont16})
@@ -344,6 +351,21 @@ bool CMainFrame::DoSave(const QString& path) {
 void CMainFrame::OnEditCommand(int id) {
     const bool shift = ShiftHeld();
     view_->OnCommand(id, shift);
+}
+
+void CMainFrame::StepHistory(bool undo) {
+    UndoHistory& history = view_->History();
+    EditorState& state = view_->State();
+    if (undo ? history.Undo(state) : history.Redo(state)) {
+        view_->SyncControls();
+        view_->Grid()->update();
+    }
+    UpdateHistoryActions();
+}
+
+void CMainFrame::UpdateHistoryActions() {
+    actions_[kCmdEditUndo]->setEnabled(view_->History().CanUndo());
+    actions_[kCmdEditRedo]->setEnabled(view_->History().CanRedo());
 }
 
 void CMainFrame::ShowAbout() {

@@ -67,6 +67,9 @@ private:
     bool SaveModified();
     bool DoSave(const QString& path);
     void OnEditCommand(int id);
+    // Undo (true) or redo one step, and show where it leads.
+    void StepHistory(bool undo);
+    void UpdateHistoryActions();
     void ShowAbout();
 
     QSettingsProfileStore settings_;

@@ -36,6 +36,7 @@ OpenResult CReelcraftDoc::OnOpenDocument(const QString& path) {
 bool CReelcraftDoc::OnSaveDocument(const QString& path) {
     if (!SaveDocument(QFile::encodeName(path).toStdString(), view_.State(), data_)) return false;
     SetPath(QFileInfo(path).absoluteFilePath());
+    view_.History().MarkSaved();
     SetModified(false);
     return true;
 }

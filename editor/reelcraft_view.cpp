@@ -325,7 +325,14 @@ void CReelcraftView::ShowModified() {
 
 void CReelcraftView::OnInitialUpdate(const AniDocument& doc) {
     InitialUpdate(state_, *host_, doc);
+    history_.Reset(state_);
     SyncControls();
+    emit HistoryChanged();
+}
+
+void CReelcraftView::EndEdit() {
+    history_.Commit(state_);
+    emit HistoryChanged();
 }
 
 // The grid's own events come in grid coordinates; the view's are moved there,
@@ -337,6 +344,7 @@ void CReelcraftView::OnGridPress(QMouseEvent* event) {
     if (!lit && event->button() != Qt::RightButton) return;
     state_.previewOffset = 0;
     if (InsideGrid(grid, p.x(), p.y())) grid_->setCursor(lit ? PenCursor() : EraserCursor());
+    history_.Begin(state_);  // the stroke is one step, ended by the release
     if (PaintButtonDown(state_, grid, p.x(), p.y(), lit)) {
         painting_ = true;
         grid_->RepaintCell(state_.lastCell);
@@ -371,6 +379,7 @@ void CReelcraftView::OnGridRelease(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton && event->button() != Qt::RightButton) return;
     painting_ = false;
     grid_->unsetCursor();
+    EndEdit();
 }
 
 void CReelcraftView::mousePressEvent(QMouseEvent* event) {
@@ -422,13 +431,17 @@ void CReelcraftView::OnNavReleased() {
 }
 
 void CReelcraftView::Run(MacroCode code) {
+    history_.Begin(state_);
     HandleOperation(*ctx_, code);
+    EndEdit();
     SyncControls();
     grid_->update();
 }
 
 void CReelcraftView::Then(const std::function<void()>& call) {
+    history_.Begin(state_);
     call();
+    EndEdit();
     SyncControls();
     grid_->update();
 }

@@ -19,6 +19,7 @@
 #include "macro_text.h"
 #include "qt_editor_host.h"
 #include "screen_buffers.h"
+#include "undo_history.h"
 
 class QAbstractButton;
 class QButtonGroup;
@@ -47,6 +48,9 @@ public:
     QtEditorHost& Host() { return *host_; }
     MacroState& Macro() { return macro_; }
     CaptureState& Capture() { return capture_; }
+    EditorContext& Context() { return *ctx_; }
+    // Every edit the view runs is one step of it.
+    UndoHistory& History() { return history_; }
 
     // The document is ready (New or Open): the active buffer takes it.
     void OnInitialUpdate(const AniDocument& doc);
@@ -74,6 +78,8 @@ signals:
     void MirrorRequested();
     // The document's modified flag changed (any edit, or New, Open, Save).
     void ModifiedChanged(bool modified);
+    // An edit ended or the history was reset: what undo and redo can do may differ.
+    void HistoryChanged();
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -96,6 +102,8 @@ private:
     void OnNavAction(int action);
     void OnNavReleased();
     void OnPreviewTick();
+    // The edit that began with history_.Begin is over: it becomes a step.
+    void EndEdit();
 
     EditorState state_;
     CaptureState capture_;
@@ -103,6 +111,7 @@ private:
     FreeTypeGlyphSourceFactory glyphs_;
     std::unique_ptr<QtEditorHost> host_;
     std::unique_ptr<EditorContext> ctx_;
+    UndoHistory history_;
     std::map<int, QWidget*> controls_;
     DotGridWidget* grid_ = nullptr;
     QScrollBar* nav_ = nullptr;

@@ -48,12 +48,12 @@ bool UndoHistory::Differs(const EditorState& s) const {
     return false;
 }
 
-void UndoHistory::Begin(EditorState& s) {
+void UndoHistory::Begin(const EditorState& s) {
     if (Differs(s)) Commit(s);
     begun_ = PlaceOf(s);
 }
 
-bool UndoHistory::Commit(EditorState& s) {
+bool UndoHistory::Commit(const EditorState& s) {
     const EditorPlace before = begun_.value_or(baselinePlace_);
     begun_.reset();
     const EditorPlace after = PlaceOf(s);
@@ -100,7 +100,6 @@ bool UndoHistory::Commit(EditorState& s) {
     steps_.push_back(std::move(step));
     position_ = steps_.size();
     while (steps_.size() > kMaxSteps || (bytes_ > kMaxBytes && steps_.size() > 1)) DropOldest();
-    s.modified = true;
     return true;
 }
 

@@ -43,11 +43,11 @@ public:
     void Reset(const EditorState& s);
     // An edit begins: the step it makes goes back to this place. Changes
     // made since the last Commit without a Begin become a step of their own.
-    void Begin(EditorState& s);
+    void Begin(const EditorState& s);
     // An edit ended: what changed since its Begin (or the last Commit) is one
     // step, and the steps that could be redone are gone. False when nothing
     // changed, which makes no step.
-    bool Commit(EditorState& s);
+    bool Commit(const EditorState& s);
 
     bool CanUndo() const { return position_ > 0; }
     bool CanRedo() const { return position_ < steps_.size(); }

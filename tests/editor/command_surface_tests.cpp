@@ -26,6 +26,10 @@ const Expected kCommands[] = {
     {57604, "ﾌｧｲﾙ(&F)/名前を付けて保存(&A)...", "", nullptr, nullptr},
     {57616, "ﾌｧｲﾙ(&F)/最新のﾌｧｲﾙ", "", nullptr, nullptr},
     {57665, "ﾌｧｲﾙ(&F)/ｱﾌﾟﾘｹｰｼｮﾝの終了(&X)", "", nullptr, nullptr},
+    {57643, "編集(&E)/元に戻す(&U)\tCtrl+Z", "Ctrl+Z; Alt+Backspace", "直前の変更を元に戻す",
+     "元に戻す"},
+    {57644, "編集(&E)/やり直し(&R)\tCtrl+Y", "Ctrl+Y; Ctrl+Shift+Z", "元に戻した変更をやり直す",
+     "やり直し"},
     {57635, "編集(&E)/切り取り(&T)\tCtrl+X", "Ctrl+X; Shift+Del",
      "表示スクリーンを切り取って保存　+SHIFT表示スクリーン→最終スクリーンを切り取って保存",
      "切り取り"},
@@ -47,13 +51,15 @@ const Expected kCommands[] = {
      "合成"},
     {32783, "ﾂｰﾙ(&T)/Bitmap取込", "", "", nullptr},
     {32792, "ﾂｰﾙ(&T)/Bitmap保存", "", "", nullptr},
+    {32802, "ﾂｰﾙ(&T)/GIF取込", "", "アニメーションGIFを表示スクリーンの後に取り込む", "GIF取込"},
+    {32800, "ﾂｰﾙ(&T)/GIF保存", "", "全スクリーンをアニメーションGIFに保存", "GIF保存"},
+    {32801, "ﾂｰﾙ(&T)/PNG保存", "", "スクリーンをPNG画像に保存", "PNG保存"},
     {57664, "ﾍﾙﾌﾟ(&H)/ﾊﾞｰｼﾞｮﾝ情報(Frame Loom) (&A)...", "", nullptr, nullptr},
     {32772, "", "", "表示スクリーン反転　+SHIFT表示スクリーン→最終スクリーン反転", "反転"},
     {32784, "", "", "表示スクリーンスペース挿入　+SHIFT最終スクリーンスペース追加", "スペース挿入"},
     {32786, "", "", "表示スクリーンスペース削除　+SHIFT最終スクリーンペース削除", "スペース削除"},
     {32798, "", "", "取込文字のﾌｫﾝﾄ", "ﾌｫﾝﾄ"},
     {32799, "", "", "", nullptr},
-    {57643, "", "Ctrl+Z; Alt+Backspace", nullptr, nullptr},
     {57680, "", "F6", nullptr, nullptr},
     {57681, "", "Shift+F6", nullptr, nullptr},
 };
@@ -110,16 +116,18 @@ TEST_F(CommandSurfaceTest, MenuToolbarKeysPromptsAndTipsFollowTheTable) {
     for (QAction* a : frame_->ToolBar()->actions())
         toolbar << (a->isSeparator() ? QStringLiteral("|") : a->objectName());
     EXPECT_EQ(toolbar.join(QLatin1Char(' ')),
-              QStringLiteral("57600 57601 57603 | 57635 57634 57637 | 32772 32784 32786 | 32795 "
-                             "32796 32799 32798 57664"));
+              QStringLiteral("57600 57601 57603 | 57635 57634 57637 | 57643 57644 | 32772 32784 "
+                             "32786 | 32795 32796 32799 32798 57664"));
     for (QAction* a : frame_->ToolBar()->actions()) {
         if (a->isSeparator()) continue;
         const QSize size = a->icon().availableSizes().value(0);
         EXPECT_EQ(size, QSize(16, 15)) << a->objectName().toStdString();
     }
     EXPECT_EQ(frame_->ToolBar()->iconSize(), QSize(16, 15));
-    // Undo and pane switching have no handler: their keys do nothing.
-    for (int id : {57643, 57680, 57681}) EXPECT_FALSE(frame_->Action(id)->isEnabled()) << id;
+    // Pane switching has no handler: its keys do nothing. Undo and redo wait
+    // for something to undo.
+    for (int id : {57680, 57681, 57643, 57644})
+        EXPECT_FALSE(frame_->Action(id)->isEnabled()) << id;
 }
 
 TEST_F(CommandSurfaceTest, KeysReachTheirCommandsWithTheToolbarHidden) {
