@@ -11,12 +11,9 @@ set(_apps io.glint.Board io.glint.Remote io.glint.Reelcraft)
 
 # Everything the install takes from the build: scripts/install builds only this.
 add_custom_target(glint_installed)
-foreach(prog Glint_board Glint_remote reelcraft glint-send glint-ledview)
-  if(TARGET ${prog})
-    install(TARGETS ${prog} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-    add_dependencies(glint_installed ${prog})
-  endif()
-endforeach()
+set(_programs Glint_board Glint_remote reelcraft glint-send glint-ledview)
+install(TARGETS ${_programs} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+add_dependencies(glint_installed ${_programs})
 
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/demo/ DESTINATION ${CMAKE_INSTALL_DATADIR}/glint/demo)
 
@@ -42,12 +39,7 @@ install(FILES ${PROJECT_BINARY_DIR}/packaging/glint-board.service
 
 # The fixed sizes are rendered from the SVGs at build time, so they never
 # drift from the drawings.
-find_program(GLINT_RSVG_CONVERT rsvg-convert)
-if(NOT GLINT_RSVG_CONVERT)
-  message(WARNING "rsvg-convert not found (scripts/setup installs librsvg2-bin): "
-                  "only the scalable icons will be installed")
-  return()
-endif()
+find_program(GLINT_RSVG_CONVERT rsvg-convert REQUIRED)  # scripts/setup installs librsvg2-bin
 set(_pngs)
 foreach(size 16 32 48 64 128 256)
   set(_dir ${PROJECT_BINARY_DIR}/icons/${size}x${size}/apps)
