@@ -1,4 +1,7 @@
 # SPDX-License-Identifier: MIT
+# Configure-time checks of the source tree: Qt stays out of the core
+# libraries, and every source file is listed in its folder's CMakeLists.txt.
+
 # The core libraries must stay free of Qt: fail the configure step if any
 # source under them includes a Qt header, so the layering cannot erode.
 function(glint_forbid_qt dir)
@@ -23,4 +26,17 @@ function(glint_core_library target)
       endif()
     endforeach()
   endif()
+endfunction()
+
+# Sources are listed by name; a .cpp left out of its folder's list would
+# otherwise surface only as a link error or a test that never runs.
+function(glint_check_sources_listed target dir pattern)
+  get_target_property(_listed ${target} SOURCES)
+  file(GLOB _present CONFIGURE_DEPENDS ${dir}/${pattern})
+  foreach(_file ${_present})
+    get_filename_component(_name ${_file} NAME)
+    if(NOT _name IN_LIST _listed AND NOT _file IN_LIST _listed)
+      message(FATAL_ERROR "${dir}/${_name} is not listed among the sources of ${target}")
+    endif()
+  endforeach()
 endfunction()
