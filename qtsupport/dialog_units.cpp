@@ -17,6 +17,13 @@ DialogUnits::DialogUnits(const QFont& font) {
     charHeight_ = metrics.height();
 }
 
+DialogUnits DialogUnits::OfLetterAverage(const QFont& font) {
+    const QFontMetrics metrics(font);
+    const int letters = metrics.horizontalAdvance(
+        QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+    return DialogUnits((letters / 26 + 1) / 2, font.pixelSize());
+}
+
 int DialogUnits::MulDiv(int a, int b, int c) {
     const long long product = static_cast<long long>(a) * b;
     // Rounds half away from zero.

@@ -18,7 +18,12 @@ QFont TemplateFont();
 
 class DialogUnits {
 public:
+    // Qt's measure of the font: its average character width and line height.
     explicit DialogUnits(const QFont& font);
+    // The templates' own measure of their font: the width is the average of
+    // the 52 Latin letters, the height the font's pixel size. (Qt's
+    // averageCharWidth runs narrower.)
+    static DialogUnits OfLetterAverage(const QFont& font);
     DialogUnits(int avgCharWidth, int charHeight)
         : avgCharWidth_(avgCharWidth), charHeight_(charHeight) {}
 

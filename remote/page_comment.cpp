@@ -28,31 +28,29 @@ constexpr int kHeadlinePoints = 16;
 
 CPage_comment::CPage_comment(const RemoteContext& context, QWidget* parent)
     : RemotePage(context, kPortId, kHeightUnits, parent) {
-    send_ = new QPushButton(Ui(remote_text::kSend), this);
-    Place(send_, 1001, 243, 34, 43, 14);
-    open_ = new QPushButton(Ui(remote_text::kOpen), this);
-    Place(open_, 1005, 243, 54, 43, 14);
-    standard_ = new QRadioButton(Ui(remote_text::kStandard), this);
-    Place(standard_, 1014, 243, 82, 43, 14);
-    split_ = new QRadioButton(Ui(remote_text::kSplit), this);
-    Place(split_, 1015, 243, 102, 43, 14);
+    using enum FormKind;
+    const FormRow rows[] = {
+        {Push, 1001, remote_text::kSend, {243, 34, 43, 14}},
+        {Push, 1005, remote_text::kOpen, {243, 54, 43, 14}},
+        {Radio, 1014, remote_text::kStandard, {243, 82, 43, 14}},
+        {Radio, 1015, remote_text::kSplit, {243, 102, 43, 14}},
+        {TextEdit, 1010, "", {12, 14, 213, 196}, remote_text::kComment},
+        {Edit, 1009, "", {12, 14, 60, 20}, remote_text::kHeadline},
+        {TextEdit, 1011, "", {12, 44, 213, 166}, remote_text::kLower},
+    };
+    Build(rows);
+    send_ = Get<QPushButton>(1001);
+    open_ = Get<QPushButton>(1005);
+    standard_ = Get<QRadioButton>(1014);
+    split_ = Get<QRadioButton>(1015);
+    comment_ = Get<QPlainTextEdit>(1010);
+    headline_ = Get<QLineEdit>(1009);
+    lower_ = Get<QPlainTextEdit>(1011);
     auto* group = new QButtonGroup(this);
     group->addButton(standard_);
     group->addButton(split_);
     standard_->setChecked(true);
-
-    comment_ = new QPlainTextEdit(this);
-    Place(comment_, 1010, 12, 14, 213, 196);
-    comment_->setAccessibleName(Ui(remote_text::kComment));
-    headline_ = new QLineEdit(this);
-    Place(headline_, 1009, 12, 14, 60, 20);
     headline_->setFont(GothicFont(kHeadlinePoints));
-    headline_->setAccessibleName(Ui(remote_text::kHeadline));
-    lower_ = new QPlainTextEdit(this);
-    Place(lower_, 1011, 12, 44, 213, 166);
-    lower_->setAccessibleName(Ui(remote_text::kLower));
-    send_->setAutoDefault(false);
-    open_->setAutoDefault(false);
 
     // The state, not the click: keys and assistive tools switch it too.
     connect(split_, &QRadioButton::toggled, this, &CPage_comment::ShowMode);

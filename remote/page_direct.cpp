@@ -31,44 +31,40 @@ constexpr int kHeadlinePoints = 16;
 
 CPage_direct::CPage_direct(const RemoteContext& context, QWidget* parent)
     : RemotePage(context, kPortId, kHeightUnits, parent) {
-    save_ = new QPushButton(Ui(remote_text::kSave), this);
-    Place(save_, 1009, 243, 34, 43, 14);
-    clear_ = new QPushButton(Ui(remote_text::kClear), this);
-    Place(clear_, 1010, 243, 54, 43, 14);
-    standard_ = new QRadioButton(Ui(remote_text::kStandard), this);
-    Place(standard_, 1012, 243, 82, 43, 14);
-    split_ = new QRadioButton(Ui(remote_text::kSplit), this);
-    Place(split_, 1013, 243, 102, 43, 14);
+    using enum FormKind;
+    const FormRow rows[] = {
+        {Push, 1009, remote_text::kSave, {243, 34, 43, 14}},
+        {Push, 1010, remote_text::kClear, {243, 54, 43, 14}},
+        {Radio, 1012, remote_text::kStandard, {243, 82, 43, 14}},
+        {Radio, 1013, remote_text::kSplit, {243, 102, 43, 14}},
+        {PushCheck, 1016, remote_text::kFixedDisplay, {243, 116, 43, 14}},
+        {TextEdit, 1003, "", {12, 14, 213, 23}, remote_text::kStandardInput},
+        {List, 1007, "", {12, 56, 213, 154}, remote_text::kStandardList},
+        {Edit, 1014, "", {12, 14, 60, 20}, remote_text::kHeadline},
+        {TextEdit, 1005, "", {12, 44, 213, 23}, remote_text::kSplitInput},
+        {List, 1011, "", {12, 86, 213, 124}, remote_text::kSplitList},
+    };
+    Build(rows);
+    save_ = Get<QPushButton>(1009);
+    clear_ = Get<QPushButton>(1010);
+    standard_ = Get<QRadioButton>(1012);
+    split_ = Get<QRadioButton>(1013);
+    fixed_ = Get<QPushButton>(1016);
+    standardInput_ = Get<QPlainTextEdit>(1003);
+    standardList_ = Get<QListWidget>(1007);
+    headline_ = Get<QLineEdit>(1014);
+    splitInput_ = Get<QPlainTextEdit>(1005);
+    splitList_ = Get<QListWidget>(1011);
     auto* group = new QButtonGroup(this);
     group->addButton(standard_);
     group->addButton(split_);
     standard_->setChecked(true);
-    fixed_ = new QPushButton(Ui(remote_text::kFixedDisplay), this);
-    fixed_->setCheckable(true);
-    Place(fixed_, 1016, 243, 116, 43, 14);
-
-    standardInput_ = new QPlainTextEdit(this);
-    Place(standardInput_, 1003, 12, 14, 213, 23);
-    standardInput_->setAccessibleName(Ui(remote_text::kStandardInput));
-    standardList_ = new QListWidget(this);
-    Place(standardList_, 1007, 12, 56, 213, 154);
-    standardList_->setAccessibleName(Ui(remote_text::kStandardList));
-    headline_ = new QLineEdit(this);
-    Place(headline_, 1014, 12, 14, 60, 20);
     headline_->setFont(GothicFont(kHeadlinePoints));
-    headline_->setAccessibleName(Ui(remote_text::kHeadline));
-    splitInput_ = new QPlainTextEdit(this);
-    Place(splitInput_, 1005, 12, 44, 213, 23);
-    splitInput_->setAccessibleName(Ui(remote_text::kSplitInput));
-    splitList_ = new QListWidget(this);
-    Place(splitList_, 1011, 12, 86, 213, 124);
-    splitList_->setAccessibleName(Ui(remote_text::kSplitList));
     for (QPlainTextEdit* input : {standardInput_, splitInput_}) {
         input->setFont(GothicFont(kInputPoints));
         input->setLineWrapMode(QPlainTextEdit::NoWrap);
         input->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     }
-    for (QPushButton* button : {save_, clear_, fixed_}) button->setAutoDefault(false);
 
     // The state, not the click: keys and assistive tools switch it too.
     connect(split_, &QRadioButton::toggled, this, &CPage_direct::ShowMode);

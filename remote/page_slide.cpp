@@ -2,17 +2,16 @@
 #include "page_slide.h"
 
 #include <QFile>
-#include <QGroupBox>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 
 #include "qt_text.h"
-#include "screen_bitmap.h"
 #include "remote_commands.h"
 #include "remote_host.h"
 #include "remote_texts.h"
 #include "remote_ui.h"
+#include "screen_bitmap.h"
 #include "wait_state.h"
 
 namespace glint {
@@ -74,10 +73,7 @@ CPage_slide::CPage_slide(const RemoteContext& context, QWidget* parent)
     grid_ = new SlideGrid(this);
     grid_->setGeometry(rect());
     grid_->lower();
-    auto* frame = new QGroupBox(this);
-    frame->setGeometry(PageUnits().Rect(12, 14, 213, 195));
-    frame->setAttribute(Qt::WA_TransparentForMouseEvents);
-    frame->lower();
+    AddFrame(QString(), {12, 14, 213, 195})->setAttribute(Qt::WA_TransparentForMouseEvents);
 
     slots_.LoadNames(Store());
     for (int slot = 0; slot < kSlideSlots; ++slot)
@@ -154,10 +150,11 @@ void CPage_slide::RegisterSlot(int slot) {
     const SlideFile file = ReadSlideFile(NativePath(path), DecodeScreenBitmap);
     if (file.status != SlideFile::Status::Ok) {
         // The slot keeps its picture and the name it is remembered by.
-        const char* problem = file.status == SlideFile::Status::WrongSize    ? nullptr
-                              : file.status == SlideFile::Status::Missing    ? remote_text::kFileMissing
-                              : file.status == SlideFile::Status::Unreadable ? remote_text::kNotBitmap
-                                                                             : remote_text::kFileError;
+        const char* problem =
+            file.status == SlideFile::Status::WrongSize    ? nullptr
+            : file.status == SlideFile::Status::Missing    ? remote_text::kFileMissing
+            : file.status == SlideFile::Status::Unreadable ? remote_text::kNotBitmap
+                                                           : remote_text::kFileError;
         Host().Message(this, Ui(remote_text::kBmpCaption),
                        problem ? path + Ui(problem) : Ui(remote_text::kWrongSize));
         return;

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "remote_page.h"
 
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -22,47 +21,40 @@ constexpr int kRightColumn = 243;
 constexpr int kButtonWidth = 43;
 constexpr int kButtonHeight = 14;
 
-QLabel* AddLabel(QWidget* parent, const char* text, int y, QLineEdit* buddy) {
-    auto* label = new QLabel(Ui(text), parent);
-    label->setGeometry(PageUnits().Rect(kRightColumn, y, kButtonWidth + 10, 9));
-    label->setBuddy(buddy);
-    buddy->setAccessibleName(label->text());
-    return label;
-}
-
 }  // namespace
 
 RemotePage::RemotePage(const RemoteContext& context, int portId, int heightUnits, QWidget* parent)
     : QWidget(parent),
+      FormBuilder(this, PageUnits()),
       context_(context),
       socket_(new CConnectSocket(this)),
       wait_(new WaitState(this)) {
     setFont(TemplateFont());
     setFixedSize(PageUnits().Size(kPageWidthUnits, heightUnits));
 
-    clock_ = new QPushButton(Ui(remote_text::kClock), this);
-    clock_->setCheckable(true);
-    Place(clock_, kIdClock, kRightColumn, 14, kButtonWidth, kButtonHeight);
-    hidden_ = new QLineEdit(this);
-    Place(hidden_, kIdHidden, kRightColumn, 132, kButtonWidth, kButtonHeight);
-    hidden_->setAccessibleName(QStringLiteral("応答"));
+    // The buttons speak their texts, which change ("接続" becomes "接続中").
+    constexpr int x = kRightColumn, w = kButtonWidth, h = kButtonHeight;
+    using enum FormKind;
+    const FormRow rows[] = {
+        {PushCheck, kIdClock, remote_text::kClock, {x, 14, w, h}},
+        {Edit, kIdHidden, "", {x, 132, w, h}, "応答"},
+        {Push, kIdConnect, remote_text::kConnect, {x, 140, w, h}},
+        {Edit, kIdAddress, "", {x, 170, w, h}},
+        {Label, 0, remote_text::kAddress, {x, 160, w + 10, 9}, nullptr, kIdAddress},
+        {Edit, portId, "", {x, 196, w, h}},
+        {Label, 0, remote_text::kPort, {x, 186, w + 10, 9}, nullptr, portId},
+        {Push, kIdDisconnect, remote_text::kDisconnect, {x, 222, w, h}},
+        {ReadOnlyEdit, kIdStatus, "", {12, 221, 213, 14}, remote_text::kStatus},
+    };
+    Build(rows);
+    clock_ = Get<QPushButton>(kIdClock);
+    hidden_ = Get<QLineEdit>(kIdHidden);
+    connect_ = Get<QPushButton>(kIdConnect);
+    address_ = Get<QLineEdit>(kIdAddress);
+    port_ = Get<QLineEdit>(portId);
+    disconnect_ = Get<QPushButton>(kIdDisconnect);
+    status_ = Get<QLineEdit>(kIdStatus);
     hidden_->hide();
-    connect_ = new QPushButton(Ui(remote_text::kConnect), this);
-    Place(connect_, kIdConnect, kRightColumn, 140, kButtonWidth, kButtonHeight);
-    address_ = new QLineEdit(this);
-    Place(address_, kIdAddress, kRightColumn, 170, kButtonWidth, kButtonHeight);
-    AddLabel(this, remote_text::kAddress, 160, address_);
-    port_ = new QLineEdit(this);
-    Place(port_, portId, kRightColumn, 196, kButtonWidth, kButtonHeight);
-    AddLabel(this, remote_text::kPort, 186, port_);
-    disconnect_ = new QPushButton(Ui(remote_text::kDisconnect), this);
-    Place(disconnect_, kIdDisconnect, kRightColumn, 222, kButtonWidth, kButtonHeight);
-    status_ = new QLineEdit(this);
-    status_->setReadOnly(true);
-    Place(status_, kIdStatus, 12, 221, 213, 14);
-    status_->setAccessibleName(Ui(remote_text::kStatus));
-    // Their names follow their texts ("接続" becomes "接続中").
-    for (QPushButton* button : {clock_, connect_, disconnect_}) button->setAutoDefault(false);
     // "切断" ends a wait for a reply that may never come.
     wait_->LetThrough(disconnect_);
 

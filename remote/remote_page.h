@@ -10,6 +10,7 @@
 #include <QWidget>
 #include <string>
 
+#include "form_builder.h"
 #include "remote_settings.h"
 
 class QLineEdit;
@@ -36,7 +37,8 @@ struct RemoteContext {
     RemoteHost* host = nullptr;
 };
 
-class RemotePage : public QWidget {
+// A page places its controls in the pages' dialog units.
+class RemotePage : public QWidget, protected FormBuilder {
     Q_OBJECT
 
 public:

@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "remote_ui.h"
 
-#include <QFontMetrics>
-#include <QWidget>
+#include <QList>
 
 #include "log_font.h"
 #include "qt_log_font.h"
@@ -12,12 +11,7 @@
 namespace glint {
 
 const DialogUnits& PageUnits() {
-    static const DialogUnits units = [] {
-        const QFontMetrics metrics(TemplateFont());
-        const int letters = metrics.horizontalAdvance(
-            QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
-        return DialogUnits((letters / 26 + 1) / 2, kTemplateFontPixels);
-    }();
+    static const DialogUnits units = DialogUnits::OfLetterAverage(TemplateFont());
     return units;
 }
 
@@ -78,10 +72,5 @@ QString Cp932ToEditText(std::string_view cp932) {
 }
 
 QFont GothicFont(int points) { return QFontFromLogFont(DefaultLogFont(-(points * 96 + 36) / 72)); }
-
-void Place(QWidget* widget, int id, int x, int y, int w, int h) {
-    widget->setObjectName(QString::number(id));
-    widget->setGeometry(PageUnits().Rect(x, y, w, h));
-}
 
 }  // namespace glint

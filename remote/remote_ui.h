@@ -10,14 +10,11 @@
 
 #include "dialog_units.h"
 
-class QWidget;
-
 namespace glint {
 
-// The templates' units as their dialog font is measured for them: the
-// width is the average of the 52 Latin letters, the height the font's pixel
-// height. (Qt's averageCharWidth is narrower and would push the slide grid,
-// which is placed in pixels, under the buttons.)
+// The pages' units: the template font measured as the templates measure it
+// (Qt's averageCharWidth is narrower and would push the slide grid, which is
+// placed in pixels, under the buttons).
 const DialogUnits& PageUnits();
 
 // A text of the system (UTF-8 literal) as a QString.
@@ -38,8 +35,5 @@ QString Cp932ToEditText(std::string_view cp932);
 
 // "ＭＳ ゴシック" (or what stands in for it) at a point size, at 96 dpi.
 QFont GothicFont(int points);
-
-// Places a control by its template rectangle and names it by its id.
-void Place(QWidget* widget, int id, int x, int y, int w, int h);
 
 }  // namespace glint
