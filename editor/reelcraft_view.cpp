@@ -26,103 +26,79 @@
 namespace glint {
 namespace {
 
-enum class Kind {
-    Label,
-    LabelRight,
-    Tick,
-    Grid,
-    Push,
-    PushRadio,
-    ReadOnlyEdit,
-    Edit,
-    HScroll,
-    VScroll,
-    Group,
-    PushCheck,
-    List
-};
-
-struct FormItem {
-    int id;  // 0: a label or frame without an id
-    Kind kind;
-    const char* caption;
-    int x, y, w, h;              // dialog units
-    const char* name = nullptr;  // accessible name when it is not the caption
-};
-
 // Template 101, top to bottom. Buttons named by the label to their right
 // speak that label; edits speak the label beside or above them.
-constexpr FormItem kForm[] = {
-    {0, Kind::Label, "セル数", 331, 28, 32, 12},
-    {0, Kind::Label, "カレント", 370, 28, 32, 12},
-    {0, Kind::Tick, "", 99, 30, 1, 5},
-    {0, Kind::Tick, "", 153, 30, 1, 5},
-    {kIdGrid, Kind::Grid, "", 44, 36, 165, 129, "ドット"},
-    {kIdReset, Kind::Push, "RESET", 253, 39, 25, 82},
-    {kIdSelect1, Kind::PushRadio, "select1", 290, 39, 27, 22},
-    {kIdCount1, Kind::ReadOnlyEdit, "", 332, 45, 17, 12, "select1 セル数"},
-    {kIdRemembered1, Kind::ReadOnlyEdit, "", 372, 45, 17, 12, "select1 カレント"},
-    {kIdSelect2, Kind::PushRadio, "select2", 290, 69, 27, 22},
-    {kIdCount2, Kind::ReadOnlyEdit, "", 332, 75, 17, 12, "select2 セル数"},
-    {kIdRemembered2, Kind::ReadOnlyEdit, "", 372, 75, 17, 12, "select2 カレント"},
-    {kIdSelect3, Kind::PushRadio, "select3", 290, 99, 27, 22},
-    {kIdCount3, Kind::ReadOnlyEdit, "", 332, 105, 17, 12, "select3 セル数"},
-    {kIdRemembered3, Kind::ReadOnlyEdit, "", 372, 105, 17, 12, "select3 カレント"},
-    {0, Kind::Label, "３２×３２ドット", 263, 150, 47, 12},
-    {0, Kind::Label, "１６×１６ドット", 350, 150, 47, 12},
-    {kIdText32, Kind::Edit, "", 248, 164, 66, 12, "３２×３２ドット"},
-    {kIdText16, Kind::Edit, "", 336, 164, 66, 12, "１６×１６ドット"},
-    {kIdCurrentScreen, Kind::ReadOnlyEdit, "", 45, 166, 17, 12, "表示スクリーン"},
-    {kIdNavScroll, Kind::HScroll, "", 72, 166, 128, 12, "スクリーン移動"},
-    {kIdCapture32, Kind::Push, "文字取込", 264, 182, 35, 14},
-    {kIdCapture16, Kind::Push, "文字取込", 352, 182, 35, 14},
-    {0, Kind::Label, "ビット移動", 119, 197, 47, 12},
-    {kIdShiftVertical, Kind::VScroll, "", 131, 210, 8, 31, "上下ビット移動"},
-    {0, Kind::Group, "スクリーン編集", 314, 216, 129, 197},
-    {0, Kind::Group, "ＯＰＴＩＯＮ", 457, 216, 106, 197},
-    {kIdShiftLeft16, Kind::Push, "＜", 100, 220, 19, 10},
-    {kIdShiftHorizontal, Kind::HScroll, "", 120, 220, 27, 10, "左右ビット移動"},
-    {kIdShiftRight16, Kind::Push, "＞", 148, 220, 19, 10},
-    {kIdButton1, Kind::Push, "Button1", 323, 232, 27, 22, "上へスクロール"},
-    {kIdOption1, Kind::Push, "Option1", 466, 232, 27, 22, "カーテンオープン"},
-    {0, Kind::Label, "カーテンオープン", 499, 237, 58, 8},
-    {0, Kind::Label, "上へスクロール", 355, 238, 46, 8},
-    {0, Kind::Group, "マクロ編集", 14, 247, 286, 166},
-    {kIdButton2, Kind::Push, "Button2", 323, 262, 27, 22, "下へスクロール"},
-    {kIdOption2, Kind::Push, "Option2", 466, 262, 27, 22, "カーテンクローズ"},
-    {kIdStepCount, Kind::Edit, "", 125, 263, 28, 12, "ステップ数"},
-    {kIdBreakCount, Kind::Edit, "", 195, 263, 28, 12, "ブレイク"},
-    {0, Kind::LabelRight, "ステップ数", 89, 265, 33, 9},
-    {0, Kind::LabelRight, "ブレイク", 159, 265, 33, 9},
-    {0, Kind::Label, "下へスクロール", 355, 270, 46, 8},
-    {0, Kind::Label, "カーテンクローズ", 499, 270, 58, 8},
-    {kIdMacroRecord, Kind::PushCheck, "MacroRecord", 24, 281, 56, 15},
-    {kIdMacroList, Kind::List, "", 88, 281, 139, 115, "マクロ編集"},
-    {kIdMacroIns, Kind::Push, "MacroIns", 235, 281, 56, 15},
-    {kIdButton3, Kind::Push, "Button3", 323, 292, 27, 22, "前後反転"},
-    {kIdOption3, Kind::Push, "Option3", 466, 292, 27, 22, "上下オープン"},
-    {0, Kind::Label, "前後反転", 355, 298, 46, 8},
-    {0, Kind::Label, "上下オープン", 499, 300, 58, 8},
-    {kIdMacroStart, Kind::Push, "MacroStart", 24, 305, 56, 15},
-    {kIdMacroDel, Kind::Push, "MacroDel", 235, 305, 56, 15},
-    {kIdButton4, Kind::Push, "Button4", 324, 324, 27, 22, "左へスクロール"},
-    {kIdOption4, Kind::Push, "Option4", 466, 324, 27, 22, "上下クローズ"},
-    {0, Kind::Label, "左へスクロール", 355, 330, 64, 8},
-    {0, Kind::Label, "上下クローズ", 499, 330, 58, 8},
-    {kIdMacroClear, Kind::Push, "MacroClear", 24, 331, 56, 15},
-    {kIdMacroBreak, Kind::PushCheck, "MacroBreak", 235, 331, 56, 15},
-    {kIdButton5, Kind::Push, "Button5", 324, 354, 27, 22, "右へスクロール"},
-    {kIdOption5, Kind::Push, "Option5", 466, 354, 27, 22, "上１６ドット回転"},
-    {kIdMacroSave, Kind::Push, "MacroSave", 24, 355, 56, 15},
-    {kIdMacroExport, Kind::Push, "MacroExport", 235, 355, 56, 15},
-    {0, Kind::Label, "右へスクロール", 355, 362, 64, 8},
-    {0, Kind::Label, "上１６ドット回転", 499, 362, 58, 8},
-    {kIdMacroLoad, Kind::Push, "MacroLoad", 24, 381, 56, 15},
-    {kIdOptimize, Kind::Push, "optimization", 235, 381, 56, 15},
-    {kIdButton6, Kind::Push, "Button6", 324, 384, 27, 22, "全スクリーンへコピー"},
-    {kIdOption6, Kind::Push, "Option6", 467, 384, 27, 22, "下１６ドット回転"},
-    {0, Kind::Label, "全スクリーンへコピー", 355, 390, 64, 8},
-    {0, Kind::Label, "下１６ドット回転", 499, 394, 58, 8},
+constexpr FormRow kForm[] = {
+    {FormKind::Label, 0, "セル数", {331, 28, 32, 12}},
+    {FormKind::Label, 0, "カレント", {370, 28, 32, 12}},
+    {FormKind::Picture, 0, "", {99, 30, 1, 5}, nullptr, 0, TickMarkImage},
+    {FormKind::Picture, 0, "", {153, 30, 1, 5}, nullptr, 0, TickMarkImage},
+    {FormKind::Custom, kIdGrid, "", {44, 36, 165, 129}, "ドット"},
+    {FormKind::Push, kIdReset, "RESET", {253, 39, 25, 82}},
+    {FormKind::PushCheck, kIdSelect1, "select1", {290, 39, 27, 22}},
+    {FormKind::ReadOnlyEdit, kIdCount1, "", {332, 45, 17, 12}, "select1 セル数"},
+    {FormKind::ReadOnlyEdit, kIdRemembered1, "", {372, 45, 17, 12}, "select1 カレント"},
+    {FormKind::PushCheck, kIdSelect2, "select2", {290, 69, 27, 22}},
+    {FormKind::ReadOnlyEdit, kIdCount2, "", {332, 75, 17, 12}, "select2 セル数"},
+    {FormKind::ReadOnlyEdit, kIdRemembered2, "", {372, 75, 17, 12}, "select2 カレント"},
+    {FormKind::PushCheck, kIdSelect3, "select3", {290, 99, 27, 22}},
+    {FormKind::ReadOnlyEdit, kIdCount3, "", {332, 105, 17, 12}, "select3 セル数"},
+    {FormKind::ReadOnlyEdit, kIdRemembered3, "", {372, 105, 17, 12}, "select3 カレント"},
+    {FormKind::Label, 0, "３２×３２ドット", {263, 150, 47, 12}},
+    {FormKind::Label, 0, "１６×１６ドット", {350, 150, 47, 12}},
+    {FormKind::Edit, kIdText32, "", {248, 164, 66, 12}, "３２×３２ドット"},
+    {FormKind::Edit, kIdText16, "", {336, 164, 66, 12}, "１６×１６ドット"},
+    {FormKind::ReadOnlyEdit, kIdCurrentScreen, "", {45, 166, 17, 12}, "表示スクリーン"},
+    {FormKind::HScroll, kIdNavScroll, "", {72, 166, 128, 12}, "スクリーン移動"},
+    {FormKind::Push, kIdCapture32, "文字取込", {264, 182, 35, 14}},
+    {FormKind::Push, kIdCapture16, "文字取込", {352, 182, 35, 14}},
+    {FormKind::Label, 0, "ビット移動", {119, 197, 47, 12}},
+    {FormKind::VScroll, kIdShiftVertical, "", {131, 210, 8, 31}, "上下ビット移動"},
+    {FormKind::Frame, 0, "スクリーン編集", {314, 216, 129, 197}},
+    {FormKind::Frame, 0, "ＯＰＴＩＯＮ", {457, 216, 106, 197}},
+    {FormKind::Push, kIdShiftLeft16, "＜", {100, 220, 19, 10}},
+    {FormKind::HScroll, kIdShiftHorizontal, "", {120, 220, 27, 10}, "左右ビット移動"},
+    {FormKind::Push, kIdShiftRight16, "＞", {148, 220, 19, 10}},
+    {FormKind::Push, kIdButton1, "Button1", {323, 232, 27, 22}, "上へスクロール"},
+    {FormKind::Push, kIdOption1, "Option1", {466, 232, 27, 22}, "カーテンオープン"},
+    {FormKind::Label, 0, "カーテンオープン", {499, 237, 58, 8}},
+    {FormKind::Label, 0, "上へスクロール", {355, 238, 46, 8}},
+    {FormKind::Frame, 0, "マクロ編集", {14, 247, 286, 166}},
+    {FormKind::Push, kIdButton2, "Button2", {323, 262, 27, 22}, "下へスクロール"},
+    {FormKind::Push, kIdOption2, "Option2", {466, 262, 27, 22}, "カーテンクローズ"},
+    {FormKind::Edit, kIdStepCount, "", {125, 263, 28, 12}, "ステップ数"},
+    {FormKind::Edit, kIdBreakCount, "", {195, 263, 28, 12}, "ブレイク"},
+    {FormKind::LabelRight, 0, "ステップ数", {89, 265, 33, 9}},
+    {FormKind::LabelRight, 0, "ブレイク", {159, 265, 33, 9}},
+    {FormKind::Label, 0, "下へスクロール", {355, 270, 46, 8}},
+    {FormKind::Label, 0, "カーテンクローズ", {499, 270, 58, 8}},
+    {FormKind::PushCheck, kIdMacroRecord, "MacroRecord", {24, 281, 56, 15}},
+    {FormKind::List, kIdMacroList, "", {88, 281, 139, 115}, "マクロ編集"},
+    {FormKind::Push, kIdMacroIns, "MacroIns", {235, 281, 56, 15}},
+    {FormKind::Push, kIdButton3, "Button3", {323, 292, 27, 22}, "前後反転"},
+    {FormKind::Push, kIdOption3, "Option3", {466, 292, 27, 22}, "上下オープン"},
+    {FormKind::Label, 0, "前後反転", {355, 298, 46, 8}},
+    {FormKind::Label, 0, "上下オープン", {499, 300, 58, 8}},
+    {FormKind::Push, kIdMacroStart, "MacroStart", {24, 305, 56, 15}},
+    {FormKind::Push, kIdMacroDel, "MacroDel", {235, 305, 56, 15}},
+    {FormKind::Push, kIdButton4, "Button4", {324, 324, 27, 22}, "左へスクロール"},
+    {FormKind::Push, kIdOption4, "Option4", {466, 324, 27, 22}, "上下クローズ"},
+    {FormKind::Label, 0, "左へスクロール", {355, 330, 64, 8}},
+    {FormKind::Label, 0, "上下クローズ", {499, 330, 58, 8}},
+    {FormKind::Push, kIdMacroClear, "MacroClear", {24, 331, 56, 15}},
+    {FormKind::PushCheck, kIdMacroBreak, "MacroBreak", {235, 331, 56, 15}},
+    {FormKind::Push, kIdButton5, "Button5", {324, 354, 27, 22}, "右へスクロール"},
+    {FormKind::Push, kIdOption5, "Option5", {466, 354, 27, 22}, "上１６ドット回転"},
+    {FormKind::Push, kIdMacroSave, "MacroSave", {24, 355, 56, 15}},
+    {FormKind::Push, kIdMacroExport, "MacroExport", {235, 355, 56, 15}},
+    {FormKind::Label, 0, "右へスクロール", {355, 362, 64, 8}},
+    {FormKind::Label, 0, "上１６ドット回転", {499, 362, 58, 8}},
+    {FormKind::Push, kIdMacroLoad, "MacroLoad", {24, 381, 56, 15}},
+    {FormKind::Push, kIdOptimize, "optimization", {235, 381, 56, 15}},
+    {FormKind::Push, kIdButton6, "Button6", {324, 384, 27, 22}, "全スクリーンへコピー"},
+    {FormKind::Push, kIdOption6, "Option6", {467, 384, 27, 22}, "下１６ドット回転"},
+    {FormKind::Label, 0, "全スクリーンへコピー", {355, 390, 64, 8}},
+    {FormKind::Label, 0, "下１６ドット回転", {499, 394, 58, 8}},
 };
 
 inline constexpr int kFormWidthDu = 571;
@@ -149,7 +125,14 @@ MoveKeys KeysOf(const QMouseEvent* event) {
 
 DialogUnits FormDialogUnits() { return DialogUnits(7, 12); }
 
-CReelcraftView::CReelcraftView(QWidget* parent) : QWidget(parent) {
+CReelcraftView::CReelcraftView(QWidget* parent)
+    : QWidget(parent),
+      FormBuilder(this, FormDialogUnits(),
+                  {.labelVertical = Qt::AlignTop,
+                   .labelsGrow = true,
+                   .buttonFocus = Qt::TabFocus,
+                   // Its tests and scripts read every control's name, captions too.
+                   .captionsAsNames = true}) {
     host_ = std::make_unique<QtEditorHost>(
         this, [this] { SyncControls(); }, [this] { grid_->update(); });
     connect(host_.get(), &QtEditorHost::PreviewTimerFired, this, &CReelcraftView::OnPreviewTick);
@@ -167,79 +150,17 @@ CReelcraftView::CReelcraftView(QWidget* parent) : QWidget(parent) {
 CReelcraftView::~CReelcraftView() = default;
 
 void CReelcraftView::BuildForm() {
-    const DialogUnits du = FormDialogUnits();
-    setMinimumSize(du.Size(kFormWidthDu, kFormHeightDu));
+    setMinimumSize(Units().Size(kFormWidthDu, kFormHeightDu));
+    Build(kForm, [this](const FormRow&, QRect pixels, QWidget* parent) {
+        // The grid keeps its own size: 48 x 32 dots at a 6-pixel pitch.
+        grid_ = new DotGridWidget(state_, parent);
+        grid_->move(pixels.topLeft());
+        return grid_;
+    });
     buffers_ = new QButtonGroup(this);
     buffers_->setExclusive(true);
-    for (const FormItem& item : kForm) {
-        const QRect rect = du.Rect(item.x, item.y, item.w, item.h);
-        const QString caption = Text(item.caption);
-        QWidget* w = nullptr;
-        switch (item.kind) {
-            case Kind::Label:
-            case Kind::LabelRight: {
-                auto* label = new QLabel(caption, this);
-                label->setAlignment(
-                    (item.kind == Kind::LabelRight ? Qt::AlignRight : Qt::AlignLeft) |
-                    Qt::AlignTop);
-                w = label;
-                break;
-            }
-            case Kind::Tick: {
-                auto* label = new QLabel(this);
-                label->setPixmap(TickMarkImage());
-                w = label;
-                break;
-            }
-            case Kind::Grid:
-                grid_ = new DotGridWidget(state_, this);
-                grid_->move(rect.topLeft());
-                w = grid_;
-                break;
-            case Kind::Push:
-            case Kind::PushRadio:
-            case Kind::PushCheck: {
-                auto* button = new QPushButton(caption, this);
-                button->setCheckable(item.kind != Kind::Push);
-                button->setFocusPolicy(Qt::TabFocus);
-                if (item.kind == Kind::PushRadio) buffers_->addButton(button, item.id);
-                w = button;
-                break;
-            }
-            case Kind::ReadOnlyEdit:
-            case Kind::Edit: {
-                auto* edit = new QLineEdit(this);
-                edit->setReadOnly(item.kind == Kind::ReadOnlyEdit);
-                w = edit;
-                break;
-            }
-            case Kind::HScroll:
-            case Kind::VScroll:
-                w = new QScrollBar(item.kind == Kind::HScroll ? Qt::Horizontal : Qt::Vertical,
-                                   this);
-                break;
-            case Kind::Group:
-                w = new QGroupBox(caption, this);
-                break;
-            case Kind::List:
-                w = new QListWidget(this);
-                break;
-        }
-        if (item.kind != Kind::Grid) w->setGeometry(rect);
-        // Our template font runs a little wider than the original: a label
-        // grows to the right rather than cut its text.
-        if (item.kind == Kind::Label && w->sizeHint().width() > rect.width())
-            w->resize(w->sizeHint().width(), rect.height());
-        if (item.kind == Kind::Group) w->lower();
-        if (item.name)
-            w->setAccessibleName(Text(item.name));
-        else if (!caption.isEmpty())
-            w->setAccessibleName(caption);
-        if (item.id != 0) {
-            w->setObjectName(QString::number(item.id));
-            controls_[item.id] = w;
-        }
-    }
+    for (int id : {kIdSelect1, kIdSelect2, kIdSelect3})
+        buffers_->addButton(Get<QPushButton>(id), id);
 
     const PictureItem pictures[] = {
         {kIdPreview, QRect(QPoint(780, 69), QPoint(922, 211)), "TEST"},
@@ -255,12 +176,11 @@ void CReelcraftView::BuildForm() {
         else
             button = new PictureButton(GoFirstButtonImage(false), GoFirstButtonImage(true), this);
         button->setGeometry(item.rect);
-        button->setObjectName(QString::number(item.id));
         button->setAccessibleName(Text(item.name));
-        controls_[item.id] = button;
+        Register(button, item.id);
     }
 
-    nav_ = static_cast<QScrollBar*>(controls_[kIdNavScroll]);
+    nav_ = Get<QScrollBar>(kIdNavScroll);
     nav_->setPageStep(5);
     connect(nav_, &QScrollBar::actionTriggered, this, &CReelcraftView::OnNavAction);
     connect(nav_, &QScrollBar::sliderReleased, this, &CReelcraftView::OnNavReleased);
@@ -269,17 +189,15 @@ void CReelcraftView::BuildForm() {
         SelectBuffer(state_, *host_, id == kIdSelect1 ? 0 : id == kIdSelect2 ? 1 : 2);
         SyncControls();
     });
-    connect(static_cast<QAbstractButton*>(controls_[kIdGoFirst]), &QAbstractButton::clicked, this,
-            [this] {
-                GoFirst(state_, *host_);
-                SyncControls();
-            });
-    connect(static_cast<QAbstractButton*>(controls_[kIdGoLast]), &QAbstractButton::clicked, this,
-            [this] {
-                GoLast(state_, *host_);
-                SyncControls();
-            });
-    connect(static_cast<QAbstractButton*>(controls_[kIdPreview]), &QAbstractButton::clicked, this,
+    connect(Get<QAbstractButton>(kIdGoFirst), &QAbstractButton::clicked, this, [this] {
+        GoFirst(state_, *host_);
+        SyncControls();
+    });
+    connect(Get<QAbstractButton>(kIdGoLast), &QAbstractButton::clicked, this, [this] {
+        GoLast(state_, *host_);
+        SyncControls();
+    });
+    connect(Get<QAbstractButton>(kIdPreview), &QAbstractButton::clicked, this,
             [this] { TogglePreview(state_, *host_); });
 
     connect(grid_, &DotGridWidget::MousePressed, this, &CReelcraftView::OnGridPress);
@@ -287,10 +205,7 @@ void CReelcraftView::BuildForm() {
     connect(grid_, &DotGridWidget::MouseReleased, this, &CReelcraftView::OnGridRelease);
 }
 
-QWidget* CReelcraftView::Control(int id) const {
-    const auto it = controls_.find(id);
-    return it == controls_.end() ? nullptr : it->second;
-}
+QWidget* CReelcraftView::Control(int id) const { return FormBuilder::Control(id); }
 
 GridRect CReelcraftView::GridRectInView() const {
     const QRect r = grid_->geometry();
@@ -299,7 +214,7 @@ GridRect CReelcraftView::GridRectInView() const {
 
 void CReelcraftView::SyncControls() {
     auto setNumber = [this](int id, int value) {
-        static_cast<QLineEdit*>(controls_[id])->setText(QString::number(value));
+        Get<QLineEdit>(id)->setText(QString::number(value));
     };
     setNumber(kIdCurrentScreen, state_.shownCurrent);
     const int counts[] = {kIdCount1, kIdCount2, kIdCount3};
@@ -459,15 +374,15 @@ void CReelcraftView::WireOperations() {
         {kIdCapture16, MacroCode::Capture16},     {kIdCapture32, MacroCode::Capture32},
     };
     for (const auto& [id, code] : buttons)
-        connect(static_cast<QAbstractButton*>(controls_[id]), &QAbstractButton::clicked, this,
+        connect(Get<QAbstractButton>(id), &QAbstractButton::clicked, this,
                 [this, code = code] { Run(code); });
-    connect(static_cast<QAbstractButton*>(controls_[kIdReset]), &QAbstractButton::clicked, this,
+    connect(Get<QAbstractButton>(kIdReset), &QAbstractButton::clicked, this,
             [this] { Then([this] { ResetEditor(state_, *host_); }); });
 
     // The two small scroll bars are plain arrows: only their line steps shift,
     // and every message marks the document modified.
     for (int id : {kIdShiftHorizontal, kIdShiftVertical}) {
-        auto* bar = static_cast<QScrollBar*>(controls_[id]);
+        auto* bar = Get<QScrollBar>(id);
         bar->setRange(0, 2);
         bar->setValue(1);
         auto handle = [this, bar, id](ShiftBarMessage message) {
@@ -495,7 +410,7 @@ void CReelcraftView::WireOperations() {
 }
 
 void CReelcraftView::WireCaptureText(int id, std::string CaptureState::*text, int maxBytes) {
-    auto* edit = static_cast<QLineEdit*>(controls_[id]);
+    auto* edit = Get<QLineEdit>(id);
     connect(edit, &QLineEdit::textEdited, this, [this, edit, text, maxBytes](const QString& typed) {
         // The field holds at most maxBytes cp932 bytes: a longer text is cut
         // back and the limit told.
@@ -509,8 +424,8 @@ void CReelcraftView::WireCaptureText(int id, std::string CaptureState::*text, in
 }
 
 void CReelcraftView::WireMacroControls() {
-    auto button = [this](int id) { return static_cast<QAbstractButton*>(controls_[id]); };
-    auto list = static_cast<QListWidget*>(controls_[kIdMacroList]);
+    auto button = [this](int id) { return Get<QAbstractButton>(id); };
+    auto list = Get<QListWidget>(kIdMacroList);
     connect(button(kIdMacroRecord), &QAbstractButton::toggled, this,
             [this](bool on) { macro_.record = on; });
     connect(button(kIdMacroStart), &QAbstractButton::clicked, this,
@@ -539,15 +454,15 @@ void CReelcraftView::WireMacroControls() {
             [this](int row) { macro_.selectedRow = row; });
     // The break count may be typed; the step count is only shown.
     for (int id : {kIdStepCount, kIdBreakCount}) {
-        auto* edit = static_cast<QLineEdit*>(controls_[id]);
+        auto* edit = Get<QLineEdit>(id);
         edit->setValidator(new QIntValidator(edit));
     }
-    connect(static_cast<QLineEdit*>(controls_[kIdBreakCount]), &QLineEdit::textEdited, this,
+    connect(Get<QLineEdit>(kIdBreakCount), &QLineEdit::textEdited, this,
             [this](const QString& t) { macro_.breakCount = t.toInt(); });
 }
 
 void CReelcraftView::SyncMacro() {
-    auto* list = static_cast<QListWidget*>(controls_[kIdMacroList]);
+    auto* list = Get<QListWidget>(kIdMacroList);
     const QSignalBlocker block(list);
     QStringList rows;
     for (const std::string& r : macro_.rows) rows << QString::fromStdString(r);
@@ -560,19 +475,19 @@ void CReelcraftView::SyncMacro() {
     list->setCurrentRow(macro_.selectedRow);
     if (macro_.selectedRow >= 0 && macro_.selectedRow < list->count())
         list->scrollToItem(list->item(macro_.selectedRow));
-    static_cast<QLineEdit*>(controls_[kIdStepCount])->setText(QString::number(macro_.stepCount));
-    static_cast<QLineEdit*>(controls_[kIdBreakCount])->setText(QString::number(macro_.breakCount));
-    const QSignalBlocker blockRecord(controls_[kIdMacroRecord]);
-    static_cast<QAbstractButton*>(controls_[kIdMacroRecord])->setChecked(macro_.record);
-    static_cast<QAbstractButton*>(controls_[kIdMacroBreak])->setChecked(macro_.breakFlag);
+    Get<QLineEdit>(kIdStepCount)->setText(QString::number(macro_.stepCount));
+    Get<QLineEdit>(kIdBreakCount)->setText(QString::number(macro_.breakCount));
+    const QSignalBlocker blockRecord(Control(kIdMacroRecord));
+    Get<QAbstractButton>(kIdMacroRecord)->setChecked(macro_.record);
+    Get<QAbstractButton>(kIdMacroBreak)->setChecked(macro_.breakFlag);
     // Insert mode leaves only the editing operations, the list and "MacroBreak".
     const bool enabled = !InInsertMode(macro_);
     for (int id : {kIdMacroStart, kIdMacroSave, kIdMacroRecord, kIdMacroLoad, kIdMacroIns,
                    kIdMacroDel, kIdMacroClear, kIdMacroExport, kIdOptimize})
-        controls_[id]->setEnabled(enabled);
+        Control(id)->setEnabled(enabled);
     for (const auto& [id, text] :
          {std::pair{kIdText16, &capture_.text16}, std::pair{kIdText32, &capture_.text32}}) {
-        auto* edit = static_cast<QLineEdit*>(controls_[id]);
+        auto* edit = Get<QLineEdit>(id);
         const QString value = QStringFromCp932(*text);
         if (edit->text() != value) edit->setText(value);
     }

@@ -7,13 +7,12 @@
 
 #include <QWidget>
 #include <functional>
-#include <map>
 #include <memory>
 
 #include "capture.h"
-#include "dialog_units.h"
 #include "document.h"
 #include "dot_grid.h"
+#include "form_builder.h"
 #include "freetype_glyph_source.h"
 #include "macro_codes.h"
 #include "macro_text.h"
@@ -37,7 +36,7 @@ class DotGridWidget;
 // every control away from those pixel rectangles.
 DialogUnits FormDialogUnits();
 
-class CReelcraftView : public QWidget {
+class CReelcraftView : public QWidget, protected FormBuilder {
     Q_OBJECT
 public:
     explicit CReelcraftView(QWidget* parent = nullptr);
@@ -112,7 +111,6 @@ private:
     std::unique_ptr<QtEditorHost> host_;
     std::unique_ptr<EditorContext> ctx_;
     UndoHistory history_;
-    std::map<int, QWidget*> controls_;
     DotGridWidget* grid_ = nullptr;
     QScrollBar* nav_ = nullptr;
     QButtonGroup* buffers_ = nullptr;

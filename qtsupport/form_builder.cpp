@@ -91,9 +91,10 @@ QWidget* FormBuilder::Add(const FormRow& row, const CustomMaker& custom) {
             break;
     }
     // A button named by the label beside it speaks that label.
-    if (row.kind == FormKind::Push || row.kind == FormKind::PushCheck ||
-        row.kind == FormKind::Custom)
-        Name(control, name);
+    if (!name.isEmpty())
+        control->setAccessibleName(name);
+    else if (style_.captionsAsNames && !caption.isEmpty())
+        control->setAccessibleName(caption);
     return control;
 }
 

@@ -76,6 +76,9 @@ struct FormStyle {
     // Push buttons in a dialog would otherwise take Enter as its default.
     bool autoDefault = false;
     Qt::FocusPolicy buttonFocus = Qt::StrongFocus;
+    // A table row with a caption and no name of its own also takes the
+    // caption as its accessible name (only for captions that never change).
+    bool captionsAsNames = false;
 };
 
 class FormBuilder {
