@@ -6,7 +6,6 @@
 #include <QRegularExpression>
 
 #include "allow_list.h"
-#include "mode_select_dlg.h"
 
 namespace glint {
 namespace {
@@ -166,10 +165,8 @@ ParsedBoardOptions ParseBoardOptions(const QStringList& arguments) {
     }
     if (parser.isSet(o.folder)) b.folder = parser.value(o.folder);
     if (parser.isSet(o.mode)) {
-        static_assert(kModeNormal == 0 && kModeSchedule == 1 && kModeServer == 2);
-        const QStringList modes{"normal", "schedule", "server"};
-        b.mode = int(modes.indexOf(parser.value(o.mode)));
-        if (*b.mode < 0)
+        b.mode = RunModeFromName(parser.value(o.mode).toStdString());
+        if (!b.mode)
             return fail(Say("--mode: not normal, schedule or server: %1",
                             "--mode: normal、schedule、server のどれでもありません: %1")
                             .arg(parser.value(o.mode)));

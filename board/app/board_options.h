@@ -12,6 +12,7 @@
 
 #include "led_output_sender.h"
 #include "program_command_line.h"
+#include "run_flags.h"
 #include "screen_settings.h"
 
 namespace glint {
@@ -25,7 +26,7 @@ struct BoardOptions {
     std::optional<QSize> window;    // --window WxH
     bool demo = false;              // --demo
     std::optional<QString> folder;  // --folder DIR: the content folder
-    std::optional<int> mode;        // --mode: kModeNormal, kModeSchedule or kModeServer
+    std::optional<RunMode> mode;    // --mode
     std::optional<int> port;        // --port N: server mode's port
     LedOutputTargets ledTargets;    // --ddp, --flaschen
     std::optional<std::string> listenAddress;  // --listen ADDR (checked)

@@ -9,8 +9,8 @@
 #include "display_settings.h"
 #include "folder_question.h"
 #include "log_line.h"
-#include "mode_select_dlg.h"
 #include "qt_board_host.h"
+#include "run_flags.h"
 #include "text_file.h"
 
 namespace glint {
@@ -18,10 +18,10 @@ namespace {
 
 // A server needs no content: asking would only hold up an unattended start.
 bool StartsAsServer(const BoardOptions& options, const ProfileStore& store) {
-    if (options.mode) return *options.mode == kModeServer;
+    if (options.mode) return *options.mode == RunMode::Server;
     if (store.GetInt(kSectionData, "Start", 1) != 0) return false;
-    const int stored = store.GetInt(kSectionData, "Schedule", kModeNormal);
-    return stored != kModeNormal && stored != kModeSchedule;
+    return RunModeFromStored(store.GetInt(kSectionData, "Schedule", kStoredNormalMode)) ==
+           RunMode::Server;
 }
 
 }  // namespace

@@ -14,7 +14,7 @@ CModeSelectDlg::CModeSelectDlg(int mode, bool showAtStart, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     const QString labels[] = {QStringLiteral("通常モード"), QStringLiteral("スケジュールモード"),
                               QStringLiteral("サーバーモード")};
-    for (int id = kModeNormal; id <= kModeServer; ++id) {
+    for (int id = kStoredNormalMode; id <= kStoredServerMode; ++id) {
         auto* radio = new QRadioButton(labels[id], this);
         group_.addButton(radio, id);
         layout->addWidget(radio);

@@ -9,16 +9,15 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-namespace glint {
+#include "run_flags.h"
 
-inline constexpr int kModeNormal = 0;
-inline constexpr int kModeSchedule = 1;
-inline constexpr int kModeServer = 2;
+namespace glint {
 
 class CModeSelectDlg : public QDialog {
     Q_OBJECT
 public:
-    // mode: the radio button to check (a value outside 0..2 checks none).
+    // mode: the stored run mode whose radio button to check (a value outside
+    // 0..2 checks none); Mode() gives the value to store.
     CModeSelectDlg(int mode, bool showAtStart, QWidget* parent = nullptr);
 
     // The radio group's value, -1 when no button is checked.

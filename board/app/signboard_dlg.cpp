@@ -27,10 +27,6 @@ namespace {
 
 constexpr int kFirstFrameWaitMs = 500;
 
-const char* ModeName(int mode) {
-    return mode == kModeNormal ? "normal" : mode == kModeSchedule ? "schedule" : "server";
-}
-
 }  // namespace
 
 CSignboardDlg::CSignboardDlg(ProfileStore& store, Clock& clock, Options options, QWidget* parent)
@@ -89,8 +85,7 @@ void CSignboardDlg::Start() {
     ShowFirstFrame();
     if (options_.glyphs) board_.CreateFonts(*options_.glyphs);
 
-    const int mode = ChooseRunMode();
-    StartRunMode(mode);
+    StartRunMode(ChooseRunMode());
     started_ = true;
     if (closeDeferred_) QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
 }
@@ -135,8 +130,12 @@ void CSignboardDlg::Place() {
     showFullScreen();
 }
 
-int CSignboardDlg::ChooseRunMode() {
+RunMode CSignboardDlg::ChooseRunMode() {
     if (options_.mode) return *options_.mode;
+    return RunModeFromStored(ChooseStoredRunMode());
+}
+
+int32_t CSignboardDlg::ChooseStoredRunMode() {
     DisplaySettings& s = board_.settings;
     // Nobody could answer the dialog: the stored mode, as if it were cancelled.
     if (s.Start && options_.noWindows) return s.Schedule;
@@ -155,24 +154,22 @@ int CSignboardDlg::ChooseRunMode() {
         return s.Schedule;
     }
     // The mode may have been stored since the settings were loaded.
-    return board_.store.GetInt(kSectionData, "Schedule", kModeNormal);
+    return board_.store.GetInt(kSectionData, "Schedule", kStoredNormalMode);
 }
 
-void CSignboardDlg::StartRunMode(int mode) {
+void CSignboardDlg::StartRunMode(RunMode mode) {
     RunFlags& f = board_.flags;
-    f.scheduleMode = mode == kModeSchedule;
-    f.serverMode = mode != kModeNormal && mode != kModeSchedule;
-    runAsServer_ = f.serverMode;
-    LogLine(kBoardLogName, std::string("started in ") + ModeName(mode) + " mode, folder " +
+    f.mode = mode;
+    LogLine(kBoardLogName, std::string("started in ") + RunModeName(mode) + " mode, folder " +
                                QDir::currentPath().toStdString());
 
-    if (f.scheduleMode) {
+    if (mode == RunMode::Schedule) {
         f.ScheduleActive = true;
         host_.StartScheduleTimer();
         f.Paused = true;  // the normal-mode sequencer never runs in this mode
-    } else if (f.serverMode) {
+    } else if (mode == RunMode::Server) {
         StartServer();
-        f.serverRunning = true;
+        f.serverScroll = ServerScroll::Running;
     } else if (board_.settings.Clock) {
         f.ClockActive = true;
         host_.ShowCursor(false);
@@ -254,13 +251,13 @@ void CSignboardDlg::mousePressEvent(QMouseEvent* event) {
 
 void CSignboardDlg::OnLeftClick() {
     RunFlags& f = board_.flags;
-    if (f.serverMode) {
+    if (f.mode == RunMode::Server) {
         host_.ShowCursor(true);
         host_.OpenSettings();
         host_.ShowCursor(false);
         return;
     }
-    if (f.scheduleMode) {
+    if (f.mode == RunMode::Schedule) {
         if (f.ScheduleActive) {
             host_.StopScheduleTimer();
             host_.ShowCursor(true);
@@ -310,8 +307,8 @@ void CSignboardDlg::OnRightClick() {
 // window system (Alt+F4) does the same, so that "No" undoes it exactly.
 void CSignboardDlg::PrepareQuitQuestion() {
     RunFlags& f = board_.flags;
-    if (f.serverMode) {
-        f.serverRunning = false;  // a scroll in progress stands still
+    if (f.mode == RunMode::Server) {
+        f.serverScroll = ServerScroll::Held;  // a scroll in progress stands still
         host_.ShowCursor(true);
         return;
     }
@@ -366,8 +363,8 @@ void CSignboardDlg::DeclineQuit() {
     RunFlags& f = board_.flags;
     f.Closing = false;
     host_.ShowCursor(false);
-    if (f.serverMode) {
-        f.serverRunning = true;
+    if (f.mode == RunMode::Server) {
+        f.serverScroll = ServerScroll::Running;
         return;
     }
     f.ScheduleActive = f.savedScheduleActive;
@@ -383,7 +380,7 @@ void CSignboardDlg::Finish() {
     host_.StopScheduleTimer();
     host_.StopClockTimer();
     f.SchedulePlaying = false;
-    f.serverMode = false;
+    f.serverScroll = ServerScroll::Ended;
     // A running command ends its scroll at once and still sends its reply.
     serverTimer_.Stop();
     if (server_) server_->FinishForClose();

@@ -52,7 +52,7 @@ struct SignboardOptions {
     std::optional<std::string> listenAddress = std::nullopt;
     std::optional<std::string> allowFrom = std::nullopt;
     // The run mode chosen on the command line: no mode dialog, nothing stored.
-    std::optional<int> mode = std::nullopt;
+    std::optional<RunMode> mode = std::nullopt;
     // Server mode's port for this run instead of PortNumber (not stored).
     std::optional<int> port = std::nullopt;
     // The platform shows no windows: no dialog is waited on, warnings go to
@@ -85,7 +85,7 @@ public:
     bool PanelPutsDirectly() const { return panel_.PutsDirectly(); }
     bool SequencerRunning() const { return sequencer_.IsRunning(); }
     bool SchedulePlayerRunning() const { return schedulePlayer_.IsRunning(); }
-    bool IsNormalMode() const { return !board_.flags.scheduleMode && !runAsServer_; }
+    bool IsNormalMode() const { return board_.flags.mode == RunMode::Normal; }
     // Whether kind 0 is painted now: normal mode paints it only while Comment
     // is on. The panel and its LED mirror both follow this.
     bool PaintsCommentKind() const { return !IsNormalMode() || board_.settings.Comment != 0; }
@@ -109,8 +109,10 @@ private:
     // Lets the window system show the window and Qt paint it once (waiting
     // half a second at most).
     void ShowFirstFrame();
-    int ChooseRunMode();
-    void StartRunMode(int mode);
+    RunMode ChooseRunMode();
+    // The mode dialog and the settings file speak in stored values.
+    int32_t ChooseStoredRunMode();
+    void StartRunMode(RunMode mode);
     void OnLeftClick();
     void OnRightClick();
     void PrepareQuitQuestion();
@@ -139,7 +141,6 @@ private:
     StepTimer schedulePlayerTimer_;
     BoardServer* server_ = nullptr;  // server mode only; owned by this window
     StepTimer serverTimer_;
-    bool runAsServer_ = false;   // server mode as chosen at start (closing clears the flag)
     bool closePending_ = false;  // the quit question is posted or showing
     bool finished_ = false;
     bool painted_ = false;        // the window has been painted at least once

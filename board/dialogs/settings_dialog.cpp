@@ -253,9 +253,9 @@ void SettingsDialog::BuildFolderRow() {
 }
 
 void SettingsDialog::HideForMode() {
-    const auto& hidden = form_.serverMode     ? hideInServer_
-                         : form_.scheduleMode ? hideInSchedule_
-                                              : hideInNormal_;
+    const auto& hidden = form_.mode == RunMode::Server     ? hideInServer_
+                         : form_.mode == RunMode::Schedule ? hideInSchedule_
+                                                           : hideInNormal_;
     for (QWidget* w : hidden) w->hide();
 }
 

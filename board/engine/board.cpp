@@ -28,7 +28,7 @@ void Board::WarnIfSettingsNotSaved() {
 
 void Board::ResetPanel() {
     BlankColumns(display, 0);
-    display.DisplayKind = kKindComment;
+    display.DisplayKind = Kind::Comment;
     display.ScrollPos = 0;
     Repaint();
 }

@@ -62,7 +62,7 @@ void ShowClock(Board& board) {
         d.ColumnStore[2 * column + 1] = static_cast<uint16_t>((w << kBandShift) & 0xFFFF);
     }
 
-    d.DisplayKind = kKindClock;
+    d.DisplayKind = Kind::Clock;
     board.SetCommentColours();
     board.Repaint();
 }

@@ -66,9 +66,10 @@ std::optional<int> CommandWorker::Step() {
     }
     Running& run = *current_;
     DisplayState& d = board_.display;
-    if (run.step > 0 && d.ScrollPos < run.end && board_.flags.serverMode) {
+    const ServerScroll scroll = board_.flags.serverScroll;
+    if (run.step > 0 && d.ScrollPos < run.end && scroll != ServerScroll::Ended) {
         board_.Repaint();
-        if (board_.flags.serverRunning) d.ScrollPos += run.step;
+        if (scroll == ServerScroll::Running) d.ScrollPos += run.step;
         return run.delayMs;
     }
     Finish();
@@ -96,7 +97,7 @@ void CommandWorker::Begin(Command command, uint64_t connection) {
             b.host.StopClockTimer();
             SetSplitColours(b);
             LoadSplitTexts(b, split->headline, split->lower);
-            b.display.DisplayKind = kKindSplit;
+            b.display.DisplayKind = Kind::Split;
             if (command.kind == CommandKind::SplitScroll) {
                 b.display.ScrollPos = 0;
                 run.end = SplitScrollEnd(b.display);
@@ -115,7 +116,7 @@ void CommandWorker::Begin(Command command, uint64_t connection) {
             b.host.StopClockTimer();
             b.SetStripColours(DotStripMain, s.animatecolor_d, s.animatecolor_e, s.animatecolor_b);
             ShowSlide(b, *screen);
-            b.display.DisplayKind = kKindComment;
+            b.display.DisplayKind = Kind::Comment;
             b.display.ScrollPos = 0;
             b.Repaint();
             break;

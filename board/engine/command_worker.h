@@ -50,8 +50,8 @@ public:
     // the delay in ms before the next step, or nullopt when nothing is left.
     std::optional<int> Step();
 
-    // Closing: a running scroll ends at once (the server-mode flag is already
-    // clear), its reply is still sent; waiting commands are dropped.
+    // Closing: a running scroll ends at once (the server scroll is already
+    // Ended), its reply is still sent; waiting commands are dropped.
     void FinishForClose();
 
 private:

@@ -15,7 +15,7 @@ void LoadCommentText(Board& board, int item) {
 void StartComment(Board& board, int item) {
     LoadCommentText(board, item);
     board.SetCommentColours();
-    board.display.DisplayKind = kKindComment;
+    board.display.DisplayKind = Kind::Comment;
     board.display.ScrollPos = 0;
 }
 
@@ -23,7 +23,7 @@ void StartCommentText(Board& board, std::string_view text) {
     board.SetCommentColours();
     SetTextBuffer(board.display, text);
     RenderText32(board);
-    board.display.DisplayKind = kKindComment;
+    board.display.DisplayKind = Kind::Comment;
     board.display.ScrollPos = 0;
 }
 

@@ -16,12 +16,14 @@ inline constexpr uint32_t kColumnStoreBytes = kColumnStoreWords * 2;
 inline constexpr int kHeadlineWords = 48;
 inline constexpr uint32_t kTextBufferBytes = 2304;
 
-enum DisplayKindCode : int {
-    kKindComment = 0,
-    kKindSplit = 1,
-    kKindAnimation = 2,
-    kKindTimeBanner = 3,
-    kKindClock = 5,
+// What the panel shows; the numbers are the ones the painting code and the
+// tests have always used (4 is none).
+enum class Kind : int {
+    Comment = 0,
+    Split = 1,
+    Animation = 2,
+    TimeBanner = 3,  // the cycle's time banner (comment layout)
+    Clock = 5,
 };
 
 struct DisplayState {
@@ -30,7 +32,7 @@ struct DisplayState {
     std::array<uint8_t, kTextBufferBytes> TextBuffer{};
     uint32_t TextLength = 0;  // bytes after loading, cells after rendering
     uint32_t ScrollPos = 0;   // in band words
-    int DisplayKind = kKindComment;
+    Kind DisplayKind = Kind::Comment;
     bool ClockBlink = false;  // the clock's colon toggle: one for the whole run, never reset
 };
 

@@ -72,7 +72,7 @@ std::optional<HostPort> ParseHostPort(std::string_view text, int defaultPort) {
 
 bool ShownLedFrame(const DisplayState& d, const PanelColours& colours, const PaintParams& params,
                    bool unlitBlack, LedFrame& out) {
-    if (d.DisplayKind == kKindComment && !params.paintCommentKind) return false;
+    if (d.DisplayKind == Kind::Comment && !params.paintCommentKind) return false;
     LedFrame frame{};
     for (int c = 0; c < kPanelColumns; ++c) {
         BandWords w{};

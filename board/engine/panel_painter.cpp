@@ -87,17 +87,17 @@ PanelGeometry FittedPanelGeometry(int width, int height) {
 bool ShownBandWords(const DisplayState& d, int c, BandWords& out) {
     const uint64_t pos = d.ScrollPos;
     switch (d.DisplayKind) {
-        case kKindComment:
-        case kKindTimeBanner:
+        case Kind::Comment:
+        case Kind::TimeBanner:
             out = {WordAt(d, pos + 2 * c), WordAt(d, pos + 2 * c + 1), DotStripMain, DotStripMain};
             return true;
-        case kKindSplit:
+        case Kind::Split:
             out = {d.HeadlineRow[c], WordAt(d, pos + c), DotStripMain, DotStripLower};
             return true;
-        case kKindAnimation:
+        case Kind::Animation:
             out = {WordAt(d, pos + 2 * c + 1), WordAt(d, pos + 2 * c), DotStripMain, DotStripMain};
             return true;
-        case kKindClock:
+        case Kind::Clock:
             out = {WordAt(d, 2 * c), WordAt(d, 2 * c + 1), DotStripMain, DotStripMain};
             return true;
         default:
@@ -107,7 +107,7 @@ bool ShownBandWords(const DisplayState& d, int c, BandWords& out) {
 
 bool ShownCells(const DisplayState& d, const PanelColours& colours, const PaintParams& p,
                 PanelCells& out) {
-    if (d.DisplayKind == kKindComment && !p.paintCommentKind) return false;
+    if (d.DisplayKind == Kind::Comment && !p.paintCommentKind) return false;
     for (int c = 0; c < kPanelColumns; ++c) {
         BandWords w;
         if (!ShownBandWords(d, c, w)) return false;

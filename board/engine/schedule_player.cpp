@@ -1,18 +1,22 @@
 // SPDX-License-Identifier: MIT
 #include "schedule_player.h"
 
-#include "animation_display.h"
 #include "clock_display.h"
-#include "comment_display.h"
-#include "item_files.h"
+#include "item_kinds.h"
 #include "schedule_list.h"
-#include "split_display.h"
 
 namespace glint {
 namespace {
 
 inline constexpr int kTypes = 3;
 inline constexpr uint32_t kAnimationBlankDivisor = 16;  // blank after the file's screens
+
+// A row's three lists in playing order.
+const KindInfo& RowKind(int type) {
+    static const KindInfo* const kinds[kTypes] = {FindKind(Kind::Comment), FindKind(Kind::Split),
+                                                  FindKind(Kind::Animation)};
+    return *kinds[type];
+}
 
 }  // namespace
 
@@ -39,37 +43,12 @@ bool SchedulePlayer::Start() {
 void SchedulePlayer::LoadItem(int type, int item) {
     Board& b = board_;
     DisplayState& d = b.display;
-    switch (type) {
-        case 0:
-            LoadCommentText(b, item);
-            b.SetCommentColours();
-            d.DisplayKind = kKindComment;
-            break;
-        case 1:
-            LoadSplitText(b, item);
-            SetSplitColours(b);
-            d.DisplayKind = kKindSplit;
-            break;
-        default:
-            LoadAnimationFile(b, AnimationFileName(item));
-            BlankColumns(d, d.TextLength / kAnimationBlankDivisor);
-            SetAnimationColours(b);
-            d.DisplayKind = kKindAnimation;
-            break;
-    }
+    const KindInfo& kind = RowKind(type);
+    kind.load(b, item);
+    if (kind.kind == Kind::Animation) BlankColumns(d, d.TextLength / kAnimationBlankDivisor);
+    kind.setColours(b);
+    d.DisplayKind = kind.kind;
     d.ScrollPos = 0;
-}
-
-uint32_t SchedulePlayer::EndOfItem(int type) const {
-    const DisplayState& d = board_.display;
-    switch (type) {
-        case 0:
-            return CommentScrollEnd(d);
-        case 1:
-            return SplitScrollEnd(d);
-        default:
-            return AnimationEnd(d.TextLength);
-    }
 }
 
 StepResult SchedulePlayer::Finish() {
@@ -84,9 +63,7 @@ StepResult SchedulePlayer::Step() {
     Board& b = board_;
     DisplayState& d = b.display;
     const DisplaySettings& s = b.settings;
-    const uint32_t advance[kTypes] = {kCommentStep, kSplitStep, kAnimationWordsPerScreen};
-    const int speed[kTypes] = {StepDelayMs(s.commentspeed), StepDelayMs(s.splitspeed),
-                               StepDelayMs(s.animatespeed)};
+    auto speed = [&s](int type) { return StepDelayMs(s.*RowKind(type).speed); };
     for (;;) {
         // Also after a load: its message boxes ran a nested loop.
         if (!b.flags.SchedulePlaying) return Finish();
@@ -94,7 +71,7 @@ StepResult SchedulePlayer::Step() {
         if (phase_ == Phase::Load) {
             if (list.empty()) {
                 type_ = (type_ + 1) % kTypes;
-                if (type_ == 0 && !steppedThisRound_) return speed[0];  // nothing to play
+                if (type_ == 0 && !steppedThisRound_) return speed(0);  // nothing to play
                 if (type_ == 0) steppedThisRound_ = false;
                 continue;
             }
@@ -102,16 +79,16 @@ StepResult SchedulePlayer::Step() {
             phase_ = Phase::Play;
             continue;
         }
-        if (d.ScrollPos < EndOfItem(type_)) {
+        if (d.ScrollPos < RowKind(type_).end(d)) {
             b.Repaint();
-            if (b.flags.ScheduleActive) d.ScrollPos += advance[type_];
+            if (b.flags.ScheduleActive) d.ScrollPos += RowKind(type_).step;
             steppedThisRound_ = true;
-            return speed[type_];
+            return speed(type_);
         }
         cursors_[type_] = (cursors_[type_] + 1) % list.size();
         phase_ = Phase::Load;
         type_ = (type_ + 1) % kTypes;
-        if (type_ == 0 && !steppedThisRound_) return speed[0];  // e.g. only missing animations
+        if (type_ == 0 && !steppedThisRound_) return speed(0);  // e.g. only missing animations
         if (type_ == 0) steppedThisRound_ = false;
     }
 }

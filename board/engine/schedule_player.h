@@ -43,7 +43,6 @@ private:
 
     StepResult Finish();
     void LoadItem(int type, int item);
-    uint32_t EndOfItem(int type) const;
 
     Board& board_;
     bool running_ = false;

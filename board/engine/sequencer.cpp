@@ -1,127 +1,66 @@
 // SPDX-License-Identifier: MIT
 #include "sequencer.h"
 
-#include "animation_display.h"
-#include "clock_display.h"
-#include "comment_display.h"
-#include "item_files.h"
-#include "render_text.h"
-#include "split_display.h"
+#include "item_kinds.h"
 
 namespace glint {
 namespace {
 
 inline constexpr uint32_t kBannerBlankUnit = 12;  // second half of the blank banner
 
-bool TypeOn(const DisplaySettings& s, int kind) {
-    switch (kind) {
-        case kKindComment:
-            return s.Comment != 0;
-        case kKindSplit:
-            return s.Split != 0;
-        case kKindAnimation:
-            return s.Animate != 0;
-        default:
-            return true;  // the banner is always shown
-    }
+bool TypeOn(const DisplaySettings& s, Kind kind) {
+    const KindInfo* info = FindKind(kind);
+    return !info || !info->typeOn || s.*info->typeOn != 0;  // the banner is always shown
 }
 
-const SelectedItems* ListOf(const DisplaySettings& s, int kind) {
-    switch (kind) {
-        case kKindComment:
-            return &s.commentList;
-        case kKindSplit:
-            return &s.splitList;
-        case kKindAnimation:
-            return &s.animateList;
-        default:
-            return nullptr;
-    }
+const SelectedItems* ListOf(const DisplaySettings& s, Kind kind) {
+    const KindInfo* info = FindKind(kind);
+    return info && info->selection ? &(s.*info->selection) : nullptr;
 }
 
-uint8_t* CursorOf(SequencerCursors& c, int kind) {
-    switch (kind) {
-        case kKindComment:
-            return &c.comment;
-        case kKindSplit:
-            return &c.split;
-        case kKindAnimation:
-            return &c.animation;
-        default:
-            return nullptr;
-    }
-}
-
-int SpeedOf(const DisplaySettings& s, int kind) {
-    switch (kind) {
-        case kKindSplit:
-            return StepDelayMs(s.splitspeed);
-        case kKindAnimation:
-            return StepDelayMs(s.animatespeed);
-        default:
-            return StepDelayMs(s.commentspeed);
-    }
-}
-
-uint32_t StepOf(int kind) {
-    switch (kind) {
-        case kKindSplit:
-            return kSplitStep;
-        case kKindAnimation:
-            return kAnimationWordsPerScreen;
-        default:
-            return kCommentStep;
-    }
+int SpeedOf(const DisplaySettings& s, Kind kind) {
+    const KindInfo* info = FindKind(kind);
+    return StepDelayMs(info ? s.*info->speed : s.commentspeed);
 }
 
 // Where the item on show has passed; 0 for a type with nothing selected, so
 // it stands for one step and the cycle moves on.
-uint32_t EndOf(const Board& b, int kind) {
-    const SelectedItems* list = ListOf(b.settings, kind);
+uint32_t EndOf(const Board& b, const KindInfo& info) {
+    const SelectedItems* list = ListOf(b.settings, info.kind);
     if (list && list->Count() == 0) return 0;
-    switch (kind) {
-        case kKindSplit:
-            return SplitScrollEnd(b.display);
-        case kKindAnimation:
-            return AnimationEnd(b.display.TextLength);
-        default:
-            return CommentScrollEnd(b.display);
-    }
+    return info.end(b.display);
 }
 
 // The kind after an item of this kind ends: the next type that is on.
-int NextKind(const DisplaySettings& s, int kind) {
-    if (kind == kKindComment && s.Split) return kKindSplit;
-    if (kind <= kKindSplit && s.Animate) return kKindAnimation;
-    if (kind <= kKindAnimation && s.Jikoku) return kKindTimeBanner;
-    return kKindComment;
+Kind NextKind(const DisplaySettings& s, Kind kind) {
+    if (kind == Kind::Comment && s.Split) return Kind::Split;
+    if ((kind == Kind::Comment || kind == Kind::Split) && s.Animate) return Kind::Animation;
+    if (kind != Kind::TimeBanner && s.Jikoku) return Kind::TimeBanner;
+    return Kind::Comment;
 }
 
 // The kind a type that is off hands over to (loading its item, unshown).
-int PassOverKind(const DisplaySettings& s, int kind) {
-    if (kind == kKindComment) return kKindSplit;
-    if (kind == kKindSplit) return kKindAnimation;
-    return s.Jikoku ? kKindTimeBanner : kKindComment;
+Kind PassOverKind(const DisplaySettings& s, Kind kind) {
+    if (kind == Kind::Comment) return Kind::Split;
+    if (kind == Kind::Split) return Kind::Animation;
+    return s.Jikoku ? Kind::TimeBanner : Kind::Comment;
 }
 
 // Item number (1..10) under the cursor of a kind, the cursor wrapped to 0 when
 // the selection shrank below it; 0 when nothing is selected.
-int CurrentItem(Board& b, int kind) {
-    const SelectedItems* list = ListOf(b.settings, kind);
-    uint8_t* cursor = CursorOf(b.cursors, kind);
+int CurrentItem(Board& b, const KindInfo& info) {
+    const SelectedItems* list = ListOf(b.settings, info.kind);
     if (!list || list->Count() == 0) return 0;
-    if (*cursor >= list->Count()) *cursor = 0;
-    return static_cast<int>(list->indexes[*cursor]) + 1;
+    uint8_t& cursor = b.cursors.*info.cursor;
+    if (cursor >= list->Count()) cursor = 0;
+    return static_cast<int>(list->indexes[cursor]) + 1;
 }
 
 void ReloadCurrentItem(Board& b) {
-    const int kind = b.display.DisplayKind;
-    if (!TypeOn(b.settings, kind)) return;  // its file is not read while the type is off
-    if (kind == kKindComment) {
-        if (int item = CurrentItem(b, kind)) LoadCommentText(b, item);
-    } else if (kind == kKindSplit) {
-        if (int item = CurrentItem(b, kind)) LoadSplitText(b, item);
-    }
+    const KindInfo* info = FindKind(b.display.DisplayKind);
+    if (!info || !info->reloadsAfterPause) return;
+    if (!TypeOn(b.settings, info->kind)) return;  // its file is not read while the type is off
+    if (int item = CurrentItem(b, *info)) info->load(b, item);
 }
 
 StepResult EndRun(Board& b) {
@@ -137,36 +76,20 @@ StepResult EndRun(Board& b) {
 }  // namespace
 
 void LoadNextItem(Board& b) {
-    const DisplaySettings& s = b.settings;
-    const int kind = b.display.DisplayKind;
-    if (kind == kKindTimeBanner) {
-        BuildTimeBanner(b);
-        RenderText32(b);
-        b.SetCommentColours();
-        return;
+    const KindInfo* info = FindKind(b.display.DisplayKind);
+    if (!info) return;
+    if (info->selection) {
+        uint8_t& cursor = b.cursors.*info->cursor;
+        cursor = static_cast<uint8_t>(cursor + 1);  // 255 + 1 = 0
+        const int item = CurrentItem(b, *info);
+        // A type that is off keeps its place in the list but reads no file: its
+        // item is never shown, and a missing file must not stop the panel.
+        if (item == 0 || !TypeOn(b.settings, info->kind)) return;
+        info->load(b, item);
+    } else {
+        info->load(b, 0);
     }
-    const SelectedItems* list = ListOf(s, kind);
-    uint8_t* cursor = CursorOf(b.cursors, kind);
-    if (!list) return;
-    *cursor = static_cast<uint8_t>(*cursor + 1);  // 255 + 1 = 0
-    const int item = CurrentItem(b, kind);
-    // A type that is off keeps its place in the list but reads no file: its
-    // item is never shown, and a missing file must not stop the panel.
-    if (item == 0 || !TypeOn(s, kind)) return;
-    switch (kind) {
-        case kKindComment:
-            LoadCommentText(b, item);
-            b.SetCommentColours();
-            break;
-        case kKindSplit:
-            LoadSplitText(b, item);
-            SetSplitColours(b);
-            break;
-        case kKindAnimation:
-            LoadAnimationFile(b, AnimationFileName(item));
-            SetAnimationColours(b);
-            break;
-    }
+    info->setColours(b);
 }
 
 StepResult RunSequencer(Board& b) {
@@ -175,13 +98,12 @@ StepResult RunSequencer(Board& b) {
     bool passedOver = false;
     for (;;) {
         if (b.flags.Paused || b.flags.Closing) return EndRun(b);
-        const int kind = d.DisplayKind;
-        const bool cycleKind = kind == kKindComment || kind == kKindSplit ||
-                               kind == kKindAnimation || kind == kKindTimeBanner;
+        const Kind kind = d.DisplayKind;
+        const KindInfo* info = FindKind(kind);
         // Nothing to show (an edited store, or a kind the cycle never sets):
         // wait a step instead of spinning.
         const bool nothingOn = !s.Comment && !s.Split && !s.Animate && !s.Jikoku;
-        if (!cycleKind || (nothingOn && kind != kKindTimeBanner)) return SpeedOf(s, kKindComment);
+        if (!info || (nothingOn && kind != Kind::TimeBanner)) return SpeedOf(s, Kind::Comment);
         if (!TypeOn(s, kind)) {
             d.ScrollPos = 0;
             d.DisplayKind = PassOverKind(s, kind);
@@ -196,8 +118,8 @@ StepResult RunSequencer(Board& b) {
             b.Repaint();
             return SpeedOf(s, kind);
         }
-        d.ScrollPos += StepOf(kind);
-        if (d.ScrollPos >= EndOf(b, kind)) {
+        d.ScrollPos += info->step;
+        if (d.ScrollPos >= EndOf(b, *info)) {
             d.ScrollPos = 0;
             d.DisplayKind = NextKind(s, kind);
             LoadNextItem(b);
@@ -222,9 +144,9 @@ StepResult SequencerMachine::Step() {
 
 bool ResumeSequencer(Board& b, SequencerMachine& machine) {
     DisplayState& d = b.display;
-    if (d.DisplayKind == kKindClock) {
+    if (d.DisplayKind == Kind::Clock) {
         const DisplaySettings& s = b.settings;
-        d.DisplayKind = kKindTimeBanner;
+        d.DisplayKind = Kind::TimeBanner;
         b.cursors.comment = static_cast<uint8_t>(s.commentList.Count() - 1);
         b.cursors.split = static_cast<uint8_t>(s.splitList.Count() - 1);
         b.cursors.animation = static_cast<uint8_t>(s.animateList.Count() - 1);

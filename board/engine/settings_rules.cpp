@@ -21,22 +21,22 @@ constexpr uint8_t DisplaySettings::*kColourMembers[kColourFieldCount] = {
 // Where a changed colour shows at once: the kind whose strips use it.
 struct ColourUse {
     int field;
-    int kind;
+    Kind kind;
     ColourRole role;
 };
 // The apply order: unlit, lit, background of each kind.
 constexpr ColourUse kColourApplyOrder[] = {
-    {kCommentUnlit, kKindComment, UnlitColour},
-    {kCommentLit, kKindComment, LitColour},
-    {kCommentBackground, kKindComment, BackgroundColour},
-    {kSplitUpperUnlit, kKindSplit, UnlitColour},
-    {kSplitUpperLit, kKindSplit, LitColour},
-    {kSplitLowerUnlit, kKindSplit, UnlitColour},
-    {kSplitLowerLit, kKindSplit, LitColour},
-    {kSplitBackground, kKindSplit, BackgroundColour},
-    {kAnimationUnlit, kKindAnimation, UnlitColour},
-    {kAnimationLit, kKindAnimation, LitColour},
-    {kAnimationBackground, kKindAnimation, BackgroundColour},
+    {kCommentUnlit, Kind::Comment, UnlitColour},
+    {kCommentLit, Kind::Comment, LitColour},
+    {kCommentBackground, Kind::Comment, BackgroundColour},
+    {kSplitUpperUnlit, Kind::Split, UnlitColour},
+    {kSplitUpperLit, Kind::Split, LitColour},
+    {kSplitLowerUnlit, Kind::Split, UnlitColour},
+    {kSplitLowerLit, Kind::Split, LitColour},
+    {kSplitBackground, Kind::Split, BackgroundColour},
+    {kAnimationUnlit, Kind::Animation, UnlitColour},
+    {kAnimationLit, Kind::Animation, LitColour},
+    {kAnimationBackground, Kind::Animation, BackgroundColour},
 };
 
 void ApplyColour(Board& b, const ColourUse& use, uint8_t code) {
@@ -138,8 +138,7 @@ SettingsForm MakeSettingsForm(const DisplaySettings& s, const RunFlags& flags) {
     f.animatespeed = s.animatespeed;
     f.font16 = s.font16;
     f.font32 = s.font32;
-    f.scheduleMode = flags.scheduleMode;
-    f.serverMode = flags.serverMode;
+    f.mode = flags.mode;
     f.PortNumber = s.PortNumber;
     f.ListenAddress = s.ListenAddress;
     f.AllowFrom = s.AllowFrom;

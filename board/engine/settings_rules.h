@@ -81,7 +81,7 @@ struct SettingsForm {
     int commentspeed = 50, splitspeed = 50, animatespeed = 50;
     std::array<int, kColourFieldCount> colours{};
     LogFont font16, font32;
-    bool scheduleMode = false, serverMode = false;
+    RunMode mode = RunMode::Normal;
     std::array<ScheduleRow, kScheduleRows + 1> schedule;  // rows 1..10
     std::string CommentSelect, SplitSelect, AnimateSelect;
 

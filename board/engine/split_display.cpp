@@ -39,7 +39,7 @@ void SetSplitColours(Board& board) {
 void StartSplit(Board& board, int item) {
     LoadSplitText(board, item);
     SetSplitColours(board);
-    board.display.DisplayKind = kKindSplit;
+    board.display.DisplayKind = Kind::Split;
     board.display.ScrollPos = 0;
 }
 

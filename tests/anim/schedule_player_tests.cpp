@@ -18,7 +18,7 @@ struct Schedule : ::testing::Test, SequenceFixture {
         DisplaySettings& s = board.settings;
         s.Schedule = 1;
         s.commentspeed = 11, s.splitspeed = 22, s.animatespeed = 33;
-        board.flags.scheduleMode = true;
+        board.flags.mode = RunMode::Schedule;
         board.flags.ScheduleActive = true;
     }
 
@@ -75,8 +75,8 @@ TEST_F(Schedule, RowPlaysItsListedItemsInTurnForever) {
     for (int guard = 0; shown.size() < 7 && guard < 10000; ++guard) {
         StepResult r = player.Step();
         ASSERT_TRUE(r.has_value());
-        const int kind = board.display.DisplayKind;
-        ASSERT_EQ(*r, kind == kKindComment ? 11 : kind == kKindSplit ? 22 : 33);
+        const Kind kind = board.display.DisplayKind;
+        ASSERT_EQ(*r, kind == Kind::Comment ? 11 : kind == Kind::Split ? 22 : 33);
         if (auto item = NewItem()) shown.push_back(*item);
     }
     EXPECT_EQ(shown, (std::vector<std::string>{"C2", "S4", "A1", "C2", "S4", "A2", "C2"}));
@@ -90,7 +90,7 @@ TEST_F(Schedule, AnimationPlaysEachScreenOnceAfterABlankBehindIt) {
     std::vector<uint32_t> painted;
     host.onRepaint = [&] { painted.push_back(board.display.ScrollPos); };
     for (int i = 0; i < 3; ++i) EXPECT_EQ(player.Step(), 33);
-    EXPECT_EQ(board.display.DisplayKind, kKindAnimation);
+    EXPECT_EQ(board.display.DisplayKind, Kind::Animation);
     EXPECT_EQ(painted, (std::vector<uint32_t>{0, 96, 192}));  // each screen once, first to last
     // 576 bytes: BlankColumns(36) clears words 288..383, the screen after the file.
     const auto& s = board.display.ColumnStore;
@@ -120,7 +120,7 @@ TEST_F(Schedule, StoppingPlayerResetsThePanel) {
     EXPECT_EQ(player.Step(), std::nullopt);
     EXPECT_FALSE(player.IsRunning());
     EXPECT_FALSE(board.flags.ScheduleTicked);
-    EXPECT_EQ(board.display.DisplayKind, kKindComment);
+    EXPECT_EQ(board.display.DisplayKind, Kind::Comment);
     EXPECT_EQ(board.display.ScrollPos, 0u);
     const auto& s = board.display.ColumnStore;
     EXPECT_TRUE(std::all_of(s.begin(), s.begin() + 96, [](uint16_t w) { return !w; }));
@@ -164,15 +164,15 @@ TEST_F(Schedule, NewRowWaitsForTheOldPlayerOnlyWithinItsMinute) {
 TEST_F(Schedule, ClockShowsFromTheSecondTickWhileNothingPlays) {
     board.settings.Clock = 1;
     TickAt(12, 0, 0);
-    EXPECT_EQ(board.display.DisplayKind, kKindComment);
+    EXPECT_EQ(board.display.DisplayKind, Kind::Comment);
     TickAt(12, 0, 1);
-    EXPECT_EQ(board.display.DisplayKind, kKindClock);
+    EXPECT_EQ(board.display.DisplayKind, Kind::Clock);
 
     // Not while the quit question is pending.
-    board.display.DisplayKind = kKindComment;
+    board.display.DisplayKind = Kind::Comment;
     board.flags.CloseRequested = true;
     TickAt(12, 0, 2);
-    EXPECT_EQ(board.display.DisplayKind, kKindComment);
+    EXPECT_EQ(board.display.DisplayKind, Kind::Comment);
     board.flags.CloseRequested = false;
 
     // A row that names nothing still fires; the clock goes on and the player idles.
@@ -183,7 +183,7 @@ TEST_F(Schedule, ClockShowsFromTheSecondTickWhileNothingPlays) {
     for (int i = 0; i < 3; ++i) EXPECT_EQ(player.Step(), 11);
     EXPECT_EQ(host.repaints, repaints);
     TickAt(12, 1, 1);
-    EXPECT_EQ(board.display.DisplayKind, kKindClock);
+    EXPECT_EQ(board.display.DisplayKind, Kind::Clock);
 
     // A row that plays: no clock.
     Row(6, 12, 2, "1");
@@ -192,7 +192,7 @@ TEST_F(Schedule, ClockShowsFromTheSecondTickWhileNothingPlays) {
     EXPECT_TRUE(TickAt(12, 2, 1));
     player.Step();
     TickAt(12, 2, 2);
-    EXPECT_EQ(board.display.DisplayKind, kKindComment);
+    EXPECT_EQ(board.display.DisplayKind, Kind::Comment);
 }
 
 TEST_F(Schedule, RowOfMissingAnimationsWarnsOncePerPacedStep) {

@@ -47,15 +47,15 @@ struct SequenceFixture {
             return std::string(d.TextBuffer.begin(), d.TextBuffer.begin() + d.TextLength);
         };
         switch (d.DisplayKind) {
-            case kKindComment:
-            case kKindSplit:
+            case Kind::Comment:
+            case Kind::Split:
                 return text();
-            case kKindAnimation:
+            case Kind::Animation:
                 return "A" + std::to_string(d.TextLength / 192 - 1);
-            case kKindTimeBanner:
+            case Kind::TimeBanner:
                 return "T";
             default:
-                return "kind" + std::to_string(d.DisplayKind);
+                return "kind" + std::to_string(int(d.DisplayKind));
         }
     }
 
@@ -64,7 +64,7 @@ struct SequenceFixture {
     // is never painted; the next step passes over it to the next type.
     std::optional<std::string> NewItem() {
         const DisplayState& d = board.display;
-        if (d.DisplayKind == kKindComment && !board.settings.Comment) return std::nullopt;
+        if (d.DisplayKind == Kind::Comment && !board.settings.Comment) return std::nullopt;
         std::string shown = Shown();
         const bool fresh = d.ScrollPos == 0 || shown != lastShown_ || d.ScrollPos < lastPos_;
         lastShown_ = shown;

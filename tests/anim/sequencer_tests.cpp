@@ -25,11 +25,11 @@ struct Sequencer : ::testing::Test, SequenceFixture {
         board.settings.animatespeed = 33;
     }
 
-    int SpeedOf(int kind) const {
+    int SpeedOf(Kind kind) const {
         const DisplaySettings& s = board.settings;
-        return kind == kKindSplit       ? s.splitspeed
-               : kind == kKindAnimation ? s.animatespeed
-                                        : s.commentspeed;
+        return kind == Kind::Split       ? s.splitspeed
+               : kind == Kind::Animation ? s.animatespeed
+                                         : s.commentspeed;
     }
 
     // Steps until `items` new items have come on show; their names in order.
@@ -94,10 +94,10 @@ TEST_F(Sequencer, EachStepWaitsTheSpeedOfTheKindOnShow) {
     machine.Start();
     int itemEnds = 0;
     for (int i = 0; i < 3000; ++i) {
-        const int kind = board.display.DisplayKind;
+        const Kind kind = board.display.DisplayKind;
         StepResult r = machine.Step();
         ASSERT_TRUE(r.has_value());
-        ASSERT_EQ(*r, SpeedOf(kind)) << "step " << i << " began in kind " << kind;
+        ASSERT_EQ(*r, SpeedOf(kind)) << "step " << i << " began in kind " << int(kind);
         if (board.display.DisplayKind != kind) ++itemEnds;  // this step loaded the next kind
     }
     EXPECT_GE(itemEnds, 4);  // every kind has ended at least once
@@ -105,10 +105,10 @@ TEST_F(Sequencer, EachStepWaitsTheSpeedOfTheKindOnShow) {
     // A type that is off is passed over within the step: the next type's item
     // stands at its first position for a step of its own speed.
     Types(false, true, true, false);
-    board.display.DisplayKind = kKindComment;
+    board.display.DisplayKind = Kind::Comment;
     board.display.ScrollPos = 0;
     EXPECT_EQ(machine.Step(), board.settings.splitspeed);
-    EXPECT_EQ(board.display.DisplayKind, kKindSplit);
+    EXPECT_EQ(board.display.DisplayKind, Kind::Split);
     EXPECT_EQ(board.display.ScrollPos, 0u);
     EXPECT_EQ(machine.Step(), board.settings.splitspeed);
     EXPECT_EQ(board.display.ScrollPos, 1u);
@@ -142,7 +142,7 @@ TEST_F(Sequencer, PauseOpensTheSettingsReloadsTheItemAndResumesInPlace) {
     EXPECT_FALSE(ResumeSequencer(board, machine));  // one run at a time
     EXPECT_EQ(machine.Step(), board.settings.commentspeed);
     EXPECT_EQ(board.display.ScrollPos, 42u);
-    EXPECT_EQ(board.display.DisplayKind, kKindComment);
+    EXPECT_EQ(board.display.DisplayKind, Kind::Comment);
     EXPECT_EQ(host.settingsOpened, 1);
 }
 
@@ -196,13 +196,13 @@ TEST_F(Sequencer, ResumeAfterTheClockShowsABlankBannerThenTheFirstItems) {
     board.flags.Paused = true;
     machine.Step();
     ShowClock(board);
-    ASSERT_EQ(board.display.DisplayKind, kKindClock);
+    ASSERT_EQ(board.display.DisplayKind, Kind::Clock);
 
     EXPECT_TRUE(ResumeSequencer(board, machine));
     const auto& store = board.display.ColumnStore;
     for (int i = 0; i < 47; ++i) {
         ASSERT_EQ(machine.Step(), board.settings.commentspeed);
-        ASSERT_EQ(board.display.DisplayKind, kKindTimeBanner);
+        ASSERT_EQ(board.display.DisplayKind, Kind::TimeBanner);
         const uint32_t pos = board.display.ScrollPos;
         ASSERT_TRUE(std::all_of(store.begin() + pos, store.begin() + pos + 96,
                                 [](uint16_t w) { return w == 0; }))
@@ -215,17 +215,17 @@ TEST_F(Sequencer, EmptySelectionStandsOneStepAndReadsNothing) {
     Select("0000000000", "0100000000", "1100000000");
     Types(true, true, false, false);
     machine.Start();
-    std::vector<std::pair<int, int>> steps;  // (kind at the start, delay)
+    std::vector<std::pair<Kind, int>> steps;  // (kind at the start, delay)
     for (int i = 0; i < 200; ++i) {
-        const int kind = board.display.DisplayKind;
+        const Kind kind = board.display.DisplayKind;
         steps.emplace_back(kind, *machine.Step());
     }
     // Kind 0 holds for exactly one step each turn, between whole split items.
     std::vector<int> commentRuns;
     for (size_t i = 0; i < steps.size(); ++i)
-        if (steps[i].first == kKindComment) {
+        if (steps[i].first == Kind::Comment) {
             EXPECT_EQ(steps[i].second, board.settings.commentspeed);
-            EXPECT_TRUE(i + 1 == steps.size() || steps[i + 1].first == kKindSplit);
+            EXPECT_TRUE(i + 1 == steps.size() || steps[i + 1].first == Kind::Split);
             commentRuns.push_back(int(i));
         }
     EXPECT_GE(commentRuns.size(), 3u);
@@ -244,17 +244,17 @@ TEST_F(Sequencer, NothingOnIdlesAtCommentSpeedWithoutLoading) {
 TEST_F(Sequencer, CursorsAreBytesThatWrapAtTheirCount) {
     Select("1111111111", "1111111111", "1111111111");
     board.cursors.split = 255;
-    board.display.DisplayKind = kKindSplit;
+    board.display.DisplayKind = Kind::Split;
     LoadNextItem(board);  // 255 + 1 = 0: the first split item
     EXPECT_EQ(board.cursors.split, 0);
     EXPECT_EQ(Shown(), "S1");
     board.cursors.animation = 9;
-    board.display.DisplayKind = kKindAnimation;
+    board.display.DisplayKind = Kind::Animation;
     LoadNextItem(board);  // 10 is not below the count: back to the first
     EXPECT_EQ(board.cursors.animation, 0);
     EXPECT_EQ(Shown(), "A1");
     board.cursors.comment = 200;  // far past a list that shrank
-    board.display.DisplayKind = kKindComment;
+    board.display.DisplayKind = Kind::Comment;
     LoadNextItem(board);
     EXPECT_EQ(board.cursors.comment, 0);
     EXPECT_EQ(Shown(), "C1");
@@ -290,13 +290,13 @@ struct PaintedSteps : Sequencer {
     std::string Painted() const {
         const DisplayState& d = board.display;
         switch (d.DisplayKind) {
-            case kKindAnimation: {
+            case Kind::Animation: {
                 const int byte = d.ColumnStore[d.ScrollPos] & 0xFF;
                 return "A" + std::to_string(byte >> 4) + "." + std::to_string(byte & 15);
             }
-            case kKindComment:
+            case Kind::Comment:
                 return board.settings.Comment ? "C" : "-";
-            case kKindSplit:
+            case Kind::Split:
                 return "S";
             default:
                 return "T";
@@ -378,7 +378,7 @@ TEST_F(Sequencer, TypesThatAreOffReadNoFileAndShowNoMessage) {
     machine.Start();
     EXPECT_EQ(NextItems(4), (std::vector<std::string>{"A1", "A2", "A1", "A2"}));
     // A pause while the passed-over comment kind stands reloads nothing either.
-    while (board.display.DisplayKind != kKindComment) machine.Step();
+    while (board.display.DisplayKind != Kind::Comment) machine.Step();
     board.flags.Paused = true;
     EXPECT_EQ(machine.Step(), std::nullopt);
     EXPECT_EQ(host.settingsOpened, 1);
@@ -419,13 +419,15 @@ TEST_F(Sequencer, SpeedsThatReadAsZeroOrBelowArePacedAtTenMilliseconds) {
         machine.Start();
         for (int i = 0; i < 400; ++i) ASSERT_EQ(machine.Step(), c.delay) << "step " << i;
         board.settings.schedule[1] = ScheduleRow{0, 0, "1", "2", "1"};
-        board.flags.scheduleMode = board.flags.ScheduleActive = true;
+        board.flags.mode = RunMode::Schedule;
+        board.flags.ScheduleActive = true;
         SchedulePlayer player(board);
         f.clock.SetTime(0, 0, 0);
         ASSERT_TRUE(ScheduleTick(board, player));
         for (int i = 0; i < 400; ++i) ASSERT_EQ(player.Step(), c.delay) << "player step " << i;
         board.flags.SchedulePlaying = false;
         player.Step();
-        board.flags.scheduleMode = board.flags.ScheduleActive = false;
+        board.flags.mode = RunMode::Normal;
+        board.flags.ScheduleActive = false;
     }
 }

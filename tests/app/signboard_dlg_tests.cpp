@@ -141,9 +141,8 @@ TEST_F(SignboardTest, ServerModeStartsWithTheCursorHidden) {
     CSignboardDlg& w = Open();
     EXPECT_TRUE(w.isVisible());
     EXPECT_TRUE(w.windowFlags() & Qt::FramelessWindowHint);
-    EXPECT_TRUE(w.board().flags.serverMode);
-    EXPECT_TRUE(w.board().flags.serverRunning);
-    EXPECT_FALSE(w.board().flags.scheduleMode);
+    EXPECT_EQ(w.board().flags.mode, RunMode::Server);
+    EXPECT_EQ(w.board().flags.serverScroll, ServerScroll::Running);
     EXPECT_EQ(w.host().CursorCount(), -1);
     EXPECT_EQ(w.cursor().shape(), Qt::BlankCursor);
 }
@@ -176,15 +175,15 @@ TEST_F(SignboardTest, RightClickNoKeepsRunningAndYesEnds) {
     EXPECT_TRUE(w.isVisible());
     EXPECT_FALSE(w.IsFinished());
     EXPECT_FALSE(w.board().flags.Closing);
-    EXPECT_TRUE(w.board().flags.serverRunning);
-    EXPECT_TRUE(w.board().flags.serverMode);
+    EXPECT_EQ(w.board().flags.serverScroll, ServerScroll::Running);
+    EXPECT_EQ(w.board().flags.mode, RunMode::Server);
     EXPECT_EQ(w.host().CursorCount(), -1);
     EXPECT_EQ(finished.count(), 0);
 
     Quit(QMessageBox::Yes);
     EXPECT_TRUE(w.IsFinished());
     EXPECT_FALSE(w.isVisible());
-    EXPECT_FALSE(w.board().flags.serverMode);
+    EXPECT_EQ(w.board().flags.serverScroll, ServerScroll::Ended);
     EXPECT_EQ(finished.count(), 1);
 }
 
@@ -233,7 +232,7 @@ TEST_F(SignboardTest, ServerModeNamesAPortItCannotOpen) {
     EXPECT_TRUE(modal.Seen());
     EXPECT_TRUE(text.contains(QString::number(port))) << text.toStdString();
     EXPECT_EQ(icon, QMessageBox::Warning);
-    EXPECT_TRUE(w.board().flags.serverMode);  // the window still runs
+    EXPECT_EQ(w.board().flags.mode, RunMode::Server);  // the window still runs
 }
 
 TEST_F(SignboardTest, ClosingDuringAServerScrollStillSendsItsReply) {
@@ -278,7 +277,7 @@ TEST_F(SignboardTest, ScheduleModeRightClickNoRestoresThePlayerAndStartsNoSequen
     Seed({{"Start", 0}, {"Schedule", 1}, {"PortNumber", FreePort()}});
     CSignboardDlg& w = Open();
     const RunFlags& f = w.board().flags;
-    EXPECT_TRUE(f.scheduleMode);
+    EXPECT_EQ(f.mode, RunMode::Schedule);
     EXPECT_TRUE(f.ScheduleActive);
     EXPECT_TRUE(f.Paused);
     EXPECT_TRUE(w.host().ScheduleTimer().isActive());
@@ -322,7 +321,7 @@ TEST_F(NormalModeTest, CommentScrollsAndRightClickNoContinuesItWhereItStood) {
     CSignboardDlg& w = Open();
     const DisplayState& d = w.board().display;
     EXPECT_TRUE(w.SequencerRunning());
-    EXPECT_EQ(d.DisplayKind, kKindComment);
+    EXPECT_EQ(d.DisplayKind, Kind::Comment);
     EXPECT_EQ(d.TextLength, 17u);  // rendered: 17 half-width cells
     ASSERT_TRUE(QTest::qWaitFor([&] { return d.ScrollPos >= 20; }, kWaitMs));
 
@@ -368,7 +367,7 @@ TEST_F(SignboardTest, ClockModeClicksAndQuitQuestionDriveTimerTwo) {
     EXPECT_TRUE(f.ClockActive);
     EXPECT_TRUE(w.host().ClockTimer().isActive());
     EXPECT_EQ(w.host().CursorCount(), -1);
-    EXPECT_EQ(w.board().display.DisplayKind, kKindClock);  // shown at once, not after 1 s
+    EXPECT_EQ(w.board().display.DisplayKind, Kind::Clock);  // shown at once, not after 1 s
 
     // The right click stops timer 2; "No" starts it again while ClockActive.
     const QuitBoxSeen no = Quit(QMessageBox::No);
@@ -484,8 +483,8 @@ TEST_F(SignboardTest, ModeDialogChoosesAndStoresByTheRules) {
         EXPECT_EQ(seen.ok, QStringLiteral("OK"));
         EXPECT_EQ(seen.cancel, QStringLiteral("ｷｬﾝｾﾙ"));
 
-        EXPECT_EQ(w.board().flags.scheduleMode, c.expectSchedule);
-        EXPECT_EQ(w.board().flags.serverMode, c.expectServer);
+        EXPECT_EQ(w.board().flags.mode == RunMode::Schedule, c.expectSchedule);
+        EXPECT_EQ(w.board().flags.mode == RunMode::Server, c.expectServer);
         if (c.ok) {
             EXPECT_EQ(Stored("Schedule").toInt(), c.choose);
             EXPECT_EQ(Stored("Start").toInt(), c.keepStart ? 1 : 0);
@@ -524,7 +523,7 @@ TEST_F(SignboardTest, ModeChosenWhenTheSettingsCannotBeSavedRunsAndTellsTheUser)
         testing::DiskFullAfter full(old.size() / 2);
         CSignboardDlg& w = Open();
         ASSERT_TRUE(QTest::qWaitFor([&] { return modal.Seen(); }, kWaitMs));
-        EXPECT_TRUE(w.board().flags.serverMode);
+        EXPECT_EQ(w.board().flags.mode, RunMode::Server);
     }
     EXPECT_EQ(warning, QStringLiteral("設定を保存できませんでした。\n") + conf);
     EXPECT_EQ(caption, QStringLiteral("エラー発生！"));
@@ -535,8 +534,7 @@ TEST_F(SignboardTest, StartOffReadsTheStoredModeAgain) {
     // Any value other than 0 and 1 is server mode.
     Seed({{"Start", 0}, {"Schedule", 7}, {"PortNumber", FreePort()}});
     CSignboardDlg& w = Open();
-    EXPECT_TRUE(w.board().flags.serverMode);
-    EXPECT_FALSE(w.board().flags.scheduleMode);
+    EXPECT_EQ(w.board().flags.mode, RunMode::Server);
 }
 
 using Dots = std::vector<std::vector<bool>>;  // [column][row]

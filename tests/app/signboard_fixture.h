@@ -110,7 +110,7 @@ protected:
             seen.closing = f.Closing;
             seen.closeRequested = f.CloseRequested;
             seen.scheduleActive = f.ScheduleActive;
-            seen.serverRunning = f.serverRunning;
+            seen.serverRunning = f.serverScroll == ServerScroll::Running;
             seen.cursorCount = w.host().CursorCount();
             box->button(answer)->click();
             QTimer::singleShot(0, [&] {

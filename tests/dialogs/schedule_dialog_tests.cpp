@@ -123,7 +123,7 @@ struct ScheduleFixture {
 
     ScheduleFixture() {
         board.settings.schedule = SampleTable();
-        board.flags.scheduleMode = true;
+        board.flags.mode = RunMode::Schedule;
     }
 };
 

@@ -130,7 +130,7 @@ TEST(SettingsDialogTest, ABadNumberBlocksOkWithItsMessageAndTakesTheFocus) {
     };
     for (const Case& c : cases) {
         SettingsFixture f;
-        f.board.flags.serverMode = c.server;
+        if (c.server) f.board.flags.mode = RunMode::Server;
         auto d = f.Dialog();
         for (const auto& [id, text] : c.typed) Control<QLineEdit>(*d, id)->setText(text);
         const auto seen = ClickAnswering(Control<QPushButton>(*d, 1));
@@ -238,8 +238,9 @@ TEST(SettingsDialogTest, EachModeHidesItsControls) {
     }();
     for (const Mode& m : modes) {
         SettingsFixture f;
-        f.board.flags.scheduleMode = m.schedule;
-        f.board.flags.serverMode = m.server;
+        f.board.flags.mode = m.server     ? RunMode::Server
+                             : m.schedule ? RunMode::Schedule
+                                          : RunMode::Normal;
         auto d = f.Dialog();
         for (int id : all) {
             const bool hidden = std::find(m.hidden.begin(), m.hidden.end(), id) != m.hidden.end();
@@ -252,7 +253,7 @@ TEST(SettingsDialogTest, EachModeHidesItsControls) {
 
 TEST(SettingsDialogTest, ControlsCarryTheirCaptionsAndNames) {
     SettingsFixture f;
-    f.board.flags.serverMode = true;
+    f.board.flags.mode = RunMode::Server;
     auto d = f.Dialog();
     EXPECT_EQ(d->windowTitle(), "設定");
     EXPECT_EQ(d->size(), DialogUnits(TemplateFont()).Size(307, 323));
@@ -384,7 +385,7 @@ TEST(OpenSettingsTest, OkWithoutChangesStoresTheFontsOnly) {
 
 TEST(OpenSettingsTest, OkAfterOneColourStoresItAndShowsItAtOnce) {
     SettingsFixture f;
-    f.board.display.DisplayKind = kKindComment;
+    f.board.display.DisplayKind = Kind::Comment;
     f.Open([](SettingsDialog& d) {
         ModalAnswer picker(Is<ColourPickerDialog>, PickColour(6));
         Control<QPushButton>(d, 1052)->click();  // 標準 点灯色
@@ -399,7 +400,7 @@ TEST(OpenSettingsTest, OkAfterOneColourStoresItAndShowsItAtOnce) {
 
 TEST(OpenSettingsTest, ServerAddressFieldsAreStoredTrimmed) {
     SettingsFixture f;
-    f.board.flags.serverMode = true;
+    f.board.flags.mode = RunMode::Server;
     f.Open([](SettingsDialog& d) {
         Control<QLineEdit>(d, 1078)->setText(" 127.0.0.2 ");
         Control<QLineEdit>(d, 1079)->setText(" 10.0.0.0/8, ::1 ");

@@ -225,18 +225,18 @@ TEST(SettingsApply, AnAddressThatCannotBeOpenedStaysOldWhileTheAllowedListIsStor
 TEST(SettingsApply, AChangedColourShowsAtOnceOnlyWhileItsKindIsOnShow) {
     struct Case {
         int field;
-        int kind;
+        Kind kind;
         Strip strip;
         Rgb StripPalette::*entry;
         bool applied;
     };
     const Case cases[] = {
-        {kCommentLit, kKindComment, DotStripMain, &StripPalette::lit, true},
-        {kCommentLit, kKindAnimation, DotStripMain, &StripPalette::lit, false},
-        {kSplitUpperUnlit, kKindSplit, DotStripMain, &StripPalette::unlit, true},
-        {kSplitLowerLit, kKindSplit, DotStripLower, &StripPalette::lit, true},
-        {kSplitLowerLit, kKindComment, DotStripLower, &StripPalette::lit, false},
-        {kAnimationUnlit, kKindAnimation, DotStripMain, &StripPalette::unlit, true},
+        {kCommentLit, Kind::Comment, DotStripMain, &StripPalette::lit, true},
+        {kCommentLit, Kind::Animation, DotStripMain, &StripPalette::lit, false},
+        {kSplitUpperUnlit, Kind::Split, DotStripMain, &StripPalette::unlit, true},
+        {kSplitLowerLit, Kind::Split, DotStripLower, &StripPalette::lit, true},
+        {kSplitLowerLit, Kind::Comment, DotStripLower, &StripPalette::lit, false},
+        {kAnimationUnlit, Kind::Animation, DotStripMain, &StripPalette::unlit, true},
     };
     const uint8_t code = 4;  // green: no strip shows it to begin with
     for (const Case& c : cases) {
@@ -258,7 +258,7 @@ TEST(SettingsApply, AChangedColourShowsAtOnceOnlyWhileItsKindIsOnShow) {
 
 TEST(SettingsApply, SplitBackgroundGoesToBothStripsAndTheWindow) {
     ApplyFixture f;
-    f.board.display.DisplayKind = kKindSplit;
+    f.board.display.DisplayKind = Kind::Split;
     SettingsForm form = f.Form();
     form.colours[kSplitBackground] = 1;
     f.Apply(form);

@@ -123,7 +123,7 @@ TEST(PanelPainter, EachKindReadsItsBandWords) {
         uint32_t pos;
     } cases[] = {{0, 10}, {1, 7}, {2, 96}, {3, 4}, {5, 200}};
     for (const auto& c : cases) {
-        d.DisplayKind = c.kind;
+        d.DisplayKind = Kind(c.kind);
         d.ScrollPos = c.pos;
         auto lit = LitDots(Paint(d, pc), 0xFF0000);
         for (int col = 0; col < 48; ++col) {
@@ -144,7 +144,7 @@ TEST(PanelPainter, EachKindReadsItsBandWords) {
 
 TEST(PanelPainter, SplitUsesTheLowerStripBelowAndShowsLeadIn) {
     DisplayState d;
-    d.DisplayKind = kKindSplit;
+    d.DisplayKind = Kind::Split;
     d.HeadlineRow[0] = 0xFFFF;
     for (int i = 48; i < 96; ++i) d.ColumnStore[i] = 0xFFFF;  // first columns after the lead-in
     PanelColours pc;
@@ -162,13 +162,13 @@ TEST(PanelPainter, NothingIsPaintedForUnknownKindOrHiddenComment) {
     DisplayState d;
     PanelColours pc = Colours(1, 2, 0);
     for (int kind : {4, 6, -1}) {
-        d.DisplayKind = kind;
+        d.DisplayKind = Kind(kind);
         Painted p = Paint(d, pc);
         EXPECT_EQ(Dot(p, 0, 0), kCanvas);
     }
-    d.DisplayKind = kKindComment;
+    d.DisplayKind = Kind::Comment;
     EXPECT_EQ(Dot(Paint(d, pc, false), 3, 3), kCanvas);
-    d.DisplayKind = kKindTimeBanner;
+    d.DisplayKind = Kind::TimeBanner;
     EXPECT_EQ(Dot(Paint(d, pc, false), 3, 3), 0x0000FFu);
 }
 

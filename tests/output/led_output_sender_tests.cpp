@@ -37,7 +37,7 @@ struct Panel {
     PanelColours colours;
     PaintParams params;
     Panel() {
-        d.DisplayKind = kKindClock;
+        d.DisplayKind = Kind::Clock;
         d.ColumnStore[0] = 0x8000;  // column 0, row 0
         SetStripColours(colours, DotStripMain, 0, 2, 0, kWhite);
     }

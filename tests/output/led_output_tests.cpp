@@ -25,7 +25,7 @@ struct SplitPanel {
     PanelColours colours;
     PaintParams params;
     SplitPanel() {
-        d.DisplayKind = kKindSplit;
+        d.DisplayKind = Kind::Split;
         d.HeadlineRow[0] = 0x8001;                                 // rows 0 and 15 of column 0
         d.ColumnStore[47] = 0x4000;                                // row 17 of column 47
         SetStripColours(colours, DotStripMain, 6, 2, 0, kWhite);   // unlit yellow, lit red
@@ -66,9 +66,9 @@ TEST(LedFrame, NothingPaintedKeepsTheLastFrame) {
     SplitPanel p;
     LedFrame f{};
     f[0] = 42;
-    p.d.DisplayKind = 4;  // paints nothing
+    p.d.DisplayKind = Kind(4);  // paints nothing
     EXPECT_FALSE(ShownLedFrame(p.d, p.colours, p.params, true, f));
-    p.d.DisplayKind = kKindComment;
+    p.d.DisplayKind = Kind::Comment;
     p.params.paintCommentKind = false;  // normal mode with Comment off
     EXPECT_FALSE(ShownLedFrame(p.d, p.colours, p.params, true, f));
     EXPECT_EQ(f[0], 42);

@@ -64,7 +64,7 @@ struct Panel {
     PanelColours colours;
     PaintParams params;
     explicit Panel(int shift) {
-        d.DisplayKind = kKindSplit;
+        d.DisplayKind = Kind::Split;
         for (int c = 0; c < kPanelColumns; ++c) {
             d.HeadlineRow[c] = uint16_t(0x8421u >> ((c + shift) % 4) | 1u << (c % 16));
             d.ColumnStore[c] = uint16_t(0x0F0Fu << ((c + shift) % 8));

@@ -161,7 +161,7 @@ TEST(PanelCanvas, EqualsAFullRepaintOverAWholeCycle) {
         SequencerMachine machine(board);
         ASSERT_TRUE(machine.Start());
 
-        std::set<int> kinds;
+        std::set<Kind> kinds;
         long cellArea = 0, rectArea = 0;
         bool erased = true;  // the first paint fills the window
         auto paint = [&](const char* what, int step) {
@@ -197,12 +197,12 @@ TEST(PanelCanvas, EqualsAFullRepaintOverAWholeCycle) {
         for (; step < 20000 && !backToComment && !HasFatalFailure(); ++step) {
             ASSERT_TRUE(machine.Step().has_value());
             kinds.insert(board.display.DisplayKind);
-            backToComment = kinds.size() == 4 && board.display.DisplayKind == kKindComment;
+            backToComment = kinds.size() == 4 && board.display.DisplayKind == Kind::Comment;
             countCells();
             paint("cycle", step);
         }
         EXPECT_EQ(kinds,
-                  (std::set<int>{kKindComment, kKindSplit, kKindAnimation, kKindTimeBanner}));
+                  (std::set<Kind>{Kind::Comment, Kind::Split, Kind::Animation, Kind::TimeBanner}));
         EXPECT_TRUE(backToComment);
         // Only changed cells go to the screen (plus the gaps between them and
         // the few unchanged cells joined into a run), far less than a full
@@ -248,7 +248,7 @@ TEST(PanelCanvas, HandsOverOnlyTheCellsThatChanged) {
     const PaintParams params{10, 20, kWindow, true};
     PanelCanvas canvas;
     canvas.Resize(1100, 800);
-    board.display.DisplayKind = kKindClock;
+    board.display.DisplayKind = Kind::Clock;
 
     // The first update fills and draws everything.
     EXPECT_EQ(canvas.Update(board.display, board.colours, params),
@@ -272,18 +272,18 @@ TEST(PanelCanvas, HandsOverOnlyTheCellsThatChanged) {
                                       {10 + 420 + 1, 20 + 7 * 24 + 3, 18, 18}}));
 
     // A new background for the cells: whole cells, here the lower band of a split.
-    board.display.DisplayKind = kKindSplit;
+    board.display.DisplayKind = Kind::Split;
     canvas.Update(board.display, board.colours, params);
     SetStripColour(board.colours, DotStripLower, 2, BackgroundColour, kWindow);
     EXPECT_EQ(canvas.Update(board.display, board.colours, params),
               (std::vector<PixelRect>{{10, 20 + 16 * 24, kPanelWidthPx, 16 * 24}}));
 
     // A kind that paints nothing changes nothing.
-    board.display.DisplayKind = 4;
+    board.display.DisplayKind = Kind(4);
     EXPECT_TRUE(canvas.Update(board.display, board.colours, params).empty());
 
     // A new origin, geometry or size starts over.
-    board.display.DisplayKind = kKindClock;
+    board.display.DisplayKind = Kind::Clock;
     PaintParams moved = params;
     moved.originX = 11;
     EXPECT_EQ(canvas.Update(board.display, board.colours, moved).size(), 1u);

@@ -75,12 +75,13 @@ TEST(PanelGeometry, FixedPanelPaintsTheSpriteRuleForEveryKind) {
     SetStripColours(pc, DotStripMain, 7, 2, 4, kWindow);  // white unlit shows the window colour
     SetStripColours(pc, DotStripLower, 1, 6, 3, kWindow);
     struct Case {
-        int kind, pos, x0, y0, w, h;
+        Kind kind;
+        int pos, x0, y0, w, h;
     } cases[] = {
-        {kKindComment, 10, 13, 7, 1040, 790},    // panel inside the window
-        {kKindSplit, 7, 0, 0, 1007, 768},        // exactly the panel
-        {kKindAnimation, 96, -5, -9, 900, 700},  // cut on every side
-        {kKindTimeBanner, 4, 100, 100, 1280, 1024}, {kKindClock, 200, 2, 3, 1010, 780},
+        {Kind::Comment, 10, 13, 7, 1040, 790},    // panel inside the window
+        {Kind::Split, 7, 0, 0, 1007, 768},        // exactly the panel
+        {Kind::Animation, 96, -5, -9, 900, 700},  // cut on every side
+        {Kind::TimeBanner, 4, 100, 100, 1280, 1024}, {Kind::Clock, 200, 2, 3, 1010, 780},
     };
     for (const Case& c : cases) {
         d.DisplayKind = c.kind;
@@ -88,7 +89,7 @@ TEST(PanelGeometry, FixedPanelPaintsTheSpriteRuleForEveryKind) {
         Framebuffer fb(c.w, c.h, kCanvas);
         PaintPanel(d, pc, PaintParams{c.x0, c.y0, kWindow, true}, fb);
         EXPECT_TRUE(SamePixels(ReferencePanel(d, pc, c.x0, c.y0, c.w, c.h), fb))
-            << "kind " << c.kind;
+            << "kind " << int(c.kind);
     }
     const PanelGeometry& g = FixedPanelGeometry();
     EXPECT_EQ(ScaledPanelGeometry(7, 7), g);
@@ -104,7 +105,7 @@ TEST(PanelGeometry, FixedPanelPaintsTheSpriteRuleForEveryKind) {
 TEST(PanelGeometry, ScaledDotsAreSeparateRoundBlobs) {
     constexpr Rgb kLit = 0xFF0000, kBack = 0x00FF00;
     DisplayState d;
-    d.DisplayKind = kKindClock;
+    d.DisplayKind = Kind::Clock;
     std::fill(d.ColumnStore.begin(), d.ColumnStore.begin() + 96, 0xFFFF);
     PanelColours pc;
     SetStripColours(pc, DotStripMain, 1, 2, 4, kWindow);

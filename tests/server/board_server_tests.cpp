@@ -49,7 +49,8 @@ class BoardServerTest : public ::testing::Test, public glint::testing::BoardFixt
 protected:
     void SetUp() override {
         UseRealFonts();
-        board.flags.serverMode = board.flags.serverRunning = true;
+        board.flags.mode = RunMode::Server;
+        board.flags.serverScroll = ServerScroll::Running;
         ASSERT_TRUE(server.Start(0));
     }
 
@@ -142,7 +143,8 @@ protected:
     static constexpr int kFrameLimitMs = 400, kSilentLimitMs = 800;
 
     void SetUp() override {
-        board.flags.serverMode = board.flags.serverRunning = true;
+        board.flags.mode = RunMode::Server;
+        board.flags.serverScroll = ServerScroll::Running;
         ASSERT_TRUE(server.Start(0));
     }
 

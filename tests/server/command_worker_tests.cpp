@@ -20,8 +20,8 @@ class CommandWorkerTest : public ::testing::Test, public BoardFixture {
 protected:
     void SetUp() override {
         UseRealFonts();
-        board.flags.serverMode = true;
-        board.flags.serverRunning = true;
+        board.flags.mode = RunMode::Server;
+        board.flags.serverScroll = ServerScroll::Running;
         board.settings.commentspeed = 17;
         board.settings.splitspeed = 23;
     }
@@ -89,11 +89,11 @@ TEST_F(CommandWorkerTest, HeldScrollDoesNotAdvanceUntilReleased) {
     for (int i = 0; i < 5; ++i) worker.Step();
     const uint32_t pos = board.display.ScrollPos;
     EXPECT_EQ(pos, 10u);
-    board.flags.serverRunning = false;  // the quit question is open
+    board.flags.serverScroll = ServerScroll::Held;  // the quit question is open
     for (int i = 0; i < 50; ++i) ASSERT_TRUE(worker.Step().has_value());
     EXPECT_EQ(board.display.ScrollPos, pos);
     EXPECT_TRUE(replies.empty());
-    board.flags.serverRunning = true;
+    board.flags.serverScroll = ServerScroll::Running;
     auto delays = StepUntilReply();
     EXPECT_EQ(delays.size(), 16u + 48u - 5u);
     EXPECT_EQ(replies.size(), 1u);
@@ -123,7 +123,7 @@ TEST_F(CommandWorkerTest, ReplyForAClosedConnectionIsDroppedButTheCommandRuns) {
     }
     ASSERT_EQ(replies.size(), 1u);
     EXPECT_EQ(replies[0].connection, 2u);
-    EXPECT_EQ(board.display.DisplayKind, kKindSplit);
+    EXPECT_EQ(board.display.DisplayKind, Kind::Split);
 }
 
 TEST_F(CommandWorkerTest, ImmediateCommandsAnswerInOneStep) {
@@ -153,7 +153,7 @@ TEST_F(CommandWorkerTest, SlideShowsExactlyItsDotsAndBadPayloadsChangeNothing) {
     EXPECT_EQ(store[1], 0x0001);
     EXPECT_EQ(store[94], 0xFFFF);
     EXPECT_EQ(store[95], 0xFFFF);
-    EXPECT_EQ(board.display.DisplayKind, kKindComment);
+    EXPECT_EQ(board.display.DisplayKind, Kind::Comment);
     EXPECT_EQ(board.display.ScrollPos, 0u);
     EXPECT_EQ(board.colours.strips[DotStripMain].lit, LedRgb(board.settings.animatecolor_e));
 
@@ -162,19 +162,19 @@ TEST_F(CommandWorkerTest, SlideShowsExactlyItsDotsAndBadPayloadsChangeNothing) {
                             "___slide" + std::string(383, '0') + "F", std::string("comspl_mABCDE"),
                             std::string("comspl_s")}) {
         replies.clear();
-        board.display.DisplayKind = 2;
+        board.display.DisplayKind = Kind::Animation;
         worker.Enqueue(bad, 3);
         worker.Step();
         EXPECT_EQ(replies.size(), 1u) << bad;
         EXPECT_TRUE(store == before) << bad;
-        EXPECT_EQ(board.display.DisplayKind, 2) << bad;
+        EXPECT_EQ(board.display.DisplayKind, Kind::Animation) << bad;
     }
 }
 
 TEST_F(CommandWorkerTest, ClockCommandsDriveTimerTwo) {
     worker.Enqueue("clock_on", 1);
     worker.Step();
-    EXPECT_EQ(board.display.DisplayKind, kKindClock);
+    EXPECT_EQ(board.display.DisplayKind, Kind::Clock);
     EXPECT_EQ(host.calls.back(), "timer2-start");
     host.calls.clear();
     worker.Enqueue("_commentA", 1);  // a display command stops the clock first
@@ -191,8 +191,8 @@ TEST_F(CommandWorkerTest, QueueIsBoundedAndCloseFinishesTheRunningScroll) {
     size_t accepted = 0;
     while (worker.Enqueue("_commentABCDEFGH", 4)) ++accepted;
     EXPECT_EQ(accepted, kMaxQueuedCommands);
-    worker.Step();                   // the first starts scrolling
-    board.flags.serverMode = false;  // closing
+    worker.Step();                                   // the first starts scrolling
+    board.flags.serverScroll = ServerScroll::Ended;  // closing
     worker.FinishForClose();
     ASSERT_EQ(replies.size(), 1u);
     EXPECT_FALSE(worker.HasWork());
@@ -228,7 +228,7 @@ TEST_F(CommandWorkerTest, ClockCommandsOfADepartedClientStillRun) {
     worker.ConnectionClosed(2);
     while (worker.Step()) {
     }
-    EXPECT_EQ(board.display.DisplayKind, kKindClock);
+    EXPECT_EQ(board.display.DisplayKind, Kind::Clock);
     EXPECT_EQ(host.calls.back(), "timer2-start");
 }
 
@@ -241,19 +241,19 @@ TEST_F(CommandWorkerTest, EachDisplayCommandTakesItsColoursKindAndStartingPositi
     const std::string slide = "___slide" + std::string(384, '0');
     struct Case {
         std::string text;
-        int kind;
+        Kind kind;
         uint32_t posAfterFirstStep;  // repaint, then advance (or stand)
         uint8_t mainUnlit, mainLit, mainBack;
         bool lowerChanges;
     } cases[] = {
-        {"_commentAB", kKindComment, 2, 1, 2, 3, false},
-        {"comspl_mABCDEFlow", kKindSplit, 1, 4, 5, 1, true},
-        {"comspl_sABCDEFlow", kKindSplit, 48, 4, 5, 1, true},  // past the blank lead-in
-        {slide, kKindComment, 0, 3, 6, 2, false},
+        {"_commentAB", Kind::Comment, 2, 1, 2, 3, false},
+        {"comspl_mABCDEFlow", Kind::Split, 1, 4, 5, 1, true},
+        {"comspl_sABCDEFlow", Kind::Split, 48, 4, 5, 1, true},  // past the blank lead-in
+        {slide, Kind::Comment, 0, 3, 6, 2, false},
     };
     for (const auto& c : cases) {
         board.colours = PanelColours{};
-        board.display.DisplayKind = kKindAnimation;
+        board.display.DisplayKind = Kind::Animation;
         board.display.ScrollPos = 999;
         host.calls.clear();
         worker.Enqueue(c.text, 1);

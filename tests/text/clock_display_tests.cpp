@@ -92,7 +92,7 @@ TEST_F(ClockTest, ColonBlinksEverySecondShowing) {
     EXPECT_GT(LitIn(first, 20, 27), 0);
     EXPECT_EQ(LitIn(second, 20, 27), 0);
 
-    EXPECT_EQ(board.display.DisplayKind, kKindClock);
+    EXPECT_EQ(board.display.DisplayKind, Kind::Clock);
     EXPECT_EQ(board.display.TextLength, kClockTextBytes);
     const StripPalette& main = board.colours.strips[DotStripMain];
     EXPECT_EQ(main.unlit, LedRgb(4));
@@ -122,7 +122,7 @@ TEST_F(ClockTest, ToggleIsKeptBetweenClockRuns) {
     clock.SetTime(12, 34);
     ShowClock(board);  // colon
     // Something else is shown in between; the toggle carries on regardless.
-    board.display.DisplayKind = kKindComment;
+    board.display.DisplayKind = Kind::Comment;
     board.display.ScrollPos = 10;
     ShowClock(board);
     EXPECT_EQ(Picture(FrameDots(board.display)), Picture(Expected("12 34")));

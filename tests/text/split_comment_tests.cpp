@@ -63,7 +63,7 @@ TEST_F(DisplayTest, HeadlineShowsItsFirstSixHalfWidthLetters) {
     EXPECT_EQ(std::vector<uint16_t>(d.ColumnStore.begin() + 48, d.ColumnStore.begin() + 72), lower);
     EXPECT_EQ(d.TextLength, 3u);
     EXPECT_EQ(SplitScrollEnd(d), 3u * 8 + 48);
-    EXPECT_EQ(d.DisplayKind, kKindSplit);
+    EXPECT_EQ(d.DisplayKind, Kind::Split);
     EXPECT_EQ(d.ScrollPos, 0u);
 }
 
@@ -144,7 +144,7 @@ TEST_F(DisplayTest, StartupCommentIsTheFirstSelectedAndKeepsTheCursorHidden) {
         }
         EXPECT_EQ(board.display.TextLength, c.cells);
         EXPECT_FALSE(board.flags.startupLoading);
-        EXPECT_EQ(board.display.DisplayKind, kKindComment);
+        EXPECT_EQ(board.display.DisplayKind, Kind::Comment);
         EXPECT_EQ(board.display.ScrollPos, 0u);
     }
     // Later file errors show the cursor again.
@@ -174,6 +174,6 @@ TEST_F(DisplayTest, TextsInMemoryRenderLikeTheirFiles) {
     EXPECT_EQ(board.display.ColumnStore, reference.display.ColumnStore);
     EXPECT_GT(Lit(board.display.ColumnStore.data() + 96, 96), 0);  // あ really drawn
     EXPECT_EQ(board.colours.strips[DotStripMain].lit, LedRgb(3));
-    EXPECT_EQ(board.display.DisplayKind, kKindComment);
+    EXPECT_EQ(board.display.DisplayKind, Kind::Comment);
     EXPECT_EQ(board.display.ScrollPos, 0u);
 }
