@@ -3,6 +3,7 @@
 #include <QApplication>
 
 #include "command_table.h"
+#include "file_conversion.h"
 #include "main_frame.h"
 #include "program_command_line.h"
 #include "qsettings_profile_store.h"
@@ -14,9 +15,11 @@ int main(int argc, char* argv[]) {
         QStringLiteral("reelcraft"), glint::Say("[FILE.ani]", "[ファイル.ani]"),
         glint::Say("The animation editor; opens FILE.ani when one is given.",
                    "アニメーションエディターです。ファイルを指定するとそれを開きます。"));
+    command.AddOptions(glint::ConversionOptions());
     command.SetMostArguments(1);
     const auto outcome = command.Parse(glint::ProgramArguments(argc, argv));
     if (outcome != glint::ProgramCommandLine::Outcome::Run) return command.Answer(outcome);
+    if (const auto converted = glint::RunConversion(command)) return *converted;
     const QStringList files = command.Parser().positionalArguments();
 
     QApplication app(argc, argv);

@@ -24,6 +24,7 @@
 #include "command_ids.h"
 #include "command_table.h"
 #include "editor_art.h"
+#include "picture_export.h"
 #include "qsettings_profile_store.h"
 #include "view_widgets.h"
 #include "write_failure.h"
@@ -105,6 +106,12 @@ void CMainFrame::BuildCommands() {
     connect(actions_[kCmdFileSaveAs], &QAction::triggered, this, &CMainFrame::OnFileSaveAs);
     connect(actions_[kCmdAppExit], &QAction::triggered, this, &QWidget::close);
     connect(actions_[kCmdAppAbout], &QAction::triggered, this, &CMainFrame::ShowAbout);
+    connect(actions_[kCmdExportGif], &QAction::triggered, this,
+            [this] { ExportGifCommand(*view_, settings_); });
+    connect(actions_[kCmdExportPng], &QAction::triggered, this,
+            [this] { ExportPngCommand(*view_, settings_); });
+    connect(actions_[kCmdImportGif], &QAction::triggered, this,
+            [this] { OnEditCommand(kCmdImportGif); });
     connect(actions_[kCmdEditUndo], &QAction::triggered, this, [this] { StepHistory(true); });
     connect(actions_[kCmdEditRedo], &QAction::triggered, this, [this] { StepHistory(false); });
     connect(view_, &CReelcraftView::HistoryChanged, this, &CMainFrame::UpdateHistoryActions);

@@ -213,4 +213,9 @@ int ProgramCommandLine::Refuse(const QString& why) const {
     return kBadCommandLineExit;
 }
 
+int ProgramCommandLine::Fail(const QString& why) const {
+    Write(stderr, QStringLiteral("%1: %2\n").arg(program_, why));
+    return kFailedExit;
+}
+
 }  // namespace glint

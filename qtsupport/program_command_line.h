@@ -16,6 +16,8 @@ namespace glint {
 
 // Exit status for a command line a program cannot run with.
 inline constexpr int kBadCommandLineExit = 2;
+// Exit status for work asked on the command line that could not be done.
+inline constexpr int kFailedExit = 1;
 
 // True when the locale for messages is Japanese: the first set one of
 // LC_ALL, LC_MESSAGES and LANG starts with "ja".
@@ -63,6 +65,9 @@ public:
     int Answer(Outcome outcome) const;
     // The one line on standard error for a bad command line; returns the exit status.
     int Refuse(const QString& why) const;
+    // The one line on standard error for work the command line asked for and
+    // that failed ("PROGRAM: why"); returns kFailedExit.
+    int Fail(const QString& why) const;
 
 private:
     QString program_, synopsis_, description_, notes_;

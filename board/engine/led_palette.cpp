@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include "led_palette.h"
 
+#include "led_colour_codes.h"
+
 namespace glint {
 namespace {
 
-constexpr Rgb kCodeRgb[kLedColourCount] = {
-    0x000000, 0x0000FF, 0xFF0000, 0xFF00FF, 0x00FF00, 0x00FFFF, 0xFFFF00, 0xFFFFFF,
-};
+static_assert(kLedColourCodes == kLedColourCount);
+constexpr const Rgb (&kCodeRgb)[kLedColourCount] = kLedCodeRgb;
 
 void PatchEntry(StripPalette& s, uint8_t code, ColourRole role) {
     if (code >= kLedColourCount) return;
