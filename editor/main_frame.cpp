@@ -25,6 +25,7 @@
 #include "command_table.h"
 #include "editor_art.h"
 #include "picture_export.h"
+#include "screen_keys.h"
 #include "qsettings_profile_store.h"
 #include "view_widgets.h"
 #include "write_failure.h"
@@ -54,6 +55,7 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent), settings_(Text(kA
     view_ = new CReelcraftView(this);
     setCentralWidget(view_);
     doc_ = new CReelcraftDoc(*view_, this);
+    new ScreenKeys(*view_);
     shiftSampler_ = [] {
         QGuiApplication::queryKeyboardModifiers();  // an older press may still be in the first
                                                     // sample
