@@ -96,6 +96,17 @@ QList<QCommandLineOption> ConversionOptions() {
     };
 }
 
+QString ConversionNotes() {
+    return Say("Conversions, without a window:\n"
+               "  reelcraft --export OUT.gif|OUT.png FILE.ani [--scale N]\n"
+               "  reelcraft --import IN.gif OUT.ani\n"
+               "They exit with 0 when done, else with 1 and one line saying why.",
+               "ウィンドウを開かない変換:\n"
+               "  reelcraft --export OUT.gif|OUT.png FILE.ani [--scale N]\n"
+               "  reelcraft --import IN.gif OUT.ani\n"
+               "終了状態は、できたとき 0、できなかったとき 1 で、理由を一行で示します。");
+}
+
 std::optional<int> RunConversion(const ProgramCommandLine& command) {
     const QCommandLineParser& p = command.Parser();
     const bool exporting = p.isSet(kExport), importing = p.isSet(kImport);

@@ -14,6 +14,9 @@ namespace glint {
 // The options the conversions add to the editor's command line.
 QList<QCommandLineOption> ConversionOptions();
 
+// The conversions' forms and exit statuses, for --help.
+QString ConversionNotes();
+
 // When the parsed command line asks for a conversion: runs it and returns the
 // exit status (0 done; 1 with one line on standard error saying why not; a
 // command line that does not fit together is refused as every bad one is).

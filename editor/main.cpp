@@ -16,6 +16,7 @@ int main(int argc, char* argv[]) {
         glint::Say("The animation editor; opens FILE.ani when one is given.",
                    "アニメーションエディターです。ファイルを指定するとそれを開きます。"));
     command.AddOptions(glint::ConversionOptions());
+    command.SetNotes(glint::ConversionNotes());
     command.SetMostArguments(1);
     const auto outcome = command.Parse(glint::ProgramArguments(argc, argv));
     if (outcome != glint::ProgramCommandLine::Outcome::Run) return command.Answer(outcome);

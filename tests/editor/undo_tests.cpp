@@ -5,21 +5,13 @@
 #include <QLineEdit>
 #include <QToolBar>
 #include <QToolButton>
-#include <random>
 
 #include "command_ids.h"
 #include "editor_fixture.h"
+#include "random_screens.h"
 
 namespace glint {
 namespace {
-
-std::vector<AniScreen> RandomScreens(int count, uint32_t seed) {
-    std::mt19937 random(seed);
-    std::vector<AniScreen> screens(static_cast<size_t>(count));
-    for (AniScreen& s : screens)
-        for (uint32_t& w : s) w = static_cast<uint32_t>(random());
-    return screens;
-}
 
 class UndoTest : public EditorFixture {
 protected:

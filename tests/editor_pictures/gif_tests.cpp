@@ -9,11 +9,11 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <random>
 #include <string>
 
 #include "gif_export.h"
 #include "gif_import.h"
+#include "random_screens.h"
 #include "recording_editor_host.h"
 #include "scratch_dir.h"
 #include "undo_history.h"
@@ -22,14 +22,6 @@ namespace glint {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::vector<AniScreen> RandomScreens(int count, uint32_t seed) {
-    std::mt19937 random(seed);
-    std::vector<AniScreen> screens(static_cast<size_t>(count));
-    for (AniScreen& s : screens)
-        for (uint32_t& w : s) w = static_cast<uint32_t>(random()) & static_cast<uint32_t>(random());
-    return screens;
-}
 
 void WriteAll(const fs::path& path, const std::vector<uint8_t>& bytes) {
     std::ofstream out(path, std::ios::binary);
@@ -66,7 +58,7 @@ bool SameBuffers(const EditorState& a, const EditorState& b) {
 }
 
 TEST(GifExport, DecodesBackToTheScreensInEveryStyleAndScale) {
-    const std::vector<AniScreen> screens = RandomScreens(12, 7);
+    const std::vector<AniScreen> screens = SparseScreens(12, 7);
     for (DotShape shape : {DotShape::Square, DotShape::Round})
         for (int scale : {1, 2, 6, 11}) {
             SCOPED_TRACE(::testing::Message() << "scale " << scale << (shape == DotShape::Round ? " round" : " square"));
@@ -200,7 +192,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(GifImportFile, InsertsAfterTheCurrentScreenAsOneStepWithinTheLimit) {
     testing::ScratchDir dir;
-    const std::vector<AniScreen> frames = RandomScreens(5, 3);
+    const std::vector<AniScreen> frames = SparseScreens(5, 3);
     const fs::path path = fs::path(dir.Path()) / "five.gif";
     WriteAll(path, EncodeAnimatedGif(frames, {DotShape::Square, 1, LedCodeRgb(1)}, 50));
 
