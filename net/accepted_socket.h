@@ -14,9 +14,7 @@
 #include <QTimer>
 #include <string_view>
 
-#include "frame_reader.h"
-
-class QTcpSocket;
+#include "framed_connection.h"
 
 namespace glint {
 
@@ -49,9 +47,9 @@ public:
     // Ends the open connection; Closed follows with the reason.
     void Close(CloseReason reason);
 
-    bool IsConnected() const { return socket_ != nullptr; }
+    bool IsConnected() const { return framed_.IsOpen(); }
     // Serial number of the open connection; 0 while idle.
-    quint64 Connection() const { return socket_ ? connection_ : 0; }
+    quint64 Connection() const { return framed_.IsOpen() ? connection_ : 0; }
     int Id() const { return id_; }
     // The client's address as text ("127.0.0.1", "::1"); kept after the close.
     QString Peer() const { return peer_; }
@@ -71,14 +69,12 @@ signals:
     void Closed(int id, quint64 connection, glint::CloseReason reason);
 
 private:
-    void OnReadyRead();
     bool DeliverAvailable();
     // Delivers waiting texts, then ends the connection if the peer has gone.
     void CheckSocket();
     void Drop(bool notify, CloseReason reason);
 
-    QTcpSocket* socket_ = nullptr;
-    FrameReader reader_;
+    FramedConnection framed_{*this};
     QElapsedTimer heard_;
     QTimer frameTimer_;
     int frameLimitMs_ = kFrameLimitMs;

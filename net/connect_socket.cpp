@@ -1,9 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "connect_socket.h"
 
-#include <QPointer>
 #include <QTcpSocket>
-#include <vector>
 
 #include "frame_io.h"
 
@@ -19,35 +17,35 @@ CConnectSocket::~CConnectSocket() { Drop(false); }
 void CConnectSocket::ConnectServer(int port, const QString& host) {
     Drop(false);
     id_ = port;
-    reader_ = FrameReader();
-    socket_ = new QTcpSocket(this);
-    connect(socket_, &QTcpSocket::connected, this, &CConnectSocket::OnConnected);
-    connect(socket_, &QTcpSocket::errorOccurred, this, [this] {
+    auto* socket = new QTcpSocket;
+    connection_.Attach(socket);
+    connect(socket, &QTcpSocket::connected, this, &CConnectSocket::OnConnected);
+    connect(socket, &QTcpSocket::errorOccurred, this, [this] {
         if (!connected_) OnConnectFailed();
     });
-    connect(socket_, &QTcpSocket::readyRead, this, &CConnectSocket::OnReadyRead);
-    connect(socket_, &QTcpSocket::disconnected, this, &CConnectSocket::OnDisconnected);
-    connect(socket_, &QTcpSocket::bytesWritten, this, &CConnectSocket::OnBytesWritten);
+    connect(socket, &QTcpSocket::readyRead, this, &CConnectSocket::DeliverAvailable);
+    connect(socket, &QTcpSocket::disconnected, this, &CConnectSocket::OnDisconnected);
+    connect(socket, &QTcpSocket::bytesWritten, this, &CConnectSocket::OnBytesWritten);
     connectTimer_.start(kConnectTimeoutMs);
-    socket_->connectToHost(host.isEmpty() ? QString::fromLatin1(kDefaultHost) : host,
-                           static_cast<quint16>(port));
+    socket->connectToHost(host.isEmpty() ? QString::fromLatin1(kDefaultHost) : host,
+                          static_cast<quint16>(port));
 }
 
 void CConnectSocket::OnConnected() {
     connectTimer_.stop();
-    SetLowDelay(*socket_);
+    SetLowDelay(*connection_.Socket());
     connected_ = true;
     emit ConnectFinished(id_, true);
 }
 
 void CConnectSocket::OnConnectFailed() {
-    if (!socket_ || connected_) return;
+    if (!connection_.IsOpen() || connected_) return;
     Drop(false);
     emit ConnectFinished(id_, false);
 }
 
 bool CConnectSocket::SendText(std::string_view text) {
-    return connected_ && WriteFrame(*socket_, text);
+    return connected_ && connection_.Send(text);
 }
 
 void CConnectSocket::Close() { Drop(false); }
@@ -55,25 +53,21 @@ void CConnectSocket::Close() { Drop(false); }
 bool CConnectSocket::IsConnected() const { return connected_; }
 
 qintptr CConnectSocket::SocketDescriptor() const {
-    return connected_ ? socket_->socketDescriptor() : -1;
+    return connected_ ? connection_.Socket()->socketDescriptor() : -1;
 }
 
-qint64 CConnectSocket::BytesToWrite() const { return socket_ ? socket_->bytesToWrite() : 0; }
-
-void CConnectSocket::OnReadyRead() { DeliverAvailable(); }
+qint64 CConnectSocket::BytesToWrite() const {
+    return connection_.IsOpen() ? connection_.Socket()->bytesToWrite() : 0;
+}
 
 bool CConnectSocket::DeliverAvailable() {
     if (!connected_) return false;
-    std::vector<std::string> frames;
-    const bool ok = ReadFrames(*socket_, reader_, frames);
-    QPointer<CConnectSocket> self(this);
-    QTcpSocket* socket = socket_;
-    for (const auto& text : frames) {
-        emit Received(id_, QByteArray(text.data(), static_cast<qsizetype>(text.size())));
-        // The owner may have closed, reconnected or deleted us from its handler.
-        if (!self || socket_ != socket) return false;
-    }
-    if (!ok) {
+    const FramedConnection::Arrived arrived = connection_.ReadAvailable();
+    // The owner may close, reconnect or delete us from its handler.
+    if (!connection_.Deliver(arrived.texts,
+                             [this](const QByteArray& text) { emit Received(id_, text); }))
+        return false;
+    if (arrived.badFrame) {
         Drop(true);
         return false;
     }
@@ -86,21 +80,14 @@ void CConnectSocket::OnDisconnected() {
 }
 
 void CConnectSocket::OnBytesWritten() {
-    if (socket_ && socket_->bytesToWrite() == 0) emit AllWritten(id_);
+    if (connection_.IsOpen() && connection_.Socket()->bytesToWrite() == 0) emit AllWritten(id_);
 }
 
 void CConnectSocket::Drop(bool notify) {
     connectTimer_.stop();
     const bool wasConnected = connected_;
     connected_ = false;
-    if (socket_) {
-        QTcpSocket* socket = socket_;
-        socket_ = nullptr;
-        socket->disconnect(this);
-        socket->flush();
-        socket->abort();
-        socket->deleteLater();
-    }
+    connection_.Close();
     if (notify && wasConnected) emit Closed(id_);
 }
 

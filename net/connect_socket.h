@@ -10,9 +10,7 @@
 #include <QTimer>
 #include <string_view>
 
-#include "frame_reader.h"
-
-class QTcpSocket;
+#include "framed_connection.h"
 
 namespace glint {
 
@@ -56,7 +54,6 @@ signals:
 private:
     void OnConnected();
     void OnConnectFailed();
-    void OnReadyRead();
     // Emits Received for each completed frame; false when the connection (or
     // this object) did not survive that.
     bool DeliverAvailable();
@@ -64,9 +61,8 @@ private:
     void OnBytesWritten();
     void Drop(bool notify);
 
-    QTcpSocket* socket_ = nullptr;
+    FramedConnection connection_{*this};
     QTimer connectTimer_;
-    FrameReader reader_;
     int id_ = 0;
     bool connected_ = false;
 };

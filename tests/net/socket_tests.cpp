@@ -8,6 +8,7 @@
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -307,4 +308,64 @@ TEST_F(ListenerFixture, ConnectionOfAReplacedListenerNeverMatchesAClientOfTheNex
     EXPECT_TRUE(next.SendText(nextAccepted.value(0).value(1).toULongLong(), "own"));
     ASSERT_TRUE(WaitFor([&] { return !newClient->texts.empty(); }));
     EXPECT_EQ(newClient->texts, std::vector<std::string>{"own"});
+}
+
+namespace {
+
+// Sends 1000-byte frames, each numbered at its start, until the socket holds
+// some back (the peer reads nothing meanwhile, so the kernel's buffers fill
+// first); the number sent.
+int SendUntilHeldBack(const std::function<bool(const std::string&)>& send,
+                      const std::function<qint64()>& heldBack) {
+    int sent = 0;
+    while (heldBack() == 0 && sent < 100000) {
+        std::string text = std::to_string(sent);
+        text.resize(1000, 'x');
+        if (!send(text)) return -1;
+        ++sent;
+    }
+    return heldBack() > 0 ? sent : -1;
+}
+
+}  // namespace
+
+// Close() promises that what was handed over still leaves: a close may follow
+// a burst of frames the peer has not taken yet.
+TEST_F(ListenerFixture, FramesSentJustBeforeTheClientClosesAllArrive) {
+    auto client = Connect();
+    ASSERT_TRUE(WaitFor([&] { return accepted.size() == 1; }));
+    CConnectSocket& socket = *client->socket;
+    const int sent = SendUntilHeldBack([&](const std::string& t) { return socket.SendText(t); },
+                                       [&] { return socket.BytesToWrite(); });
+    ASSERT_GT(sent, 0);
+    socket.Close();
+    ASSERT_TRUE(WaitFor([&] { return closed.size() == 1; }));
+    ASSERT_EQ(received.size(), size_t(sent));
+    EXPECT_EQ(received.back().text.rfind(std::to_string(sent - 1) + "x", 0), 0u);
+}
+
+TEST_F(ListenerFixture, FramesSentJustBeforeTheBoardClosesAllArrive) {
+    auto raw = RawConnect();
+    ASSERT_TRUE(WaitFor([&] { return accepted.size() == 1; }));
+    const quint64 connection = accepted[0].connection;
+    const auto* held = listener.Accepted(connection)->findChild<QTcpSocket*>();
+    ASSERT_NE(held, nullptr);
+    const int sent =
+        SendUntilHeldBack([&](const std::string& t) { return listener.SendText(connection, t); },
+                          [&] { return held->bytesToWrite(); });
+    ASSERT_GT(sent, 0);
+    listener.Close(connection, CloseReason::Flood);
+
+    QByteArray bytes;
+    ASSERT_TRUE(WaitFor([&] {
+        bytes += raw->readAll();
+        return raw->state() == QAbstractSocket::UnconnectedState;
+    }));
+    bytes += raw->readAll();
+    FrameReader reader;
+    std::vector<std::string> frames;
+    ASSERT_TRUE(reader.Feed(std::string_view(bytes.constData(), size_t(bytes.size())), frames));
+    ASSERT_EQ(frames.size(), size_t(sent));
+    EXPECT_EQ(frames.back().rfind(std::to_string(sent - 1) + "x", 0), 0u);
+    EXPECT_FALSE(reader.InFrame());
 }

@@ -1,0 +1,83 @@
+// SPDX-License-Identifier: MIT
+#include "framed_connection.h"
+
+#include <sys/socket.h>
+
+#include <QCoreApplication>
+#include <QTimer>
+#include <utility>
+
+#include "frame_io.h"
+
+namespace glint {
+namespace {
+
+// Lets a socket the owner has given up finish on its own. Its write buffer is
+// sent, then the write side is shut (the peer sees the end after the last
+// byte); what the peer sends meanwhile is read and dropped, since a close with
+// unread bytes would turn into a reset that can throw away what is still in
+// flight. The socket goes once the peer has closed too, or after kLingerMs.
+void CloseInOrder(QTcpSocket* socket) {
+    QObject* keeper = QCoreApplication::instance();
+    socket->setParent(keeper && keeper->thread() == socket->thread() ? keeper : nullptr);
+    auto cut = [socket] {
+        socket->abort();
+        socket->deleteLater();
+    };
+    if (socket->state() != QAbstractSocket::ConnectedState) {
+        cut();  // nothing can leave any more
+        return;
+    }
+    socket->readAll();
+    QObject::connect(socket, &QIODevice::readyRead, socket, [socket] { socket->readAll(); });
+    QObject::connect(socket, &QAbstractSocket::disconnected, socket, cut);
+    QObject::connect(socket, &QAbstractSocket::errorOccurred, socket, cut);
+    auto shutWrite = [socket] {
+        if (socket->bytesToWrite() == 0 && socket->state() == QAbstractSocket::ConnectedState)
+            ::shutdown(static_cast<int>(socket->socketDescriptor()), SHUT_WR);
+    };
+    QObject::connect(socket, &QIODevice::bytesWritten, socket, shutWrite);
+    QTimer::singleShot(FramedConnection::kLingerMs, socket, cut);
+    socket->flush();
+    shutWrite();
+}
+
+}  // namespace
+
+void FramedConnection::Attach(QTcpSocket* socket) {
+    Close();
+    socket_ = socket;
+    socket_->setParent(owner_);
+    reader_ = FrameReader();
+}
+
+bool FramedConnection::Send(std::string_view text) { return socket_ && WriteFrame(*socket_, text); }
+
+FramedConnection::Arrived FramedConnection::ReadAvailable() {
+    Arrived arrived;
+    if (!socket_) return arrived;
+    arrived.anyBytes = socket_->bytesAvailable() > 0;
+    arrived.badFrame = !ReadFrames(*socket_, reader_, arrived.texts);
+    arrived.emptyFrames = reader_.TakeEmptyFrames();
+    return arrived;
+}
+
+bool FramedConnection::Deliver(const std::vector<std::string>& texts,
+                               const std::function<void(const QByteArray&)>& deliver) const {
+    const Watch watch = WatchOpen();
+    for (const std::string& text : texts) {
+        if (!watch.Holds()) return false;
+        deliver(QByteArray(text.data(), static_cast<qsizetype>(text.size())));
+    }
+    return watch.Holds();
+}
+
+void FramedConnection::Close() {
+    ++generation_;
+    if (!socket_) return;
+    QTcpSocket* socket = std::exchange(socket_, nullptr);
+    socket->disconnect(owner_);
+    CloseInOrder(socket);
+}
+
+}  // namespace glint
