@@ -10,16 +10,11 @@
 #include "peer_address.h"
 
 namespace glint {
-namespace {
 
-// Unique in the process, not per listener: a reply still addressed to a
-// connection of a replaced listener must never match a client of the next one.
 quint64 NextConnectionSerial() {
     static quint64 last = 0;
     return ++last;
 }
-
-}  // namespace
 
 const char* RefuseReasonText(RefuseReason reason) {
     return reason == RefuseReason::NotAllowed ? "refused: not allowed"

@@ -22,6 +22,11 @@ class QTcpServer;
 
 namespace glint {
 
+// A connection id, unique in the process, not per listener: a reply still
+// addressed to a connection of a replaced listener must never match a client
+// of the next one. Other command sources (web, MQTT) take theirs here too.
+quint64 NextConnectionSerial();
+
 // Why a new client was closed at once, for the board's log.
 enum class RefuseReason { NotAllowed, Full };
 const char* RefuseReasonText(RefuseReason reason);

@@ -15,4 +15,15 @@ std::optional<std::string> Cp932FromQString(const QString& text) {
     return cp932::FromUtf8(std::string_view(utf8.constData(), size_t(utf8.size())));
 }
 
+QString FirstNonCp932Character(const QString& text) {
+    if (Cp932FromQString(text)) return {};
+    for (qsizetype i = 0; i < text.size();) {
+        const qsizetype n = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        const QString character = text.mid(i, n);
+        if (!Cp932FromQString(character)) return character;
+        i += n;
+    }
+    return {};
+}
+
 }  // namespace glint

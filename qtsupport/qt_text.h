@@ -15,4 +15,8 @@ QString QStringFromCp932(std::string_view cp932);
 // QString -> cp932 bytes; nullopt when a character has no cp932 form.
 std::optional<std::string> Cp932FromQString(const QString& text);
 
+// The first character (one or two UTF-16 units) that cp932 cannot hold;
+// empty when every one converts.
+QString FirstNonCp932Character(const QString& text);
+
 }  // namespace glint

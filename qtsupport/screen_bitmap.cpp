@@ -10,7 +10,9 @@
 
 namespace glint {
 
-ScreenBitmap DecodeScreenBitmap(std::string_view file) {
+ScreenBitmap DecodeScreenBitmap(std::string_view file) { return DecodeScreenPicture(file, "bmp"); }
+
+ScreenBitmap DecodeScreenPicture(std::string_view file, const char* format) {
     ScreenBitmap picture;
     const std::string_view head = file.substr(0, kScreenBitmapMaxBytes);
     // Qt leaves the pixels of a file cut short as whatever the memory held:
@@ -19,8 +21,8 @@ ScreenBitmap DecodeScreenBitmap(std::string_view file) {
     std::copy(head.begin(), head.end(), bytes.begin());
     QBuffer device(&bytes);
     device.open(QIODevice::ReadOnly);
-    // BMP only: a picture file of another kind named .bmp is not taken for one.
-    QImageReader reader(&device, "bmp");
+    // The named format only: a picture file of another kind named .bmp is not taken for one.
+    QImageReader reader(&device, format);
     reader.setAutoDetectImageFormat(false);
     QSize size = reader.size();               // from the header alone
     size.setHeight(std::abs(size.height()));  // a top-down file tells its height negative

@@ -16,5 +16,8 @@ namespace glint {
 // never needed. WrongSize when it is a bitmap of another size, Unreadable
 // when it is not a bitmap at all (only BMP is tried, whatever the bytes are).
 ScreenBitmap DecodeScreenBitmap(std::string_view file);
+// The same for a picture of the named Qt image format ("bmp", "png"); only
+// that format is tried.
+ScreenBitmap DecodeScreenPicture(std::string_view file, const char* format);
 
 }  // namespace glint

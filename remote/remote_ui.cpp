@@ -48,16 +48,7 @@ std::string EditTextToCp932(const QString& text) {
     return out;
 }
 
-QString FirstUnsendable(const QString& text) {
-    if (Cp932FromQString(text)) return {};
-    QString first;
-    ForEachCharacter(text, [&](const QString& character, const std::optional<std::string>& bytes) {
-        if (bytes) return true;
-        first = character;
-        return false;
-    });
-    return first;
-}
+QString FirstUnsendable(const QString& text) { return FirstNonCp932Character(text); }
 
 QString UnsendableMessage(const QString& character) {
     const char32_t code = character.toUcs4().value(0);

@@ -231,6 +231,7 @@ void CSignboardDlg::ChangeFolder(const QString& folder) {
 
 void CSignboardDlg::Repaint(bool erase) {
     panel_.RequestRepaint(erase);
+    if (server_) server_->NotePanelChanged();
     emit panelShown();
 }
 

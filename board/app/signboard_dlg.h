@@ -85,6 +85,9 @@ public:
     bool PanelPutsDirectly() const { return panel_.PutsDirectly(); }
     bool SequencerRunning() const { return sequencer_.IsRunning(); }
     bool SchedulePlayerRunning() const { return schedulePlayer_.IsRunning(); }
+    // Server mode's command queue (null in the other modes): the web and
+    // MQTT remotes open their command sources on it.
+    BoardServer* Server() const { return server_; }
     bool IsNormalMode() const { return board_.flags.mode == RunMode::Normal; }
     // Whether kind 0 is painted now: normal mode paints it only while Comment
     // is on. The panel and its LED mirror both follow this.

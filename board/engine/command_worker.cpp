@@ -6,6 +6,7 @@
 
 #include "clock_display.h"
 #include "comment_display.h"
+#include "cp932.h"
 #include "split_display.h"
 
 namespace glint {
@@ -28,6 +29,7 @@ CommandWorker::CommandWorker(Board& board, ReplyFn reply)
 bool CommandWorker::Enqueue(std::string_view text, uint64_t connection) {
     if (Waiting(connection) >= kMaxQueuedCommands) return false;
     queue_.push_back({DecodeCommand(text), connection});
+    ++revision_;
     return true;
 }
 
@@ -35,6 +37,7 @@ bool CommandWorker::EnqueueEmpty(uint64_t connection, size_t count) {
     const size_t waiting = Waiting(connection);
     if (waiting + count > kMaxQueuedCommands) return false;
     for (size_t i = 0; i < count; ++i) queue_.push_back({std::nullopt, connection});
+    if (count > 0) ++revision_;
     return true;
 }
 
@@ -50,9 +53,30 @@ size_t CommandWorker::Waiting(uint64_t connection) const {
 
 void CommandWorker::ConnectionClosed(uint64_t connection) {
     if (current_ && current_->connection == connection) current_->connectionGone = true;
-    std::erase_if(queue_, [&](const Queued& q) {
+    const size_t dropped = std::erase_if(queue_, [&](const Queued& q) {
         return q.connection == connection && (!q.command || IsAnswered(q.command->kind));
     });
+    if (dropped > 0) ++revision_;
+}
+
+BoardStatus CommandWorker::Status() const {
+    BoardStatus status;
+    const RunFlags& f = board_.flags;
+    status.mode = RunModeName(f.mode);
+    status.showing = showing_;
+    status.headline = cp932::ToUtf8(headline_);
+    status.text = cp932::ToUtf8(text_);
+    status.running = current_.has_value();
+    status.waiting = queue_.size();
+    status.clockOn = clockOn_;
+    return status;
+}
+
+void CommandWorker::Shows(ShowingKind kind, std::string headline, std::string text) {
+    showing_ = kind;
+    headline_ = std::move(headline);
+    text_ = std::move(text);
+    clockOn_ = kind == ShowingKind::Clock;
 }
 
 std::optional<int> CommandWorker::Step() {
@@ -60,6 +84,7 @@ std::optional<int> CommandWorker::Step() {
         if (queue_.empty()) return std::nullopt;
         Queued next = std::move(queue_.front());
         queue_.pop_front();
+        ++revision_;
         if (!next.command) return HasWork() ? std::optional<int>(0) : std::nullopt;
         Begin(std::move(*next.command), next.connection);
         if (!current_) return HasWork() ? std::optional<int>(0) : std::nullopt;
@@ -86,6 +111,7 @@ void CommandWorker::Begin(Command command, uint64_t connection) {
             // A display command replaces a running clock (glint-send can send one).
             b.host.StopClockTimer();
             StartCommentText(b, command.payload);
+            Shows(ShowingKind::Comment, {}, command.payload);
             run.end = CommentScrollEnd(b.display);
             run.step = 2;
             run.delayMs = StepDelayMs(s.commentspeed);
@@ -97,6 +123,9 @@ void CommandWorker::Begin(Command command, uint64_t connection) {
             b.host.StopClockTimer();
             SetSplitColours(b);
             LoadSplitTexts(b, split->headline, split->lower);
+            Shows(command.kind == CommandKind::SplitFixed ? ShowingKind::SplitFixed
+                                                          : ShowingKind::Split,
+                  split->headline, split->lower);
             b.display.DisplayKind = Kind::Split;
             if (command.kind == CommandKind::SplitScroll) {
                 b.display.ScrollPos = 0;
@@ -116,6 +145,7 @@ void CommandWorker::Begin(Command command, uint64_t connection) {
             b.host.StopClockTimer();
             b.SetStripColours(DotStripMain, s.animatecolor_d, s.animatecolor_e, s.animatecolor_b);
             ShowSlide(b, *screen);
+            Shows(ShowingKind::Slide);
             b.display.DisplayKind = Kind::Comment;
             b.display.ScrollPos = 0;
             b.Repaint();
@@ -124,27 +154,32 @@ void CommandWorker::Begin(Command command, uint64_t connection) {
         case CommandKind::ClockOn:
             ShowClock(b);
             b.host.StartClockTimer();
+            Shows(ShowingKind::Clock);
             break;
         case CommandKind::ClockOff:
             b.host.StopClockTimer();
             BlankColumns(b.display, 0);
             b.Repaint();
+            Shows(ShowingKind::Nothing);
             break;
         case CommandKind::Unknown:
             break;
     }
     run.command = std::move(command);
     current_ = std::move(run);
+    ++revision_;
 }
 
 void CommandWorker::Finish() {
     Running run = std::move(*current_);
     current_.reset();
+    ++revision_;
     if (IsAnswered(run.command.kind) && !run.connectionGone)
         reply_(run.connection, std::string(kReplyOk));
 }
 
 void CommandWorker::FinishForClose() {
+    if (!queue_.empty()) ++revision_;
     queue_.clear();
     if (current_) Finish();
 }

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "board.h"
+#include "board_status.h"
 #include "protocol.h"
 
 namespace glint {
@@ -46,6 +47,11 @@ public:
     // A command of this connection waits or runs.
     bool Busy(uint64_t connection) const;
 
+    // Mode, what the last command showed, the queue and the clock.
+    BoardStatus Status() const;
+    // Counts every change of Status(): queue, running command, what is shown.
+    uint64_t StatusRevision() const { return revision_; }
+
     // One step: starts the next command or advances the running one. Returns
     // the delay in ms before the next step, or nullopt when nothing is left.
     std::optional<int> Step();
@@ -70,11 +76,17 @@ private:
 
     void Begin(Command command, uint64_t connection);
     void Finish();
+    void Shows(ShowingKind kind, std::string headline = {}, std::string text = {});
 
     Board& board_;
     ReplyFn reply_;
     std::deque<Queued> queue_;  // arrival order over all connections
     std::optional<Running> current_;
+    ShowingKind showing_ = ShowingKind::Nothing;
+    std::string headline_;  // cp932, as shown
+    std::string text_;
+    bool clockOn_ = false;
+    uint64_t revision_ = 0;
 };
 
 }  // namespace glint

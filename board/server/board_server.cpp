@@ -17,9 +17,61 @@ BoardServer::BoardServer(Board& board, QObject* parent, ListenLimits limits)
       board_(board),
       limits_(limits),
       worker_(board, [this](uint64_t connection, const std::string& reply) {
-          // A connection that has gone drops the reply in the socket layer too.
-          if (listener_) listener_->SendText(connection, reply);
+          Reply(connection, reply);
       }) {}
+
+void BoardServer::Reply(quint64 connection, const std::string& reply) {
+    if (const auto source = sources_.find(connection); source != sources_.end()) {
+        // A copy: the source may close itself from its reply.
+        const auto onReply = source->second.onReply;
+        if (onReply) onReply(reply);
+        return;
+    }
+    // A connection that has gone drops the reply in the socket layer too.
+    if (listener_) listener_->SendText(connection, reply);
+}
+
+quint64 BoardServer::OpenSource(const QString& label,
+                                std::function<void(const std::string& reply)> onReply) {
+    const quint64 id = NextConnectionSerial();
+    sources_[id] = {label, std::move(onReply)};
+    Log(QStringLiteral("source %1 (%2): opened").arg(id).arg(label));
+    return id;
+}
+
+void BoardServer::CloseSource(quint64 id) {
+    const auto it = sources_.find(id);
+    if (it == sources_.end()) return;
+    Log(QStringLiteral("source %1 (%2): closed").arg(id).arg(it->second.label));
+    sources_.erase(it);
+    worker_.ConnectionClosed(id);
+    TellStatus();
+}
+
+bool BoardServer::Submit(quint64 source, const QByteArray& wireText) {
+    if (closing_ || !sources_.contains(source)) return false;
+    if (!worker_.Enqueue(std::string_view(wireText.constData(), size_t(wireText.size())), source))
+        return false;
+    emit WorkQueued();
+    TellStatus();
+    return true;
+}
+
+PanelSnapshot BoardServer::Panel() const {
+    return ShownPanel(board_.display, board_.colours, board_.systemWindowColour);
+}
+
+std::optional<int> BoardServer::Step() {
+    const std::optional<int> delay = worker_.Step();
+    TellStatus();
+    return delay;
+}
+
+void BoardServer::TellStatus() {
+    if (worker_.StatusRevision() == toldRevision_) return;
+    toldRevision_ = worker_.StatusRevision();
+    emit StatusChanged();
+}
 
 void BoardServer::SetAllowList(AllowList allow) {
     allow_ = std::move(allow);
@@ -141,7 +193,9 @@ void BoardServer::FinishForClose() {
         disconnect(listener_, &CListenSocket::Received, this, &BoardServer::OnReceived);
         disconnect(listener_, &CListenSocket::EmptyFrames, this, &BoardServer::OnEmptyFrames);
     }
+    closing_ = true;
     worker_.FinishForClose();
+    TellStatus();
 }
 
 void BoardServer::OnReceived(int id, quint64 connection, const QByteArray& text) {
@@ -153,6 +207,7 @@ void BoardServer::OnReceived(int id, quint64 connection, const QByteArray& text)
         return;
     }
     emit WorkQueued();
+    TellStatus();
 }
 
 void BoardServer::OnEmptyFrames(int id, quint64 connection, int count) {
@@ -166,6 +221,7 @@ void BoardServer::OnEmptyFrames(int id, quint64 connection, int count) {
 
 void BoardServer::OnClosed(quint64 connection, CloseReason reason) {
     worker_.ConnectionClosed(connection);
+    TellStatus();
     const auto it = peers_.find(connection);
     const QString peer = it != peers_.end() ? it->second : QString();
     if (it != peers_.end()) peers_.erase(it);

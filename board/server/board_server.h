@@ -8,11 +8,16 @@
 #pragma once
 
 #include <QHostAddress>
+#include <QByteArray>
 #include <QObject>
+#include <QString>
+#include <functional>
 #include <map>
 #include <optional>
+#include <string>
 
 #include "allow_list.h"
+#include "board_status.h"
 #include "command_worker.h"
 #include "listen_socket.h"
 #include "settings_rules.h"
@@ -43,9 +48,31 @@ public:
     bool Listening() const { return listener_ != nullptr; }
     QString ErrorText() const { return error_; }
 
+    // --- Other command sources (web, MQTT): one more connection each. ---
+    // A source's commands join the one queue in arrival order with the TCP
+    // connections', with the same kMaxQueuedCommands limit; its "ok" replies
+    // go to onReply. The id comes from the connections' id space.
+    quint64 OpenSource(const QString& label, std::function<void(const std::string& reply)> onReply);
+    // Its waiting display commands are dropped, a running one ends unanswered
+    // (as for a closed connection).
+    void CloseSource(quint64 id);
+    // Queues one command text (tag + payload, as on the wire); false when the
+    // source already has kMaxQueuedCommands waiting, or is not open, or the
+    // board is closing. Emits WorkQueued.
+    bool Submit(quint64 source, const QByteArray& wireText);
+    // Commands of this source waiting or running.
+    bool SourceBusy(quint64 source) const { return worker_.Busy(source); }
+
+    BoardStatus Status() const { return worker_.Status(); }
+    // The dots shown now and their colours.
+    PanelSnapshot Panel() const;
+    // The window tells of every repaint it asks for; emits PanelChanged.
+    void NotePanelChanged() { emit PanelChanged(); }
+
     bool HasWork() const { return worker_.HasWork(); }
     int OpenConnections() const { return listener_ ? listener_->OpenConnections() : 0; }
-    std::optional<int> Step() { return worker_.Step(); }
+    // One step of the command worker; emits StatusChanged when it changed it.
+    std::optional<int> Step();
     // Closing: ends a running scroll with its reply and drops what waits.
     // Commands that arrive afterwards are ignored.
     void FinishForClose();
@@ -53,6 +80,10 @@ public:
 signals:
     // A command was queued; the owner starts the step timer if it is idle.
     void WorkQueued();
+    // Status() changed: queue length, running command, what is shown, clock.
+    void StatusChanged();
+    // The panel's dots or colours may have changed (each repaint request).
+    void PanelChanged();
 
 private:
     CListenSocket* NewListener(int port, const QHostAddress& address);
@@ -60,6 +91,9 @@ private:
     void OnEmptyFrames(int id, quint64 connection, int count);
     void OnClosed(quint64 connection, CloseReason reason);
     void DropListener();
+    void Reply(quint64 connection, const std::string& reply);
+    // After a worker call: StatusChanged when the status moved.
+    void TellStatus();
 
     Board& board_;
     ListenLimits limits_;
@@ -67,6 +101,13 @@ private:
     CListenSocket* listener_ = nullptr;
     CommandWorker worker_;
     std::map<quint64, QString> peers_;  // open connections, for their close line
+    struct Source {
+        QString label;
+        std::function<void(const std::string&)> onReply;
+    };
+    std::map<quint64, Source> sources_;
+    uint64_t toldRevision_ = 0;
+    bool closing_ = false;
     int port_ = 0;
     QHostAddress address_{QHostAddress::Any};
     QString error_;

@@ -231,3 +231,56 @@ TEST_F(ServerLimitsTest, ANewcomerTakesOnlyThePlaceOfTheLongestSilentWithNothing
     EXPECT_EQ(newcomer->readAll(), QByteArray("\x00\x03ok\x00", 5));
     EXPECT_EQ(server.OpenConnections(), CListenSocket::kMaxConnections);
 }
+
+TEST_F(BoardServerTest, ASourcesCommandsTakeTheirTurnAmongTheConnectionsAndAreAnsweredToIt) {
+    QSignalSpy queued(&server, &BoardServer::WorkQueued);
+    QSignalSpy status(&server, &BoardServer::StatusChanged);
+    std::vector<std::string> sourceReplies;
+    const quint64 web = server.OpenSource(QStringLiteral("web 127.0.0.1"),
+                                          [&](const std::string& reply) { sourceReplies.push_back(reply); });
+    auto a = Connect(server.Port());
+    ASSERT_TRUE(a->socket->SendText("_commentA1"));
+    ASSERT_TRUE(WaitFor([&] { return queued.count() == 1; }));
+    ASSERT_TRUE(server.Submit(web, "_commentS1"));
+    ASSERT_TRUE(a->socket->SendText("_commentA2"));
+    ASSERT_TRUE(WaitFor([&] { return queued.count() == 3; }));
+    EXPECT_EQ(server.Status().waiting, 3u);
+    EXPECT_GE(status.count(), 3);
+    EXPECT_TRUE(server.SourceBusy(web));
+
+    // Which text shows, in turn: arrival order over both kinds of source.
+    std::vector<std::string> shown;
+    ASSERT_TRUE(WaitFor([&] {
+        while (server.Step()) {
+            const std::string text = server.Status().text;
+            if (shown.empty() || shown.back() != text) shown.push_back(text);
+        }
+        return a->replies.size() == 2;
+    }));
+    EXPECT_EQ(shown, (std::vector<std::string>{"A1", "S1", "A2"}));
+    EXPECT_EQ(sourceReplies, std::vector<std::string>{"ok"});
+    EXPECT_EQ(a->replies, (std::vector<std::string>{"ok", "ok"}));
+    EXPECT_FALSE(server.SourceBusy(web));
+    EXPECT_FALSE(server.Status().running);
+}
+
+TEST_F(BoardServerTest, ASourceHasTheConnectionsQueueLimitAndClosingDropsWhatWaits) {
+    std::vector<std::string> replies;
+    const quint64 web = server.OpenSource(QStringLiteral("web"), [&](const std::string& r) {
+        replies.push_back(r);
+    });
+    const quint64 other = server.OpenSource(QStringLiteral("mqtt"), nullptr);
+    EXPECT_NE(web, other);
+    for (size_t i = 0; i < kMaxQueuedCommands; ++i) ASSERT_TRUE(server.Submit(web, "_commentW"));
+    EXPECT_FALSE(server.Submit(web, "_commentW"));
+    // The others' places are their own.
+    EXPECT_TRUE(server.Submit(other, "_commentO"));
+
+    server.CloseSource(web);
+    EXPECT_FALSE(server.Submit(web, "_commentW"));
+    EXPECT_EQ(server.Status().waiting, 1u);
+    ASSERT_TRUE(StepUntil([&] { return !server.HasWork(); }));
+    EXPECT_TRUE(replies.empty());
+    EXPECT_EQ(server.Status().text, "O");
+    EXPECT_FALSE(server.Submit(12345, "_commentX"));  // never opened
+}

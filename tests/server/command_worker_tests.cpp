@@ -289,3 +289,39 @@ TEST_F(CommandWorkerTest, SplitHeadlineStandsAndOnlyTheLowerTextScrolls) {
     }
     EXPECT_TRUE(board.display.HeadlineRow == headline);
 }
+
+TEST_F(CommandWorkerTest, StatusFollowsTheQueueWhatIsShownAndTheClock) {
+    const uint64_t revision = worker.StatusRevision();
+    ASSERT_TRUE(worker.Enqueue("comspl_s\x8c\xa9\x8f\x6f\x82\xb5x\x82\xa0", 1));
+    ASSERT_TRUE(worker.Enqueue("clock_on", 2));
+    ASSERT_TRUE(worker.Enqueue("_commentAB", 1));
+    EXPECT_GT(worker.StatusRevision(), revision);
+    BoardStatus status = worker.Status();
+    EXPECT_STREQ(status.mode, "server");
+    EXPECT_EQ(status.waiting, 3u);
+    EXPECT_FALSE(status.running);
+    EXPECT_EQ(status.showing, ShowingKind::Nothing);
+
+    worker.Step();  // the fixed split shows and is answered at once
+    status = worker.Status();
+    EXPECT_EQ(status.showing, ShowingKind::SplitFixed);
+    EXPECT_EQ(status.headline, "見出し");
+    EXPECT_EQ(status.text, "xあ");
+    EXPECT_FALSE(status.running);
+    EXPECT_EQ(status.waiting, 2u);
+
+    worker.Step();  // the clock starts; never answered, it ends in the same step
+    EXPECT_EQ(worker.Status().showing, ShowingKind::Clock);
+    EXPECT_TRUE(worker.Status().clockOn);
+
+    // A display command ends the clock.
+    worker.Step();
+    status = worker.Status();
+    EXPECT_EQ(status.showing, ShowingKind::Comment);
+    EXPECT_EQ(status.text, "AB");
+    EXPECT_FALSE(status.clockOn);
+    EXPECT_TRUE(status.running);
+    EXPECT_EQ(status.waiting, 0u);
+    StepUntilReply();
+    EXPECT_FALSE(worker.Status().running);
+}

@@ -1,0 +1,55 @@
+// SPDX-License-Identifier: MIT
+// Requests of the web and MQTT remotes turned into command texts as the TCP
+// remotes send them (tag + cp932 payload, within one frame), or refused with
+// the reason. The JSON bodies of both channels are read here, so that they
+// take and refuse exactly the same things.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <optional>
+#include <string_view>
+
+#include "bmp48.h"
+
+namespace glint {
+
+enum class RequestFault {
+    None,
+    BadRequest,     // the body cannot be read: not JSON, a field missing or of the wrong type
+    Unprocessable,  // read, but it cannot go on the wire: cp932 lacks a character, too long, wrong size
+};
+
+struct CommandRequest {
+    QByteArray wireText;  // tag + payload; empty when refused
+    RequestFault fault = RequestFault::None;
+    QString reason;  // why it was refused (Japanese, for the user)
+
+    bool Ok() const { return fault == RequestFault::None; }
+};
+
+// "_comment": the text in cp932, refused when cp932 lacks a character of it,
+// when it holds U+0000 (the wire's terminator) or when it does not fit one frame.
+CommandRequest CommentRequest(const QString& text);
+// "comspl_m", or "comspl_s" when fixed. The headline is cut and padded to 6
+// bytes as the remote does; the lower text must fit the rest of the frame.
+CommandRequest SplitRequest(const QString& headline, const QString& lower, bool fixed);
+CommandRequest SlideRequest(const ScreenWords& screen);
+CommandRequest ClockRequest(bool on);
+
+// 48 column words of 8 hexadecimal digits (either case), bit 31 the top row,
+// separated by white space or commas; or the 384 digits in one run. nullopt
+// otherwise.
+std::optional<ScreenWords> ParseSlideWords(std::string_view text);
+
+// The bodies: {"text": "..."}; {"headline": "...", "lower": "...", "fixed": false}
+// ("fixed" may be left out); {"on": true}; a slide as {"columns": [48 words]}
+// or as the bare words (ParseSlideWords).
+CommandRequest CommentFromJson(const QByteArray& body);
+CommandRequest SplitFromJson(const QByteArray& body);
+CommandRequest ClockFromJson(const QByteArray& body);
+CommandRequest SlideFromBody(const QByteArray& body);
+// A 48 x 32 picture, PNG or BMP as format says ("png", "bmp"); dark pixels lit.
+CommandRequest SlideFromPicture(const QByteArray& file, const char* format);
+
+}  // namespace glint

@@ -1,0 +1,50 @@
+// SPDX-License-Identifier: MIT
+#include "status_json.h"
+
+#include <QJsonArray>
+
+namespace glint {
+namespace {
+
+QString ColourText(Rgb rgb) { return QStringLiteral("#%1").arg(rgb & 0xFFFFFF, 6, 16, QLatin1Char('0')); }
+
+}  // namespace
+
+QJsonObject StatusJson(const BoardStatus& status) {
+    return {
+        {QStringLiteral("mode"), QLatin1String(status.mode)},
+        {QStringLiteral("showing"), QLatin1String(ShowingName(status.showing))},
+        {QStringLiteral("headline"), QString::fromStdString(status.headline)},
+        {QStringLiteral("text"), QString::fromStdString(status.text)},
+        {QStringLiteral("running"), status.running},
+        {QStringLiteral("queue"), qint64(status.waiting)},
+        {QStringLiteral("clock"), status.clockOn},
+    };
+}
+
+QJsonObject PanelJson(const PanelSnapshot& panel) {
+    QJsonArray columns;
+    for (const uint32_t word : panel.columns)
+        columns.append(QStringLiteral("%1").arg(word, 8, 16, QLatin1Char('0')));
+    return {
+        {QStringLiteral("columns"), columns},
+        {QStringLiteral("lit"), ColourText(panel.litUpper)},
+        {QStringLiteral("litLower"), ColourText(panel.litLower)},
+        {QStringLiteral("unlit"), ColourText(panel.unlit)},
+        {QStringLiteral("background"), ColourText(panel.background)},
+    };
+}
+
+QImage PanelImage(const PanelSnapshot& panel) {
+    QImage image(int(kScreenColumns), int(kScreenRows), QImage::Format_RGB32);
+    for (int row = 0; row < int(kScreenRows); ++row) {
+        const Rgb lit = row < int(kScreenRows) / 2 ? panel.litUpper : panel.litLower;
+        for (int column = 0; column < int(kScreenColumns); ++column) {
+            const bool on = (panel.columns[size_t(column)] >> (kScreenRows - 1 - size_t(row))) & 1;
+            image.setPixel(column, row, 0xFF000000u | (on ? lit : panel.unlit));
+        }
+    }
+    return image;
+}
+
+}  // namespace glint

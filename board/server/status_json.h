@@ -1,0 +1,20 @@
+// SPDX-License-Identifier: MIT
+// The board's status and panel as the web and MQTT remotes publish them.
+#pragma once
+
+#include <QImage>
+#include <QJsonObject>
+
+#include "board_status.h"
+
+namespace glint {
+
+// {"mode", "showing", "headline", "text", "running", "queue", "clock"}
+QJsonObject StatusJson(const BoardStatus& status);
+// {"columns": [48 words of 8 lowercase hex digits, bit 31 the top row],
+//  "lit", "litLower", "unlit", "background": "#rrggbb"}
+QJsonObject PanelJson(const PanelSnapshot& panel);
+// One pixel per dot, 48 x 32: lit dots in their band's lit colour, the others unlit.
+QImage PanelImage(const PanelSnapshot& panel);
+
+}  // namespace glint
