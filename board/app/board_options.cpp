@@ -80,8 +80,16 @@ struct Options {
             "192.168.1.0/24,::1) の相手だけに応えます (Data/AllowFrom、既定はすべての相手)。"),
         "LIST"};
 
+    QCommandLineOption web{"web",
+                           Say("Server mode: serve the web remote on PORT (Web/Port in the "
+                               "settings file; 0: off) for this run.",
+                               "サーバーモード: この実行の間、Web リモートをポート PORT で"
+                               "提供します (設定ファイルの Web/Port、0 で使いません)。"),
+                           "PORT"};
+
     void AddTo(ProgramCommandLine& line) const {
         line.AddOptions({fit, screen, window, demo, folder, mode, port, ddp, flaschen, listen, allow});
+        line.AddOptions({web});
     }
 };
 
@@ -178,6 +186,14 @@ ParsedBoardOptions ParseBoardOptions(const QStringList& arguments) {
             return fail(Say("--port: not a port 0..65535: %1",
                             "--port: 0〜65535 のポート番号ではありません: %1")
                             .arg(parser.value(o.port)));
+    }
+    if (parser.isSet(o.web)) {
+        bool ok = false;
+        b.webPort = parser.value(o.web).toInt(&ok);
+        if (!ok || *b.webPort < 0 || *b.webPort > 65535)
+            return fail(Say("--web: not a port 0..65535: %1",
+                            "--web: 0〜65535 のポート番号ではありません: %1")
+                            .arg(parser.value(o.web)));
     }
     if (QString error; !ParseLedOutputOptions(arguments, b.ledTargets, error)) return fail(error);
     return out;

@@ -31,6 +31,7 @@ struct BoardOptions {
     LedOutputTargets ledTargets;    // --ddp, --flaschen
     std::optional<std::string> listenAddress;  // --listen ADDR (checked)
     std::optional<std::string> allowFrom;      // --allow LIST (checked)
+    std::optional<int> webPort;                // --web PORT: the web remote's port (0: off)
 };
 
 struct ParsedBoardOptions {

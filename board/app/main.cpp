@@ -10,8 +10,19 @@
 #include "clock.h"
 #include "freetype_glyph_source.h"
 #include "led_output_sender.h"
+#include "qsettings_profile_store.h"
 #include "screen_settings.h"
 #include "signboard_dlg.h"
+
+namespace {
+
+// The file a settings store writes, when it is a file.
+QString SettingsFileOf(const glint::ProfileStore* store) {
+    const auto* file = dynamic_cast<const glint::QSettingsProfileStore*>(store);
+    return file ? file->FileName() : QString();
+}
+
+}  // namespace
 
 int main(int argc, char* argv[]) {
     // The command line first: help, version and mistakes need no display.
@@ -46,6 +57,8 @@ int main(int argc, char* argv[]) {
                                  .allowFrom = options.allowFrom,
                                  .mode = options.mode,
                                  .port = options.port,
+                                 .webPort = options.webPort,
+                                 .settingsFile = SettingsFileOf(store),
                                  .noWindows = noWindows,
                                  .folderStore = start.user.get()});
     QObject::connect(&dialog, &glint::CSignboardDlg::finished, &app, &QApplication::quit,

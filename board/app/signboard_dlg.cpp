@@ -11,6 +11,7 @@
 #include <QMouseEvent>
 #include <QPalette>
 #include <QScreen>
+#include <cstdio>
 
 #include "clock_display.h"
 #include "comment_display.h"
@@ -21,6 +22,7 @@
 #include "mode_select_dlg.h"
 #include "open_settings.h"
 #include "text_file.h"
+#include "web_settings.h"
 
 namespace glint {
 namespace {
@@ -55,17 +57,23 @@ CSignboardDlg::CSignboardDlg(ProfileStore& store, Clock& clock, Options options,
         auto replaceListener = [this](const ListenerSettings& settings) {
             if (!server_) return true;
             const bool wasListening = server_->Listening();
-            if (server_->Listen(settings)) return true;
+            if (server_->Listen(settings)) {
+                if (web_) web_->SetAllowList(*ParseAllowList(settings.allowFrom).list);
+                return true;
+            }
             QMetaObject::invokeMethod(this, [this] { WarnServer(); }, Qt::QueuedConnection);
             return !wasListening;  // with nothing working before, the choice stands
         };
         OpenSettingsDialog(this, board_,
                            {.replaceListener = replaceListener,
-                            .changeFolder = [this](const QString& f) { ChangeFolder(f); }});
+                            .changeFolder = [this](const QString& f) { ChangeFolder(f); },
+                            .webUrl = web_ ? web_->Url() : QString(),
+                            .webPassword = web_ ? web_->Password() : QString()});
     });
 }
 
 CSignboardDlg::~CSignboardDlg() {
+    delete web_;
     sequencerTimer_.Stop();
     schedulePlayerTimer_.Stop();
 }
@@ -209,6 +217,44 @@ void CSignboardDlg::StartServer() {
     if (!server_->Listen({s.PortNumber, options_.listenAddress.value_or(s.ListenAddress),
                           options_.allowFrom.value_or(s.AllowFrom)}))
         WarnServer();
+    StartWeb();
+}
+
+void CSignboardDlg::StartWeb() {
+    WebSettings web = LoadWebSettings(board_.store);
+    const int port = options_.webPort.value_or(web.Port);
+    if (port == 0) return;
+    QHostAddress address(QHostAddress::Any);
+    if (!web.Listen.empty()) {
+        if (!ParseNetAddress(web.Listen)) {
+            host_.ShowWarning("Web/Listen: " + ListenAddressMessage(web.Listen), kServerCaption);
+            return;
+        }
+        address = QHostAddress(QString::fromStdString(web.Listen));
+    }
+    const bool made = web.Password.isEmpty();
+    if (made) {
+        web.Password = MakeWebPassword();
+        if (!StoreWebPassword(board_.store, options_.settingsFile, web.Password))
+            board_.WarnIfSettingsNotSaved();  // it still serves with it for this run
+    }
+    web_ = new WebRemote(*server_, this);
+    web_->SetPassword(web.Password);
+    const DisplaySettings& s = board_.settings;
+    if (const auto allow = ParseAllowList(options_.allowFrom.value_or(s.AllowFrom)).list)
+        web_->SetAllowList(*allow);
+    if (!web_->Start(port, address)) {
+        host_.ShowWarning(web_->ErrorText().toStdString(), kServerCaption);
+        delete web_;
+        web_ = nullptr;
+        return;
+    }
+    // Told once, where the one who started the board sees it; never logged again.
+    if (made)
+        std::fprintf(stderr, "%s: web remote on %s password %s\n", kBoardLogName,
+                     qPrintable(web_->Url()), qPrintable(web.Password));
+    else
+        LogLine(kBoardLogName, "web remote on " + web_->Url().toStdString());
 }
 
 void CSignboardDlg::WarnServer() {

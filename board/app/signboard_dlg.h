@@ -21,6 +21,7 @@
 #include "schedule_player.h"
 #include "sequencer.h"
 #include "step_timer.h"
+#include "web_remote.h"
 
 namespace glint {
 
@@ -55,6 +56,11 @@ struct SignboardOptions {
     std::optional<RunMode> mode = std::nullopt;
     // Server mode's port for this run instead of PortNumber (not stored).
     std::optional<int> port = std::nullopt;
+    // The web remote's port for this run instead of Web/Port (0: off).
+    std::optional<int> webPort = std::nullopt;
+    // The settings file (empty: none), made readable by its owner only when a
+    // web password is stored in it.
+    QString settingsFile = {};
     // The platform shows no windows: no dialog is waited on, warnings go to
     // standard error only.
     bool noWindows = false;
@@ -88,6 +94,8 @@ public:
     // Server mode's command queue (null in the other modes): the web and
     // MQTT remotes open their command sources on it.
     BoardServer* Server() const { return server_; }
+    // The web remote while it serves (server mode with a web port), else null.
+    WebRemote* Web() const { return web_; }
     bool IsNormalMode() const { return board_.flags.mode == RunMode::Normal; }
     // Whether kind 0 is painted now: normal mode paints it only while Comment
     // is on. The panel and its LED mirror both follow this.
@@ -129,6 +137,8 @@ private:
     void OnClockTimer();
     void StartSequencer();
     void StartServer();
+    // The web remote on the server's queue, when a web port is set.
+    void StartWeb();
     // The server's last failure, in a box and on standard error.
     void WarnServer();
     // A content folder chosen in the settings: used from the next file on, and stored.
@@ -144,6 +154,7 @@ private:
     StepTimer schedulePlayerTimer_;
     BoardServer* server_ = nullptr;  // server mode only; owned by this window
     StepTimer serverTimer_;
+    WebRemote* web_ = nullptr;  // goes before server_, whose sources it holds
     bool closePending_ = false;  // the quit question is posted or showing
     bool finished_ = false;
     bool painted_ = false;        // the window has been painted at least once

@@ -17,6 +17,7 @@ void OpenSettingsDialog(QWidget* parent, Board& board, const OpenSettingsOptions
     // takes the dialog (and the board) with it.
     QPointer<SettingsDialog> dialog =
         new SettingsDialog(MakeSettingsForm(board.settings, board.flags), services, parent);
+    if (!options.webUrl.isEmpty()) dialog->ShowWebAccess(options.webUrl, options.webPassword);
     const bool accepted = dialog->exec() == QDialog::Accepted;
     if (!dialog) return;
     const SettingsForm form = dialog->Form();

@@ -21,6 +21,9 @@ struct OpenSettingsOptions {
     ReplaceListenerFn replaceListener = nullptr;
     // Called after the apply step with a content folder chosen in the dialog.
     std::function<void(const QString& folder)> changeFolder = nullptr;
+    // Server mode with the web remote on: its URL and password, shown in the dialog.
+    QString webUrl = {};
+    QString webPassword = {};
     Launcher* launcher = nullptr;                       // null: detached processes
     std::optional<EditorLookup> lookup = std::nullopt;  // unset: this machine's
 };

@@ -252,6 +252,19 @@ void SettingsDialog::BuildFolderRow() {
     });
 }
 
+void SettingsDialog::ShowWebAccess(const QString& url, const QString& password) {
+    if (form_.mode != RunMode::Server) return;
+    const QString name = QStringLiteral("Web リモート");
+    QLabel* label = AddLabel(name, {7, 250, 62, 10});
+    QLineEdit* edit = AddEdit(kWebAccessId, name, {71, 248, 136, kEditH});
+    label->setBuddy(edit);
+    edit->setReadOnly(true);
+    edit->setText(QStringLiteral("%1  パスワード: %2").arg(url, password));
+    edit->setCursorPosition(0);
+    label->show();
+    edit->show();
+}
+
 void SettingsDialog::HideForMode() {
     const auto& hidden = form_.mode == RunMode::Server     ? hideInServer_
                          : form_.mode == RunMode::Schedule ? hideInSchedule_

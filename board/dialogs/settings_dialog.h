@@ -20,6 +20,8 @@ inline constexpr int kScheduleButtonId = 1059;
 // The content folder's row (ours, beyond the template's controls).
 inline constexpr int kFolderEditId = 1090;
 inline constexpr int kFolderButtonId = 1091;
+// The web remote's address and password (server mode, when it serves).
+inline constexpr int kWebAccessId = 1092;
 
 // 編集 when nothing could open the file: the box names the file's full path.
 inline constexpr char kNoEditorSuffix[] = " を開くプログラムがありません。";
@@ -41,6 +43,8 @@ public:
     // The folder chosen with "フォルダー..."; empty when none was.
     QString ChosenFolder() const { return chosenFolder_; }
     QLineEdit* FolderEdit() const { return folderEdit_; }
+    // Server mode: a read-only row with the web remote's URL and password.
+    void ShowWebAccess(const QString& url, const QString& password);
 
     void accept() override;
 
