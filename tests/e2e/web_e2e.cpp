@@ -175,7 +175,9 @@ TEST_P(WebApiCalls, AnswerOnlyWithThePassword) {
     EXPECT_EQ(wrong.status, 401);
     const HttpAnswer right = Api(c.method, c.path, c.body);
     EXPECT_EQ(right.status, c.status) << right.body.toStdString();
-    if (c.status == 202) EXPECT_TRUE(right.Json().value("queued").isDouble()) << right.body.toStdString();
+    if (c.status == 202) {
+        EXPECT_TRUE(right.Json().value("queued").isDouble()) << right.body.toStdString();
+    }
     // The password appears nowhere the board writes.
     EXPECT_FALSE(board.StandardError().count(QString::fromLatin1(password)) > 1);
 }
@@ -195,8 +197,12 @@ INSTANTIATE_TEST_SUITE_P(
     CallName);
 
 TEST_F(WebRemoteE2e, StartTellsThePasswordOnceAndKeepsItInAnOwnerOnlyFile) {
-    EXPECT_EQ(settingsMode & 0x0777, QFileDevice::ReadOwner | QFileDevice::WriteOwner)
-        << std::hex << int(settingsMode);
+    // Read and write for its owner, nothing for group and others.
+    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                            QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                                            QFileDevice::WriteOther | QFileDevice::ExeOther;
+    EXPECT_FALSE(settingsMode & others) << std::hex << int(settingsMode);
+    EXPECT_TRUE(settingsMode.testFlags(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
     EXPECT_TRUE(Wait([&] { return board.StandardError().contains(QString::fromLatin1(password)); }));
     const QString err = board.StandardError();
     EXPECT_EQ(err.count(QString::fromLatin1(password)), 1) << err.toStdString();
