@@ -4,6 +4,7 @@
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <QRegularExpression>
+#include <utility>
 
 #include "allow_list.h"
 
@@ -179,22 +180,18 @@ ParsedBoardOptions ParseBoardOptions(const QStringList& arguments) {
                             "--mode: normal、schedule、server のどれでもありません: %1")
                             .arg(parser.value(o.mode)));
     }
-    if (parser.isSet(o.port)) {
+    // --port and --web: a port 0..65535, or the one-line refusal.
+    auto takePort = [&](const QCommandLineOption& option, std::optional<int>& into) {
+        if (!parser.isSet(option)) return true;
         bool ok = false;
-        b.port = parser.value(o.port).toInt(&ok);
-        if (!ok || *b.port < 0 || *b.port > 65535)
-            return fail(Say("--port: not a port 0..65535: %1",
-                            "--port: 0〜65535 のポート番号ではありません: %1")
-                            .arg(parser.value(o.port)));
-    }
-    if (parser.isSet(o.web)) {
-        bool ok = false;
-        b.webPort = parser.value(o.web).toInt(&ok);
-        if (!ok || *b.webPort < 0 || *b.webPort > 65535)
-            return fail(Say("--web: not a port 0..65535: %1",
-                            "--web: 0〜65535 のポート番号ではありません: %1")
-                            .arg(parser.value(o.web)));
-    }
+        into = parser.value(option).toInt(&ok);
+        return ok && *into >= 0 && *into <= 65535;
+    };
+    for (auto [option, into] : {std::pair{&o.port, &b.port}, std::pair{&o.web, &b.webPort}})
+        if (!takePort(*option, *into))
+            return fail(QStringLiteral("--%1: ").arg(option->names().value(0)) +
+                        Say("not a port 0..65535: %1", "0〜65535 のポート番号ではありません: %1")
+                            .arg(parser.value(*option)));
     if (QString error; !ParseLedOutputOptions(arguments, b.ledTargets, error)) return fail(error);
     return out;
 }

@@ -134,6 +134,14 @@ std::optional<QString> RunXdotool(const QStringList& args, int timeoutMs) {
     return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
 }
 
+long ResidentKb(qint64 pid) {
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').value(0).toLong();
+    return -1;
+}
+
 QImage GrabScreen() {
     QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen) return {};

@@ -105,6 +105,9 @@ private:
     QString display_;
 };
 
+// VmRSS of a process in kB; -1 when it cannot be read.
+long ResidentKb(qint64 pid);
+
 // Grabs the whole screen of the e2e display.
 QImage GrabScreen();
 

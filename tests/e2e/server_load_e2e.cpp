@@ -42,15 +42,6 @@ constexpr int kInFlight = 8;  // far inside the board's command queue
 constexpr int kCycles = 450;
 constexpr long kMaxGrowthKb = 2048;
 
-// VmRSS of a process in kB; -1 when it cannot be read.
-long ResidentKb(qint64 pid) {
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly)) return -1;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').value(0).toLong();
-    return -1;
-}
-
 // A picture that differs with seed in every column.
 ScreenWords Pattern(uint32_t seed) {
     ScreenWords s{};

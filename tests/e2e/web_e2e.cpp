@@ -117,14 +117,6 @@ ScreenWords ColumnsOf(const QJsonObject& panel) {
     return screen;
 }
 
-qint64 ResidentKiB(qint64 pid) {
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly)) return -1;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').value(0).toLongLong();
-    return -1;
-}
-
 class WebRemoteE2e : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -357,7 +349,7 @@ TEST_F(WebRemoteE2e, TheMirrorFollowsThePanelAndNeedsThePassword) {
 }
 
 TEST_F(WebRemoteE2e, AHundredMegabytePostWithoutPasswordIsCutOffBeforeItsBody) {
-    const qint64 before = ResidentKiB(board.Pid());
+    const qint64 before = ResidentKb(board.Pid());
     QTcpSocket socket;
     socket.connectToHost(QHostAddress::LocalHost, quint16(webPort));
     ASSERT_TRUE(socket.waitForConnected(kWait));
@@ -378,7 +370,7 @@ TEST_F(WebRemoteE2e, AHundredMegabytePostWithoutPasswordIsCutOffBeforeItsBody) {
     });
     answer += socket.readAll();
     EXPECT_TRUE(answer.startsWith("HTTP/1.1 413")) << answer.left(200).toStdString();
-    const qint64 after = ResidentKiB(board.Pid());
+    const qint64 after = ResidentKb(board.Pid());
     RecordProperty("rss_growth_kib", int(after - before));
     EXPECT_LT(after - before, 16 * 1024) << before << " KiB before, " << after << " after";
     EXPECT_EQ(Api("GET", "/api/state").status, 200);
