@@ -2,7 +2,6 @@
 #include "panel_view.h"
 
 #include <QBackingStore>
-#include <QGuiApplication>
 #include <QImage>
 #include <QPaintEngine>
 #include <QPaintEvent>
@@ -13,20 +12,6 @@
 #include <vector>
 
 namespace glint {
-namespace {
-
-// The canvas's rectangles are in QRegion's own banded form already.
-QRegion RegionOf(const std::vector<PixelRect>& rects) {
-    std::vector<QRect> qrects;
-    qrects.reserve(rects.size());
-    for (const PixelRect& r : rects) qrects.emplace_back(r.x, r.y, r.width, r.height);
-    QRegion region;
-    region.setRects(qrects.data(), int(qrects.size()));
-    return region;
-}
-
-}  // namespace
-
 PanelView::PanelView(QWidget& window, const Board& board, std::function<bool()> paintsCommentKind)
     : window_(window), board_(board), paintsCommentKind_(std::move(paintsCommentKind)) {}
 
@@ -65,19 +50,12 @@ std::vector<PixelRect> PanelView::Sync() {
     return canvas_.Update(board_.display, board_.colours, Params());
 }
 
-X11PanelPresenter* PanelView::Direct() {
-    const QWindow* handle = window_.windowHandle();
+PanelPresenter& PanelView::Presenter() {
+    // A hidden window has none yet: Qt paints it once it shows.
+    const QWindow* handle = window_.isVisible() ? window_.windowHandle() : nullptr;
     const uintptr_t id = handle ? uintptr_t(handle->winId()) : 0;
-    if (direct_ && direct_->Window() == id) return direct_.get();
-    direct_.reset();
-    // Tried once per native window; GLINT_NO_X11_PANEL keeps Qt's path (the
-    // benchmark's reference).
-    if (id == 0 || id == directTriedFor_ || qEnvironmentVariableIsSet("GLINT_NO_X11_PANEL"))
-        return nullptr;
-    directTriedFor_ = id;
-    if (QGuiApplication::platformName() == QLatin1String("xcb"))
-        direct_ = X11PanelPresenter::Create(window_);
-    return direct_.get();
+    if (!presenter_ || presenter_->Window() != id) presenter_ = CreatePanelPresenter(window_, id);
+    return *presenter_;
 }
 
 QImage* PanelView::BackingImage(QPainter& painter) const {
@@ -104,16 +82,14 @@ void PanelView::RequestRepaint(bool erase) {
     }
     const std::vector<PixelRect> changed = Sync();
     if (changed.empty()) return;
-    X11PanelPresenter* direct = window_.isVisible() ? Direct() : nullptr;
-    if (direct && direct->Put(canvas_.Pixels(), changed)) return;
-    window_.update(RegionOf(changed));
+    Presenter().Present(canvas_.Pixels(), changed);
 }
 
 void PanelView::Paint(QPaintEvent& event) {
     // Whatever changed since the last request (a colour set without one, an
     // expose after a resize) is drawn now; what lies outside this paint's
     // region goes on screen with the next one.
-    const QRegion late = RegionOf(Sync()) - event.region();
+    const QRegion late = PanelRegion(Sync()) - event.region();
     if (!late.isEmpty()) window_.update(late);
 
     const Framebuffer& fb = canvas_.Pixels();

@@ -16,7 +16,7 @@
 
 #include "board.h"
 #include "panel_canvas.h"
-#include "x11_panel_presenter.h"
+#include "panel_presenter.h"
 
 class QImage;
 class QPainter;
@@ -44,16 +44,16 @@ public:
     void Paint(QPaintEvent& event);
 
     QPoint Origin() const { return origin_; }
-    // Changed cells go straight to the X11 window, not through Qt's paint.
-    bool PutsDirectly() const { return direct_ != nullptr; }
+    // Changed cells go straight to the window, not through Qt's paint.
+    bool PutsDirectly() const { return presenter_ && presenter_->PutsDirectly(); }
     const PanelGeometry& Geometry() const { return geometry_; }
 
 private:
     // Lays the panel out for the window's size and brings the canvas up to
     // date; returns the rectangles that changed.
     std::vector<PixelRect> Sync();
-    // The X11 presenter for the window as it is now, if it can have one.
-    X11PanelPresenter* Direct();
+    // The presenter for the window as it is now.
+    PanelPresenter& Presenter();
     PaintParams Params() const;
     // The window's backing image when the canvas can be copied into it as
     // it is; none otherwise (then a painter draws it).
@@ -66,8 +66,7 @@ private:
     bool fitted_ = false;
     QSize laidOutFor_;  // the window size the fitted panel was laid out for
     QPoint fixedOrigin_;
-    std::unique_ptr<X11PanelPresenter> direct_;
-    uintptr_t directTriedFor_ = 0;  // the native window last tried
+    std::unique_ptr<PanelPresenter> presenter_;
     QPoint origin_;
     PanelGeometry geometry_ = FixedPanelGeometry();
 };

@@ -191,6 +191,10 @@ bool X11PanelPresenter::Put(const Framebuffer& pixels, const std::vector<PixelRe
     return true;
 }
 
+void X11PanelPresenter::Present(const Framebuffer& pixels, const std::vector<PixelRect>& rects) {
+    if (!Put(pixels, rects)) widget_.update(PanelRegion(rects));
+}
+
 bool X11PanelPresenter::eventFilter(QObject* watched, QEvent* event) {
     // Qt answers an expose from its backing store when nothing is due to be
     // painted, and that store lacks what was put here: paint it all again.

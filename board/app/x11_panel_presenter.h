@@ -16,13 +16,13 @@
 #include <memory>
 #include <vector>
 
-#include "panel_canvas.h"
+#include "panel_presenter.h"
 
 class QWidget;
 
 namespace glint {
 
-class X11PanelPresenter : public QObject {
+class X11PanelPresenter final : public QObject, public PanelPresenter {
 public:
     // None unless the window lives on an X server this process shares memory
     // with, in a TrueColor visual of 24 or 32 bits whose pixels are the
@@ -32,11 +32,12 @@ public:
 
     // The native window it puts to; another one (Qt made the window anew)
     // needs a presenter of its own.
-    uintptr_t Window() const { return window_; }
+    uintptr_t Window() const override { return window_; }
 
-    // Puts these rectangles of the pixels on screen; false when it cannot
-    // (the segment for a new size could not be made) and Qt must paint them.
-    bool Put(const Framebuffer& pixels, const std::vector<PixelRect>& rects);
+    // Puts the rectangles from the shared segment; Qt paints them when the
+    // segment for a new size cannot be made.
+    void Present(const Framebuffer& pixels, const std::vector<PixelRect>& rects) override;
+    bool PutsDirectly() const override { return true; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -48,6 +49,7 @@ private:
     void Release();
     // Waits, if need be, until the server has read the last put.
     void AwaitLastPut();
+    bool Put(const Framebuffer& pixels, const std::vector<PixelRect>& rects);
 
     QWidget& widget_;
     std::unique_ptr<Connection> x_;

@@ -1,0 +1,37 @@
+// SPDX-License-Identifier: MIT
+#include "panel_presenter.h"
+
+#include <QGuiApplication>
+#include <QWidget>
+
+#if GLINT_X11_PANEL
+#include "x11_panel_presenter.h"
+#endif
+
+namespace glint {
+
+QRegion PanelRegion(const std::vector<PixelRect>& rects) {
+    std::vector<QRect> qrects;
+    qrects.reserve(rects.size());
+    for (const PixelRect& r : rects) qrects.emplace_back(r.x, r.y, r.width, r.height);
+    QRegion region;
+    region.setRects(qrects.data(), int(qrects.size()));
+    return region;
+}
+
+void QtPanelPresenter::Present(const Framebuffer&, const std::vector<PixelRect>& rects) {
+    window_.update(PanelRegion(rects));
+}
+
+std::unique_ptr<PanelPresenter> CreatePanelPresenter(QWidget& window, uintptr_t nativeWindow) {
+#if GLINT_X11_PANEL
+    // GLINT_NO_X11_PANEL keeps Qt's path (the benchmark's reference).
+    if (nativeWindow != 0 && !qEnvironmentVariableIsSet("GLINT_NO_X11_PANEL") &&
+        QGuiApplication::platformName() == QLatin1String("xcb")) {
+        if (auto x11 = X11PanelPresenter::Create(window)) return x11;
+    }
+#endif
+    return std::make_unique<QtPanelPresenter>(window, nativeWindow);
+}
+
+}  // namespace glint
