@@ -1,0 +1,103 @@
+// SPDX-License-Identifier: MIT
+// The board's place in an MQTT fleet: the Mqtt section of its settings, the
+// topics it listens and reports on, and the rule that keeps a command that a
+// broker delivers twice from showing twice. Pure; the client lives in board/mqtt.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "profile_store.h"
+
+namespace glint {
+
+// Section "Mqtt" of the board's settings file.
+inline constexpr char kSectionMqtt[] = "Mqtt";
+inline constexpr int kDefaultMqttPort = 1883;
+inline constexpr char kDefaultMqttGroup[] = "all";
+// Name of a board whose host name has no character a topic can carry.
+inline constexpr char kFallbackMqttName[] = "glint";
+
+struct MqttSettings {
+    std::string Host;  // empty: no MQTT
+    int32_t Port = kDefaultMqttPort;
+    std::string User;      // empty: no login
+    std::string Password;  // a secret: never logged
+    int32_t Tls = 0;       // 1: TLS, checked against CaFile or the system's CA store
+    std::string CaFile;
+    std::string Name;  // topic-safe; the host name when not stored
+    std::string Group = kDefaultMqttGroup;
+    int32_t Discovery = 1;  // Home Assistant discovery messages
+
+    bool Enabled() const { return !Host.empty(); }
+};
+
+// Reads the section; never writes. A port outside 1..65535 takes its default;
+// Name and Group are made topic-safe, an empty Name becomes hostName's.
+MqttSettings LoadMqttSettings(const ProfileStore& store, std::string_view hostName);
+
+// Letters, digits, '-' and '_' stay; every other byte becomes '_', so the
+// text is one topic level (no '/', '+', '#') and a Home Assistant object id.
+// Empty when nothing but separators is left.
+std::string MakeTopicSafe(std::string_view text);
+
+// This machine's host name, made topic-safe (kFallbackMqttName when empty).
+std::string DefaultMqttName();
+
+enum class MqttCommand { Comment, Split, Slide, Clock };
+
+// The topics of one board. Commands come on "<Board()>/<command>" and
+// "<GroupBase()>/<command>".
+class MqttTopics {
+public:
+    MqttTopics(std::string name, std::string group);
+
+    const std::string& Name() const { return name_; }
+    std::string Board() const { return "glint/" + name_; }
+    std::string GroupBase() const { return "glint/group/" + group_; }
+    std::string Status() const { return Board() + "/status"; }
+    std::string State() const { return Board() + "/state"; }
+    std::string Panel() const { return Board() + "/panel"; }
+    std::string Error() const { return Board() + "/error"; }
+    // Subscriptions: "<base>/+" for the board and for its group.
+    std::string BoardFilter() const { return Board() + "/+"; }
+    std::string GroupFilter() const { return GroupBase() + "/+"; }
+    std::string CommandTopic(MqttCommand command) const;
+
+    // The command a topic names, nullopt for any other topic (including the
+    // board's own status, state, panel and error).
+    std::optional<MqttCommand> CommandOf(std::string_view topic) const;
+
+private:
+    std::string name_, group_;
+};
+
+std::string_view MqttCommandName(MqttCommand command);
+
+// Remembers the packet identities of recent QoS 1 deliveries. A broker that
+// did not see the board's acknowledgement sends the same packet again, with
+// the same identity, topic and payload, after a reconnect; that one is a
+// duplicate. Identities are reused only after 65535 newer packets, far beyond
+// what is kept here.
+class MqttDuplicateFilter {
+public:
+    static constexpr size_t kRemembered = 256;
+    // True when this delivery repeats one already taken; otherwise it is
+    // remembered. QoS 0 messages (packet identity 0) are never duplicates.
+    bool IsDuplicate(int packetId, std::string_view topic, std::string_view payload);
+    // A connection without a stored session: the broker resends nothing and
+    // counts its identities from the start again, so old ones mean nothing.
+    void Forget() { seen_.clear(); }
+
+private:
+    struct Seen {
+        int packetId;
+        size_t hash;
+    };
+    std::deque<Seen> seen_;
+};
+
+}  // namespace glint
