@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "allow_list.h"
+#include "mqtt_settings.h"
 
 namespace glint {
 namespace {
@@ -88,9 +89,18 @@ struct Options {
                                "提供します (設定ファイルの Web/Port、0 で使いません)。"),
                            "PORT"};
 
+    QCommandLineOption mqtt{
+        "mqtt",
+        Say("Join an MQTT fleet through this broker for this run (Mqtt/Host and Mqtt/Port in the "
+            "settings file; port 1883 unless given).",
+            "この実行の間、この MQTT ブローカーを通じてフリートに加わります (設定ファイルの "
+            "Mqtt/Host と Mqtt/Port、ポートの既定は 1883)。"),
+        "HOST[:PORT]"};
+
     void AddTo(ProgramCommandLine& line) const {
         line.AddOptions({fit, screen, window, demo, folder, mode, port, ddp, flaschen, listen, allow});
         line.AddOptions({web});
+        line.AddOptions({mqtt});
     }
 };
 
@@ -171,6 +181,12 @@ ParsedBoardOptions ParseBoardOptions(const QStringList& arguments) {
                             "--allow: アドレスでもネットワークでもありません: %1")
                             .arg(QString::fromStdString(parsed.badEntry)));
         b.allowFrom = text;
+    }
+    if (parser.isSet(o.mqtt)) {
+        b.mqtt = ParseHostPort(parser.value(o.mqtt).toStdString(), kDefaultMqttPort);
+        if (!b.mqtt)
+            return fail(Say("--mqtt: not HOST[:PORT]: %1", "--mqtt: ホスト[:ポート] ではありません: %1")
+                            .arg(parser.value(o.mqtt)));
     }
     if (parser.isSet(o.folder)) b.folder = parser.value(o.folder);
     if (parser.isSet(o.mode)) {

@@ -32,6 +32,7 @@ struct BoardOptions {
     std::optional<std::string> listenAddress;  // --listen ADDR (checked)
     std::optional<std::string> allowFrom;      // --allow LIST (checked)
     std::optional<int> webPort;                // --web PORT: the web remote's port (0: off)
+    std::optional<HostPort> mqtt;              // --mqtt HOST[:PORT]: the broker, this run
 };
 
 struct ParsedBoardOptions {

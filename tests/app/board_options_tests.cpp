@@ -15,6 +15,7 @@
 #include "content_folder.h"
 #include "demo_folder.h"
 #include "display_settings.h"
+#include "mqtt_settings.h"
 #include "qsettings_profile_store.h"
 
 namespace glint {
@@ -83,6 +84,8 @@ TEST(BoardOptions, BadCommandLinesSayWhatIsWrong) {
         {{"--listen", "shop-pc"}, "--listen"},
         {{"--listen", "10.0.0.1/8"}, "--listen"},
         {{"--allow", "10.0.0.0/8,10.0.0.0/40"}, "10.0.0.0/40"},
+        {{"--mqtt", "broker:0"}, "--mqtt"},
+        {{"--mqtt", ":1883"}, "--mqtt"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args.join(' ').toStdString());
@@ -104,11 +107,29 @@ TEST(BoardOptions, ListenAddressAndAllowedListAreTakenForOneRun) {
     EXPECT_FALSE(none.options.allowFrom);
 }
 
+TEST(BoardOptions, MqttBrokerIsTakenForOneRun) {
+    const struct {
+        const char* arg;
+        HostPort broker;
+    } cases[] = {
+        {"broker.lan", {"broker.lan", kDefaultMqttPort}},
+        {"10.0.0.5:8883", {"10.0.0.5", 8883}},
+        {"[::1]:1884", {"::1", 1884}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arg);
+        const ParsedBoardOptions p = Parse({"--mqtt", c.arg});
+        ASSERT_EQ(p.outcome, Outcome::Run) << p.error.toStdString();
+        EXPECT_EQ(p.options.mqtt, c.broker);
+    }
+    EXPECT_FALSE(Parse({}).options.mqtt);
+}
+
 TEST(BoardOptions, HelpListsEveryOption) {
     const QString help = BoardOptionsHelp();
     for (const char* option :
          {"--help", "--fit", "--screen", "--window", "--demo", "--ddp", "--flaschen", "--listen",
-          "--allow"})
+          "--allow", "--mqtt"})
         EXPECT_TRUE(help.contains(QLatin1String(option))) << option;
 }
 
