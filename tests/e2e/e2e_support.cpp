@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "e2e_support.h"
 
+#include <xcb/xcb.h>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -12,6 +14,9 @@
 #include <QSettings>
 #include <QThread>
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
 
 #include "board.h"
 #include "board_fixture.h"
@@ -148,6 +153,33 @@ QImage GrabScreen() {
     return screen->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
 }
 
+QImage GrabDisplay(const QString& display) {
+    int screenNumber = 0;
+    xcb_connection_t* c = xcb_connect(display.toLocal8Bit().constData(), &screenNumber);
+    std::unique_ptr<xcb_connection_t, void (*)(xcb_connection_t*)> connection(c, xcb_disconnect);
+    if (xcb_connection_has_error(c)) return {};
+    xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c));
+    for (int i = 0; i < screenNumber && it.rem > 0; ++i) xcb_screen_next(&it);
+    const xcb_screen_t* screen = it.data;
+    const int w = screen->width_in_pixels, h = screen->height_in_pixels;
+    std::unique_ptr<xcb_get_image_reply_t, void (*)(void*)> reply(
+        xcb_get_image_reply(c,
+                            xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, screen->root, 0, 0,
+                                          uint16_t(w), uint16_t(h), ~0u),
+                            nullptr),
+        std::free);
+    // Depth 24 comes as 32-bit pixels 0x00RRGGBB in the machine's byte order,
+    // which is QImage's RGB32.
+    if (!reply || reply->depth != 24 ||
+        xcb_get_image_data_length(reply.get()) != int64_t(w) * h * 4)
+        return {};
+    QImage image(w, h, QImage::Format_RGB32);
+    const uint8_t* data = xcb_get_image_data(reply.get());
+    for (int y = 0; y < h; ++y)
+        std::memcpy(image.scanLine(y), data + size_t(y) * w * 4, size_t(w) * 4);
+    return image;
+}
+
 PanelDots PanelDotsOf(const std::array<uint32_t, 48>& columns) {
     PanelDots dots{};
     for (int c = 0; c < 48; ++c)
@@ -193,13 +225,13 @@ PanelDots ReadDots(const QImage& img, const PanelLocation& at, QRgb lit) {
 }
 
 bool WaitForDots(const std::function<bool(const PanelDots&)>& pred, QRgb lit, QRgb background,
-                 int timeoutMs, PanelDots* last) {
+                 int timeoutMs, PanelDots* last, const QString& display) {
     QElapsedTimer t;
     t.start();
     PanelLocation at;
     while (t.elapsed() < timeoutMs) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QImage img = GrabScreen();
+        QImage img = display.isEmpty() ? GrabScreen() : GrabDisplay(display);
         // Located afresh each time: the window may appear or move between grabs.
         at = LocatePanel(img, background);
         if (at.Found()) {

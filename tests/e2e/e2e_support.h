@@ -110,6 +110,9 @@ long ResidentKb(qint64 pid);
 
 // Grabs the whole screen of the e2e display.
 QImage GrabScreen();
+// The root window of an X display, read with its own connection (this
+// process's Qt talks to one display only); null when it cannot.
+QImage GrabDisplay(const QString& display);
 
 // Runs xdotool (mouse, keys, window search) on the e2e display: its standard
 // output, or nullopt when it failed or took longer than timeoutMs.
@@ -133,9 +136,10 @@ bool AnyDotLit(const PanelDots& dots);
 PanelLocation LocatePanel(const QImage& img, QRgb background);
 PanelDots ReadDots(const QImage& img, const PanelLocation& at, QRgb lit);
 
-// Polls the screen until pred accepts the dots or timeoutMs passes.
+// Polls the screen (of display when given, else the e2e display) until pred
+// accepts the dots or timeoutMs passes.
 bool WaitForDots(const std::function<bool(const PanelDots&)>& pred, QRgb lit, QRgb background,
-                 int timeoutMs, PanelDots* last = nullptr);
+                 int timeoutMs, PanelDots* last = nullptr, const QString& display = {});
 
 std::string DotsToText(const PanelDots& dots);
 

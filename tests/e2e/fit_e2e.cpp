@@ -4,14 +4,10 @@
 // scripts/test. A slide sent over loopback must show dot for dot: every pixel
 // of the screen is compared with the panel drawn from its geometry.
 #include <gtest/gtest.h>
-#include <xcb/xcb.h>
 
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QThread>
-#include <cstdlib>
-#include <cstring>
-#include <memory>
 #include <optional>
 
 #include "dialog_units.h"
@@ -30,35 +26,6 @@ constexpr int kWait = 20000;
 constexpr Rgb kLit = kLitColour & 0xFFFFFF;
 constexpr Rgb kUnlit = 0x0000FF;  // colour code 1, the dark dots
 constexpr Rgb kBack = kBackgroundColour & 0xFFFFFF;
-
-// The root window of an X display, read with its own connection (the test
-// process's Qt talks to one display only).
-QImage GrabDisplay(const QString& display) {
-    int screenNumber = 0;
-    xcb_connection_t* c = xcb_connect(display.toLocal8Bit().constData(), &screenNumber);
-    std::unique_ptr<xcb_connection_t, void (*)(xcb_connection_t*)> connection(c, xcb_disconnect);
-    if (xcb_connection_has_error(c)) return {};
-    xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c));
-    for (int i = 0; i < screenNumber && it.rem > 0; ++i) xcb_screen_next(&it);
-    const xcb_screen_t* screen = it.data;
-    const int w = screen->width_in_pixels, h = screen->height_in_pixels;
-    std::unique_ptr<xcb_get_image_reply_t, void (*)(void*)> reply(
-        xcb_get_image_reply(c,
-                            xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, screen->root, 0, 0,
-                                          uint16_t(w), uint16_t(h), ~0u),
-                            nullptr),
-        std::free);
-    // Depth 24 comes as 32-bit pixels 0x00RRGGBB in the machine's byte order,
-    // which is QImage's RGB32.
-    if (!reply || reply->depth != 24 ||
-        xcb_get_image_data_length(reply.get()) != int64_t(w) * h * 4)
-        return {};
-    QImage image(w, h, QImage::Format_RGB32);
-    const uint8_t* data = xcb_get_image_data(reply.get());
-    for (int y = 0; y < h; ++y)
-        std::memcpy(image.scanLine(y), data + size_t(y) * w * 4, size_t(w) * 4);
-    return image;
-}
 
 // A slide with every row and column told apart: a diagonal, the left column
 // and the bottom row.

@@ -1,0 +1,266 @@
+// SPDX-License-Identifier: MIT
+// Real boards in an MQTT fleet through a real Mosquitto broker on loopback:
+// three boards, each on an X display of its own so that each panel is read
+// back dot for dot, driven by mosquitto_pub and watched by mosquitto_sub;
+// then one board through the broker's faults (late, killed and restarted, a
+// refused password), scrolling all the while, and with a login and over TLS.
+#include <gtest/gtest.h>
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSettings>
+#include <QtTest/QTest>
+#include <array>
+#include <memory>
+#include <optional>
+
+#include "e2e_support.h"
+#include "mqtt_broker.h"
+#include "protocol.h"
+#include "wire_client.h"
+
+using namespace glint;
+using namespace glint::e2e;
+using glint::testing::MqttBroker;
+using glint::testing::MqttSubscriber;
+
+namespace {
+
+constexpr int kWait = 20000;
+
+// A slide with every row and column told apart.
+ScreenWords TestSlide() {
+    ScreenWords screen{};
+    for (size_t c = 0; c < screen.size(); ++c)
+        screen[c] = (1u << (31 - c % 32)) | (c == 0 ? 0xFFFFFFFFu : 0) | 1u;
+    return screen;
+}
+
+QByteArray SlidePayload(const ScreenWords& screen) {
+    return QByteArray::fromStdString(EncodeSlide(screen));
+}
+
+QJsonObject JsonOf(const std::optional<QByteArray>& payload) {
+    return payload ? QJsonDocument::fromJson(*payload).object() : QJsonObject();
+}
+
+// One board of the fleet on an X display of its own.
+struct FleetBoard {
+    FleetBoard(const QString& name, const QString& display)
+        : name(name), board(ws, display), display(display) {}
+    QString name;
+    Workspace ws;
+    BoardProcess board;
+    QString display;
+    int port = FreePort();
+
+    QString Topic(const char* leaf) const { return "glint/" + name + "/" + leaf; }
+
+    // Server mode with the lit colours, in the fleet as `name` through broker.
+    ::testing::AssertionResult Start(const MqttBroker& broker,
+                                     const std::map<QString, QString>& mqtt = {}) {
+        QSettings s(ws.ConfigHome() + "/Kestrel/Glint_board.conf", QSettings::IniFormat);
+        s.beginGroup("Mqtt");
+        s.setValue("Name", name);
+        for (const auto& [key, value] : mqtt) s.setValue(key, value);
+        s.endGroup();
+        s.sync();
+        board.CaptureStandardError();
+        return StartServerModeBoard(ws, board, port, {{"commentspeed", "10"}},
+                                    {"--mqtt", QString("127.0.0.1:%1").arg(broker.Port())});
+    }
+
+    bool Shows(const PanelDots& dots, int timeoutMs = kWait, PanelDots* seen = nullptr) const {
+        return WaitForDots([&](const PanelDots& d) { return d == dots; }, kLitColour,
+                           kBackgroundColour, timeoutMs, seen, display);
+    }
+};
+
+class MqttFleetE2e : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (E2eDisplay().isEmpty()) GTEST_SKIP() << "needs the Xvfb display of scripts/test";
+        ASSERT_TRUE(broker.Start()) << broker.Error().toStdString();
+    }
+
+    // A board on a private X server.
+    FleetBoard& AddBoard(const QString& name) {
+        auto& x = screens.emplace_back(std::make_unique<OwnXServer>(QStringLiteral("1280x1024")));
+        EXPECT_FALSE(x->Display().isEmpty());
+        return *boards.emplace_back(std::make_unique<FleetBoard>(name, x->Display()));
+    }
+
+    MqttBroker broker;
+    std::vector<std::unique_ptr<OwnXServer>> screens;  // outlive their boards
+    std::vector<std::unique_ptr<FleetBoard>> boards;
+};
+
+TEST_F(MqttFleetE2e, GroupSlideOnAllNamedCommentOnOneAndWhatTheyReport) {
+    MqttSubscriber sub(broker, "#");
+    ASSERT_TRUE(sub.Start());
+    for (const char* name : {"front", "back", "side"}) ASSERT_TRUE(AddBoard(name).Start(broker));
+    FleetBoard &front = *boards[0], &back = *boards[1], &side = *boards[2];
+    for (const auto& b : boards)
+        ASSERT_EQ(sub.WaitFor(b->Topic("status"), kWait), QByteArray("online")) << b->name.toStdString();
+
+    // Home Assistant finds one device per board with its three entities.
+    const QJsonObject text = JsonOf(sub.WaitFor("homeassistant/text/front/comment/config", kWait));
+    EXPECT_EQ(text["command_topic"].toString(), "glint/front/comment");
+    EXPECT_EQ(text["availability_topic"].toString(), "glint/front/status");
+    EXPECT_EQ(text["device"].toObject()["name"].toString(), "front");
+    const QJsonObject clock = JsonOf(sub.WaitFor("homeassistant/switch/front/clock/config", kWait));
+    EXPECT_EQ(clock["command_topic"].toString(), "glint/front/clock");
+    EXPECT_EQ(clock["device"].toObject()["identifiers"], text["device"].toObject()["identifiers"]);
+    const QJsonObject showing = JsonOf(sub.WaitFor("homeassistant/sensor/front/showing/config", kWait));
+    EXPECT_EQ(showing["state_topic"].toString(), "glint/front/state");
+    EXPECT_EQ(JsonOf(sub.WaitFor("glint/back/state", kWait))["mode"].toString(), "server");
+
+    // One message, three panels.
+    const ScreenWords slide = TestSlide();
+    const PanelDots slideDots = PanelDotsOf(slide);
+    ASSERT_TRUE(broker.Publish("glint/group/all/slide", SlidePayload(slide)));
+    for (const auto& b : boards) {
+        PanelDots seen{};
+        EXPECT_TRUE(b->Shows(slideDots, kWait, &seen)) << b->name.toStdString() << "\n"
+                                                        << DotsToText(seen);
+        EXPECT_TRUE(sub.WaitFor(b->Topic("panel"), [&](const QByteArray& p) { return p == SlidePayload(slide); },
+                                kWait))
+            << b->name.toStdString();
+        EXPECT_TRUE(sub.WaitFor(b->Topic("state"),
+                                [](const QByteArray& p) {
+                                    return JsonOf(p)["showing"].toString() == "slide";
+                                },
+                                kWait));
+    }
+
+    // A comment for one board by name: only that one scrolls it.
+    const std::vector<PanelDots> frames = CommentFrames("Glint");
+    ASSERT_TRUE(broker.Publish("glint/front/comment", "Glint"));
+    EXPECT_TRUE(WaitForDots([&](const PanelDots& d) { return AnyDotLit(d) && Contains(frames, d); },
+                            kLitColour, kBackgroundColour, kWait, nullptr, front.display));
+    EXPECT_TRUE(back.Shows(slideDots, 1000));
+    EXPECT_TRUE(side.Shows(slideDots, 1000));
+
+    // Payloads that cannot be commands: reported on the board's error topic
+    // and its standard error, the panel untouched.
+    ASSERT_TRUE(broker.Publish("glint/back/slide", "0123abcd"));
+    ASSERT_TRUE(broker.Publish("glint/back/split", "{\"headline\": 12"));
+    ASSERT_TRUE(broker.Publish("glint/back/comment", "絵文字 😀"));
+    for (const char* leaf : {"slide", "split", "comment"})
+        EXPECT_TRUE(sub.WaitFor("glint/back/error",
+                                [&](const QByteArray& p) {
+                                    return JsonOf(p)["topic"].toString() == back.Topic(leaf) &&
+                                           !JsonOf(p)["reason"].toString().isEmpty();
+                                },
+                                kWait))
+            << leaf;
+    EXPECT_EQ(back.board.StandardError().count("dropped"), 3) << back.board.StandardError().toStdString();
+    EXPECT_TRUE(back.Shows(slideDots, 1000));
+
+    // A board that dies leaves its last will.
+    side.board.Kill();
+    EXPECT_TRUE(sub.WaitFor("glint/side/status", [](const QByteArray& p) { return p == "offline"; },
+                            kWait));
+}
+
+// Whether the panel moves on: a picture other than `from` shows within the wait.
+bool PanelMovesOn(const FleetBoard& b) {
+    PanelDots first{};
+    if (!WaitForDots([&](const PanelDots& d) { return AnyDotLit(d); }, kLitColour,
+                     kBackgroundColour, kWait, &first, b.display))
+        return false;
+    return WaitForDots([&](const PanelDots& d) { return AnyDotLit(d) && d != first; }, kLitColour,
+                       kBackgroundColour, kWait, nullptr, b.display);
+}
+
+TEST_F(MqttFleetE2e, BoardRidesOutALateDeadAndReturningBroker) {
+    broker.Kill();  // the port is known; no broker there yet
+    FleetBoard& b = AddBoard("lone");
+    ASSERT_TRUE(b.Start(broker));
+    WireClient tcp;
+    ASSERT_TRUE(tcp.Connect(b.port));
+    const std::string longComment(40, 'M');
+    ASSERT_TRUE(tcp.SendFrame(std::string(kTagComment) + longComment));
+    EXPECT_TRUE(PanelMovesOn(b));
+
+    ASSERT_TRUE(broker.Start()) << broker.Error().toStdString();
+    {
+        MqttSubscriber sub(broker, "glint/lone/status");
+        ASSERT_TRUE(sub.Start());
+        ASSERT_EQ(sub.WaitFor("glint/lone/status", kWait), QByteArray("online"));
+    }
+    broker.Kill();
+    EXPECT_TRUE(PanelMovesOn(b));  // still scrolling with the broker gone
+    ASSERT_TRUE(broker.Start()) << broker.Error().toStdString();
+    MqttSubscriber sub(broker, "glint/lone/#");
+    ASSERT_TRUE(sub.Start());
+    ASSERT_TRUE(sub.WaitFor("glint/lone/status", [](const QByteArray& p) { return p == "online"; }, kWait));
+
+    // Commands flow again: the slide follows the comment.
+    const ScreenWords slide = TestSlide();
+    ASSERT_TRUE(broker.Publish("glint/lone/slide", SlidePayload(slide)));
+    EXPECT_TRUE(b.Shows(PanelDotsOf(slide)));
+    std::string reply;
+    EXPECT_TRUE(tcp.Receive(reply, kWait));
+    EXPECT_EQ(reply, "ok");
+
+    // Each outage was said once, however many attempts it took.
+    const QString err = b.board.StandardError();
+    EXPECT_EQ(err.count("cannot connect"), 1) << err.toStdString();
+    EXPECT_EQ(err.count("connection lost"), 1) << err.toStdString();
+    EXPECT_EQ(err.count("connected as glint-lone"), 2) << err.toStdString();
+}
+
+TEST_F(MqttFleetE2e, RefusedPasswordKeepsTheBoardGoingUntilTheBrokerTakesIt) {
+    broker.Kill();
+    MqttBroker secured({.login = true, .password = "not this one"});
+    secured.SetClientPassword("not this one");
+    ASSERT_TRUE(secured.Start()) << secured.Error().toStdString();
+    FleetBoard& b = AddBoard("guarded");
+    ASSERT_TRUE(b.Start(secured, {{"User", MqttBroker::kUser}, {"Password", MqttBroker::kPassword}}));
+    WireClient tcp;
+    ASSERT_TRUE(tcp.Connect(b.port));
+    ASSERT_TRUE(tcp.SendFrame(std::string(kTagComment) + std::string(40, 'W')));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return secured.Output().count("not authorised") >= 2; }, kWait))
+        << secured.Output().toStdString();
+    EXPECT_TRUE(PanelMovesOn(b));
+    const QString err = b.board.StandardError();
+    EXPECT_EQ(err.count("refused"), 1) << err.toStdString();
+    EXPECT_FALSE(err.contains(MqttBroker::kPassword));
+
+    ASSERT_TRUE(secured.ChangePassword(MqttBroker::kPassword)) << secured.Error().toStdString();
+    secured.SetClientPassword(MqttBroker::kPassword);
+    MqttSubscriber sub(secured, "glint/guarded/status");
+    ASSERT_TRUE(sub.Start());
+    EXPECT_TRUE(sub.WaitFor("glint/guarded/status", [](const QByteArray& p) { return p == "online"; }, kWait));
+}
+
+struct SecuredCase {
+    const char* name;
+    bool login, tls;
+};
+
+class MqttSecuredE2e : public ::testing::TestWithParam<SecuredCase> {};
+
+TEST_P(MqttSecuredE2e, SlideArrivesThroughTheSecuredBroker) {
+    if (E2eDisplay().isEmpty()) GTEST_SKIP() << "needs the Xvfb display of scripts/test";
+    MqttBroker broker({.login = GetParam().login, .tls = GetParam().tls});
+    ASSERT_TRUE(broker.Start()) << broker.Error().toStdString();
+    FleetBoard b("secure", E2eDisplay());
+    std::map<QString, QString> mqtt;
+    if (GetParam().login) mqtt.insert({{"User", MqttBroker::kUser}, {"Password", MqttBroker::kPassword}});
+    if (GetParam().tls) mqtt.insert({{"Tls", "1"}, {"CaFile", broker.CaFile()}});
+    ASSERT_TRUE(b.Start(broker, mqtt));
+    const ScreenWords slide = TestSlide();
+    ASSERT_TRUE(broker.Publish("glint/secure/slide", SlidePayload(slide)));
+    PanelDots seen{};
+    EXPECT_TRUE(b.Shows(PanelDotsOf(slide), kWait, &seen)) << DotsToText(seen);
+    EXPECT_FALSE(b.board.StandardError().contains(MqttBroker::kPassword));
+}
+
+INSTANTIATE_TEST_SUITE_P(Brokers, MqttSecuredE2e,
+                         ::testing::Values(SecuredCase{"Login", true, false},
+                                           SecuredCase{"Tls", false, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
