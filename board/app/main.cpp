@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "board_application.h"
+#include "board_mqtt.h"
 #include "board_options.h"
 #include "board_start.h"
 #include "clock.h"
@@ -73,5 +74,8 @@ int main(int argc, char* argv[]) {
         });
     }
     dialog.Start();
-    return dialog.IsFinished() ? 0 : app.exec();
+    if (dialog.IsFinished()) return 0;
+    const std::unique_ptr<glint::MqttFleet> fleet =
+        glint::JoinMqttFleet(*store, SettingsFileOf(store), options, dialog);
+    return app.exec();
 }

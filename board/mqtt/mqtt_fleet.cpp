@@ -9,6 +9,7 @@
 #include "log_line.h"
 #include "mqtt_discovery.h"
 #include "protocol.h"
+#include "qt_text.h"
 #include "status_json.h"
 
 namespace glint {
@@ -25,12 +26,14 @@ constexpr char kBadClock[] = "clock は on か off です。";
 
 MqttEndpoint EndpointOf(const MqttSettings& s, const MqttTopics& topics) {
     MqttEndpoint e;
-    e.host = s.Host;
+    // The store gives cp932; the broker and the file system take UTF-8.
+    auto utf8 = [](const std::string& cp932) { return QStringFromCp932(cp932).toStdString(); };
+    e.host = utf8(s.Host);
     e.port = s.Port;
-    e.user = s.User;
-    e.password = s.Password;
+    e.user = utf8(s.User);
+    e.password = utf8(s.Password);
     e.tls = s.Tls != 0;
-    e.caFile = s.CaFile;
+    e.caFile = utf8(s.CaFile);
     e.clientId = "glint-" + s.Name;
     e.willTopic = topics.Status();
     e.willPayload = kOffline;
