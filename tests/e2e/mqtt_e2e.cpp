@@ -6,10 +6,12 @@
 // refused password), scrolling all the while, and with a login and over TLS.
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSettings>
 #include <QtTest/QTest>
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <optional>
@@ -98,6 +100,8 @@ protected:
 TEST_F(MqttFleetE2e, GroupSlideOnAllNamedCommentOnOneAndWhatTheyReport) {
     MqttSubscriber sub(broker, "#");
     ASSERT_TRUE(sub.Start());
+    QElapsedTimer watching;
+    watching.start();
     for (const char* name : {"front", "back", "side"}) ASSERT_TRUE(AddBoard(name).Start(broker));
     FleetBoard &front = *boards[0], &back = *boards[1], &side = *boards[2];
     for (const auto& b : boards)
@@ -140,6 +144,12 @@ TEST_F(MqttFleetE2e, GroupSlideOnAllNamedCommentOnOneAndWhatTheyReport) {
                             kLitColour, kBackgroundColour, kWait, nullptr, front.display));
     EXPECT_TRUE(back.Shows(slideDots, 1000));
     EXPECT_TRUE(side.Shows(slideDots, 1000));
+    // The scroll repaints 100 times a second; the panel topic carries at most
+    // 5 of them a second (a second's slack for what was still on its way).
+    const auto panels = std::count_if(sub.Seen().begin(), sub.Seen().end(),
+                                      [&](const auto& m) { return m.first == front.Topic("panel"); });
+    EXPECT_GT(panels, 2);
+    EXPECT_LE(panels, (watching.elapsed() + 1000) / 200 + 1);
 
     // Payloads that cannot be commands: reported on the board's error topic
     // and its standard error, the panel untouched.
