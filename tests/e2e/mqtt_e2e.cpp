@@ -260,7 +260,11 @@ TEST_P(MqttSecuredE2e, SlideArrivesThroughTheSecuredBroker) {
     std::map<QString, QString> mqtt;
     if (GetParam().login) mqtt.insert({{"User", MqttBroker::kUser}, {"Password", MqttBroker::kPassword}});
     if (GetParam().tls) mqtt.insert({{"Tls", "1"}, {"CaFile", broker.CaFile()}});
+    MqttSubscriber sub(broker, "glint/secure/status");
+    ASSERT_TRUE(sub.Start());
     ASSERT_TRUE(b.Start(broker, mqtt));
+    // Subscribed by the time it says so: its first session holds nothing sent before.
+    ASSERT_EQ(sub.WaitFor("glint/secure/status", kWait), QByteArray("online"));
     const ScreenWords slide = TestSlide();
     ASSERT_TRUE(broker.Publish("glint/secure/slide", SlidePayload(slide)));
     PanelDots seen{};
