@@ -13,6 +13,7 @@
 
 #include "mqtt_broker.h"
 #include "mqtt_client.h"
+#include "net_test_support.h"  // the Qt application of the network tests
 
 using namespace glint;
 using glint::testing::MqttBroker;
@@ -21,21 +22,6 @@ using glint::testing::MqttSubscriber;
 namespace {
 
 constexpr int kWait = 20000;
-
-class QtEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override {
-        static int argc = 1;
-        static char name[] = "mqtt_tests";
-        static char* argv[] = {name, nullptr};
-        app_ = new QCoreApplication(argc, argv);
-    }
-    void TearDown() override { delete app_; }
-
-private:
-    QCoreApplication* app_ = nullptr;
-};
-[[maybe_unused]] auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
 
 // What the client saw, as its signals told it.
 struct Recorder {
