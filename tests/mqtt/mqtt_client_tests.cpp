@@ -119,7 +119,8 @@ TEST_P(MqttChannel, CommandsInStateOutAndTheFarewell) {
     EXPECT_TRUE(sub.WaitFor("glint/t/state", kWait));
 
     client.Stop("glint/t/status", "offline");
-    EXPECT_EQ(sub.WaitFor("glint/t/status", kWait), QByteArray("offline"));
+    EXPECT_EQ(sub.WaitFor("glint/t/status", kWait), QByteArray("offline"))
+        << broker.Output().toStdString();
     // Nothing goes out after the end.
     EXPECT_FALSE(client.Publish("glint/t/state", "late", 1, true));
 }
