@@ -30,7 +30,7 @@ std::unique_ptr<MqttFleet> JoinMqttFleet(const ProfileStore& store, const QStrin
             [&dialog] {
                 if (const BoardServer* s = dialog.Server()) return s->Status();
                 BoardStatus status;
-                status.mode = dialog.board().flags.scheduleMode ? "schedule" : "normal";
+                status.mode = RunModeName(dialog.board().flags.mode);
                 return status;
             },
         .panel =
