@@ -206,8 +206,6 @@ void CReelcraftView::BuildForm() {
     connect(grid_, &DotGridWidget::MouseReleased, this, &CReelcraftView::OnGridRelease);
 }
 
-QWidget* CReelcraftView::Control(int id) const { return FormBuilder::Control(id); }
-
 GridRect CReelcraftView::GridRectInView() const {
     const QRect r = grid_->geometry();
     return {r.left(), r.top(), r.left() + kGridWidth, r.top() + kGridHeight};

@@ -54,8 +54,12 @@ public:
     // The document is ready (New or Open): the active buffer takes it.
     void OnInitialUpdate(const AniDocument& doc);
 
-    // A control of the form by its id (also its object name).
-    QWidget* Control(int id) const;
+    // A control of the form by its id (also its object name) as a W; nullptr
+    // when it has none of that type.
+    template <class W = QWidget>
+    W* Control(int id) const {
+        return Get<W>(id);
+    }
     DotGridWidget* Grid() const { return grid_; }
     // The grid in view pixels.
     GridRect GridRectInView() const;

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "page_comment.h"
 
-#include <QButtonGroup>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -46,10 +45,7 @@ CPage_comment::CPage_comment(const RemoteContext& context, QWidget* parent)
     comment_ = Get<QPlainTextEdit>(1010);
     headline_ = Get<QLineEdit>(1009);
     lower_ = Get<QPlainTextEdit>(1011);
-    auto* group = new QButtonGroup(this);
-    group->addButton(standard_);
-    group->addButton(split_);
-    standard_->setChecked(true);
+    GroupModes(standard_, split_);
     headline_->setFont(GothicFont(kHeadlinePoints));
 
     // The state, not the click: keys and assistive tools switch it too.

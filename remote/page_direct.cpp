@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "page_direct.h"
 
-#include <QButtonGroup>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -55,10 +54,7 @@ CPage_direct::CPage_direct(const RemoteContext& context, QWidget* parent)
     headline_ = Get<QLineEdit>(1014);
     splitInput_ = Get<QPlainTextEdit>(1005);
     splitList_ = Get<QListWidget>(1011);
-    auto* group = new QButtonGroup(this);
-    group->addButton(standard_);
-    group->addButton(split_);
-    standard_->setChecked(true);
+    GroupModes(standard_, split_);
     headline_->setFont(GothicFont(kHeadlinePoints));
     for (QPlainTextEdit* input : {standardInput_, splitInput_}) {
         input->setFont(GothicFont(kInputPoints));

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "remote_page.h"
 
+#include <QButtonGroup>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -221,6 +222,13 @@ void RemotePage::PortEdited(const QString& text) {
     context_.shared->port = portValue_;
     StorePort(Store(), portValue_);
     ReportSettingsSave();
+}
+
+void RemotePage::GroupModes(QRadioButton* standard, QRadioButton* split) {
+    auto* group = new QButtonGroup(this);
+    group->addButton(standard);
+    group->addButton(split);
+    standard->setChecked(true);
 }
 
 void RemotePage::ReportSettingsSave() {

@@ -15,6 +15,7 @@
 
 class QLineEdit;
 class QPushButton;
+class QRadioButton;
 
 namespace glint {
 
@@ -84,6 +85,8 @@ protected:
     // be written.
     void ReportSettingsSave();
     QLineEdit* HiddenEdit() { return hidden_; }
+    // The page's "標準" and "スプリット" buttons: one group, "標準" chosen.
+    void GroupModes(QRadioButton* standard, QRadioButton* split);
 
 private:
     void ConnectClicked();

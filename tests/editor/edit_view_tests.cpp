@@ -90,10 +90,8 @@ TEST_F(EditViewTest, ScrollBarBuffersAndFirstLastButtons) {
     std::vector<AniScreen> screens(20, AniScreen{});
     for (int n = 0; n < 20; ++n) screens[n][0] = static_cast<uint32_t>(n + 1);
     Open(WriteFile(QStringLiteral("n.ani"), AniBytes(screens)));
-    auto* nav = static_cast<QScrollBar*>(View().Control(1002));
-    auto text = [this](int id) {
-        return static_cast<QLineEdit*>(View().Control(id))->text().toInt();
-    };
+    auto* nav = View().Control<QScrollBar>(1002);
+    auto text = [this](int id) { return View().Control<QLineEdit>(id)->text().toInt(); };
 
     nav->triggerAction(QAbstractSlider::SliderPageStepAdd);
     EXPECT_EQ(State().current, 6);
@@ -104,21 +102,21 @@ TEST_F(EditViewTest, ScrollBarBuffersAndFirstLastButtons) {
     nav->triggerAction(QAbstractSlider::SliderSingleStepSub);
     EXPECT_EQ(State().current, 5);
 
-    static_cast<QAbstractButton*>(View().Control(1126))->click();
+    View().Control<QAbstractButton>(1126)->click();
     EXPECT_EQ(State().current, 20);
     EXPECT_EQ(DisplayedScreen(State())[0], 20u);
-    static_cast<QAbstractButton*>(View().Control(1127))->click();
+    View().Control<QAbstractButton>(1127)->click();
     EXPECT_EQ(State().current, 1);
 
     nav->triggerAction(QAbstractSlider::SliderPageStepAdd);  // screen 6
-    static_cast<QAbstractButton*>(View().Control(1091))->click();
+    View().Control<QAbstractButton>(1091)->click();
     EXPECT_EQ(State().active, 2);
     EXPECT_EQ(State().current, 1);
     EXPECT_EQ(nav->maximum(), 10);
-    EXPECT_TRUE(static_cast<QAbstractButton*>(View().Control(1091))->isChecked());
-    EXPECT_FALSE(static_cast<QAbstractButton*>(View().Control(1018))->isChecked());
+    EXPECT_TRUE(View().Control<QAbstractButton>(1091)->isChecked());
+    EXPECT_FALSE(View().Control<QAbstractButton>(1018)->isChecked());
     EXPECT_EQ(text(1010), 10);
-    static_cast<QAbstractButton*>(View().Control(1018))->click();
+    View().Control<QAbstractButton>(1018)->click();
     EXPECT_EQ(State().current, 6);
     EXPECT_EQ(text(1004), 6);
     EXPECT_EQ(text(1005), 20);
@@ -130,10 +128,9 @@ TEST_F(EditViewTest, PreviewPlaysToTheLastScreenAndReturns) {
     Open(WriteFile(QStringLiteral("p.ani"), AniBytes(screens)));
     GoToScreen(State(), View().Host(), 8);
     std::vector<int> shown;
-    QObject::connect(&View().Host(), &QtEditorHost::PreviewTimerFired, [&] {
-        shown.push_back(static_cast<QLineEdit*>(View().Control(1003))->text().toInt());
-    });
-    static_cast<QAbstractButton*>(View().Control(1100))->click();
+    QObject::connect(&View().Host(), &QtEditorHost::PreviewTimerFired,
+                     [&] { shown.push_back(View().Control<QLineEdit>(1003)->text().toInt()); });
+    View().Control<QAbstractButton>(1100)->click();
     EXPECT_TRUE(View().Host().PreviewTimer().isActive());
     EXPECT_EQ(View().Host().PreviewTimer().interval(), 100);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !View().Host().PreviewTimer().isActive(); }, kWaitMs));
@@ -148,16 +145,16 @@ TEST_F(EditViewTest, StoppingThePreviewMakesTheScreenOnShowCurrent) {
     std::vector<AniScreen> screens(40, AniScreen{});
     for (int n = 0; n < 40; ++n) screens[n][47] = static_cast<uint32_t>(n + 1);
     Open(WriteFile(QStringLiteral("p.ani"), AniBytes(screens)));
-    auto* test = static_cast<QAbstractButton*>(View().Control(1100));
+    auto* test = View().Control<QAbstractButton>(1100);
     test->click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return State().previewOffset >= 2; }, kWaitMs));
     test->click();  // no tick runs in between: nothing returns to the event loop
-    const int stopped = static_cast<QLineEdit*>(View().Control(1003))->text().toInt();
+    const int stopped = View().Control<QLineEdit>(1003)->text().toInt();
     ASSERT_GE(stopped, 3);
     EXPECT_FALSE(View().Host().PreviewTimer().isActive());
     EXPECT_EQ(State().current, stopped);
-    EXPECT_EQ(static_cast<QLineEdit*>(View().Control(1004))->text().toInt(), stopped);
-    EXPECT_EQ(static_cast<QScrollBar*>(View().Control(1002))->value(), stopped);
+    EXPECT_EQ(View().Control<QLineEdit>(1004)->text().toInt(), stopped);
+    EXPECT_EQ(View().Control<QScrollBar>(1002)->value(), stopped);
 
     Mouse(QEvent::MouseButtonPress, CellPoint(20, 20), Qt::LeftButton, Qt::LeftButton);
     Mouse(QEvent::MouseButtonRelease, CellPoint(20, 20), Qt::LeftButton, Qt::NoButton);
@@ -168,8 +165,7 @@ TEST_F(EditViewTest, StoppingThePreviewMakesTheScreenOnShowCurrent) {
     for (int r = 0; r < kAniRows; ++r)
         EXPECT_EQ(dots[47][r], (screens[stopped - 1][47] >> (31 - r) & 1) != 0) << r;
 
-    static_cast<QScrollBar*>(View().Control(1002))
-        ->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    View().Control<QScrollBar>(1002)->triggerAction(QAbstractSlider::SliderSingleStepAdd);
     EXPECT_EQ(State().current, stopped + 1);
 }
 
@@ -212,8 +208,8 @@ TEST_F(EditViewTest, FormControlsCarryTheirIdsCaptionsAndNames) {
         EXPECT_EQ(w->accessibleName(), QString::fromUtf8(n.name)) << n.id;
     }
     // The option and edit buttons keep their own captions.
-    EXPECT_EQ(static_cast<QPushButton*>(View().Control(1021))->text(), QStringLiteral("Button1"));
-    EXPECT_EQ(static_cast<QPushButton*>(View().Control(1049))->text(), QStringLiteral("Option6"));
+    EXPECT_EQ(View().Control<QPushButton>(1021)->text(), QStringLiteral("Button1"));
+    EXPECT_EQ(View().Control<QPushButton>(1049)->text(), QStringLiteral("Option6"));
 
     const int ids[] = {1002, 1003, 1004, 1005, 1006, 1007, 1008, 1009, 1010, 1011, 1012, 1014, 1016,
                        1017, 1018, 1021, 1022, 1023, 1024, 1025, 1031, 1032, 1033, 1034, 1035, 1037,
@@ -226,9 +222,9 @@ TEST_F(EditViewTest, FormControlsCarryTheirIdsCaptionsAndNames) {
         EXPECT_TRUE(View().rect().contains(w->geometry())) << id;
     }
     for (int id : {1003, 1004, 1005, 1007, 1008, 1009, 1010})
-        EXPECT_TRUE(static_cast<QLineEdit*>(View().Control(id))->isReadOnly()) << id;
-    EXPECT_TRUE(static_cast<QPushButton*>(View().Control(1033))->isCheckable());
-    EXPECT_TRUE(static_cast<QPushButton*>(View().Control(1050))->isCheckable());
+        EXPECT_TRUE(View().Control<QLineEdit>(id)->isReadOnly()) << id;
+    EXPECT_TRUE(View().Control<QPushButton>(1033)->isCheckable());
+    EXPECT_TRUE(View().Control<QPushButton>(1050)->isCheckable());
 
     QStringList groups;
     for (QGroupBox* g : View().findChildren<QGroupBox*>()) groups << g->title();

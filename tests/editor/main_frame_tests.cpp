@@ -50,8 +50,8 @@ TEST_F(MainFrameTest, StartsWithTheFileIntoSelect1OnScreen1) {
     for (int c = 0; c < kAniColumns; ++c)
         for (int r = 0; r < kAniRows; ++r)
             EXPECT_EQ(dots[c][r], (screens[0][c] & (0x80000000u >> r)) != 0) << c << "," << r;
-    EXPECT_EQ(static_cast<QLineEdit*>(View().Control(1005))->text(), QStringLiteral("3"));
-    EXPECT_EQ(static_cast<QLineEdit*>(View().Control(1003))->text(), QStringLiteral("1"));
+    EXPECT_EQ(View().Control<QLineEdit>(1005)->text(), QStringLiteral("3"));
+    EXPECT_EQ(View().Control<QLineEdit>(1003)->text(), QStringLiteral("1"));
 }
 
 // Started for an animation number that has no file yet: a new document that
@@ -97,7 +97,7 @@ TEST_F(MainFrameTest, NewReplacesOnlyTheActiveBuffer) {
     std::vector<AniScreen> screens(12, AniScreen{});
     screens[0][5] = 0x12345678u;
     Open(WriteFile(QStringLiteral("b.ani"), AniBytes(screens)));
-    static_cast<QAbstractButton*>(View().Control(1090))->click();  // select2
+    View().Control<QAbstractButton>(1090)->click();  // select2
     ASSERT_EQ(State().active, 1);
     Drag({3, 3}, {3, 9}, Qt::LeftButton);
 
@@ -135,8 +135,7 @@ TEST_F(MainFrameTest, NotAnAnimationIsToldAndTheDocumentStaysBoundToItsOwnFile) 
         WriteFile(QStringLiteral("good.ani"), AniBytes(std::vector<AniScreen>(12, AniScreen{})));
     Open(good);
     Drag({0, 0}, {6, 0}, Qt::LeftButton);
-    static_cast<QScrollBar*>(View().Control(1002))
-        ->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    View().Control<QScrollBar>(1002)->triggerAction(QAbstractSlider::SliderSingleStepAdd);
     ASSERT_EQ(State().current, 2);
     const AniScreen before = ActiveScreen(State(), 1);
 

@@ -44,13 +44,12 @@ TEST_F(ModifiedTitleTest, EveryChangeToTheScreensMarksTheDocumentAndTheTitle) {
         frame_->SetShiftSampler([shift] { return shift; });
         frame_->Action(id)->trigger();
     };
-    auto click = [this](int id) { static_cast<QAbstractButton*>(View().Control(id))->click(); };
+    auto click = [this](int id) { View().Control<QAbstractButton>(id)->click(); };
     auto nextScreen = [this] {
-        static_cast<QScrollBar*>(View().Control(1002))
-            ->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+        View().Control<QScrollBar>(1002)->triggerAction(QAbstractSlider::SliderSingleStepAdd);
     };
     auto type = [this](int id, const QString& text) {
-        QTest::keyClicks(static_cast<QLineEdit*>(View().Control(id)), text);
+        QTest::keyClicks(View().Control<QLineEdit>(id), text);
     };
     struct Case {
         const char* name;

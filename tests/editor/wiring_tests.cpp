@@ -15,9 +15,7 @@ namespace {
 
 using WiringTest = EditorFixture;
 
-QAbstractButton* Button(CReelcraftView& view, int id) {
-    return static_cast<QAbstractButton*>(view.Control(id));
-}
+QAbstractButton* Button(CReelcraftView& view, int id) { return view.Control<QAbstractButton>(id); }
 
 AniScreen Picture() {
     AniScreen s{};
@@ -34,13 +32,12 @@ TEST_F(WiringTest, MacroRecordedByClickingReplaysToTheSameScreensOnAFreshBuffer)
 
     Button(View(), 1017)->click();  // ＞ : ShiftRight16
     Button(View(), 1044)->click();  // Option1: CurtainOpen, screens 2..25
-    static_cast<QScrollBar*>(View().Control(1002))
-        ->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    View().Control<QScrollBar>(1002)->triggerAction(QAbstractSlider::SliderSingleStepAdd);
     frame_->Action(32772)->trigger();  // InvertScreen on screen 2
     Button(View(), 1021)->click();     // Button1: ScrollUp from screen 2
     Button(View(), 1033)->click();     // MacroRecord off
 
-    auto* list = static_cast<QListWidget*>(View().Control(1038));
+    auto* list = View().Control<QListWidget>(1038);
     QStringList rows;
     for (int i = 0; i < list->count(); ++i) rows << list->item(i)->text();
     EXPECT_EQ(rows,
@@ -48,7 +45,7 @@ TEST_F(WiringTest, MacroRecordedByClickingReplaysToTheSameScreensOnAFreshBuffer)
                            QString::fromUtf8("オプション１"), QStringLiteral("2"),
                            QString::fromUtf8("リバース"), QString::fromUtf8("上へスクロール")}));
     EXPECT_EQ(View().Macro().text, "36,29,[2],19,1,");
-    EXPECT_EQ(static_cast<QLineEdit*>(View().Control(1051))->text(), QStringLiteral("5"));
+    EXPECT_EQ(View().Control<QLineEdit>(1051)->text(), QStringLiteral("5"));
 
     const ScreenBuffer recorded = State().buffers[0];
     ASSERT_EQ(recorded.count, 34);
@@ -106,11 +103,11 @@ TEST_F(WiringTest, CommandsTakeTheirShiftVariantFromTheKeyAsTheyRun) {
 TEST_F(WiringTest, ShiftBarsAndResetAndCaptureFieldLimits) {
     Open();
     ActiveScreen(State(), 1)[0] = 0x00000001u;
-    auto* vertical = static_cast<QScrollBar*>(View().Control(1032));
+    auto* vertical = View().Control<QScrollBar>(1032);
     vertical->triggerAction(QAbstractSlider::SliderSingleStepSub);  // up one row
     EXPECT_EQ(ActiveScreen(State(), 1)[0], 0x00000002u);
     EXPECT_TRUE(State().modified);
-    auto* horizontal = static_cast<QScrollBar*>(View().Control(1031));
+    auto* horizontal = View().Control<QScrollBar>(1031);
     horizontal->triggerAction(QAbstractSlider::SliderSingleStepAdd);  // right one column
     EXPECT_EQ(ActiveScreen(State(), 1)[1], 0x00000002u);
     EXPECT_EQ(horizontal->value(), 1);
@@ -125,7 +122,7 @@ TEST_F(WiringTest, ShiftBarsAndResetAndCaptureFieldLimits) {
     EXPECT_EQ(ActiveScreen(State(), 1), AniScreen{});
 
     // 32 x 32 capture text: at most 3 cp932 bytes.
-    auto* text32 = static_cast<QLineEdit*>(View().Control(1012));
+    auto* text32 = View().Control<QLineEdit>(1012);
     text32->setFocus();
     ModalAnswer answer(AnswerBox(seen, QMessageBox::Ok));
     for (const QChar ch : QString::fromUtf8("あい")) {
@@ -199,16 +196,16 @@ TEST_F(WiringTest, MacroListControlsFollowTheMacroState) {
     Open();
     Button(View(), 1033)->click();  // record
     for (int id : {1016, 1017, 1014}) Button(View(), id)->click();
-    auto* list = static_cast<QListWidget*>(View().Control(1038));
+    auto* list = View().Control<QListWidget>(1038);
     ASSERT_EQ(list->count(), 3);
     EXPECT_EQ(list->currentRow(), 2);  // the new row is selected
 
     // Break at the second row.
     list->setCurrentRow(1);
     Button(View(), 1050)->click();
-    EXPECT_EQ(static_cast<QLineEdit*>(View().Control(1052))->text(), QStringLiteral("2"));
+    EXPECT_EQ(View().Control<QLineEdit>(1052)->text(), QStringLiteral("2"));
     Button(View(), 1050)->click();
-    EXPECT_EQ(static_cast<QLineEdit*>(View().Control(1052))->text(), QStringLiteral("0"));
+    EXPECT_EQ(View().Control<QLineEdit>(1052)->text(), QStringLiteral("0"));
 
     // Insert before the first row: the nine buttons wait for the next entry.
     list->setCurrentRow(0);
@@ -225,10 +222,10 @@ TEST_F(WiringTest, MacroListControlsFollowTheMacroState) {
     list->setCurrentRow(3);
     Button(View(), 1042)->click();  // MacroDel
     EXPECT_EQ(View().Macro().text, "1,35,36,");
-    EXPECT_EQ(static_cast<QLineEdit*>(View().Control(1051))->text(), QStringLiteral("3"));
+    EXPECT_EQ(View().Control<QLineEdit>(1051)->text(), QStringLiteral("3"));
     Button(View(), 1035)->click();  // MacroClear
     EXPECT_EQ(list->count(), 0);
-    EXPECT_EQ(static_cast<QLineEdit*>(View().Control(1051))->text(), QStringLiteral("0"));
+    EXPECT_EQ(View().Control<QLineEdit>(1051)->text(), QStringLiteral("0"));
 }
 
 // A dialog that a replay opens holds a running preview: the screens stand

@@ -56,13 +56,13 @@ TEST_F(EditorSaveFault, FailedSaveKeepsTheOldFileAndSaysSo) {
     const QString conf = config_.filePath(QStringLiteral("Kestrel/Frame Loom.conf"));
     ASSERT_TRUE(QFile::exists(conf));
     const QString other = WriteFile(QStringLiteral("other.ani"), oldAnimation);
-    auto* macroButton = static_cast<QAbstractButton*>(View().Control(1039));
+    auto* macroButton = View().Control<QAbstractButton>(1039);
 
     // A macro to save: one recorded step.
     frame_->SetShiftSampler([] { return false; });
-    static_cast<QAbstractButton*>(View().Control(1033))->click();  // record on
-    static_cast<QAbstractButton*>(View().Control(1017))->click();  // shift right
-    static_cast<QAbstractButton*>(View().Control(1033))->click();  // record off
+    View().Control<QAbstractButton>(1033)->click();  // record on
+    View().Control<QAbstractButton>(1017)->click();  // shift right
+    View().Control<QAbstractButton>(1033)->click();  // record off
     ASSERT_FALSE(View().Macro().text.empty());
 
     const std::map<int, QString> fileReason = {
