@@ -20,7 +20,8 @@ struct Source {
 int ReadBytes(GifFileType* gif, GifByteType* to, int length) {
     auto* src = static_cast<Source*>(gif->UserData);
     const size_t n = std::min(size_t(std::max(length, 0)), src->bytes.size() - src->at);
-    std::memcpy(to, src->bytes.data() + src->at, n);
+    // An empty input has no data pointer, and memcpy may not be given one.
+    if (n > 0) std::memcpy(to, src->bytes.data() + src->at, n);
     src->at += n;
     return int(n);
 }
