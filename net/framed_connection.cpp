@@ -29,7 +29,11 @@ void CloseInOrder(QTcpSocket* socket) {
         return;
     }
     socket->readAll();
-    QObject::connect(socket, &QIODevice::readyRead, socket, [socket] { socket->readAll(); });
+    // A reset can close the socket before a queued readyRead arrives; reading
+    // then would only print Qt's "device not open" on standard error.
+    QObject::connect(socket, &QIODevice::readyRead, socket, [socket] {
+        if (socket->isOpen()) socket->readAll();
+    });
     QObject::connect(socket, &QAbstractSocket::disconnected, socket, cut);
     QObject::connect(socket, &QAbstractSocket::errorOccurred, socket, cut);
     auto shutWrite = [socket] {
@@ -55,7 +59,7 @@ bool FramedConnection::Send(std::string_view text) { return socket_ && WriteFram
 
 FramedConnection::Arrived FramedConnection::ReadAvailable() {
     Arrived arrived;
-    if (!socket_) return arrived;
+    if (!socket_ || !socket_->isOpen()) return arrived;
     arrived.anyBytes = socket_->bytesAvailable() > 0;
     arrived.badFrame = !ReadFrames(*socket_, reader_, arrived.texts);
     arrived.emptyFrames = reader_.TakeEmptyFrames();
