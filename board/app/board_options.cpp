@@ -35,6 +35,12 @@ struct Options {
             "幅 W、高さ H ピクセルの大きさを変えられる普通のウィンドウで動き、"
             "パネルはウィンドウに合わせます。例: --window 960x540"),
         "WxH"};
+    QCommandLineOption headless{
+        "headless",
+        Say("Show no window: drive only the LED outputs and the remote channels, in the stored or "
+            "--mode run mode (Display/Headless=1 in the settings file). Needs no display.",
+            "ウィンドウを出さず、LED 出力とリモートだけを動かします。モードは設定のものか "
+            "--mode のものです（設定ファイルの Display/Headless=1）。ディスプレイは要りません。")};
     QCommandLineOption demo{"demo",
                             Say("Run on the demo: a copy of the demo folder in the user's data "
                                 "folder, with its own settings (the user's settings stay "
@@ -98,8 +104,9 @@ struct Options {
         "HOST[:PORT]"};
 
     void AddTo(ProgramCommandLine& line) const {
-        line.AddOptions({fit, screen, window, demo, folder, mode, port, ddp, flaschen, listen, allow});
-        line.AddOptions({web});
+        line.AddOptions(
+            {fit, screen, window, demo, folder, mode, port, ddp, flaschen, listen, allow});
+        line.AddOptions({headless, web});
         line.AddOptions({mqtt});
     }
 };
@@ -149,6 +156,7 @@ ParsedBoardOptions ParseBoardOptions(const QStringList& arguments) {
     BoardOptions& b = out.options;
     b.fit = parser.isSet(o.fit);
     b.demo = parser.isSet(o.demo);
+    b.headless = parser.isSet(o.headless);
     if (parser.isSet(o.screen)) {
         b.screen = ParseScreenIndex(parser.value(o.screen));
         if (!b.screen)
@@ -164,6 +172,9 @@ ParsedBoardOptions ParseBoardOptions(const QStringList& arguments) {
                             "--window: 幅x高さ（それぞれ 1〜%1 ピクセル）ではありません: %2")
                             .arg(kMaxWindowSide)
                             .arg(parser.value(o.window)));
+        if (b.headless)
+            return fail(Say("--headless and --window exclude each other",
+                            "--headless と --window は同時に使えません"));
     }
     if (parser.isSet(o.listen)) {
         const std::string text = parser.value(o.listen).trimmed().toStdString();
@@ -185,8 +196,9 @@ ParsedBoardOptions ParseBoardOptions(const QStringList& arguments) {
     if (parser.isSet(o.mqtt)) {
         b.mqtt = ParseHostPort(parser.value(o.mqtt).toStdString(), kDefaultMqttPort);
         if (!b.mqtt)
-            return fail(Say("--mqtt: not HOST[:PORT]: %1", "--mqtt: ホスト[:ポート] ではありません: %1")
-                            .arg(parser.value(o.mqtt)));
+            return fail(
+                Say("--mqtt: not HOST[:PORT]: %1", "--mqtt: ホスト[:ポート] ではありません: %1")
+                    .arg(parser.value(o.mqtt)));
     }
     if (parser.isSet(o.folder)) b.folder = parser.value(o.folder);
     if (parser.isSet(o.mode)) {
@@ -227,6 +239,7 @@ WindowPlacement ResolvePlacement(const ScreenSettings& stored, const BoardOption
     p.screen = options.screen.value_or(stored.Screen);
     p.window = options.window;
     if (p.window) p.fit = true;  // the panel follows the window's size
+    p.headless = options.headless || (stored.Headless != 0 && !options.window);
     return p;
 }
 

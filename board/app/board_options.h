@@ -24,6 +24,7 @@ struct BoardOptions {
     bool fit = false;               // --fit
     std::optional<int> screen;      // --screen N
     std::optional<QSize> window;    // --window WxH
+    bool headless = false;          // --headless
     bool demo = false;              // --demo
     std::optional<QString> folder;  // --folder DIR: the content folder
     std::optional<RunMode> mode;    // --mode
@@ -59,9 +60,11 @@ struct WindowPlacement {
     bool fit = false;             // the panel scaled to the window, centred
     int screen = 0;               // index into the screens; a missing one is the primary
     std::optional<QSize> window;  // a resizable window of this size instead of the whole screen
+    bool headless = false;        // no window at all: LED outputs and remote channels only
 };
 
-// The Display section with the options laid over it.
+// The Display section with the options laid over it; --window asks for a
+// window and so overrides a stored Headless.
 WindowPlacement ResolvePlacement(const ScreenSettings& stored, const BoardOptions& options);
 
 }  // namespace glint

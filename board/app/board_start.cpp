@@ -11,6 +11,7 @@
 #include "log_line.h"
 #include "qt_board_host.h"
 #include "run_flags.h"
+#include "screen_settings.h"
 #include "text_file.h"
 
 namespace glint {
@@ -34,6 +35,8 @@ BoardStart StartBoard(const BoardOptions& options, const QString& exeDir, bool n
         return std::move(start);
     };
     start.user = std::make_unique<QSettingsProfileStore>(QStringLiteral("Glint_board"));
+    // A headless board has no window to ask or warn in.
+    if (ResolvePlacement(LoadScreenSettings(*start.user), options).headless) noWindows = true;
     if (options.demo) {
         if (options.folder)
             return fail(kBadOptionsExit, QStringLiteral("--demo and --folder exclude each other"));

@@ -23,7 +23,8 @@ struct BoardStart {
     ProfileStore& Settings() { return settings ? *settings : *user; }
 };
 
-// noWindows: the platform shows none, so the first-run question is not asked.
+// noWindows: the platform shows none, so the first-run question is not asked
+// (nor when the board runs headless).
 BoardStart StartBoard(const BoardOptions& options, const QString& exeDir, bool noWindows);
 
 }  // namespace glint

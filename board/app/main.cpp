@@ -17,6 +17,18 @@
 
 namespace {
 
+// Qt's platform chosen by the user (-platform or QT_QPA_PLATFORM).
+bool PlatformChosen(int argc, char* argv[]) {
+    for (int i = 1; i < argc; ++i)
+        if (qstrcmp(argv[i], "-platform") == 0 || qstrcmp(argv[i], "--platform") == 0) return true;
+    return !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
+}
+
+bool HasDisplay() {
+    return !qEnvironmentVariableIsEmpty("DISPLAY") ||
+           !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+
 // The file a settings store writes, when it is a file.
 QString SettingsFileOf(const glint::ProfileStore* store) {
     const auto* file = dynamic_cast<const glint::QSettingsProfileStore*>(store);
@@ -33,6 +45,12 @@ int main(int argc, char* argv[]) {
         return glint::AnswerBoardOptions(parsed);
     const glint::BoardOptions& options = parsed.options;
 
+    // A board without a window needs no display: Qt's offscreen platform,
+    // unless the user chose one. Without any display a stored Headless=1 is
+    // still honoured; a board that wants a window then says why it cannot.
+    const bool offscreenForced = !PlatformChosen(argc, argv) && (options.headless || !HasDisplay());
+    if (offscreenForced) qputenv("QT_QPA_PLATFORM", "offscreen");
+
     QApplication app(argc, argv);
     glint::SetUpBoardApplication(app);
 
@@ -47,6 +65,13 @@ int main(int argc, char* argv[]) {
 
     const glint::WindowPlacement placement =
         glint::ResolvePlacement(glint::LoadScreenSettings(*store), options);
+    if (offscreenForced && !placement.headless) {
+        std::fprintf(stderr,
+                     "Glint_board: no display to show the panel on (DISPLAY is not set); run "
+                     "with --headless or Display/Headless=1 to drive only the LED outputs and "
+                     "remote channels\n");
+        return 1;
+    }
     glint::SystemClock clock;
     glint::FreeTypeGlyphSourceFactory glyphs;
     glint::CSignboardDlg dialog(*store, clock,
@@ -60,7 +85,8 @@ int main(int argc, char* argv[]) {
                                  .port = options.port,
                                  .webPort = options.webPort,
                                  .settingsFile = SettingsFileOf(store),
-                                 .noWindows = noWindows,
+                                 .noWindows = noWindows || placement.headless,
+                                 .headless = placement.headless,
                                  .folderStore = start.user.get()});
     QObject::connect(&dialog, &glint::CSignboardDlg::finished, &app, &QApplication::quit,
                      Qt::QueuedConnection);

@@ -46,7 +46,7 @@ CSignboardDlg::CSignboardDlg(ProfileStore& store, Clock& clock, Options options,
     // Every pixel is painted from the framebuffer; Qt need not clear anything.
     setAttribute(Qt::WA_OpaquePaintEvent);
     board_.systemWindowColour = QApplication::palette().color(QPalette::Base).rgb() & 0xFFFFFF;
-    host_.SetNoWindows(options_.noWindows);
+    host_.SetNoWindows(options_.noWindows || options_.headless);
     if (options_.port) board_.settings.PortNumber = *options_.port;
     connect(&host_, &QtBoardHost::ScheduleTimerFired, this, &CSignboardDlg::OnScheduleTimer);
     connect(&host_, &QtBoardHost::ClockTimerFired, this, &CSignboardDlg::OnClockTimer);
@@ -61,7 +61,8 @@ CSignboardDlg::CSignboardDlg(ProfileStore& store, Clock& clock, Options options,
                 if (web_) web_->SetAllowList(*ParseAllowList(settings.allowFrom).list);
                 return true;
             }
-            QMetaObject::invokeMethod(this, [this] { WarnServer(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this] { WarnServer(); }, Qt::QueuedConnection);
             return !wasListening;  // with nothing working before, the choice stands
         };
         OpenSettingsDialog(this, board_,
@@ -79,18 +80,19 @@ CSignboardDlg::~CSignboardDlg() {
 }
 
 void CSignboardDlg::Start() {
-    panel_.SetFixedOrigin(DialogUnits(TemplateFont()).Point(kPanelGroupX, kPanelGroupY));
-    panel_.SetFitted(options_.fit || options_.window);
     const DisplaySettings& s = board_.settings;
     board_.SetStripColour(DotStripMain, s.commentcolor_d, UnlitColour);
     board_.SetStripColour(DotStripMain, s.commentcolor_e, LitColour);
     board_.SetStripColour(DotStripMain, s.commentcolor_b, BackgroundColour);
-    Place();
-
-    // The panel is on screen before the fonts are opened (fontconfig's start
-    // and the font files take tens of milliseconds), so the board shows itself
-    // at once; no text is drawn before the mode starts.
-    ShowFirstFrame();
+    if (!options_.headless) {
+        panel_.SetFixedOrigin(DialogUnits(TemplateFont()).Point(kPanelGroupX, kPanelGroupY));
+        panel_.SetFitted(options_.fit || options_.window);
+        Place();
+        // The panel is on screen before the fonts are opened (fontconfig's
+        // start and the font files take tens of milliseconds), so the board
+        // shows itself at once; no text is drawn before the mode starts.
+        ShowFirstFrame();
+    }
     if (options_.glyphs) board_.CreateFonts(*options_.glyphs);
 
     StartRunMode(ChooseRunMode());
@@ -146,7 +148,7 @@ RunMode CSignboardDlg::ChooseRunMode() {
 int32_t CSignboardDlg::ChooseStoredRunMode() {
     DisplaySettings& s = board_.settings;
     // Nobody could answer the dialog: the stored mode, as if it were cancelled.
-    if (s.Start && options_.noWindows) return s.Schedule;
+    if (s.Start && host_.NoWindows()) return s.Schedule;
     if (s.Start) {
         CModeSelectDlg dialog(s.Schedule, true, this);
         if (dialog.exec() == QDialog::Accepted) {
@@ -276,7 +278,7 @@ void CSignboardDlg::ChangeFolder(const QString& folder) {
 }
 
 void CSignboardDlg::Repaint(bool erase) {
-    panel_.RequestRepaint(erase);
+    if (!options_.headless) panel_.RequestRepaint(erase);
     if (server_) server_->NotePanelChanged();
     emit panelShown();
 }

@@ -64,6 +64,10 @@ struct SignboardOptions {
     // The platform shows no windows: no dialog is waited on, warnings go to
     // standard error only.
     bool noWindows = false;
+    // No window at all: the window is never shown and nothing is drawn for
+    // it; the panel reaches only panelShown (the LED outputs) and the remote
+    // channels. Implies noWindows.
+    bool headless = false;
     // Where a content folder chosen in the settings is stored; null: the
     // board's own store.
     ProfileStore* folderStore = nullptr;

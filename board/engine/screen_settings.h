@@ -19,10 +19,13 @@ struct ScreenSettings {
     // Index of the screen to cover; one that does not exist means the primary
     // screen.
     int32_t Screen = 0;
+    // 1: no window at all; the panel goes only to the LED outputs and the
+    // remote channels.
+    int32_t Headless = 0;
 };
 
-// Reads the section; never writes. Any Fit other than 0 fits; a negative
-// screen index is the first screen.
+// Reads the section; never writes. Any Fit or Headless other than 0 is on; a
+// negative screen index is the first screen.
 ScreenSettings LoadScreenSettings(const ProfileStore& store);
 
 }  // namespace glint

@@ -86,6 +86,7 @@ TEST(BoardOptions, BadCommandLinesSayWhatIsWrong) {
         {{"--allow", "10.0.0.0/8,10.0.0.0/40"}, "10.0.0.0/40"},
         {{"--mqtt", "broker:0"}, "--mqtt"},
         {{"--mqtt", ":1883"}, "--mqtt"},
+        {{"--headless", "--window", "960x540"}, "--headless"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args.join(' ').toStdString());
@@ -97,8 +98,8 @@ TEST(BoardOptions, BadCommandLinesSayWhatIsWrong) {
 }
 
 TEST(BoardOptions, ListenAddressAndAllowedListAreTakenForOneRun) {
-    const ParsedBoardOptions parsed = ParseBoardOptions(
-        {"Glint_board", "--listen", " ::1 ", "--allow", "127.0.0.1, ::1/128"});
+    const ParsedBoardOptions parsed =
+        ParseBoardOptions({"Glint_board", "--listen", " ::1 ", "--allow", "127.0.0.1, ::1/128"});
     ASSERT_EQ(parsed.outcome, ParsedBoardOptions::Outcome::Run) << parsed.error.toStdString();
     EXPECT_EQ(parsed.options.listenAddress, "::1");
     EXPECT_EQ(parsed.options.allowFrom, "127.0.0.1, ::1/128");
@@ -127,9 +128,8 @@ TEST(BoardOptions, MqttBrokerIsTakenForOneRun) {
 
 TEST(BoardOptions, HelpListsEveryOption) {
     const QString help = BoardOptionsHelp();
-    for (const char* option :
-         {"--help", "--fit", "--screen", "--window", "--demo", "--ddp", "--flaschen", "--listen",
-          "--allow", "--mqtt"})
+    for (const char* option : {"--help", "--fit", "--screen", "--window", "--demo", "--ddp",
+                               "--flaschen", "--listen", "--allow", "--mqtt", "--headless"})
         EXPECT_TRUE(help.contains(QLatin1String(option))) << option;
 }
 
@@ -141,6 +141,7 @@ TEST(BoardOptions, OptionsOverrideTheDisplaySectionForOneRun) {
         bool fit;
         int screen;
         bool window;
+        bool headless = false;
     } cases[] = {
         {"stored defaults", {}, {}, false, 0, false},
         {"stored fit and screen", {.Fit = 1, .Screen = 2}, {}, true, 2, false},
@@ -152,6 +153,15 @@ TEST(BoardOptions, OptionsOverrideTheDisplaySectionForOneRun) {
          0,
          false},
         {"--window fits its panel", {}, {"--window", "640x400"}, true, 0, true},
+        {"--headless", {}, {"--headless"}, false, 0, false, true},
+        {"stored headless", {.Headless = 1}, {}, false, 0, false, true},
+        {"--window over a stored headless",
+         {.Headless = 1},
+         {"--window", "640x400"},
+         true,
+         0,
+         true,
+         false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -161,6 +171,7 @@ TEST(BoardOptions, OptionsOverrideTheDisplaySectionForOneRun) {
         EXPECT_EQ(placement.fit, c.fit);
         EXPECT_EQ(placement.screen, c.screen);
         EXPECT_EQ(placement.window.has_value(), c.window);
+        EXPECT_EQ(placement.headless, c.headless);
     }
 }
 

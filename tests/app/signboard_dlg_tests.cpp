@@ -317,6 +317,38 @@ TEST_F(SignboardTest, WindowSystemCloseAsksTheSameQuestionAndNoUndoesIt) {
     EXPECT_FALSE(w.isVisible());
 }
 
+// Headless: no window ever exists, nothing waits on a dialog (the mode dialog
+// is switched on and a selected comment is missing), and every step still
+// reaches panelShown, which feeds the LED outputs.
+TEST_F(NormalModeTest, HeadlessRunsTheSequencerWithNoWindowAndNoDialog) {
+    Seed({{"Start", 1}, {"CommentSelect", "1100000000"}});
+    std::vector<QString> modals;
+    ModalAnswer anyModal([&](QWidget* widget) {
+        modals.push_back(widget->windowTitle());
+        widget->close();
+    });
+    store_ = std::make_unique<QSettingsProfileStore>(kApp);
+    window_ = std::make_unique<CSignboardDlg>(
+        *store_, clock_, CSignboardDlg::Options{.glyphs = &glyphs_, .headless = true});
+    CSignboardDlg& w = *window_;
+    QSignalSpy shown(&w, &CSignboardDlg::panelShown);
+    w.Start();
+    EXPECT_TRUE(w.IsNormalMode());
+    EXPECT_TRUE(w.SequencerRunning());
+    const DisplayState& d = w.board().display;
+    EXPECT_EQ(d.TextLength, 17u);
+    // Through comment1 and on to the missing comment2, whose warning is only
+    // logged.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return d.ScrollPos >= 40; }, kWaitMs));
+    EXPECT_GE(shown.count(), 20);  // one a step; a step scrolls by 2
+    ASSERT_TRUE(QTest::qWaitFor([&] { return d.TextLength == 0; }, kWaitMs));
+    EXPECT_TRUE(modals.empty()) << modals.front().toStdString();
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_TRUE(QGuiApplication::allWindows().isEmpty());
+    for (QWidget* top : QApplication::topLevelWidgets())
+        EXPECT_FALSE(top->testAttribute(Qt::WA_WState_Created)) << top->metaObject()->className();
+}
+
 TEST_F(NormalModeTest, CommentScrollsAndRightClickNoContinuesItWhereItStood) {
     CSignboardDlg& w = Open();
     const DisplayState& d = w.board().display;

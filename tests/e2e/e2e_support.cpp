@@ -58,6 +58,12 @@ bool ProgramProcess::Start(const QStringList& arguments) {
     env.insert("DISPLAY", display_);
     env.insert("QT_QPA_PLATFORM", "xcb");
     env.insert("XDG_CONFIG_HOME", ws_.ConfigHome());
+    for (const auto& [name, value] : environment_) {
+        if (value)
+            env.insert(name, *value);
+        else
+            env.remove(name);
+    }
     process_.setProcessEnvironment(env);
     process_.setWorkingDirectory(ws_.Dir());
     process_.setProcessChannelMode(captureStderr_ ? QProcess::ForwardedOutputChannel

@@ -53,6 +53,11 @@ public:
     // Before Start: standard error is kept for StandardError() instead of
     // passed through.
     void CaptureStandardError() { captureStderr_ = true; }
+    // Before Start: a variable of the program's environment set over the
+    // defaults (DISPLAY, QT_QPA_PLATFORM, ...), or removed when value is null.
+    void SetEnvironment(const QString& name, const std::optional<QString>& value) {
+        environment_[name] = value;
+    }
     // What the program wrote to standard error so far (all of it, each call).
     QString StandardError();
     bool IsRunning() const;
@@ -66,6 +71,7 @@ private:
     QProcess process_;
     bool captureStderr_ = false;
     QByteArray stderr_;
+    std::map<QString, std::optional<QString>> environment_;
 };
 
 class BoardProcess : public ProgramProcess {

@@ -38,6 +38,19 @@ TEST(ScreenSettings, LoadsFitAndScreenWithTheirDefaults) {
     }
 }
 
+TEST(ScreenSettings, HeadlessIsOnForAnyNumberButZero) {
+    const struct {
+        const char* stored;  // nullptr: not stored
+        int32_t expect;
+    } cases[] = {{nullptr, 0}, {"0", 0}, {"1", 1}, {"2", 1}, {"yes", 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored ? c.stored : "not stored");
+        MemoryProfileStore store;
+        if (c.stored) store.Seed(kSectionDisplay, "Headless", c.stored);
+        EXPECT_EQ(LoadScreenSettings(store).Headless, c.expect);
+    }
+}
+
 TEST(ScreenSettings, OtherSectionsDoNotCount) {
     MemoryProfileStore store;
     store.Seed("Data", "Fit", "1");
