@@ -112,23 +112,69 @@ void ReverseOddRows(uint8_t* rgb, int width, int height) {
     }
 }
 
+LedFrameBuilder::LedFrameBuilder(int brightness, bool unlitBlack) : unlitBlack_(unlitBlack) {
+    const int b = std::clamp(brightness, 0, kMaxBrightness);
+    for (int v = 0; v < 256; ++v)
+        scaled_[size_t(v)] = uint8_t((v * b + kMaxBrightness / 2) / kMaxBrightness);
+}
+
+bool LedFrameBuilder::Update(const DisplayState& d, const PanelColours& colours,
+                             const PaintParams& params) {
+    if (d.DisplayKind == Kind::Comment && !params.paintCommentKind) return false;
+    bool changed = false;
+    for (int c = 0; c < kPanelColumns; ++c) {
+        BandWords w{};
+        if (!ShownBandWords(d, c, w)) return false;  // every column or none: the kind decides
+        Column now{{w.upper, w.lower}, {}, {}};
+        const Strip strips[2] = {w.upperStrip, w.lowerStrip};
+        for (int band = 0; band < 2; ++band) {
+            const StripPalette& p = colours.strips[strips[band]];
+            now.lit[band] = ShownColour(p.lit, params.systemWindowColour);
+            now.unlit[band] = unlitBlack_ ? 0 : ShownColour(p.unlit, params.systemWindowColour);
+        }
+        if (built_ && now == columns_[size_t(c)]) continue;
+        columns_[size_t(c)] = now;
+        // New words or colours may still give the same bytes (a colour no dot
+        // of the column uses, brightness 0): only new bytes make a new frame.
+        for (int band = 0; band < 2; ++band) {
+            for (int bit = 0; bit < 16; ++bit) {
+                const Rgb rgb = (now.words[band] >> (15 - bit)) & 1 ? now.lit[band] : now.unlit[band];
+                const uint8_t bytes[kLedChannels] = {scaled_[(rgb >> 16) & 0xFF],
+                                                     scaled_[(rgb >> 8) & 0xFF], scaled_[rgb & 0xFF]};
+                uint8_t* dot =
+                    &frame_[(size_t(band * 16 + bit) * kPanelColumns + size_t(c)) * kLedChannels];
+                if (!std::equal(bytes, bytes + kLedChannels, dot)) {
+                    std::copy_n(bytes, kLedChannels, dot);
+                    changed = true;
+                }
+            }
+        }
+    }
+    changed |= !built_;
+    built_ = true;
+    return changed;
+}
+
+void WriteDdpHeader(uint8_t* p, size_t offset, size_t length, bool last, uint8_t sequence) {
+    p[0] = uint8_t(kDdpVersion1 | (last ? kDdpPush : 0));
+    p[1] = uint8_t(sequence & 0x0F);
+    p[2] = kDdpTypeRgb8;
+    p[3] = kDdpDefaultOutput;
+    // Offset and length are big-endian, counted in bytes.
+    p[4] = uint8_t(offset >> 24);
+    p[5] = uint8_t(offset >> 16);
+    p[6] = uint8_t(offset >> 8);
+    p[7] = uint8_t(offset);
+    p[8] = uint8_t(length >> 8);
+    p[9] = uint8_t(length);
+}
+
 std::vector<std::vector<uint8_t>> EncodeDdpFrame(const LedFrame& pixels, uint8_t sequence) {
     std::vector<std::vector<uint8_t>> packets;
     for (size_t offset = 0; offset < pixels.size(); offset += kDdpMaxData) {
         const size_t length = std::min<size_t>(kDdpMaxData, pixels.size() - offset);
-        const bool last = offset + length == pixels.size();
         std::vector<uint8_t> p(kDdpHeaderBytes + length);
-        p[0] = uint8_t(kDdpVersion1 | (last ? kDdpPush : 0));
-        p[1] = uint8_t(sequence & 0x0F);
-        p[2] = kDdpTypeRgb8;
-        p[3] = kDdpDefaultOutput;
-        // Offset and length are big-endian, counted in bytes.
-        p[4] = uint8_t(offset >> 24);
-        p[5] = uint8_t(offset >> 16);
-        p[6] = uint8_t(offset >> 8);
-        p[7] = uint8_t(offset);
-        p[8] = uint8_t(length >> 8);
-        p[9] = uint8_t(length);
+        WriteDdpHeader(p.data(), offset, length, offset + length == pixels.size(), sequence);
         std::copy_n(pixels.begin() + offset, length, p.begin() + kDdpHeaderBytes);
         packets.push_back(std::move(p));
     }
@@ -136,8 +182,7 @@ std::vector<std::vector<uint8_t>> EncodeDdpFrame(const LedFrame& pixels, uint8_t
 }
 
 std::vector<uint8_t> EncodeFlaschenFrame(const LedFrame& pixels) {
-    const std::string header =
-        "P6\n" + std::to_string(kPanelColumns) + " " + std::to_string(kPanelRows) + "\n255\n";
+    const std::string_view header = kFlaschenHeader;
     std::vector<uint8_t> out(header.size() + pixels.size());
     std::copy(header.begin(), header.end(), out.begin());
     std::copy(pixels.begin(), pixels.end(), out.begin() + header.size());

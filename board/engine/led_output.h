@@ -75,6 +75,35 @@ LedFrame ArrangeLedFrame(const LedFrame& frame, int brightness, LedLayout layout
 // every second row of `width` x `height` RGB dots reversed in place.
 void ReverseOddRows(uint8_t* rgb, int width, int height);
 
+// The frame the LEDs are sent (row order, brightness applied), kept up to
+// date from the dots that changed: a column whose band words and colours are
+// those it was last built from is not written again. Equal to
+// ArrangeLedFrame(ShownLedFrame(...), brightness, kLayoutRows) after every
+// update; nothing is allocated.
+class LedFrameBuilder {
+public:
+    LedFrameBuilder(int brightness, bool unlitBlack);
+    // True when the frame changed; false when it is the same or the panel
+    // would paint nothing (the last frame stands).
+    bool Update(const DisplayState& d, const PanelColours& colours, const PaintParams& params);
+    // Whether any frame has been built yet.
+    bool HasFrame() const { return built_; }
+    const LedFrame& Frame() const { return frame_; }
+
+private:
+    struct Column {
+        uint16_t words[2];
+        Rgb lit[2];
+        Rgb unlit[2];
+        bool operator==(const Column&) const = default;
+    };
+    std::array<Column, kPanelColumns> columns_{};
+    std::array<uint8_t, 256> scaled_{};  // a channel at this brightness
+    LedFrame frame_{};
+    bool unlitBlack_;
+    bool built_ = false;
+};
+
 // --- DDP (Distributed Display Protocol) ---
 inline constexpr int kDdpHeaderBytes = 10;
 inline constexpr int kDdpMaxData = 1440;       // 480 RGB pixels per packet
@@ -84,6 +113,11 @@ inline constexpr uint8_t kDdpTypeRgb8 = 0x0B;  // data type: RGB, 8 bits per cha
 inline constexpr uint8_t kDdpDefaultOutput = 1;
 inline constexpr uint8_t kDdpMaxSequence = 15;
 
+inline constexpr size_t kDdpFramePackets = (kLedFrameBytes + kDdpMaxData - 1) / kDdpMaxData;
+
+// The header of the DDP packet carrying `length` bytes from `offset` of a
+// frame: the push flag when it ends the frame.
+void WriteDdpHeader(uint8_t* header, size_t offset, size_t length, bool last, uint8_t sequence);
 // One frame as DDP packets of at most 1440 data bytes, each carrying its byte
 // offset and length, the push flag on the last, all with one sequence number.
 std::vector<std::vector<uint8_t>> EncodeDdpFrame(const LedFrame& pixels, uint8_t sequence);
@@ -93,6 +127,9 @@ inline uint8_t NextDdpSequence(uint8_t sequence) {
 }
 
 // --- FlaschenTaschen ---
+// The header of a frame's PPM; the frame's bytes follow it.
+inline constexpr std::string_view kFlaschenHeader = "P6\n48 32\n255\n";
+static_assert(kPanelColumns == 48 && kPanelRows == 32, "kFlaschenHeader names the panel's size");
 // The frame as one binary PPM (P6, 48 x 32, maxval 255): the whole datagram.
 std::vector<uint8_t> EncodeFlaschenFrame(const LedFrame& pixels);
 

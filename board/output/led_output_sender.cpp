@@ -3,7 +3,12 @@
 
 #include <QCommandLineParser>
 #include <QHostInfo>
+#include <net/if.h>
+
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <iterator>
 #include <tuple>
 
 #include "program_command_line.h"
@@ -35,7 +40,10 @@ bool ParseLedOutputOptions(const QStringList& arguments, LedOutputTargets& out, 
 
 LedOutputSender::LedOutputSender(const OutputSettings& settings, const LedOutputTargets& targets,
                                  QObject* parent)
-    : QObject(parent), settings_(settings), socket_(this), repeat_(this) {
+    : QObject(parent),
+      settings_(settings),
+      repeat_(this),
+      frame_(settings.Brightness, settings.UnlitBlack != 0) {
     const std::optional<HostPort>& ddp = targets.ddp;
     const std::optional<HostPort>& flaschen = targets.flaschen;
     if (ddp)
@@ -52,21 +60,39 @@ LedOutputSender::LedOutputSender(const OutputSettings& settings, const LedOutput
     for (size_t i = 0; i < targets_.size(); ++i) Lookup(i);
     repeat_.setInterval(kRepeatMs);
     connect(&repeat_, &QTimer::timeout, this, [this] {
-        if (haveFrame_ && sinceSend_.isValid() && sinceSend_.elapsed() >= kRepeatMs - 50)
+        if (frame_.HasFrame() && sinceSend_.isValid() && sinceSend_.elapsed() >= kRepeatMs - 50)
             SendFrame(true);
     });
     repeat_.start();
 }
 
 void LedOutputSender::AddTarget(Protocol protocol, const QString& host, int port) {
-    targets_.push_back(Target{protocol, host, quint16(port), {}, false});
+    targets_.push_back(Target{protocol, host, quint16(port), {}, {}, false});
+}
+
+void LedOutputSender::Resolved(Target& t, const QHostAddress& address) {
+    t.address = address;
+    bool isV4 = false;
+    const quint32 v4 = address.toIPv4Address(&isV4);
+    if (isV4) {
+        t.udp = UdpAddressV4(v4, t.port);
+        return;
+    }
+    const Q_IPV6ADDR v6 = address.toIPv6Address();
+    uint8_t bytes[16];
+    std::copy(std::begin(v6.c), std::end(v6.c), bytes);
+    bool numericScope = false;
+    uint32_t scope = address.scopeId().toUInt(&numericScope);
+    if (!numericScope && !address.scopeId().isEmpty())
+        scope = uint32_t(if_nametoindex(address.scopeId().toLocal8Bit().constData()));
+    t.udp = UdpAddressV6(bytes, scope, t.port);
 }
 
 void LedOutputSender::Lookup(size_t index) {
     Target& t = targets_[index];
     const QHostAddress literal(t.host);
     if (!literal.isNull()) {
-        t.address = literal;
+        Resolved(t, literal);
         return;
     }
     // Asynchronous: painting goes on while a slow or dead name server answers.
@@ -77,13 +103,14 @@ void LedOutputSender::Lookup(size_t index) {
             Warn(target, info.errorString());
             return;
         }
-        target.address = info.addresses().constFirst();
+        QHostAddress address = info.addresses().constFirst();
         for (const QHostAddress& a : info.addresses())
             if (a.protocol() == QAbstractSocket::IPv4Protocol) {
-                target.address = a;
+                address = a;
                 break;
             }
-        if (haveFrame_) SendFrame(true);
+        Resolved(target, address);
+        if (frame_.HasFrame()) SendFrame(true);
     });
     lookups_.push_back(id);
 }
@@ -95,11 +122,8 @@ LedOutputSender::~LedOutputSender() {
 void LedOutputSender::PanelPainted(const DisplayState& d, const PanelColours& colours,
                                    const PaintParams& params) {
     if (targets_.empty()) return;
-    LedFrame now = shown_;
-    if (!ShownLedFrame(d, colours, params, settings_.UnlitBlack != 0, now)) return;
-    if (haveFrame_ && now == shown_) return;  // the repeat timer covers still pictures
-    shown_ = now;
-    haveFrame_ = true;
+    // The repeat timer covers still pictures.
+    if (!frame_.Update(d, colours, params)) return;
     if (sendQueued_) return;  // one send for the paints of one event loop pass
     sendQueued_ = true;
     QMetaObject::invokeMethod(
@@ -113,38 +137,48 @@ void LedOutputSender::PanelPainted(const DisplayState& d, const PanelColours& co
 
 void LedOutputSender::SendFrame(bool retry) {
     sinceSend_.start();
-    const LedFrame plain = ArrangeLedFrame(shown_, settings_.Brightness, kLayoutRows);
-    bool ddpBuilt = false;
-    std::vector<std::vector<uint8_t>> ddpPackets;
-    for (Target& t : targets_) {
+    const LedFrame& plain = frame_.Frame();
+    const uint8_t* wired = nullptr;  // the DDP frame, once built
+    batch_.Clear();
+    for (size_t i = 0; i < targets_.size(); ++i) {
+        Target& t = targets_[i];
         // A target that refused the last datagram (no route, host down) is
         // tried again once a second, not at every frame.
         if (t.address.isNull() || (t.failing && !retry)) continue;
         t.failing = false;
-        std::vector<std::vector<uint8_t>> flaschenDatagram;
-        const std::vector<std::vector<uint8_t>>* datagrams = &ddpPackets;
-        if (t.protocol == Protocol::Ddp) {
-            if (!ddpBuilt) {
-                sequence_ = NextDdpSequence(sequence_);
-                ddpPackets = EncodeDdpFrame(
-                    ArrangeLedFrame(shown_, settings_.Brightness, LedLayout(settings_.Layout)),
-                    sequence_);
-                ddpBuilt = true;
-            }
-        } else {
+        if (t.protocol == Protocol::Flaschen) {
             // An image server: the picture goes as it looks, whatever the wiring.
-            flaschenDatagram.push_back(EncodeFlaschenFrame(plain));
-            datagrams = &flaschenDatagram;
+            batch_.Add(t.udp, int(i), kFlaschenHeader.data(), kFlaschenHeader.size(), plain.data(),
+                       plain.size());
+            continue;
         }
-        for (const auto& bytes : *datagrams) {
-            // Never waits: a full send buffer drops this frame, the next one follows.
-            const qint64 n = socket_.writeDatagram(reinterpret_cast<const char*>(bytes.data()),
-                                                   qint64(bytes.size()), t.address, t.port);
-            if (n < 0) {
-                Warn(t, socket_.errorString());
-                t.failing = true;
-                break;
+        if (!wired) {
+            sequence_ = NextDdpSequence(sequence_);
+            wired = plain.data();
+            if (settings_.Layout == kLayoutSerpentine) {
+                wired_ = plain;
+                ReverseOddRows(wired_.data(), kPanelColumns, kPanelRows);
+                wired = wired_.data();
             }
+            for (size_t k = 0; k < kDdpFramePackets; ++k) {
+                const size_t offset = k * kDdpMaxData;
+                const size_t length = std::min<size_t>(kDdpMaxData, kLedFrameBytes - offset);
+                WriteDdpHeader(ddpHeaders_[k].data(), offset, length, k + 1 == kDdpFramePackets,
+                               sequence_);
+            }
+        }
+        for (size_t k = 0; k < kDdpFramePackets; ++k) {
+            const size_t offset = k * kDdpMaxData;
+            batch_.Add(t.udp, int(i), ddpHeaders_[k].data(), kDdpHeaderBytes, wired + offset,
+                       std::min<size_t>(kDdpMaxData, kLedFrameBytes - offset));
+        }
+    }
+    batch_.Send();
+    ++framesSent_;
+    for (size_t i = 0; i < targets_.size(); ++i) {
+        if (const int error = batch_.Error(int(i))) {
+            Warn(targets_[i], QString::fromLocal8Bit(std::strerror(error)));
+            targets_[i].failing = true;
         }
     }
 }

@@ -12,10 +12,10 @@
 #include <QString>
 #include <QStringList>
 #include <QTimer>
-#include <QUdpSocket>
 #include <optional>
 #include <vector>
 
+#include "datagram_batch.h"
 #include "led_output.h"
 
 namespace glint {
@@ -48,12 +48,16 @@ public:
     // Called whenever the panel is brought up to date. When the dots changed,
     // the frame goes out as soon as the event loop is back (not inside the
     // paint); a frame the panel would not paint leaves the last one standing.
+    // The frame is built from the columns that changed only.
     void PanelPainted(const DisplayState& d, const PanelColours& colours,
                       const PaintParams& params);
 
     // How often a still picture is sent again, so a receiver that restarted
     // gets one.
     static constexpr int kRepeatMs = 1000;
+    // Frames sent so far, and system calls the last one took (for tests).
+    int FramesSent() const { return framesSent_; }
+    int LastSendCalls() const { return batch_.Calls(); }
 
 private:
     enum class Protocol { Ddp, Flaschen };
@@ -62,6 +66,7 @@ private:
         QString host;
         quint16 port = 0;
         QHostAddress address;  // null until the lookup has finished
+        UdpAddress udp;        // the same for the socket
         bool warned = false;
         bool failing = false;  // the last send failed: only the repeat tries again
     };
@@ -72,15 +77,19 @@ private:
     void SendFrame(bool retry);
     void Warn(Target& t, const QString& why);
 
+    void Resolved(Target& t, const QHostAddress& address);
+
     OutputSettings settings_;
     std::vector<Target> targets_;
-    QUdpSocket socket_;
     QTimer repeat_;
     QElapsedTimer sinceSend_;
-    LedFrame shown_{};  // the panel's dots, as last painted
-    bool haveFrame_ = false;
+    LedFrameBuilder frame_;  // the panel's dots, as last painted
+    LedFrame wired_{};       // the same in the order the DDP matrix is wired
+    std::array<std::array<uint8_t, kDdpHeaderBytes>, kDdpFramePackets> ddpHeaders_{};
+    DatagramBatch batch_;
     bool sendQueued_ = false;
     uint8_t sequence_ = 0;
+    int framesSent_ = 0;
     std::vector<int> lookups_;  // ids of host lookups not yet answered
 };
 

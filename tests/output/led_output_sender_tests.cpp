@@ -81,13 +81,20 @@ TEST(LedOutputSender, ReceiversDecodeThePanelAndStillPicturesRepeat) {
     EXPECT_EQ(PixelAt(img->pixels, 0, 0), 0x800000u);
     EXPECT_EQ(PixelAt(img->pixels, 1, 17), 0x800000u);  // an image keeps its own orientation
 
+    // One frame so far, its five datagrams to both receivers in one call.
+    EXPECT_EQ(sender.FramesSent(), 1);
+#if defined(__linux__)
+    EXPECT_EQ(sender.LastSendCalls(), 1);
+#endif
+
     // The same dots again send nothing at once, but the picture comes again
     // within about a second.
     ftRx.datagrams.clear();
-    sender.PanelPainted(p.d, p.colours, p.params);
+    for (int i = 0; i < 3; ++i) sender.PanelPainted(p.d, p.colours, p.params);
     QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     ftRx.Collect();
     EXPECT_TRUE(ftRx.datagrams.empty());
+    EXPECT_EQ(sender.FramesSent(), 1);
     ASSERT_TRUE(WaitFor([&] {
         ftRx.Collect();
         return !ftRx.datagrams.empty();
@@ -103,6 +110,7 @@ TEST(LedOutputSender, ReceiversDecodeThePanelAndStillPicturesRepeat) {
     EXPECT_TRUE(ddp.errors.empty());
     ASSERT_GE(ddp.sequences.size(), 2u);
     EXPECT_EQ(ddp.sequences[1], 2);
+    EXPECT_EQ(sender.FramesSent(), 2);  // the repeat, nothing else
 }
 
 TEST(LedOutputSender, OffByDefaultAndADeadTargetLeavesTheOtherWorking) {

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
+#include <string>
 
 #include "led_output.h"
 #include "wire_decoders.h"
@@ -103,6 +105,86 @@ TEST(LedFrame, SerpentineReversesEverySecondRowAndBrightnessScales) {
             << "brightness " << k.brightness << " of " << int(k.in);
     }
 }
+
+// The frame kept up to date from the changed columns equals one built from
+// scratch after every change, and says it changed exactly when its bytes did:
+// scrolling, kinds, a kind that paints nothing, Comment off, colours that no
+// dot uses, the window colour behind white, at several brightnesses.
+struct BuilderCase {
+    const char* name;
+    int brightness;
+    bool unlitBlack;
+};
+class LedFrameBuilderTest : public ::testing::TestWithParam<BuilderCase> {};
+
+TEST_P(LedFrameBuilderTest, EqualsAFrameBuiltFromScratchAfterEveryChange) {
+    const BuilderCase k = GetParam();
+    SplitPanel p;
+    for (size_t i = 0; i < 600; ++i) p.d.ColumnStore[i] = uint16_t(i * 40503u >> 3);
+    LedFrameBuilder builder(k.brightness, k.unlitBlack);
+    std::optional<LedFrame> last;  // the last frame from scratch
+    int step = 0;
+    auto check = [&](const char* what) {
+        SCOPED_TRACE(std::string(what) + " at step " + std::to_string(step++));
+        LedFrame shown{};
+        const bool paints = ShownLedFrame(p.d, p.colours, p.params, k.unlitBlack, shown);
+        const bool changed = builder.Update(p.d, p.colours, p.params);
+        if (!paints) {
+            EXPECT_FALSE(changed);
+        } else {
+            const LedFrame want = ArrangeLedFrame(shown, k.brightness, kLayoutRows);
+            EXPECT_EQ(changed, !last || *last != want);
+            last = want;
+        }
+        ASSERT_TRUE(builder.HasFrame() == last.has_value());
+        if (last) {
+            ASSERT_TRUE(builder.Frame() == *last);
+        }
+    };
+    check("first frame");
+    check("same panel");
+    for (int i = 0; i < 12; ++i) {
+        p.d.ScrollPos += 1;
+        check("lower row scrolls");
+    }
+    p.d.HeadlineRow[5] ^= 0x0F0F;
+    check("headline dots");
+    p.d.DisplayKind = Kind::Comment;
+    check("comment");
+    p.d.ScrollPos += 2;
+    check("comment scrolls");
+    p.params.paintCommentKind = false;
+    p.d.ScrollPos += 2;
+    check("comment off");
+    p.params.paintCommentKind = true;
+    check("comment on");
+    p.d.DisplayKind = Kind(4);
+    check("a kind that paints nothing");
+    p.d.DisplayKind = Kind::Animation;
+    check("animation");
+    SetStripColour(p.colours, DotStripLower, 3, LitColour, kWhite);
+    check("a colour no shown dot uses");
+    SetStripColour(p.colours, DotStripMain, 7, LitColour, kWhite);
+    check("lit white");
+    p.params.systemWindowColour = 0x405060;
+    check("white shows as the new window colour");
+    SetStripColour(p.colours, DotStripMain, 1, UnlitColour, kWhite);
+    check("unlit blue");
+    for (int i = 0; i < 5; ++i) {
+        p.d.ColumnStore[size_t(p.d.ScrollPos + 7 * i)] ^= 0x1111;
+        check("one column");
+    }
+    p.d.DisplayKind = Kind::Clock;
+    check("clock");
+    p.d.DisplayKind = Kind::TimeBanner;
+    check("banner");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Brightness, LedFrameBuilderTest,
+    ::testing::Values(BuilderCase{"Full", 255, true}, BuilderCase{"FullUnlitShown", 255, false},
+                      BuilderCase{"Half", 128, false}, BuilderCase{"Off", 0, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 LedFrame Pattern() {
     LedFrame f{};
