@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "ani_format.h"
+#include "scratch_dir.h"
 
 using namespace glint;
 namespace fs = std::filesystem;
@@ -15,15 +16,6 @@ namespace {
 
 class AniFile : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("ani_format_" + std::to_string(::getpid()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
     std::string Write(const std::vector<uint8_t>& bytes, const char* name = "a.ani") {
         std::string path = (dir_ / name).string();
         std::ofstream(path, std::ios::binary)
@@ -34,7 +26,8 @@ protected:
         std::ifstream in(path, std::ios::binary);
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }
-    fs::path dir_;
+    glint::testing::ScratchDir scratch_;
+    const fs::path dir_{scratch_.Path()};
 };
 
 }  // namespace

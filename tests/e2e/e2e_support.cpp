@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <stdexcept>
 
 #include "board.h"
 #include "board_fixture.h"
@@ -33,17 +34,29 @@ Workspace::Workspace() {}
 
 void Workspace::WriteSettings(const std::map<QString, QString>& data,
                               const QString& program) const {
-    QDir().mkpath(config_.path() + "/Kestrel");
-    QSettings s(config_.path() + "/Kestrel/" + program + ".conf", QSettings::IniFormat);
+    const QString folder = config_.path() + "/Kestrel";
+    if (!QDir().mkpath(folder)) throw std::runtime_error("cannot make " + folder.toStdString());
+    const QString path = folder + "/" + program + ".conf";
+    QSettings s(path, QSettings::IniFormat);
     s.beginGroup("Data");
     for (const auto& [k, v] : data) s.setValue(k, v);
     s.endGroup();
     s.sync();
+    if (s.status() != QSettings::NoError)
+        throw std::runtime_error("cannot write " + path.toStdString());
+}
+
+void WriteWholeFile(const QString& path, const QByteArray& bytes) {
+    // A test that goes on without its file would fail later for a reason
+    // nobody can see.
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.flush())
+        throw std::runtime_error("cannot write " + path.toStdString() + ": " +
+                                 f.errorString().toStdString());
 }
 
 void Workspace::WriteFile(const QString& name, const QByteArray& bytes) const {
-    QFile f(work_.path() + "/" + name);
-    if (f.open(QIODevice::WriteOnly)) f.write(bytes);
+    WriteWholeFile(work_.path() + "/" + name, bytes);
 }
 
 ProgramProcess::ProgramProcess(const Workspace& ws, const QString& program, QString display)

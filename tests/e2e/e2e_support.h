@@ -25,7 +25,11 @@ namespace glint::e2e {
 // test runs without scripts/test's Xvfb.
 QString E2eDisplay();
 
-// Working folder plus config folder; Data values seeded into the settings file.
+// Writes bytes as the whole file at path; throws (failing the test) when it cannot.
+void WriteWholeFile(const QString& path, const QByteArray& bytes);
+
+// Working folder plus config folder; Data values seeded into the settings
+// file. The writers throw (failing the test) when they cannot write.
 class Workspace {
 public:
     Workspace();

@@ -49,8 +49,7 @@ protected:
                             const ScreenWords& screen) {
         const QString path = dir.path() + "/" + name;
         const std::string bytes = EncodeBmp48(screen);
-        QFile f(path);
-        if (f.open(QIODevice::WriteOnly)) f.write(bytes.data(), qint64(bytes.size()));
+        WriteWholeFile(path, QByteArray(bytes.data(), qsizetype(bytes.size())));
         return path;
     }
 

@@ -8,6 +8,7 @@
 #include "document.h"
 #include "dot_grid.h"
 #include "recording_editor_host.h"
+#include "scratch_dir.h"
 #include "unwritable_folder.h"
 
 namespace glint {
@@ -15,16 +16,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class DocumentTest : public testing::Test {
+class DocumentTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("editor_doc_" + std::to_string(::getpid()) + "_" +
-                testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
     std::string Write(const std::string& name, const std::vector<uint8_t>& bytes) {
         const fs::path p = dir_ / name;
         std::ofstream(p, std::ios::binary)
@@ -37,7 +30,8 @@ protected:
         return {std::istreambuf_iterator<char>(in), {}};
     }
 
-    fs::path dir_;
+    glint::testing::ScratchDir scratch_;
+    const fs::path dir_{scratch_.Path()};
     EditorState s_;
     RecordingEditorHost host_;
     AniDocument doc_;

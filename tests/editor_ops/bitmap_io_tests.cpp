@@ -21,7 +21,7 @@ const fs::path kData = fs::path(GLINT_SOURCE_DIR) / "tests/editor_ops/data";
 
 class BitmapTest : public EditorFixture {
 public:
-    TestFolder dir;
+    glint::testing::ScratchDir dir;
 
     void SetUp() override { Fill(10, 4); }
 

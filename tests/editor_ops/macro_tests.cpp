@@ -21,7 +21,7 @@ namespace fs = std::filesystem;
 
 class MacroTest : public EditorFixture {
 public:
-    TestFolder dir;
+    glint::testing::ScratchDir dir;
 
     void SetUp() override { macro.record = true; }
 

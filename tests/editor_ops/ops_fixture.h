@@ -4,7 +4,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -17,6 +16,7 @@
 #include "macro_codes.h"
 #include "macro_text.h"
 #include "recording_editor_host.h"
+#include "scratch_dir.h"
 #include "screen_buffers.h"
 
 namespace glint::testing {
@@ -36,26 +36,6 @@ inline AniScreen RandomScreen(uint32_t seed) {
     for (uint32_t& w : s) w = static_cast<uint32_t>(random());
     return s;
 }
-
-// A fresh folder for the running test, removed with the object.
-class TestFolder {
-public:
-    TestFolder()
-        : path_(std::filesystem::temp_directory_path() /
-                ("editor_ops_" + std::to_string(::getpid()) + "_" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name())) {
-        std::filesystem::create_directories(path_);
-    }
-    ~TestFolder() { std::filesystem::remove_all(path_); }
-    TestFolder(const TestFolder&) = delete;
-    TestFolder& operator=(const TestFolder&) = delete;
-
-    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
 
 inline std::string ReadAll(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);

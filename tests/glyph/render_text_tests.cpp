@@ -68,6 +68,8 @@ struct WalkCase {
     Marks marks;
     std::vector<uint16_t> requests;
 };
+// A failing or listed case is named, not dumped as bytes.
+void PrintTo(const WalkCase& c, std::ostream* os) { *os << c.name; }
 
 class WalkTest : public RenderTextTest, public ::testing::WithParamInterface<WalkCase> {};
 
@@ -187,6 +189,7 @@ struct BandCase {
     int32_t top;  // ascent - originY
     uint32_t height;
 };
+void PrintTo(const BandCase& c, std::ostream* os) { *os << c.name; }
 
 class BandTest : public RenderTextTest, public ::testing::WithParamInterface<BandCase> {};
 
@@ -311,6 +314,7 @@ struct FontErrorCase {
     bool cannotServe;
     const char* message;
 };
+void PrintTo(const FontErrorCase& c, std::ostream* os) { *os << c.name; }
 
 class FontErrorTest : public RenderTextTest, public ::testing::WithParamInterface<FontErrorCase> {};
 

@@ -120,24 +120,22 @@ TEST_F(GlintSend, DisplayCommandIsNotDoneUntilTheOkComes) {
     EXPECT_EQ(process.exitCode(), 0);
 }
 
-TEST_F(GlintSend, ConnectionClosedBeforeTheReplyIsAFailure) {
-    QProcess process;
-    process.start(GLINT_SEND_PATH, {"--port", QString::number(server.Port()), "comment", "x"});
-    ASSERT_TRUE(WaitFor([&] { return server.frames.size() == 1; }));
-    QTest::qWait(2300);  // well after the connection was taken: not a refusal
-    server.CloseClient();
-    ASSERT_TRUE(WaitFor([&] { return process.state() == QProcess::NotRunning; }));
-    RunResult run{process.exitCode(), "", process.readAllStandardError().toStdString()};
-    ExpectOneLineError(run, "closed");
-    EXPECT_NE(run.err.find("before the reply came"), std::string::npos) << run.err;
-}
+// The board read the command and closed before the reply: an orderly close,
+// at once (killed, or quit) or well after the connection was taken, and
+// never taken for a refusal.
+struct CloseCase {
+    const char* name;
+    int closeAfterMs;
+};
+void PrintTo(const CloseCase& c, std::ostream* os) { *os << c.name; }
 
-// The board read the command and went away at once (killed, or quit): an
-// orderly close however soon, never taken for a refusal.
-TEST_F(GlintSend, ABoardThatTookTheCommandAndClosedAtOnceIsNotNamedAsFull) {
+class GlintSendClosed : public GlintSend, public ::testing::WithParamInterface<CloseCase> {};
+
+TEST_P(GlintSendClosed, ConnectionClosedBeforeTheReplyIsAFailureNotNamedAsFull) {
     QProcess process;
     process.start(GLINT_SEND_PATH, {"--port", QString::number(server.Port()), "comment", "x"});
     ASSERT_TRUE(WaitFor([&] { return server.frames.size() == 1; }));
+    if (GetParam().closeAfterMs > 0) QTest::qWait(GetParam().closeAfterMs);
     server.CloseClient();
     ASSERT_TRUE(WaitFor([&] { return process.state() == QProcess::NotRunning; }));
     RunResult run{process.exitCode(), "", process.readAllStandardError().toStdString()};
@@ -145,6 +143,11 @@ TEST_F(GlintSend, ABoardThatTookTheCommandAndClosedAtOnceIsNotNamedAsFull) {
     EXPECT_NE(run.err.find("before the reply came"), std::string::npos) << run.err;
     EXPECT_EQ(run.err.find("at most 8 connections"), std::string::npos) << run.err;
 }
+
+INSTANTIATE_TEST_SUITE_P(Closes, GlintSendClosed,
+                         ::testing::Values(CloseCase{"AtOnce", 0},
+                                           CloseCase{"AfterTheRefusalWindow", 2300}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(GlintSend, ABoardThatClosesTheConnectionAtOnceIsNamedAsFull) {
     server.SetCloseAtOnce(true);

@@ -5,7 +5,6 @@
 
 #include <QCoreApplication>
 #include <QHostAddress>
-#include <QtTest/QTest>
 
 #include "frame_io.h"
 #include "protocol.h"
@@ -30,10 +29,6 @@ private:
 [[maybe_unused]] auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
 
 }  // namespace
-
-bool WaitFor(const std::function<bool()>& done, int failsafeMs) {
-    return QTest::qWaitFor(done, failsafeMs);
-}
 
 RawServer::RawServer() {
     server_.listen(QHostAddress::LocalHost, 0);

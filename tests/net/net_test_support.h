@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// Shared pieces of the network tests: the Qt application every test needs, an
-// event-pumping wait, and a plain QTcpServer that records the raw bytes a
+// Shared pieces of the network tests: the Qt application every test needs, the
+// tests' wait, and a plain QTcpServer that records the raw bytes a
 // client sends so the wire format is checked independently of our sockets.
 #pragma once
 
@@ -13,12 +13,11 @@
 #include <vector>
 
 #include "frame_reader.h"
+#include "wait_for.h"
 
 namespace glint::test {
 
-// Runs the event loop until done() holds. The limit only keeps a broken build
-// from hanging; no test relies on how long anything takes.
-bool WaitFor(const std::function<bool()>& done, int failsafeMs = 15000);
+using testing::WaitFor;
 
 class RawServer : public QObject {
 public:

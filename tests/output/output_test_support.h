@@ -4,12 +4,12 @@
 #pragma once
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
-#include <functional>
+
+#include "wait_for.h"
 
 namespace glint::test {
 
-inline constexpr int kWaitMs = 10000;
+using testing::WaitFor;
 
 // The one application of a test program (QCoreApplication or QApplication).
 // Never destroyed: Qt's lookup threads may outlive static destruction.
@@ -20,17 +20,6 @@ Application& TestApplication() {
     static char* argv[] = {name, nullptr};
     static auto* app = new Application(argc, argv);
     return *app;
-}
-
-// Runs the event loop until `done` or `ms` have passed; false on timeout.
-inline bool WaitFor(const std::function<bool()>& done, int ms = kWaitMs) {
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > ms) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
 }
 
 }  // namespace glint::test

@@ -12,10 +12,6 @@
 
 namespace glint::test {
 
-bool WaitFor(const std::function<bool()>& done, int failsafeMs) {
-    return QTest::qWaitFor(done, failsafeMs);
-}
-
 std::string Sjis(const QString& text) { return Cp932FromQString(text).value_or("?"); }
 
 QString AccessibleName(QWidget* widget) {

@@ -22,12 +22,11 @@
 #include "profile_store.h"
 #include "ps_display.h"
 #include "remote_host.h"
+#include "wait_for.h"
 
 namespace glint::test {
 
-// Runs the event loop until done() holds; the limit only stops a broken build
-// from hanging.
-bool WaitFor(const std::function<bool()>& done, int failsafeMs = 15000);
+using testing::WaitFor;
 
 // Accepts any number of clients and records the frames of each connection.
 class TestBoard : public QObject {

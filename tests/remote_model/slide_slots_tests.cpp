@@ -9,6 +9,7 @@
 #include "bmp48.h"
 #include "profile_store.h"
 #include "remote_commands.h"
+#include "scratch_dir.h"
 #include "slide_slots.h"
 
 using namespace glint;
@@ -18,14 +19,6 @@ namespace {
 
 class SlideFileTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("glint_slide_" + std::to_string(::getpid()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
     std::string Write(const std::string& name, const std::string& bytes) {
         const std::string path = (dir_ / name).string();
         std::ofstream(path, std::ios::binary) << bytes;
@@ -35,7 +28,8 @@ protected:
     // A white 48 x 32 bitmap as Windows writes it: colour 0 black, 1 white.
     static std::string WhiteBitmap() { return EncodeBmp48(ScreenWords{}); }
 
-    fs::path dir_;
+    glint::testing::ScratchDir scratch_;
+    const fs::path dir_{scratch_.Path()};
 };
 
 TEST_F(SlideFileTest, OnlyTheTopLeftBlackPixelGivesTheTopBitOfColumnZero) {

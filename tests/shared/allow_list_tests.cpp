@@ -17,6 +17,8 @@ struct ParseCase {
     const char* badEntry;  // the entry named when refused
     size_t entries;
 };
+// A failing or listed case is named, not dumped as bytes.
+void PrintTo(const ParseCase& c, std::ostream* os) { *os << c.name; }
 
 class AllowListParsing : public ::testing::TestWithParam<ParseCase> {};
 
@@ -62,6 +64,7 @@ struct MatchCase {
     const char* peer;
     bool allowed;
 };
+void PrintTo(const MatchCase& c, std::ostream* os) { *os << c.name; }
 
 class AllowListMatching : public ::testing::TestWithParam<MatchCase> {};
 

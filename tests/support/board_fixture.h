@@ -21,6 +21,7 @@
 #include "clock.h"
 #include "freetype_glyph_source.h"
 #include "profile_store.h"
+#include "scratch_dir.h"
 
 namespace glint::testing {
 
@@ -83,33 +84,31 @@ public:
     void StopClockTimer() override { calls.push_back("timer2-stop"); }
 };
 
-// A fresh temporary folder that is the working folder while it lives. Tests
-// may take permissions away; they are given back so the folder can go.
+// A scratch folder that is the working folder while it lives. Tests may take
+// permissions away; the scratch folder gives them back so it can go.
 class WorkingFolder {
 public:
-    WorkingFolder() {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "glint-test-XXXXXX").string();
-        if (!::mkdtemp(tmpl.data()))
-            throw std::system_error(errno, std::generic_category(), "mkdtemp " + tmpl);
-        dir_ = tmpl;
-        old_ = std::filesystem::current_path();
-        std::filesystem::current_path(dir_);
+    WorkingFolder() : old_(std::filesystem::current_path()) {
+        std::filesystem::current_path(scratch_.Path());
     }
     ~WorkingFolder() {
         std::error_code ec;
         std::filesystem::current_path(old_, ec);
-        std::filesystem::permissions(dir_, std::filesystem::perms::owner_all, ec);
-        std::filesystem::remove_all(dir_, ec);
     }
     WorkingFolder(const WorkingFolder&) = delete;
     WorkingFolder& operator=(const WorkingFolder&) = delete;
 
+    // Throws (failing the test) when the file cannot be written whole.
     static void Write(const std::string& name, const std::string& bytes) {
-        std::ofstream(name, std::ios::binary) << bytes;
+        std::ofstream out(name, std::ios::binary);
+        out << bytes;
+        out.close();
+        if (!out) throw std::system_error(errno, std::generic_category(), "write " + name);
     }
 
 private:
-    std::filesystem::path dir_, old_;
+    std::filesystem::path old_;
+    ScratchDir scratch_;
 };
 
 // name (UTF-8) in the current folder, as a missing file's message names it.
