@@ -16,8 +16,11 @@
 #include "log_font.h"
 #include "modal_answer.h"
 #include "qt_board_host.h"
+#include "wait_for.h"
 
 namespace glint {
+
+using glint::testing::WaitFor;
 namespace {
 
 constexpr int kWaitMs = 5000;
@@ -36,7 +39,7 @@ protected:
             call();
             done_ = true;
         });
-        EXPECT_TRUE(QTest::qWaitFor([&] { return done_; }, kWaitMs));
+        EXPECT_TRUE(WaitFor([&] { return done_; }, kWaitMs));
         done_ = false;
         return modal.Seen();
     }

@@ -8,8 +8,11 @@
 #include <QWindow>
 
 #include "signboard_fixture.h"
+#include "wait_for.h"
 
 namespace glint {
+
+using glint::testing::WaitFor;
 namespace {
 
 class QuitCursor : public SignboardTest {
@@ -46,16 +49,16 @@ TEST_F(QuitCursor, NoLeavesTheCursorBlankOverThePanel) {
             ASSERT_NE(box, nullptr);
             QAbstractButton* no = box->button(QMessageBox::No);
             QTest::mouseMove(no);
-            EXPECT_TRUE(QTest::qWaitFor([&] { return no->underMouse(); }, kWaitMs));
+            EXPECT_TRUE(WaitFor([&] { return no->underMouse(); }, kWaitMs));
             QTest::mouseClick(no, Qt::LeftButton);
         });
         if (c.fromWindowSystem)
             w.close();
         else
             QTest::mouseClick(&w, Qt::RightButton, {}, QPoint(300, 300));
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return answer.Seen() && QApplication::activeModalWidget() == nullptr; },
-            kWaitMs));
+        ASSERT_TRUE(
+            WaitFor([&] { return answer.Seen() && QApplication::activeModalWidget() == nullptr; },
+                    kWaitMs));
         QTest::qWait(100);  // let a late cursor change reach the window
 
         EXPECT_FALSE(w.IsFinished());

@@ -42,8 +42,11 @@
 #include "save_faults.h"
 #include "signboard_dlg.h"
 #include "signboard_fixture.h"
+#include "wait_for.h"
 
 namespace glint {
+
+using glint::testing::WaitFor;
 namespace {
 
 Rgb PixelAt(const QImage& image, int x, int y) { return image.pixel(x, y) & 0xFFFFFF; }
@@ -209,7 +212,7 @@ TEST_F(SignboardTest, QtsOwnButtonsSpeakJapaneseAsTheProgramSetsItUp) {
         box->button(QMessageBox::No)->click();
     });
     QTest::mouseClick(&w, Qt::RightButton, {}, QPoint(500, 400));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return modal.Seen(); }, kWaitMs));
+    ASSERT_TRUE(WaitFor([&] { return modal.Seen(); }, kWaitMs));
     EXPECT_TRUE(no.startsWith(QStringLiteral("いいえ"))) << no.toStdString();
     EXPECT_TRUE(yes.startsWith(QStringLiteral("はい"))) << yes.toStdString();
 }
@@ -241,16 +244,16 @@ TEST_F(SignboardTest, ClosingDuringAServerScrollStillSendsItsReply) {
     CSignboardDlg& w = Open();
     QTcpSocket client;
     client.connectToHost(QHostAddress::LocalHost, quint16(port));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return client.state() == QAbstractSocket::ConnectedState; },
-                                kWaitMs));
+    ASSERT_TRUE(
+        WaitFor([&] { return client.state() == QAbstractSocket::ConnectedState; }, kWaitMs));
     const std::string frame = *EncodeFrame("_commentABCDEFGH");  // minutes of scrolling
     client.write(frame.data(), qint64(frame.size()));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w.board().display.ScrollPos > 0; }, kWaitMs));
+    ASSERT_TRUE(WaitFor([&] { return w.board().display.ScrollPos > 0; }, kWaitMs));
 
     Quit(QMessageBox::Yes);
     FrameReader reader;
     std::vector<std::string> replies;
-    EXPECT_TRUE(QTest::qWaitFor(
+    EXPECT_TRUE(WaitFor(
         [&] {
             const QByteArray bytes = client.readAll();
             reader.Feed(std::string_view(bytes.constData(), size_t(bytes.size())), replies);
@@ -355,7 +358,7 @@ TEST_F(NormalModeTest, CommentScrollsAndRightClickNoContinuesItWhereItStood) {
     EXPECT_TRUE(w.SequencerRunning());
     EXPECT_EQ(d.DisplayKind, Kind::Comment);
     EXPECT_EQ(d.TextLength, 17u);  // rendered: 17 half-width cells
-    ASSERT_TRUE(QTest::qWaitFor([&] { return d.ScrollPos >= 20; }, kWaitMs));
+    ASSERT_TRUE(WaitFor([&] { return d.ScrollPos >= 20; }, kWaitMs));
 
     const uint32_t clicked = d.ScrollPos;
     const QuitBoxSeen no = Quit(QMessageBox::No);
@@ -364,14 +367,14 @@ TEST_F(NormalModeTest, CommentScrollsAndRightClickNoContinuesItWhereItStood) {
     EXPECT_TRUE(w.SequencerRunning());
     EXPECT_GE(d.ScrollPos, clicked);  // not started over
     const uint32_t before = d.ScrollPos;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return d.ScrollPos > before; }, kWaitMs));
+    ASSERT_TRUE(WaitFor([&] { return d.ScrollPos > before; }, kWaitMs));
 
     // Left click: pause; the sequencer ends at its next step and opens the
     // settings.
     LeftClickCancellingTheSettings();
     EXPECT_TRUE(w.board().flags.Paused);
     EXPECT_EQ(w.host().CursorCount(), 0);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !w.SequencerRunning(); }, kWaitMs));
+    ASSERT_TRUE(WaitFor([&] { return !w.SequencerRunning(); }, kWaitMs));
     const uint32_t paused = d.ScrollPos;
     QTest::qWait(50);
     EXPECT_EQ(d.ScrollPos, paused);
@@ -385,7 +388,7 @@ TEST_F(NormalModeTest, CommentScrollsAndRightClickNoContinuesItWhereItStood) {
     EXPECT_FALSE(w.board().flags.Paused);
     EXPECT_TRUE(w.SequencerRunning());
     EXPECT_EQ(w.host().CursorCount(), -1);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return d.ScrollPos != paused; }, kWaitMs));
+    ASSERT_TRUE(WaitFor([&] { return d.ScrollPos != paused; }, kWaitMs));
 
     Quit(QMessageBox::Yes);
     EXPECT_TRUE(w.IsFinished());
@@ -554,7 +557,7 @@ TEST_F(SignboardTest, ModeChosenWhenTheSettingsCannotBeSavedRunsAndTellsTheUser)
     {
         testing::DiskFullAfter full(old.size() / 2);
         CSignboardDlg& w = Open();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return modal.Seen(); }, kWaitMs));
+        ASSERT_TRUE(WaitFor([&] { return modal.Seen(); }, kWaitMs));
         EXPECT_EQ(w.board().flags.mode, RunMode::Server);
     }
     EXPECT_EQ(warning, QStringLiteral("設定を保存できませんでした。\n") + conf);
@@ -619,8 +622,8 @@ TEST_F(SignboardTest, ClockModeShowsTheTimeInTheClockFontAndBlinksEachSecond) {
 
     EXPECT_EQ(GrabbedDots(w, 0xFF0000), withColon);
     // Timer 2 redraws after a second: same digits, blank colon, then the colon again.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return GrabbedDots(w, 0xFF0000) == withoutColon; }, 3000));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return GrabbedDots(w, 0xFF0000) == withColon; }, 3000));
+    EXPECT_TRUE(WaitFor([&] { return GrabbedDots(w, 0xFF0000) == withoutColon; }, 3000));
+    EXPECT_TRUE(WaitFor([&] { return GrabbedDots(w, 0xFF0000) == withColon; }, 3000));
 }
 
 }  // namespace

@@ -29,8 +29,11 @@
 #include "modal_answer.h"
 #include "qsettings_profile_store.h"
 #include "signboard_dlg.h"
+#include "wait_for.h"
 
 namespace glint {
+
+using glint::testing::WaitFor;
 
 inline constexpr int kWaitMs = 5000;
 inline const QRect kGeometry(0, 0, 1100, 820);
@@ -123,7 +126,7 @@ protected:
         } else {
             QTest::mouseClick(&w, Qt::RightButton, {}, QPoint(500, 400));
         }
-        EXPECT_TRUE(QTest::qWaitFor(
+        EXPECT_TRUE(WaitFor(
             [&] {
                 return modal.Seen() && seen.afterAnswerSeen &&
                        QApplication::activeModalWidget() == nullptr;
@@ -142,9 +145,9 @@ protected:
             dialog->reject();
         });
         QTest::mouseClick(window_.get(), Qt::LeftButton, {}, at);
-        EXPECT_TRUE(QTest::qWaitFor(
-            [&] { return cancel.Seen() && QApplication::activeModalWidget() == nullptr; },
-            kWaitMs));
+        EXPECT_TRUE(
+            WaitFor([&] { return cancel.Seen() && QApplication::activeModalWidget() == nullptr; },
+                    kWaitMs));
     }
 
     QTemporaryDir dir_;

@@ -10,8 +10,11 @@
 #include <vector>
 
 #include "step_timer.h"
+#include "wait_for.h"
 
 namespace glint {
+
+using glint::testing::WaitFor;
 namespace {
 
 constexpr int kWaitMs = 5000;
@@ -41,7 +44,7 @@ TEST(StepTimer, StepsInOrderUntilTheMachineFinishes) {
     // Even a zero delay leaves the first step to the event loop.
     EXPECT_TRUE(timer.IsRunning());
     EXPECT_TRUE(log.empty());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !timer.IsRunning(); }, kWaitMs));
+    ASSERT_TRUE(WaitFor([&] { return !timer.IsRunning(); }, kWaitMs));
     Settle();
     EXPECT_EQ(log, (std::vector<std::string>{"a0", "a1", "a2", "a3", "a4"}));
 }
@@ -55,7 +58,7 @@ TEST(StepTimer, StopInsideAStepEndsTheMachine) {
         if (++steps == 3) timer.Stop();
         return 0;  // would go on, but the stop wins
     });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !timer.IsRunning(); }, kWaitMs));
+    ASSERT_TRUE(WaitFor([&] { return !timer.IsRunning(); }, kWaitMs));
     Settle();
     EXPECT_EQ(log, (std::vector<std::string>{"s0", "s1", "s2"}));
 }
@@ -67,7 +70,7 @@ TEST(StepTimer, StoppedMachineIsNeverResumedByItsPendingTimer) {
     timer.Stop();
     EXPECT_FALSE(timer.IsRunning());
     timer.Start(ScriptedMachine{"new", {1}, &log}, 5);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !timer.IsRunning(); }, kWaitMs));
+    ASSERT_TRUE(WaitFor([&] { return !timer.IsRunning(); }, kWaitMs));
     Settle();
     EXPECT_EQ(log, (std::vector<std::string>{"new0", "new1"}));
 }
@@ -84,7 +87,7 @@ TEST(StepTimer, MachineReplacedDuringItsStepDoesNotContinue) {
         }
         return 0;
     });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !timer.IsRunning(); }, kWaitMs));
+    ASSERT_TRUE(WaitFor([&] { return !timer.IsRunning(); }, kWaitMs));
     Settle();
     EXPECT_EQ(log, (std::vector<std::string>{"old", "new0", "new1"}));
 }
@@ -112,7 +115,7 @@ TEST(StepTimer, StepWaitingInANestedLoopIsNotReenteredAndHonoursAStop) {
         return 0;
     });
     EXPECT_TRUE(timer.IsRunning());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !timer.IsRunning(); }, kWaitMs));
+    ASSERT_TRUE(WaitFor([&] { return !timer.IsRunning(); }, kWaitMs));
     Settle();
     EXPECT_EQ(steps, 2);
     EXPECT_EQ(maxDepth, 1);
@@ -122,9 +125,9 @@ TEST(StepTimer, RestartAfterFinishingRunsTheNewMachine) {
     std::vector<std::string> log;
     StepTimer timer;
     timer.Start(ScriptedMachine{"a", {}, &log});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !timer.IsRunning(); }, kWaitMs));
+    ASSERT_TRUE(WaitFor([&] { return !timer.IsRunning(); }, kWaitMs));
     timer.Start(ScriptedMachine{"b", {0}, &log});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !timer.IsRunning(); }, kWaitMs));
+    ASSERT_TRUE(WaitFor([&] { return !timer.IsRunning(); }, kWaitMs));
     EXPECT_EQ(log, (std::vector<std::string>{"a0", "b0", "b1"}));
 }
 

@@ -13,8 +13,11 @@
 #include "dialog_units.h"
 #include "panel_painter.h"
 #include "signboard_fixture.h"
+#include "wait_for.h"
 
 namespace glint {
+
+using glint::testing::WaitFor;
 namespace {
 
 constexpr Rgb kUnlit = 0x00FF00;  // colour code 4
@@ -82,9 +85,9 @@ protected:
             dialog->reject();
         });
         QTest::mouseClick(&w, Qt::LeftButton, {}, at);
-        EXPECT_TRUE(QTest::qWaitFor(
-            [&] { return cancel.Seen() && QApplication::activeModalWidget() == nullptr; },
-            kWaitMs));
+        EXPECT_TRUE(
+            WaitFor([&] { return cancel.Seen() && QApplication::activeModalWidget() == nullptr; },
+                    kWaitMs));
         EXPECT_TRUE(arrowInSettings);
         EXPECT_EQ(w.host().CursorCount(), -1);
         EXPECT_EQ(w.cursor().shape(), Qt::BlankCursor);

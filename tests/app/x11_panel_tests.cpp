@@ -12,8 +12,11 @@
 #include <memory>
 
 #include "signboard_fixture.h"
+#include "wait_for.h"
 
 namespace glint {
+
+using glint::testing::WaitFor;
 namespace {
 
 // The window's pixels as the X server holds them (a grab through Qt would
@@ -61,8 +64,7 @@ protected:
     // Lets the comment scroll on by some steps.
     static void Scroll(CSignboardDlg& w, uint32_t steps) {
         const uint32_t from = w.board().display.ScrollPos;
-        ASSERT_TRUE(
-            QTest::qWaitFor([&] { return w.board().display.ScrollPos >= from + steps; }, kWaitMs));
+        ASSERT_TRUE(WaitFor([&] { return w.board().display.ScrollPos >= from + steps; }, kWaitMs));
     }
 };
 
@@ -87,7 +89,7 @@ TEST_F(X11Panel, ThePlaceOfAClosedDialogShowsThePanelAsItStands) {
     ASSERT_TRUE(w.PanelPutsDirectly());
     // Pauses the board with the dialog shown over it, then cancels it.
     LeftClickCancellingTheSettings();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !w.SequencerRunning(); }, kWaitMs));
+    ASSERT_TRUE(WaitFor([&] { return !w.SequencerRunning(); }, kWaitMs));
     QTest::qWait(200);  // the expose of the dialog's place
     EXPECT_EQ(Mismatch(w), "");
 }
@@ -105,7 +107,7 @@ TEST_F(X11Panel, AResizedWindowKeepsShowingThePanel) {
     for (const QSize size : {QSize(900, 640), QSize(520, 380)}) {
         SCOPED_TRACE(size.width());
         w.resize(size);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return w.size() == size; }, kWaitMs));
+        ASSERT_TRUE(WaitFor([&] { return w.size() == size; }, kWaitMs));
         Scroll(w, 15);
         EXPECT_TRUE(w.PanelPutsDirectly());
         EXPECT_EQ(Mismatch(w), "");

@@ -5,7 +5,6 @@
 // under a Japanese locale, in Japanese.
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <QProcess>
 #include <QRegularExpression>
 #include <ostream>
@@ -18,10 +17,11 @@ struct Program {
     const char* path;
 };
 
-const Program kPrograms[] = {
-    {"Glint_board", GLINT_BOARD_PATH}, {"Glint_remote", GLINT_REMOTE_PATH},
-    {"reelcraft", GLINT_EDITOR_PATH},  {"glint-send", GLINT_SEND_PATH},
-    {"glint-ledview", GLINT_LEDVIEW_PATH}};
+const Program kPrograms[] = {{"Glint_board", GLINT_BOARD_PATH},
+                             {"Glint_remote", GLINT_REMOTE_PATH},
+                             {"reelcraft", GLINT_EDITOR_PATH},
+                             {"glint-send", GLINT_SEND_PATH},
+                             {"glint-ledview", GLINT_LEDVIEW_PATH}};
 
 enum class Answer { Help, Version, OneLineError };
 
@@ -61,10 +61,6 @@ struct Outcome {
 };
 
 Outcome RunWithoutDisplay(const Program& program, const Case& c) {
-    static int argc = 1;
-    static char name[] = "command_line_tests";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication app(argc, argv);  // for QProcess
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "LANG", "LC_ALL",
                              "LC_MESSAGES", "LANGUAGE"})
@@ -91,32 +87,34 @@ TEST_P(CommandLine, AnswersWithoutADisplay) {
     const auto& [program, c] = GetParam();
     const Outcome run = RunWithoutDisplay(program, c);
     const QString name = QString::fromLatin1(program.name);
-    const std::string said = "stdout: " + run.out.toStdString() + "\nstderr: " +
-                             run.err.toStdString();
+    const std::string said =
+        "stdout: " + run.out.toStdString() + "\nstderr: " + run.err.toStdString();
     switch (c.answer) {
-    case Answer::Help:
-        EXPECT_EQ(run.exitCode, 0) << said;
-        EXPECT_TRUE(run.err.isEmpty()) << said;
-        EXPECT_TRUE(run.out.startsWith((c.japanese ? "使い方: " : "Usage: ") + name)) << said;
-        EXPECT_TRUE(run.out.contains("--help") && run.out.contains("--version")) << said;
-        break;
-    case Answer::Version:
-        EXPECT_EQ(run.exitCode, 0) << said;
-        EXPECT_TRUE(run.err.isEmpty()) << said;
-        EXPECT_EQ(run.out, QStringLiteral("%1 %2\n").arg(name, GLINT_VERSION)) << said;
-        break;
-    case Answer::OneLineError:
-        EXPECT_EQ(run.exitCode, 2) << said;
-        EXPECT_TRUE(run.out.isEmpty()) << said;
-        EXPECT_TRUE(run.err.startsWith(name + ": ")) << said;
-        EXPECT_EQ(run.err.indexOf(u'\n'), run.err.size() - 1) << said;
-        EXPECT_TRUE(run.err.contains(c.args.constFirst().section(u'=', 0, 0))) << said;
-        break;
+        case Answer::Help:
+            EXPECT_EQ(run.exitCode, 0) << said;
+            EXPECT_TRUE(run.err.isEmpty()) << said;
+            EXPECT_TRUE(run.out.startsWith((c.japanese ? "使い方: " : "Usage: ") + name)) << said;
+            EXPECT_TRUE(run.out.contains("--help") && run.out.contains("--version")) << said;
+            break;
+        case Answer::Version:
+            EXPECT_EQ(run.exitCode, 0) << said;
+            EXPECT_TRUE(run.err.isEmpty()) << said;
+            EXPECT_EQ(run.out, QStringLiteral("%1 %2\n").arg(name, GLINT_VERSION)) << said;
+            break;
+        case Answer::OneLineError:
+            EXPECT_EQ(run.exitCode, 2) << said;
+            EXPECT_TRUE(run.out.isEmpty()) << said;
+            EXPECT_TRUE(run.err.startsWith(name + ": ")) << said;
+            EXPECT_EQ(run.err.indexOf(u'\n'), run.err.size() - 1) << said;
+            EXPECT_TRUE(run.err.contains(c.args.constFirst().section(u'=', 0, 0))) << said;
+            break;
     }
     // One language a message: no English sentence in a Japanese answer, no
     // Japanese in an English one.
-    static const QRegularExpression english(QStringLiteral("\\b(Usage|Options|Show|unknown|needs|takes)\\b"));
-    static const QRegularExpression japanese(QStringLiteral("[\\x{3040}-\\x{30ff}\\x{4e00}-\\x{9fff}]"));
+    static const QRegularExpression english(
+        QStringLiteral("\\b(Usage|Options|Show|unknown|needs|takes)\\b"));
+    static const QRegularExpression japanese(
+        QStringLiteral("[\\x{3040}-\\x{30ff}\\x{4e00}-\\x{9fff}]"));
     const QString answer = run.out + run.err;
     if (c.japanese) {
         EXPECT_FALSE(english.match(answer).hasMatch()) << said;
@@ -130,8 +128,11 @@ TEST_P(CommandLine, AnswersWithoutADisplay) {
 TEST(CommandLineOfWindowPrograms, LeaveQtsOwnOptionsToQt) {
     for (const Program& program : kPrograms) {
         if (program.name == std::string("glint-send")) continue;  // no windows, no Qt options
-        const Case c{"QtOptions", {"-platform", "offscreen", "--style=Fusion", "--version"}, {},
-                     Answer::Version, false};
+        const Case c{"QtOptions",
+                     {"-platform", "offscreen", "--style=Fusion", "--version"},
+                     {},
+                     Answer::Version,
+                     false};
         const Outcome run = RunWithoutDisplay(program, c);
         EXPECT_EQ(run.exitCode, 0) << program.name << ": " << run.err.toStdString();
         EXPECT_TRUE(run.out.startsWith(QString::fromLatin1(program.name) + ' '))
@@ -140,7 +141,8 @@ TEST(CommandLineOfWindowPrograms, LeaveQtsOwnOptionsToQt) {
 }
 
 std::string CaseName(const testing::TestParamInfo<std::tuple<Program, Case>>& info) {
-    std::string name = std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+    std::string name =
+        std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
     for (char& ch : name)
         if (ch == '-') ch = '_';
     return name;

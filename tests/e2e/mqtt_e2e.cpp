@@ -19,12 +19,14 @@
 #include "e2e_support.h"
 #include "mqtt_broker.h"
 #include "protocol.h"
+#include "wait_for.h"
 #include "wire_client.h"
 
 using namespace glint;
 using namespace glint::e2e;
 using glint::testing::MqttBroker;
 using glint::testing::MqttSubscriber;
+using glint::testing::WaitFor;
 
 namespace {
 
@@ -105,7 +107,8 @@ TEST_F(MqttFleetE2e, GroupSlideOnAllNamedCommentOnOneAndWhatTheyReport) {
     for (const char* name : {"front", "back", "side"}) ASSERT_TRUE(AddBoard(name).Start(broker));
     FleetBoard &front = *boards[0], &back = *boards[1], &side = *boards[2];
     for (const auto& b : boards)
-        ASSERT_EQ(sub.WaitFor(b->Topic("status"), kWait), QByteArray("online")) << b->name.toStdString();
+        ASSERT_EQ(sub.WaitFor(b->Topic("status"), kWait), QByteArray("online"))
+            << b->name.toStdString();
 
     // Home Assistant finds one device per board with its three entities.
     const QJsonObject text = JsonOf(sub.WaitFor("homeassistant/text/front/comment/config", kWait));
@@ -115,7 +118,8 @@ TEST_F(MqttFleetE2e, GroupSlideOnAllNamedCommentOnOneAndWhatTheyReport) {
     const QJsonObject clock = JsonOf(sub.WaitFor("homeassistant/switch/front/clock/config", kWait));
     EXPECT_EQ(clock["command_topic"].toString(), "glint/front/clock");
     EXPECT_EQ(clock["device"].toObject()["identifiers"], text["device"].toObject()["identifiers"]);
-    const QJsonObject showing = JsonOf(sub.WaitFor("homeassistant/sensor/front/showing/config", kWait));
+    const QJsonObject showing =
+        JsonOf(sub.WaitFor("homeassistant/sensor/front/showing/config", kWait));
     EXPECT_EQ(showing["state_topic"].toString(), "glint/front/state");
     EXPECT_EQ(JsonOf(sub.WaitFor("glint/back/state", kWait))["mode"].toString(), "server");
 
@@ -126,15 +130,14 @@ TEST_F(MqttFleetE2e, GroupSlideOnAllNamedCommentOnOneAndWhatTheyReport) {
     for (const auto& b : boards) {
         PanelDots seen{};
         EXPECT_TRUE(b->Shows(slideDots, kWait, &seen)) << b->name.toStdString() << "\n"
-                                                        << DotsToText(seen);
-        EXPECT_TRUE(sub.WaitFor(b->Topic("panel"), [&](const QByteArray& p) { return p == SlidePayload(slide); },
-                                kWait))
+                                                       << DotsToText(seen);
+        EXPECT_TRUE(sub.WaitFor(
+            b->Topic("panel"), [&](const QByteArray& p) { return p == SlidePayload(slide); },
+            kWait))
             << b->name.toStdString();
-        EXPECT_TRUE(sub.WaitFor(b->Topic("state"),
-                                [](const QByteArray& p) {
-                                    return JsonOf(p)["showing"].toString() == "slide";
-                                },
-                                kWait));
+        EXPECT_TRUE(sub.WaitFor(
+            b->Topic("state"),
+            [](const QByteArray& p) { return JsonOf(p)["showing"].toString() == "slide"; }, kWait));
     }
 
     // A comment for one board by name: only that one scrolls it.
@@ -146,8 +149,9 @@ TEST_F(MqttFleetE2e, GroupSlideOnAllNamedCommentOnOneAndWhatTheyReport) {
     EXPECT_TRUE(side.Shows(slideDots, 1000));
     // The scroll repaints 100 times a second; the panel topic carries at most
     // 5 of them a second (a second's slack for what was still on its way).
-    const auto panels = std::count_if(sub.Seen().begin(), sub.Seen().end(),
-                                      [&](const auto& m) { return m.first == front.Topic("panel"); });
+    const auto panels = std::count_if(sub.Seen().begin(), sub.Seen().end(), [&](const auto& m) {
+        return m.first == front.Topic("panel");
+    });
     EXPECT_GT(panels, 2);
     EXPECT_LE(panels, (watching.elapsed() + 1000) / 200 + 1);
 
@@ -157,20 +161,22 @@ TEST_F(MqttFleetE2e, GroupSlideOnAllNamedCommentOnOneAndWhatTheyReport) {
     ASSERT_TRUE(broker.Publish("glint/back/split", "{\"headline\": 12"));
     ASSERT_TRUE(broker.Publish("glint/back/comment", "絵文字 😀"));
     for (const char* leaf : {"slide", "split", "comment"})
-        EXPECT_TRUE(sub.WaitFor("glint/back/error",
-                                [&](const QByteArray& p) {
-                                    return JsonOf(p)["topic"].toString() == back.Topic(leaf) &&
-                                           !JsonOf(p)["reason"].toString().isEmpty();
-                                },
-                                kWait))
+        EXPECT_TRUE(sub.WaitFor(
+            "glint/back/error",
+            [&](const QByteArray& p) {
+                return JsonOf(p)["topic"].toString() == back.Topic(leaf) &&
+                       !JsonOf(p)["reason"].toString().isEmpty();
+            },
+            kWait))
             << leaf;
-    EXPECT_EQ(back.board.StandardError().count("dropped"), 3) << back.board.StandardError().toStdString();
+    EXPECT_EQ(back.board.StandardError().count("dropped"), 3)
+        << back.board.StandardError().toStdString();
     EXPECT_TRUE(back.Shows(slideDots, 1000));
 
     // A board that dies leaves its last will.
     side.board.Kill();
-    EXPECT_TRUE(sub.WaitFor("glint/side/status", [](const QByteArray& p) { return p == "offline"; },
-                            kWait));
+    EXPECT_TRUE(sub.WaitFor(
+        "glint/side/status", [](const QByteArray& p) { return p == "offline"; }, kWait));
 }
 
 // Whether the panel moves on: a picture other than `from` shows within the wait.
@@ -204,7 +210,8 @@ TEST_F(MqttFleetE2e, BoardRidesOutALateDeadAndReturningBroker) {
     ASSERT_TRUE(broker.Start()) << broker.Error().toStdString();
     MqttSubscriber sub(broker, "glint/lone/#");
     ASSERT_TRUE(sub.Start());
-    ASSERT_TRUE(sub.WaitFor("glint/lone/status", [](const QByteArray& p) { return p == "online"; }, kWait));
+    ASSERT_TRUE(sub.WaitFor(
+        "glint/lone/status", [](const QByteArray& p) { return p == "online"; }, kWait));
 
     // Commands flow again: the slide follows the comment.
     const ScreenWords slide = TestSlide();
@@ -227,11 +234,12 @@ TEST_F(MqttFleetE2e, RefusedPasswordKeepsTheBoardGoingUntilTheBrokerTakesIt) {
     secured.SetClientPassword("not this one");
     ASSERT_TRUE(secured.Start()) << secured.Error().toStdString();
     FleetBoard& b = AddBoard("guarded");
-    ASSERT_TRUE(b.Start(secured, {{"User", MqttBroker::kUser}, {"Password", MqttBroker::kPassword}}));
+    ASSERT_TRUE(
+        b.Start(secured, {{"User", MqttBroker::kUser}, {"Password", MqttBroker::kPassword}}));
     WireClient tcp;
     ASSERT_TRUE(tcp.Connect(b.port));
     ASSERT_TRUE(tcp.SendFrame(std::string(kTagComment) + std::string(40, 'W')));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return secured.Output().count("not authorised") >= 2; }, kWait))
+    ASSERT_TRUE(WaitFor([&] { return secured.Output().count("not authorised") >= 2; }, kWait))
         << secured.Output().toStdString();
     EXPECT_TRUE(PanelMovesOn(b));
     const QString err = b.board.StandardError();
@@ -242,7 +250,8 @@ TEST_F(MqttFleetE2e, RefusedPasswordKeepsTheBoardGoingUntilTheBrokerTakesIt) {
     secured.SetClientPassword(MqttBroker::kPassword);
     MqttSubscriber sub(secured, "glint/guarded/status");
     ASSERT_TRUE(sub.Start());
-    EXPECT_TRUE(sub.WaitFor("glint/guarded/status", [](const QByteArray& p) { return p == "online"; }, kWait));
+    EXPECT_TRUE(sub.WaitFor(
+        "glint/guarded/status", [](const QByteArray& p) { return p == "online"; }, kWait));
 }
 
 struct SecuredCase {
@@ -258,7 +267,8 @@ TEST_P(MqttSecuredE2e, SlideArrivesThroughTheSecuredBroker) {
     ASSERT_TRUE(broker.Start()) << broker.Error().toStdString();
     FleetBoard b("secure", E2eDisplay());
     std::map<QString, QString> mqtt;
-    if (GetParam().login) mqtt.insert({{"User", MqttBroker::kUser}, {"Password", MqttBroker::kPassword}});
+    if (GetParam().login)
+        mqtt.insert({{"User", MqttBroker::kUser}, {"Password", MqttBroker::kPassword}});
     if (GetParam().tls) mqtt.insert({{"Tls", "1"}, {"CaFile", broker.CaFile()}});
     MqttSubscriber sub(broker, "glint/secure/status");
     ASSERT_TRUE(sub.Start());

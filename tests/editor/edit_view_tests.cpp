@@ -12,8 +12,11 @@
 
 #include "dialog_units.h"
 #include "editor_fixture.h"
+#include "wait_for.h"
 
 namespace glint {
+
+using glint::testing::WaitFor;
 namespace {
 
 using EditViewTest = EditorFixture;
@@ -133,7 +136,7 @@ TEST_F(EditViewTest, PreviewPlaysToTheLastScreenAndReturns) {
     View().Control<QAbstractButton>(1100)->click();
     EXPECT_TRUE(View().Host().PreviewTimer().isActive());
     EXPECT_EQ(View().Host().PreviewTimer().interval(), 100);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !View().Host().PreviewTimer().isActive(); }, kWaitMs));
+    ASSERT_TRUE(WaitFor([&] { return !View().Host().PreviewTimer().isActive(); }, kWaitMs));
     EXPECT_EQ(shown, (std::vector<int>{9, 10, 8}));
     EXPECT_EQ(State().current, 8);
     EXPECT_FALSE(State().previewRunning);
@@ -147,7 +150,7 @@ TEST_F(EditViewTest, StoppingThePreviewMakesTheScreenOnShowCurrent) {
     Open(WriteFile(QStringLiteral("p.ani"), AniBytes(screens)));
     auto* test = View().Control<QAbstractButton>(1100);
     test->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return State().previewOffset >= 2; }, kWaitMs));
+    ASSERT_TRUE(WaitFor([&] { return State().previewOffset >= 2; }, kWaitMs));
     test->click();  // no tick runs in between: nothing returns to the event loop
     const int stopped = View().Control<QLineEdit>(1003)->text().toInt();
     ASSERT_GE(stopped, 3);

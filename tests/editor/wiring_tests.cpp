@@ -9,8 +9,11 @@
 #include <QScrollBar>
 
 #include "editor_fixture.h"
+#include "wait_for.h"
 
 namespace glint {
+
+using glint::testing::WaitFor;
 namespace {
 
 using WiringTest = EditorFixture;
@@ -253,7 +256,7 @@ TEST_F(WiringTest, ARunningPreviewStandsStillBehindAReplaysDialog) {
     EXPECT_EQ(ticksBehindDialog, 0);
     EXPECT_TRUE(State().previewRunning);
     const int ticksAfter = ticks;
-    EXPECT_TRUE(QTest::qWaitFor([&] { return ticks > ticksAfter; }, kWaitMs));
+    EXPECT_TRUE(WaitFor([&] { return ticks > ticksAfter; }, kWaitMs));
 }
 
 }  // namespace

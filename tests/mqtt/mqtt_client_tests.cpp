@@ -13,11 +13,12 @@
 
 #include "mqtt_broker.h"
 #include "mqtt_client.h"
-#include "net_test_support.h"  // the Qt application of the network tests
+#include "wait_for.h"
 
 using namespace glint;
 using glint::testing::MqttBroker;
 using glint::testing::MqttSubscriber;
+using glint::testing::WaitFor;
 
 namespace {
 
@@ -102,12 +103,12 @@ TEST_P(MqttChannel, CommandsInStateOutAndTheFarewell) {
     MqttClient client(EndpointFor(broker, GetParam().login, GetParam().tls));
     Recorder seen(client);
     client.Start();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return seen.connects == 1; }, kWait))
+    ASSERT_TRUE(WaitFor([&] { return seen.connects == 1; }, kWait))
         << broker.Output().toStdString();
     EXPECT_TRUE(client.IsConnected());
 
     ASSERT_TRUE(broker.Publish("glint/t/comment", "こんにちは"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !seen.messages.empty(); }, kWait));
+    ASSERT_TRUE(WaitFor([&] { return !seen.messages.empty(); }, kWait));
     EXPECT_EQ(seen.messages[0].topic, "glint/t/comment");
     EXPECT_EQ(QString::fromUtf8(seen.messages[0].payload), QStringLiteral("こんにちは"));
     EXPECT_NE(seen.messages[0].packetId, 0);  // QoS 1: the packet has an identity
@@ -143,7 +144,7 @@ TEST(MqttClientFaults, TlsWithAnotherCaIsNeverTrusted) {
     MqttClient client(e);
     Recorder seen(client);
     client.Start();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return err.Text().contains("trying again"); }, kWait));
+    ASSERT_TRUE(WaitFor([&] { return err.Text().contains("trying again"); }, kWait));
     EXPECT_EQ(seen.connects, 0);
 }
 
@@ -155,19 +156,19 @@ TEST(MqttClientFaults, ABrokerThatComesLateDiesAndComesBack) {
     MqttClient client(EndpointFor(broker, false, false));
     Recorder seen(client);
     client.Start();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return err.Text().contains("cannot connect"); }, kWait));
+    ASSERT_TRUE(WaitFor([&] { return err.Text().contains("cannot connect"); }, kWait));
 
     ASSERT_TRUE(broker.Start()) << broker.Error().toStdString();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return seen.connects == 1; }, kWait));
+    ASSERT_TRUE(WaitFor([&] { return seen.connects == 1; }, kWait));
     broker.Kill();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return seen.losses == 1; }, kWait));
+    ASSERT_TRUE(WaitFor([&] { return seen.losses == 1; }, kWait));
     EXPECT_FALSE(client.IsConnected());
     EXPECT_FALSE(client.Publish("glint/t/state", "x", 1, true));
     ASSERT_TRUE(broker.Start()) << broker.Error().toStdString();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return seen.connects == 2; }, kWait));
+    ASSERT_TRUE(WaitFor([&] { return seen.connects == 2; }, kWait));
     // The subscription came back with the connection.
     ASSERT_TRUE(broker.Publish("glint/t/slide", "after"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !seen.messages.empty(); }, kWait));
+    ASSERT_TRUE(WaitFor([&] { return !seen.messages.empty(); }, kWait));
     EXPECT_EQ(seen.messages.back().payload, "after");
 
     const QString log = err.Text();
@@ -188,14 +189,14 @@ TEST(MqttClientFaults, AWrongPasswordIsRefusedAndRetriedUntilTheBrokerTakesIt) {
     Recorder seen(client);
     client.Start();
     // Several refused attempts, a single line for them, the password in none.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return broker.Output().count("not authorised") >= 2; }, kWait))
+    ASSERT_TRUE(WaitFor([&] { return broker.Output().count("not authorised") >= 2; }, kWait))
         << broker.Output().toStdString();
     EXPECT_EQ(seen.connects, 0);
     EXPECT_EQ(err.Text().count("refused"), 1) << err.Text().toStdString();
     EXPECT_FALSE(err.Text().contains(MqttBroker::kPassword));
 
     ASSERT_TRUE(broker.ChangePassword(MqttBroker::kPassword)) << broker.Error().toStdString();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return seen.connects == 1; }, kWait));
+    ASSERT_TRUE(WaitFor([&] { return seen.connects == 1; }, kWait));
     EXPECT_FALSE(err.Text().contains(MqttBroker::kPassword));
 }
 

@@ -1,34 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "net_test_support.h"
 
-#include <gtest/gtest.h>
-
-#include <QCoreApplication>
 #include <QHostAddress>
 
 #include "frame_io.h"
 #include "protocol.h"
 
 namespace glint::test {
-namespace {
-
-class QtEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override {
-        static int argc = 1;
-        static char name[] = "net_tests";
-        static char* argv[] = {name, nullptr};
-        app_ = new QCoreApplication(argc, argv);
-    }
-    void TearDown() override { delete app_; }
-
-private:
-    QCoreApplication* app_ = nullptr;
-};
-
-[[maybe_unused]] auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
-
-}  // namespace
 
 RawServer::RawServer() {
     server_.listen(QHostAddress::LocalHost, 0);

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-// Shared pieces of the network tests: the Qt application every test needs, the
-// tests' wait, and a plain QTcpServer that records the raw bytes a
-// client sends so the wire format is checked independently of our sockets.
+// Shared pieces of the network tests: the tests' wait, and a plain QTcpServer
+// that records the raw bytes a client sends so the wire format is checked
+// independently of our sockets.
 #pragma once
 
 #include <QByteArray>
