@@ -199,4 +199,13 @@ void QSettingsProfileStore::Save() {
     if (existed) MoveTimePast(path, old);
 }
 
+bool KeepSettingsFileToOwner(const QString& file) {
+    constexpr QFileDevice::Permissions kOthers =
+        QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+        QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    if (file.isEmpty() || !QFile::exists(file) || (QFile::permissions(file) & kOthers) == 0)
+        return false;
+    return QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
 }  // namespace glint

@@ -65,4 +65,8 @@ private:
 // folder; empty when that folder cannot take it.
 QByteArray SettingsIniText(const QMap<QString, QVariant>& values);
 
+// A settings file that holds a password is kept readable and writable by its
+// owner only. True when an existing file was open to others and is not now.
+bool KeepSettingsFileToOwner(const QString& file);
+
 }  // namespace glint

@@ -1,10 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "board_mqtt.h"
 
-#include <QFile>
-
 #include "board_server.h"
 #include "log_line.h"
+#include "qsettings_profile_store.h"
 #include "qt_board_host.h"
 
 namespace glint {
@@ -17,13 +16,9 @@ std::unique_ptr<MqttFleet> JoinMqttFleet(const ProfileStore& store, const QStrin
         settings.Port = options.mqtt->port;
     }
     if (!settings.Enabled()) return nullptr;
-    if (!settings.Password.empty() && !settingsFile.isEmpty()) {
-        const QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
-        if ((QFile::permissions(settingsFile) & ~ownerOnly) != 0 &&
-            QFile::setPermissions(settingsFile, ownerOnly))
-            LogLine(kBoardLogName,
-                    "the settings file holds the MQTT password: now readable by its owner only");
-    }
+    if (!settings.Password.empty() && KeepSettingsFileToOwner(settingsFile))
+        LogLine(kBoardLogName,
+                "the settings file holds the MQTT password: now readable by its owner only");
     BoardServer* server = dialog.Server();
     MqttFleet::BoardView view{
         .status =

@@ -1,19 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "web_settings.h"
 
-#include <QFile>
-
+#include "qsettings_profile_store.h"
 #include "qt_text.h"
 
 namespace glint {
-namespace {
-
-void OwnerOnly(const QString& file) {
-    if (!file.isEmpty() && QFile::exists(file))
-        QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-}
-
-}  // namespace
 
 WebSettings LoadWebSettings(const ProfileStore& store) {
     WebSettings s;
@@ -25,11 +16,11 @@ WebSettings LoadWebSettings(const ProfileStore& store) {
 }
 
 bool StoreWebPassword(ProfileStore& store, const QString& settingsFile, const QString& password) {
-    OwnerOnly(settingsFile);
+    KeepSettingsFileToOwner(settingsFile);
     const auto bytes = Cp932FromQString(password);
     if (!bytes) return false;
     store.WriteString(kSectionWeb, "Password", *bytes);
-    OwnerOnly(settingsFile);
+    KeepSettingsFileToOwner(settingsFile);
     return !store.LastWriteError().has_value();
 }
 

@@ -254,6 +254,23 @@ TEST_F(QSettingsStoreTest, RewriteIsNeverTakenForTheFileItReplaced) {
     EXPECT_EQ(QSettings(ConfPath(), QSettings::NativeFormat).value("Data/splitspeed").toInt(), 11);
 }
 
+TEST_F(QSettingsStoreTest, FileWithAPasswordIsClosedToOthersOnceAndStaysWritable) {
+    EXPECT_FALSE(KeepSettingsFileToOwner(ConfPath()));  // no file yet: nothing to close
+    WriteConf("[Web]\nPassword=secret\n");
+    const QByteArray path = QFile::encodeName(ConfPath());
+    ASSERT_EQ(::chmod(path.constData(), 0644), 0);
+
+    EXPECT_TRUE(KeepSettingsFileToOwner(ConfPath()));
+    struct stat st {};
+    ASSERT_EQ(::stat(path.constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_FALSE(KeepSettingsFileToOwner(ConfPath()));  // already the owner's alone: no change told
+
+    QSettingsProfileStore store(kApp);
+    store.WriteInt("Data", "splitspeed", 10);
+    EXPECT_FALSE(store.LastWriteError().has_value());
+}
+
 TEST(QtText, ConvertsBothWays) {
     const std::string bytes = *cp932::FromUtf8("電光掲示板\\~");
     EXPECT_EQ(QStringFromCp932(bytes), QStringLiteral("電光掲示板\\~"));
