@@ -11,6 +11,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <utility>
 
 namespace glint {
 
@@ -77,5 +78,14 @@ private:
     int mostArguments_ = 0;
     QString error_;
 };
+
+// A program's parse result (with `outcome` and `error`) turned into a refused
+// command line with its one-line reason.
+template <class Parsed>
+Parsed Refused(Parsed parsed, QString why) {
+    parsed.outcome = ProgramCommandLine::Outcome::Error;
+    parsed.error = std::move(why);
+    return parsed;
+}
 
 }  // namespace glint

@@ -141,16 +141,11 @@ std::optional<int> ParseScreenIndex(const QString& text) {
 ParsedBoardOptions ParseBoardOptions(const QStringList& arguments) {
     using Outcome = ParsedBoardOptions::Outcome;
     ParsedBoardOptions out;
-    auto fail = [&out](const QString& why) {
-        out.outcome = Outcome::Error;
-        out.error = why;
-        return out;
-    };
     BoardCommandLine command;
     const Options& o = command.o;
     QCommandLineParser& parser = command.line.Parser();
     out.outcome = command.line.Parse(arguments);
-    if (out.outcome == Outcome::Error) return fail(command.line.Error());
+    if (out.outcome == Outcome::Error) return Refused(out, command.line.Error());
     if (out.outcome != Outcome::Run) return out;
 
     BoardOptions& b = out.options;
@@ -160,53 +155,54 @@ ParsedBoardOptions ParseBoardOptions(const QStringList& arguments) {
     if (parser.isSet(o.screen)) {
         b.screen = ParseScreenIndex(parser.value(o.screen));
         if (!b.screen)
-            return fail(Say("--screen: not a screen number 0..%1: %2",
-                            "--screen: 0〜%1 の画面番号ではありません: %2")
-                            .arg(kMaxScreenIndex)
-                            .arg(parser.value(o.screen)));
+            return Refused(out, Say("--screen: not a screen number 0..%1: %2",
+                                    "--screen: 0〜%1 の画面番号ではありません: %2")
+                                    .arg(kMaxScreenIndex)
+                                    .arg(parser.value(o.screen)));
     }
     if (parser.isSet(o.window)) {
         b.window = ParseWindowSize(parser.value(o.window));
         if (!b.window)
-            return fail(Say("--window: not WIDTHxHEIGHT (1..%1 pixels each): %2",
-                            "--window: 幅x高さ（それぞれ 1〜%1 ピクセル）ではありません: %2")
-                            .arg(kMaxWindowSide)
-                            .arg(parser.value(o.window)));
+            return Refused(out,
+                           Say("--window: not WIDTHxHEIGHT (1..%1 pixels each): %2",
+                               "--window: 幅x高さ（それぞれ 1〜%1 ピクセル）ではありません: %2")
+                               .arg(kMaxWindowSide)
+                               .arg(parser.value(o.window)));
         if (b.headless)
-            return fail(Say("--headless and --window exclude each other",
-                            "--headless と --window は同時に使えません"));
+            return Refused(out, Say("--headless and --window exclude each other",
+                                    "--headless と --window は同時に使えません"));
     }
     if (parser.isSet(o.listen)) {
         const std::string text = parser.value(o.listen).trimmed().toStdString();
         if (!ParseNetAddress(text))
-            return fail(Say("--listen: not an IPv4 or IPv6 address: %1",
-                            "--listen: IPv4 または IPv6 のアドレスではありません: %1")
-                            .arg(parser.value(o.listen)));
+            return Refused(out, Say("--listen: not an IPv4 or IPv6 address: %1",
+                                    "--listen: IPv4 または IPv6 のアドレスではありません: %1")
+                                    .arg(parser.value(o.listen)));
         b.listenAddress = text;
     }
     if (parser.isSet(o.allow)) {
         const std::string text = parser.value(o.allow).toStdString();
         const AllowListParse parsed = ParseAllowList(text);
         if (!parsed.list)
-            return fail(Say("--allow: not an address or network: %1",
-                            "--allow: アドレスでもネットワークでもありません: %1")
-                            .arg(QString::fromStdString(parsed.badEntry)));
+            return Refused(out, Say("--allow: not an address or network: %1",
+                                    "--allow: アドレスでもネットワークでもありません: %1")
+                                    .arg(QString::fromStdString(parsed.badEntry)));
         b.allowFrom = text;
     }
     if (parser.isSet(o.mqtt)) {
         b.mqtt = ParseHostPort(parser.value(o.mqtt).toStdString(), kDefaultMqttPort);
         if (!b.mqtt)
-            return fail(
-                Say("--mqtt: not HOST[:PORT]: %1", "--mqtt: ホスト[:ポート] ではありません: %1")
-                    .arg(parser.value(o.mqtt)));
+            return Refused(out, Say("--mqtt: not HOST[:PORT]: %1",
+                                    "--mqtt: ホスト[:ポート] ではありません: %1")
+                                    .arg(parser.value(o.mqtt)));
     }
     if (parser.isSet(o.folder)) b.folder = parser.value(o.folder);
     if (parser.isSet(o.mode)) {
         b.mode = RunModeFromName(parser.value(o.mode).toStdString());
         if (!b.mode)
-            return fail(Say("--mode: not normal, schedule or server: %1",
-                            "--mode: normal、schedule、server のどれでもありません: %1")
-                            .arg(parser.value(o.mode)));
+            return Refused(out, Say("--mode: not normal, schedule or server: %1",
+                                    "--mode: normal、schedule、server のどれでもありません: %1")
+                                    .arg(parser.value(o.mode)));
     }
     // --port and --web: a port 0..65535, or the one-line refusal.
     auto takePort = [&](const QCommandLineOption& option, std::optional<int>& into) {
@@ -217,10 +213,12 @@ ParsedBoardOptions ParseBoardOptions(const QStringList& arguments) {
     };
     for (auto [option, into] : {std::pair{&o.port, &b.port}, std::pair{&o.web, &b.webPort}})
         if (!takePort(*option, *into))
-            return fail(QStringLiteral("--%1: ").arg(option->names().value(0)) +
-                        Say("not a port 0..65535: %1", "0〜65535 のポート番号ではありません: %1")
-                            .arg(parser.value(*option)));
-    if (QString error; !ParseLedOutputOptions(arguments, b.ledTargets, error)) return fail(error);
+            return Refused(
+                out, QStringLiteral("--%1: ").arg(option->names().value(0)) +
+                         Say("not a port 0..65535: %1", "0〜65535 のポート番号ではありません: %1")
+                             .arg(parser.value(*option)));
+    if (QString error; !ParseLedOutputOptions(arguments, b.ledTargets, error))
+        return Refused(out, error);
     return out;
 }
 

@@ -40,15 +40,15 @@ LedViewCommandLine::LedViewCommandLine()
            Say("DDP, as WLED and FPP controllers take it (the default; port 4048).",
                "WLED や FPP のコントローラーが受ける DDP（既定。ポート 4048）。"),
            "[PORT]"),
-      flaschen_("flaschen", Say("FlaschenTaschen images (port 1337).",
-                                "FlaschenTaschen の画像（ポート 1337）。"),
-                "[PORT]"),
+      flaschen_(
+          "flaschen",
+          Say("FlaschenTaschen images (port 1337).", "FlaschenTaschen の画像（ポート 1337）。"),
+          "[PORT]"),
       layout_("layout",
               Say("rows, or serpentine for DDP data wired with every second row right to left.",
                   "rows か、一行おきに右から左へ配線した DDP データなら serpentine。"),
               "rows|serpentine"),
-      size_("size", Say("Dots of the matrix (48x32).", "マトリクスのドット数（48x32）。"),
-            "WxH") {
+      size_("size", Say("Dots of the matrix (48x32).", "マトリクスのドット数（48x32）。"), "WxH") {
     line_.AddOptions({ddp_, flaschen_, layout_, size_});
     line_.SetNotes(Say("PORT 0 listens on any free port and shows its number.",
                        "PORT が 0 なら空いているポートで待ち受け、その番号を表示します。"));
@@ -57,33 +57,29 @@ LedViewCommandLine::LedViewCommandLine()
 ParsedLedViewOptions LedViewCommandLine::Parse(const QStringList& arguments) {
     using Outcome = ProgramCommandLine::Outcome;
     ParsedLedViewOptions r;
-    auto fail = [&r](const QString& why) {
-        r.outcome = Outcome::Error;
-        r.error = why;
-        return r;
-    };
     r.outcome = line_.Parse(WithOptionalPorts(arguments));
-    if (r.outcome == Outcome::Error) return fail(line_.Error());
+    if (r.outcome == Outcome::Error) return Refused(r, line_.Error());
     if (r.outcome != Outcome::Run) return r;
 
     const QCommandLineParser& parser = line_.Parser();
     LedViewOptions& o = r.options;
     if (parser.isSet(ddp_) && parser.isSet(flaschen_))
-        return fail(Say("give one of --ddp and --flaschen", "--ddp と --flaschen はどちらか一つです"));
+        return Refused(
+            r, Say("give one of --ddp and --flaschen", "--ddp と --flaschen はどちらか一つです"));
     if (parser.isSet(ddp_) || parser.isSet(flaschen_)) {
         const bool ddp = parser.isSet(ddp_);
         o.protocol = ddp ? LedProtocol::Ddp : LedProtocol::Flaschen;
         o.port = ddp ? kDefaultDdpPort : kDefaultFlaschenPort;
         const QString port = parser.value(ddp ? ddp_ : flaschen_);
         if (!port.isEmpty() && !ParseInt(port, 0, kMaxPort, o.port))
-            return fail(Say("bad port: %1", "ポート番号が正しくありません: %1").arg(port));
+            return Refused(r, Say("bad port: %1", "ポート番号が正しくありません: %1").arg(port));
     }
     if (parser.isSet(layout_)) {
         const QString v = parser.value(layout_);
         if (v != QLatin1String("rows") && v != QLatin1String("serpentine"))
-            return fail(Say("bad layout: %1 (rows or serpentine)",
-                            "配線が正しくありません: %1（rows か serpentine）")
-                            .arg(v));
+            return Refused(r, Say("bad layout: %1 (rows or serpentine)",
+                                  "配線が正しくありません: %1（rows か serpentine）")
+                                  .arg(v));
         o.layout = v == QLatin1String("rows") ? kLayoutRows : kLayoutSerpentine;
     }
     if (parser.isSet(size_)) {
@@ -91,9 +87,9 @@ ParsedLedViewOptions LedViewCommandLine::Parse(const QStringList& arguments) {
         const QStringList sides = v.split(u'x');
         if (sides.size() != 2 || !ParseInt(sides[0], 1, kMaxDots, o.width) ||
             !ParseInt(sides[1], 1, kMaxDots, o.height))
-            return fail(Say("bad size: %1 (WIDTHxHEIGHT, 1 to 1024 each)",
-                            "大きさが正しくありません: %1（幅x高さ、それぞれ 1〜1024）")
-                            .arg(v));
+            return Refused(r, Say("bad size: %1 (WIDTHxHEIGHT, 1 to 1024 each)",
+                                  "大きさが正しくありません: %1（幅x高さ、それぞれ 1〜1024）")
+                                  .arg(v));
     }
     return r;
 }

@@ -131,7 +131,8 @@ SendCommandLine::SendCommandLine()
         "  slide FILE.bmp               48 x 32 の白黒ビットマップを表示します\n"
         "  clock-on | clock-off         電光掲示板の時計を始めるか止めます\n"
         "\n"
-        "テキストは UTF-8 です（- は標準入力を読み、末尾の改行一つを除きます）。--cp932 は標準入力の"
+        "テキストは UTF-8 です（- は標準入力を読み、末尾の改行一つを除きます）。--cp932 "
+        "は標準入力の"
         "バイトをそのまま送ります。表示のコマンドは電光掲示板の「ok」を待ちます（--timeout: "
         "送ってから最長 SECONDS 秒）。時計のコマンドは送れば終わります。コメントは cp932 で 1015 "
         "バイト、分割表示のテキストは 1009 バイトまでです。\n"
@@ -142,17 +143,12 @@ SendCommandLine::SendCommandLine()
 ParsedCommandLine SendCommandLine::Parse(const QStringList& arguments, std::istream& in) {
     using Outcome = ProgramCommandLine::Outcome;
     ParsedCommandLine result;
-    auto refuse = [&result](const QString& why) {
-        result.outcome = Outcome::Error;
-        result.error = why;
-        return result;
-    };
     auto fail = [&result](const QString& why) {
         result.error = why;
         return result;
     };
     result.outcome = line_.Parse(arguments);
-    if (result.outcome == Outcome::Error) return refuse(line_.Error());
+    if (result.outcome == Outcome::Error) return Refused(result, line_.Error());
     if (result.outcome != Outcome::Run) return result;
 
     const QCommandLineParser& parser = line_.Parser();
@@ -163,8 +159,9 @@ ParsedCommandLine SendCommandLine::Parse(const QStringList& arguments, std::istr
     if (parser.isSet(port_)) {
         const std::string value = parser.value(port_).toStdString();
         if (!ParseNumber(value, request.port) || request.port < 1 || request.port > 65535)
-            return refuse(Say("bad port: %1", "ポート番号が正しくありません: %1")
-                              .arg(parser.value(port_)));
+            return Refused(
+                result,
+                Say("bad port: %1", "ポート番号が正しくありません: %1").arg(parser.value(port_)));
     }
     if (parser.isSet(timeout_)) {
         const std::string value = parser.value(timeout_).toStdString();
@@ -172,21 +169,22 @@ ParsedCommandLine SendCommandLine::Parse(const QStringList& arguments, std::istr
         auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), seconds);
         if (ec != std::errc() || end != value.data() + value.size() || !(seconds > 0) ||
             seconds > kMaxTimeoutSeconds)
-            return refuse(Say("bad timeout: %1", "待ち時間が正しくありません: %1")
-                              .arg(parser.value(timeout_)));
+            return Refused(result, Say("bad timeout: %1", "待ち時間が正しくありません: %1")
+                                       .arg(parser.value(timeout_)));
         request.timeoutSeconds = seconds;
     }
     std::vector<std::string> args;
     for (const QString& arg : parser.positionalArguments()) args.push_back(arg.toStdString());
-    if (args.empty()) return refuse(Say("no command given", "コマンドがありません"));
+    if (args.empty()) return Refused(result, Say("no command given", "コマンドがありません"));
     const std::string command = args.front();
     const std::vector<std::string> operands(args.begin() + 1, args.end());
     const QString commandName = QString::fromStdString(command);
     auto expect = [&](size_t count) {
         if (operands.size() == count) return true;
-        refuse(count == 1 ? Say("%1 takes 1 argument", "%1 の引数は 1 個です").arg(commandName)
-                          : Say("%1 takes %2 arguments", "%1 の引数は %2 個です")
-                                .arg(commandName, QString::number(count)));
+        Refused(result, count == 1
+                            ? Say("%1 takes 1 argument", "%1 の引数は 1 個です").arg(commandName)
+                            : Say("%1 takes %2 arguments", "%1 の引数は %2 個です")
+                                  .arg(commandName, QString::number(count)));
         return false;
     };
 
@@ -216,7 +214,8 @@ ParsedCommandLine SendCommandLine::Parse(const QStringList& arguments, std::istr
         text = EncodeCommand(command == "clock-on" ? CommandKind::ClockOn : CommandKind::ClockOff);
         request.awaitReply = false;
     } else {
-        return refuse(Say("unknown command: %1", "不明なコマンドです: %1").arg(commandName));
+        return Refused(result,
+                       Say("unknown command: %1", "不明なコマンドです: %1").arg(commandName));
     }
     if (!text) return fail(failure.message);
     if (text->size() > kMaxFrameText) {
@@ -225,14 +224,15 @@ ParsedCommandLine SendCommandLine::Parse(const QStringList& arguments, std::istr
         const size_t overhead = kTagLength + (split ? kHeadlineLength : 0);
         const QString given = QString::number(text->size() - overhead);
         const QString most = QString::number(kMaxFrameText - overhead);
-        return fail(split ? Say("text too long: %1 bytes in cp932, a split text may have at most %2",
-                                "テキストが長すぎます: cp932 で %1 バイト、分割表示のテキストは "
-                                "%2 バイトまでです")
-                                .arg(given, most)
-                          : Say("text too long: %1 bytes in cp932, a comment may have at most %2",
-                                "テキストが長すぎます: cp932 で %1 バイト、コメントは %2 バイトまで"
-                                "です")
-                                .arg(given, most));
+        return fail(split
+                        ? Say("text too long: %1 bytes in cp932, a split text may have at most %2",
+                              "テキストが長すぎます: cp932 で %1 バイト、分割表示のテキストは "
+                              "%2 バイトまでです")
+                              .arg(given, most)
+                        : Say("text too long: %1 bytes in cp932, a comment may have at most %2",
+                              "テキストが長すぎます: cp932 で %1 バイト、コメントは %2 バイトまで"
+                              "です")
+                              .arg(given, most));
     }
     if (rawCp932 && (command == "slide" || command.starts_with("clock")))
         return fail(Cp932OnlyForStdin());

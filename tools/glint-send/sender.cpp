@@ -86,25 +86,20 @@ void Sender::OnReceived(int, const QByteArray& text) {
     if (request_.awaitReply && text == QByteArray(kReplyOk.data(), kReplyOk.size())) Succeed();
 }
 
-void Sender::Succeed() {
-    if (done_) return;
-    done_ = true;
-    replyTimer_.stop();
-    settleTimer_.stop();
-    socket_.Close();
-    EndWatch();
-    emit Finished(0);
-}
+void Sender::Succeed() { Finish(0, {}); }
 
-void Sender::Fail(const std::string& reason) {
+void Sender::Fail(const std::string& reason) { Finish(kExitFailure, reason); }
+
+// The first verdict wins; a later timer or socket event finds the run over.
+void Sender::Finish(int exitCode, const std::string& reason) {
     if (done_) return;
     done_ = true;
     replyTimer_.stop();
     settleTimer_.stop();
     socket_.Close();
     EndWatch();
-    std::fprintf(stderr, "glint-send: %s\n", reason.c_str());
-    emit Finished(kExitFailure);
+    if (!reason.empty()) std::fprintf(stderr, "glint-send: %s\n", reason.c_str());
+    emit Finished(exitCode);
 }
 
 }  // namespace glint

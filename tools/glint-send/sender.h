@@ -32,6 +32,7 @@ private:
     void OnClosed();
     void Succeed();
     void Fail(const std::string& reason);
+    void Finish(int exitCode, const std::string& reason);
     void EndWatch();
 
     SendRequest request_;
