@@ -15,6 +15,7 @@
 #include <array>
 #include <memory>
 #include <optional>
+#include <ostream>
 
 #include "e2e_support.h"
 #include "mqtt_broker.h"
@@ -258,6 +259,7 @@ struct SecuredCase {
     const char* name;
     bool login, tls;
 };
+void PrintTo(const SecuredCase& c, std::ostream* os) { *os << c.name; }
 
 class MqttSecuredE2e : public ::testing::TestWithParam<SecuredCase> {};
 

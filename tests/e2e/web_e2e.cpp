@@ -17,6 +17,7 @@
 #include <QTcpSocket>
 #include <QWebSocket>
 #include <functional>
+#include <ostream>
 
 #include "bmp48.h"
 #include "e2e_support.h"
@@ -55,14 +56,16 @@ bool Wait(const std::function<bool()>& done, int timeoutMs = kWait) {
 }
 
 // One request on its own connection, answered in full (or the connection closed).
-HttpAnswer Http(int port, const QByteArray& method, const QByteArray& path, const QByteArray& body = {},
-                const QList<QByteArray>& headers = {}, const QString& from = {}) {
+HttpAnswer Http(int port, const QByteArray& method, const QByteArray& path,
+                const QByteArray& body = {}, const QList<QByteArray>& headers = {},
+                const QString& from = {}) {
     QTcpSocket socket;
     if (!from.isEmpty()) socket.bind(QHostAddress(from));
     socket.connectToHost(QHostAddress::LocalHost, quint16(port));
     HttpAnswer answer;
     if (!socket.waitForConnected(kWait)) return answer;
-    QByteArray request = method + ' ' + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n";
+    QByteArray request =
+        method + ' ' + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n";
     for (const QByteArray& h : headers) request += h + "\r\n";
     if (!body.isEmpty() || method == "POST")
         request += "Content-Length: " + QByteArray::number(body.size()) + "\r\n";
@@ -81,7 +84,8 @@ HttpAnswer Http(int port, const QByteArray& method, const QByteArray& path, cons
             length = m.hasMatch() ? m.captured(1).toLongLong() : -1;
         }
         if (end >= 0 && length >= 0 && in.size() >= end + 4 + length) break;
-        if (socket.state() != QAbstractSocket::ConnectedState && socket.bytesAvailable() == 0) break;
+        if (socket.state() != QAbstractSocket::ConnectedState && socket.bytesAvailable() == 0)
+            break;
         socket.waitForReadyRead(100);
         in += socket.readAll();
     }
@@ -95,7 +99,8 @@ QByteArray Picture(const ScreenWords& screen, const char* format) {
     QImage image(48, 32, QImage::Format_RGB32);
     for (int c = 0; c < 48; ++c)
         for (int r = 0; r < 32; ++r)
-            image.setPixel(c, r, (screen[size_t(c)] >> (31 - r)) & 1 ? qRgb(0, 0, 0) : qRgb(255, 255, 255));
+            image.setPixel(
+                c, r, (screen[size_t(c)] >> (31 - r)) & 1 ? qRgb(0, 0, 0) : qRgb(255, 255, 255));
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
@@ -105,7 +110,8 @@ QByteArray Picture(const ScreenWords& screen, const char* format) {
 
 QByteArray ColumnsJson(const ScreenWords& screen) {
     QJsonArray columns;
-    for (const uint32_t w : screen) columns.append(QStringLiteral("%1").arg(w, 8, 16, QLatin1Char('0')));
+    for (const uint32_t w : screen)
+        columns.append(QStringLiteral("%1").arg(w, 8, 16, QLatin1Char('0')));
     return QJsonDocument(QJsonObject{{QStringLiteral("columns"), columns}}).toJson();
 }
 
@@ -126,7 +132,12 @@ protected:
                                          {"--web", QString::number(webPort)}));
         // The password made at start is stored and told once on standard error.
         const QString file = ws.ConfigHome() + "/Kestrel/Glint_board.conf";
-        ASSERT_TRUE(Wait([&] { return !QSettings(file, QSettings::IniFormat).value("Web/Password").toString().isEmpty(); }));
+        ASSERT_TRUE(Wait([&] {
+            return !QSettings(file, QSettings::IniFormat)
+                        .value("Web/Password")
+                        .toString()
+                        .isEmpty();
+        }));
         password = QSettings(file, QSettings::IniFormat).value("Web/Password").toByteArray();
         settingsMode = QFile::permissions(file);
         ASSERT_TRUE(Wait([&] { return Http(webPort, "GET", "/").status == 200; }));
@@ -152,6 +163,7 @@ struct ApiCall {
     QByteArray body;
     int status;  // with the password
 };
+void PrintTo(const ApiCall& c, std::ostream* os) { *os << c.name; }
 
 std::string CallName(const ::testing::TestParamInfo<ApiCall>& info) { return info.param.name; }
 
@@ -159,11 +171,13 @@ class WebApiCalls : public WebRemoteE2e, public ::testing::WithParamInterface<Ap
 
 TEST_P(WebApiCalls, AnswerOnlyWithThePassword) {
     const ApiCall& c = GetParam();
-    const HttpAnswer none = Http(webPort, c.method, c.path, c.body, {"Content-Type: application/json"});
+    const HttpAnswer none =
+        Http(webPort, c.method, c.path, c.body, {"Content-Type: application/json"});
     EXPECT_EQ(none.status, 401);
     EXPECT_FALSE(none.Json().value("error").toString().isEmpty()) << none.body.toStdString();
-    const HttpAnswer wrong = Http(webPort, c.method, c.path, c.body,
-                                  {"Authorization: Bearer not-" + password, "Content-Type: application/json"});
+    const HttpAnswer wrong =
+        Http(webPort, c.method, c.path, c.body,
+             {"Authorization: Bearer not-" + password, "Content-Type: application/json"});
     EXPECT_EQ(wrong.status, 401);
     const HttpAnswer right = Api(c.method, c.path, c.body);
     EXPECT_EQ(right.status, c.status) << right.body.toStdString();
@@ -176,16 +190,16 @@ TEST_P(WebApiCalls, AnswerOnlyWithThePassword) {
 
 INSTANTIATE_TEST_SUITE_P(
     Calls, WebApiCalls,
-    ::testing::Values(
-        ApiCall{"Comment", "POST", "/api/comment", R"({"text": "テスト"})", 202},
-        ApiCall{"Split", "POST", "/api/split", R"({"headline": "見出し", "lower": "下段", "fixed": true})", 202},
-        ApiCall{"SlideJson", "POST", "/api/slide", ColumnsJson(ScreenWords{}), 202},
-        ApiCall{"Clock", "POST", "/api/clock", R"({"on": false})", 202},
-        ApiCall{"Panel", "GET", "/api/panel", {}, 200},
-        ApiCall{"PanelPng", "GET", "/api/panel.png", {}, 200},
-        ApiCall{"State", "GET", "/api/state", {}, 200},
-        ApiCall{"Page", "GET", "/app.js", {}, 200},
-        ApiCall{"UnknownPath", "GET", "/api/nothing", {}, 404}),
+    ::testing::Values(ApiCall{"Comment", "POST", "/api/comment", R"({"text": "テスト"})", 202},
+                      ApiCall{"Split", "POST", "/api/split",
+                              R"({"headline": "見出し", "lower": "下段", "fixed": true})", 202},
+                      ApiCall{"SlideJson", "POST", "/api/slide", ColumnsJson(ScreenWords{}), 202},
+                      ApiCall{"Clock", "POST", "/api/clock", R"({"on": false})", 202},
+                      ApiCall{"Panel", "GET", "/api/panel", {}, 200},
+                      ApiCall{"PanelPng", "GET", "/api/panel.png", {}, 200},
+                      ApiCall{"State", "GET", "/api/state", {}, 200},
+                      ApiCall{"Page", "GET", "/app.js", {}, 200},
+                      ApiCall{"UnknownPath", "GET", "/api/nothing", {}, 404}),
     CallName);
 
 TEST_F(WebRemoteE2e, StartTellsThePasswordOnceAndKeepsItInAnOwnerOnlyFile) {
@@ -195,7 +209,8 @@ TEST_F(WebRemoteE2e, StartTellsThePasswordOnceAndKeepsItInAnOwnerOnlyFile) {
                                             QFileDevice::WriteOther | QFileDevice::ExeOther;
     EXPECT_FALSE(settingsMode & others) << std::hex << int(settingsMode);
     EXPECT_TRUE(settingsMode.testFlags(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
-    EXPECT_TRUE(Wait([&] { return board.StandardError().contains(QString::fromLatin1(password)); }));
+    EXPECT_TRUE(
+        Wait([&] { return board.StandardError().contains(QString::fromLatin1(password)); }));
     const QString err = board.StandardError();
     EXPECT_EQ(err.count(QString::fromLatin1(password)), 1) << err.toStdString();
     EXPECT_TRUE(err.contains(QStringLiteral(":%1/").arg(webPort))) << err.toStdString();
@@ -209,6 +224,7 @@ struct BadInput {
     QByteArray type;
     int status;
 };
+void PrintTo(const BadInput& c, std::ostream* os) { *os << c.name; }
 
 std::string BadName(const ::testing::TestParamInfo<BadInput>& info) { return info.param.name; }
 
@@ -227,10 +243,12 @@ INSTANTIATE_TEST_SUITE_P(
     Inputs, WebBadInputs,
     ::testing::Values(
         BadInput{"BrokenJson", "/api/comment", R"({"text": )", "application/json", 400},
-        BadInput{"FieldOfWrongType", "/api/split", R"({"headline": 1, "lower": ""})", "application/json", 400},
-        BadInput{"TextCp932Lacks", "/api/comment", R"({"text": "emoji 😀"})", "application/json", 422},
-        BadInput{"TextOverTheWire", "/api/comment",
-                 "{\"text\": \"" + QByteArray(1100, 'x') + "\"}", "application/json", 422},
+        BadInput{"FieldOfWrongType", "/api/split", R"({"headline": 1, "lower": ""})",
+                 "application/json", 400},
+        BadInput{"TextCp932Lacks", "/api/comment", R"({"text": "emoji 😀"})", "application/json",
+                 422},
+        BadInput{"TextOverTheWire", "/api/comment", "{\"text\": \"" + QByteArray(1100, 'x') + "\"}",
+                 "application/json", 422},
         BadInput{"PngOfWrongSize", "/api/slide",
                  [] {
                      QImage image(64, 32, QImage::Format_RGB32);
@@ -249,27 +267,38 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(WebRemoteE2e, FiveWrongPasswordsLockThatAddressOutForAMinute) {
     for (int i = 0; i < 4; ++i)
-        EXPECT_EQ(Http(webPort, "GET", "/api/state", {}, {"Authorization: Bearer wrong"}).status, 401) << i;
-    EXPECT_EQ(Http(webPort, "POST", "/login", "password=wrong", {"Content-Type: application/x-www-form-urlencoded"}).status,
+        EXPECT_EQ(Http(webPort, "GET", "/api/state", {}, {"Authorization: Bearer wrong"}).status,
+                  401)
+            << i;
+    EXPECT_EQ(Http(webPort, "POST", "/login", "password=wrong",
+                   {"Content-Type: application/x-www-form-urlencoded"})
+                  .status,
               429);
     // Now even the right password is refused from there, by header and by form...
     const HttpAnswer locked = Api("GET", "/api/state");
     EXPECT_EQ(locked.status, 429);
     EXPECT_FALSE(locked.Json().value("error").toString().isEmpty());
     EXPECT_EQ(Http(webPort, "POST", "/login", "password=" + password,
-                   {"Content-Type: application/x-www-form-urlencoded"}).status, 429);
+                   {"Content-Type: application/x-www-form-urlencoded"})
+                  .status,
+              429);
     // ...but not from another address.
-    EXPECT_EQ(Http(webPort, "GET", "/api/state", {}, {Bearer()}, QStringLiteral("127.0.0.2")).status, 200);
+    EXPECT_EQ(
+        Http(webPort, "GET", "/api/state", {}, {Bearer()}, QStringLiteral("127.0.0.2")).status,
+        200);
 }
 
 TEST_F(WebRemoteE2e, TheFormLogsInWithAnHttpOnlyStrictSessionCookie) {
     const HttpAnswer page = Http(webPort, "GET", "/");
     EXPECT_EQ(page.status, 200);
     EXPECT_TRUE(page.body.contains("type=\"password\"")) << page.body.toStdString();
-    EXPECT_EQ(Http(webPort, "POST", "/login", "password=nope", {"Content-Type: application/x-www-form-urlencoded"}).status,
+    EXPECT_EQ(Http(webPort, "POST", "/login", "password=nope",
+                   {"Content-Type: application/x-www-form-urlencoded"})
+                  .status,
               401);
-    const HttpAnswer login = Http(webPort, "POST", "/login", "password=" + QByteArray(password).toPercentEncoding(),
-                                  {"Content-Type: application/x-www-form-urlencoded"});
+    const HttpAnswer login =
+        Http(webPort, "POST", "/login", "password=" + QByteArray(password).toPercentEncoding(),
+             {"Content-Type: application/x-www-form-urlencoded"});
     EXPECT_EQ(login.status, 303);
     const QByteArray cookie = login.Header("Set-Cookie");
     EXPECT_TRUE(cookie.contains("HttpOnly")) << cookie.toStdString();
@@ -289,18 +318,20 @@ struct SlideWay {
     std::function<QByteArray(const ScreenWords&)> body;
     QByteArray type;
 };
+void PrintTo(const SlideWay& c, std::ostream* os) { *os << c.name; }
 
 class WebSlides : public WebRemoteE2e, public ::testing::WithParamInterface<SlideWay> {};
 
 TEST_P(WebSlides, ShowDotForDotOnThePanelAndInTheApi) {
     ScreenWords screen{};
-    for (size_t c = 0; c < 48; ++c) screen[c] = (0x80000000u >> (c % 32)) | (c == 5 ? 0xF0F0F0F0u : 0) | 1u;
+    for (size_t c = 0; c < 48; ++c)
+        screen[c] = (0x80000000u >> (c % 32)) | (c == 5 ? 0xF0F0F0F0u : 0) | 1u;
     const HttpAnswer sent = Api("POST", "/api/slide", GetParam().body(screen), GetParam().type);
     ASSERT_EQ(sent.status, 202) << sent.body.toStdString();
     const PanelDots expected = PanelDotsOf(screen);
     PanelDots seen{};
-    EXPECT_TRUE(WaitForDots([&](const PanelDots& d) { return d == expected; }, kLitColour, kBackgroundColour,
-                            kWait, &seen))
+    EXPECT_TRUE(WaitForDots([&](const PanelDots& d) { return d == expected; }, kLitColour,
+                            kBackgroundColour, kWait, &seen))
         << DotsToText(seen);
     const HttpAnswer panel = Api("GET", "/api/panel");
     ASSERT_EQ(panel.status, 200);
@@ -310,15 +341,17 @@ TEST_P(WebSlides, ShowDotForDotOnThePanelAndInTheApi) {
     ASSERT_EQ(png.size(), QSize(48, 32));
     for (int c = 0; c < 48; ++c)
         for (int r = 0; r < 32; ++r)
-            ASSERT_EQ(png.pixel(c, r) == qRgb(255, 0, 0), bool(expected[size_t(c)][size_t(r)])) << c << "," << r;
+            ASSERT_EQ(png.pixel(c, r) == qRgb(255, 0, 0), bool(expected[size_t(c)][size_t(r)]))
+                << c << "," << r;
     EXPECT_EQ(Api("GET", "/api/state").Json().value("showing").toString(), "slide");
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Ways, WebSlides,
-    ::testing::Values(SlideWay{"Png", [](const ScreenWords& s) { return Picture(s, "PNG"); }, "image/png"},
-                      SlideWay{"Bmp", [](const ScreenWords& s) { return Picture(s, "BMP"); }, "image/bmp"},
-                      SlideWay{"Json", ColumnsJson, "application/json"}),
+    ::testing::Values(
+        SlideWay{"Png", [](const ScreenWords& s) { return Picture(s, "PNG"); }, "image/png"},
+        SlideWay{"Bmp", [](const ScreenWords& s) { return Picture(s, "BMP"); }, "image/bmp"},
+        SlideWay{"Json", ColumnsJson, "application/json"}),
     [](const ::testing::TestParamInfo<SlideWay>& info) { return info.param.name; });
 
 TEST_F(WebRemoteE2e, TheMirrorFollowsThePanelAndNeedsThePassword) {
@@ -329,8 +362,9 @@ TEST_F(WebRemoteE2e, TheMirrorFollowsThePanelAndNeedsThePassword) {
 
     QWebSocket mirror;
     std::vector<QJsonObject> messages;
-    QObject::connect(&mirror, &QWebSocket::textMessageReceived,
-                     [&](const QString& text) { messages.push_back(QJsonDocument::fromJson(text.toUtf8()).object()); });
+    QObject::connect(&mirror, &QWebSocket::textMessageReceived, [&](const QString& text) {
+        messages.push_back(QJsonDocument::fromJson(text.toUtf8()).object());
+    });
     QNetworkRequest request(QUrl(QStringLiteral("ws://127.0.0.1:%1/ws").arg(webPort)));
     request.setRawHeader("Authorization", "Bearer " + password);
     mirror.open(request);
@@ -341,7 +375,8 @@ TEST_F(WebRemoteE2e, TheMirrorFollowsThePanelAndNeedsThePassword) {
     screen[47] = 0x00000001u;
     ASSERT_EQ(Api("POST", "/api/slide", ColumnsJson(screen)).status, 202);
     EXPECT_TRUE(Wait([&] {
-        return !messages.empty() && ColumnsOf(messages.back().value("panel").toObject()) == screen &&
+        return !messages.empty() &&
+               ColumnsOf(messages.back().value("panel").toObject()) == screen &&
                messages.back().value("state").toObject().value("showing").toString() == "slide";
     })) << QJsonDocument(messages.back()).toJson().toStdString();
     EXPECT_FALSE(strangerGot);
@@ -354,8 +389,8 @@ TEST_F(WebRemoteE2e, AHundredMegabytePostWithoutPasswordIsCutOffBeforeItsBody) {
     socket.connectToHost(QHostAddress::LocalHost, quint16(webPort));
     ASSERT_TRUE(socket.waitForConnected(kWait));
     const qint64 total = 100LL * 1024 * 1024;
-    socket.write("POST /api/comment HTTP/1.1\r\nHost: x\r\nContent-Length: " + QByteArray::number(total) +
-                 "\r\n\r\n");
+    socket.write("POST /api/comment HTTP/1.1\r\nHost: x\r\nContent-Length: " +
+                 QByteArray::number(total) + "\r\n\r\n");
     const QByteArray chunk(1024 * 1024, 'x');
     qint64 sent = 0;
     QByteArray answer;

@@ -2,6 +2,7 @@
 // The screen keys with the grid or the navigation scroll bar focused.
 #include <QLineEdit>
 #include <QScrollBar>
+#include <ostream>
 
 #include "command_ids.h"
 #include "editor_fixture.h"
@@ -19,9 +20,11 @@ struct ScreenKeyParam {
     KeyCase key;
     bool onGrid;  // else the navigation scroll bar has the focus
 };
+void PrintTo(const ScreenKeyParam& c, std::ostream* os) {
+    *os << c.key.name << (c.onGrid ? " on the grid" : " on the scroll bar");
+}
 
-class ScreenKeyTest : public EditorFixture,
-                      public ::testing::WithParamInterface<ScreenKeyParam> {};
+class ScreenKeyTest : public EditorFixture, public ::testing::WithParamInterface<ScreenKeyParam> {};
 
 TEST_P(ScreenKeyTest, MovesToTheScreenAndShowsIt) {
     const ScreenKeyParam& p = GetParam();
@@ -33,18 +36,17 @@ TEST_P(ScreenKeyTest, MovesToTheScreenAndShowsIt) {
     target->setFocus();
     QTest::keyClick(target, p.key.key);
     EXPECT_EQ(State().current, p.key.to);
-    EXPECT_EQ(qobject_cast<QLineEdit*>(View().Control(kIdCurrentScreen))->text().toInt(),
-              p.key.to);
+    EXPECT_EQ(qobject_cast<QLineEdit*>(View().Control(kIdCurrentScreen))->text().toInt(), p.key.to);
     EXPECT_EQ(qobject_cast<QScrollBar*>(View().Control(kIdNavScroll))->value(), p.key.to);
     EXPECT_EQ(State().buffers[0].remembered, p.key.to);
 }
 
 const KeyCase kKeys[] = {
-    {"RightOne", Qt::Key_Right, 5, 6},     {"LeftOne", Qt::Key_Left, 5, 4},
+    {"RightOne", Qt::Key_Right, 5, 6},        {"LeftOne", Qt::Key_Left, 5, 4},
     {"LeftStopsAtFirst", Qt::Key_Left, 1, 1}, {"RightStopsAtLast", Qt::Key_Right, 30, 30},
     {"PageDownTen", Qt::Key_PageDown, 5, 15}, {"PageDownStopsAtLast", Qt::Key_PageDown, 25, 30},
-    {"PageUpTen", Qt::Key_PageUp, 15, 5},   {"PageUpStopsAtFirst", Qt::Key_PageUp, 3, 1},
-    {"HomeFirst", Qt::Key_Home, 17, 1},     {"EndLast", Qt::Key_End, 4, 30},
+    {"PageUpTen", Qt::Key_PageUp, 15, 5},     {"PageUpStopsAtFirst", Qt::Key_PageUp, 3, 1},
+    {"HomeFirst", Qt::Key_Home, 17, 1},       {"EndLast", Qt::Key_End, 4, 30},
 };
 
 std::vector<ScreenKeyParam> AllCases() {

@@ -10,6 +10,7 @@
 #include <QTemporaryFile>
 #include <QtTest/QTest>
 #include <cstdio>
+#include <ostream>
 
 #include "mqtt_broker.h"
 #include "mqtt_client.h"
@@ -94,6 +95,7 @@ struct ChannelCase {
     bool login;
     bool tls;
 };
+void PrintTo(const ChannelCase& c, std::ostream* os) { *os << c.name; }
 
 class MqttChannel : public ::testing::TestWithParam<ChannelCase> {};
 

@@ -2,6 +2,8 @@
 // The Mqtt settings section, the topics a board answers to, and the duplicate rule.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "mqtt_settings.h"
 
 using namespace glint;
@@ -40,6 +42,7 @@ struct TopicCase {
     const char* topic;
     std::optional<MqttCommand> command;
 };
+void PrintTo(const TopicCase& c, std::ostream* os) { *os << c.name; }
 
 class MqttTopicRouting : public ::testing::TestWithParam<TopicCase> {};
 

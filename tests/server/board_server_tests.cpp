@@ -17,10 +17,10 @@
 #include "board_fixture.h"
 #include "board_server.h"
 #include "connect_socket.h"
-#include "net_test_support.h"
+#include "wait_for.h"
 
 using namespace glint;
-using glint::test::WaitFor;
+using glint::testing::WaitFor;
 
 namespace {
 
@@ -161,7 +161,8 @@ protected:
         }
     }
 
-    BoardServer server{board, nullptr, {.frameLimitMs = kFrameLimitMs, .silentLimitMs = kSilentLimitMs}};
+    BoardServer server{
+        board, nullptr, {.frameLimitMs = kFrameLimitMs, .silentLimitMs = kSilentLimitMs}};
 };
 
 }  // namespace
@@ -205,7 +206,8 @@ TEST_F(ServerLimitsTest, ANewcomerTakesOnlyThePlaceOfTheLongestSilentWithNothing
     open[0]->flush();
     QTest::qWait(50);
     for (int i = 1; i < CListenSocket::kMaxConnections; ++i) open.push_back(Raw());
-    ASSERT_TRUE(WaitFor([&] { return server.OpenConnections() == CListenSocket::kMaxConnections; }));
+    ASSERT_TRUE(
+        WaitFor([&] { return server.OpenConnections() == CListenSocket::kMaxConnections; }));
 
     // Nobody silent long enough yet: refused.
     auto early = Raw();
@@ -236,8 +238,9 @@ TEST_F(BoardServerTest, ASourcesCommandsTakeTheirTurnAmongTheConnectionsAndAreAn
     QSignalSpy queued(&server, &BoardServer::WorkQueued);
     QSignalSpy status(&server, &BoardServer::StatusChanged);
     std::vector<std::string> sourceReplies;
-    const quint64 web = server.OpenSource(QStringLiteral("web 127.0.0.1"),
-                                          [&](const std::string& reply) { sourceReplies.push_back(reply); });
+    const quint64 web =
+        server.OpenSource(QStringLiteral("web 127.0.0.1"),
+                          [&](const std::string& reply) { sourceReplies.push_back(reply); });
     auto a = Connect(server.Port());
     ASSERT_TRUE(a->socket->SendText("_commentA1"));
     ASSERT_TRUE(WaitFor([&] { return queued.count() == 1; }));
@@ -266,9 +269,8 @@ TEST_F(BoardServerTest, ASourcesCommandsTakeTheirTurnAmongTheConnectionsAndAreAn
 
 TEST_F(BoardServerTest, ASourceHasTheConnectionsQueueLimitAndClosingDropsWhatWaits) {
     std::vector<std::string> replies;
-    const quint64 web = server.OpenSource(QStringLiteral("web"), [&](const std::string& r) {
-        replies.push_back(r);
-    });
+    const quint64 web = server.OpenSource(QStringLiteral("web"),
+                                          [&](const std::string& r) { replies.push_back(r); });
     const quint64 other = server.OpenSource(QStringLiteral("mqtt"), nullptr);
     EXPECT_NE(web, other);
     for (size_t i = 0; i < kMaxQueuedCommands; ++i) ASSERT_TRUE(server.Submit(web, "_commentW"));

@@ -5,6 +5,7 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <ostream>
 #include <string>
 
 #include "command_request.h"
@@ -22,6 +23,7 @@ struct RequestCase {
     std::string wire;      // expected wire text when accepted
     std::string inReason;  // a part of the reason when refused
 };
+void PrintTo(const RequestCase& c, std::ostream* os) { *os << c.name; }
 
 std::string PrintName(const ::testing::TestParamInfo<RequestCase>& info) { return info.param.name; }
 
@@ -59,8 +61,8 @@ QByteArray ColumnsJson(int count, const QString& word) {
 QByteArray Picture(int width, int height, const char* format) {
     QImage image(width, height, QImage::Format_RGB32);
     image.fill(Qt::white);
-    image.setPixel(0, 0, qRgb(0, 0, 0));           // top left: column 0, bit 31
-    image.setPixel(47, 31, qRgb(40, 40, 40));      // dark grey is lit too
+    image.setPixel(0, 0, qRgb(0, 0, 0));          // top left: column 0, bit 31
+    image.setPixel(47, 31, qRgb(40, 40, 40));     // dark grey is lit too
     image.setPixel(47, 30, qRgb(200, 200, 200));  // light grey is not
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -78,19 +80,22 @@ INSTANTIATE_TEST_SUITE_P(
                     RequestFault::None, "_commentA\\~\x82\xa0", ""},
         RequestCase{"CommentFillingTheFrame",
                     [] { return CommentRequest(QString(int(kMaxFrameText - kTagLength), 'x')); },
-                    RequestFault::None, "_comment" + std::string(kMaxFrameText - kTagLength, 'x'), ""},
-        RequestCase{"CommentOneByteOverTheFrame",
-                    [] { return CommentRequest(QString(int(kMaxFrameText - kTagLength) + 1, 'x')); },
-                    RequestFault::Unprocessable, "", "1015 バイト以内"},
+                    RequestFault::None, "_comment" + std::string(kMaxFrameText - kTagLength, 'x'),
+                    ""},
+        RequestCase{
+            "CommentOneByteOverTheFrame",
+            [] { return CommentRequest(QString(int(kMaxFrameText - kTagLength) + 1, 'x')); },
+            RequestFault::Unprocessable, "", "1015 バイト以内"},
         RequestCase{"CommentWithACharacterCp932Lacks",
                     [] { return CommentRequest(QStringLiteral("ok\U0001F600")); },
                     RequestFault::Unprocessable, "", "(U+1F600)"},
         RequestCase{"CommentWithTheWiresTerminator",
                     [] { return CommentRequest(QStringLiteral("a") + QChar(u'\0') + "b"); },
                     RequestFault::Unprocessable, "", "U+0000"},
-        RequestCase{"SplitScrollingHeadlineCutToSixBytes",
-                    [] { return SplitRequest(QStringLiteral("見出し文字"), QStringLiteral("下"), false); },
-                    RequestFault::None, "comspl_m\x8c\xa9\x8f\x6f\x82\xb5\x89\xba", ""},
+        RequestCase{
+            "SplitScrollingHeadlineCutToSixBytes",
+            [] { return SplitRequest(QStringLiteral("見出し文字"), QStringLiteral("下"), false); },
+            RequestFault::None, "comspl_m\x8c\xa9\x8f\x6f\x82\xb5\x89\xba", ""},
         RequestCase{"SplitFixedShortHeadlinePadded",
                     [] { return SplitRequest(QStringLiteral("A"), QStringLiteral("b"), true); },
                     RequestFault::None, "comspl_sA     b", ""},
@@ -100,7 +105,8 @@ INSTANTIATE_TEST_SUITE_P(
         RequestCase{"SplitHeadlineCp932Lacks",
                     [] { return SplitRequest(QStringLiteral("€"), QStringLiteral("x"), false); },
                     RequestFault::Unprocessable, "", "(U+20AC)"},
-        RequestCase{"ClockOn", [] { return ClockRequest(true); }, RequestFault::None, "clock_on", ""},
+        RequestCase{"ClockOn", [] { return ClockRequest(true); }, RequestFault::None, "clock_on",
+                    ""},
         RequestCase{"CommentJson", [] { return CommentFromJson(R"({"text": "é"})"); },
                     RequestFault::Unprocessable, "", "(U+00E9)"},
         RequestCase{"CommentJsonNotJson", [] { return CommentFromJson("text=hello"); },
@@ -112,9 +118,10 @@ INSTANTIATE_TEST_SUITE_P(
         RequestCase{"SplitJsonFixedLeftOut",
                     [] { return SplitFromJson(R"({"headline": "AB", "lower": "c"})"); },
                     RequestFault::None, "comspl_mAB    c", ""},
-        RequestCase{"SplitJsonFixedNotBoolean",
-                    [] { return SplitFromJson(R"({"headline": "AB", "lower": "c", "fixed": "yes"})"); },
-                    RequestFault::BadRequest, "", "\"fixed\""},
+        RequestCase{
+            "SplitJsonFixedNotBoolean",
+            [] { return SplitFromJson(R"({"headline": "AB", "lower": "c", "fixed": "yes"})"); },
+            RequestFault::BadRequest, "", "\"fixed\""},
         RequestCase{"SplitJsonLowerMissing", [] { return SplitFromJson(R"({"headline": "AB"})"); },
                     RequestFault::BadRequest, "", "\"lower\""},
         RequestCase{"ClockJsonOff", [] { return ClockFromJson(R"({"on": false})"); },
@@ -124,37 +131,45 @@ INSTANTIATE_TEST_SUITE_P(
         RequestCase{"SlideBareWordsAnyCase",
                     [] { return SlideFromBody(QByteArray::fromStdString(kSlideWords)); },
                     RequestFault::None, kSlideWire, ""},
-        RequestCase{"SlideWireDigitsInOneRun",
-                    [] { return SlideFromBody(QByteArray::fromStdString(kSlideWire.substr(8) + "\n")); },
-                    RequestFault::None, kSlideWire, ""},
+        RequestCase{
+            "SlideWireDigitsInOneRun",
+            [] { return SlideFromBody(QByteArray::fromStdString(kSlideWire.substr(8) + "\n")); },
+            RequestFault::None, kSlideWire, ""},
         RequestCase{"SlideJsonColumns", [] { return SlideFromBody(ColumnsJson(48, "0000000F")); },
-                    RequestFault::None, "___slide" + [] {
-                        std::string s;
-                        for (int i = 0; i < 48; ++i) s += "0000000f";
-                        return s;
-                    }(), ""},
+                    RequestFault::None,
+                    "___slide" +
+                        [] {
+                            std::string s;
+                            for (int i = 0; i < 48; ++i) s += "0000000f";
+                            return s;
+                        }(),
+                    ""},
         RequestCase{"SlideJson47Columns", [] { return SlideFromBody(ColumnsJson(47, "00000000")); },
                     RequestFault::Unprocessable, "", "48"},
         RequestCase{"SlideJsonShortWord", [] { return SlideFromBody(ColumnsJson(48, "0000000")); },
                     RequestFault::Unprocessable, "", "48"},
         RequestCase{"SlideJsonBroken", [] { return SlideFromBody(R"({"columns": [)"); },
                     RequestFault::BadRequest, "", "JSON"},
-        RequestCase{"SlideBareWords49", [] {
-                        return SlideFromBody(QByteArray::fromStdString(kSlideWords + " 00000000"));
-                    },
-                    RequestFault::Unprocessable, "", "48"},
-        RequestCase{"SlideBareWordNotHex",
-                    [] { return SlideFromBody(QByteArray::fromStdString("g" + kSlideWords.substr(1))); },
-                    RequestFault::Unprocessable, "", "48"},
+        RequestCase{
+            "SlideBareWords49",
+            [] { return SlideFromBody(QByteArray::fromStdString(kSlideWords + " 00000000")); },
+            RequestFault::Unprocessable, "", "48"},
+        RequestCase{
+            "SlideBareWordNotHex",
+            [] { return SlideFromBody(QByteArray::fromStdString("g" + kSlideWords.substr(1))); },
+            RequestFault::Unprocessable, "", "48"},
         RequestCase{"SlidePng", [] { return SlideFromPicture(Picture(48, 32, "PNG"), "png"); },
                     RequestFault::None, kPictureWire, ""},
         RequestCase{"SlideBmp", [] { return SlideFromPicture(Picture(48, 32, "BMP"), "bmp"); },
                     RequestFault::None, kPictureWire, ""},
-        RequestCase{"SlidePngWrongSize", [] { return SlideFromPicture(Picture(48, 33, "PNG"), "png"); },
+        RequestCase{"SlidePngWrongSize",
+                    [] { return SlideFromPicture(Picture(48, 33, "PNG"), "png"); },
                     RequestFault::Unprocessable, "", "サイズが合いません"},
-        RequestCase{"SlideBmpGivenAsPng", [] { return SlideFromPicture(Picture(48, 32, "BMP"), "png"); },
+        RequestCase{"SlideBmpGivenAsPng",
+                    [] { return SlideFromPicture(Picture(48, 32, "BMP"), "png"); },
                     RequestFault::Unprocessable, "", "PNG"},
-        RequestCase{"SlidePngNotAPicture", [] { return SlideFromPicture("\x89PNG garbage", "png"); },
+        RequestCase{"SlidePngNotAPicture",
+                    [] { return SlideFromPicture("\x89PNG garbage", "png"); },
                     RequestFault::Unprocessable, "", "PNG"}),
     PrintName);
 

@@ -3,6 +3,7 @@
 // stops a connection, whatever way the bytes are cut.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -18,12 +19,13 @@ struct GuardCase {
     std::string stream;
     Verdict verdict;
 };
+void PrintTo(const GuardCase& c, std::ostream* os) { *os << c.name; }
 
 std::string PrintName(const ::testing::TestParamInfo<GuardCase>& info) { return info.param.name; }
 
 std::string Post(size_t length, const std::string& extra = {}) {
-    return "POST /api/comment HTTP/1.1\r\nHost: x\r\n" + extra + "Content-Length: " +
-           std::to_string(length) + "\r\n\r\n" + std::string(length, 'b');
+    return "POST /api/comment HTTP/1.1\r\nHost: x\r\n" + extra +
+           "Content-Length: " + std::to_string(length) + "\r\n\r\n" + std::string(length, 'b');
 }
 
 class RequestGuardTable : public ::testing::TestWithParam<GuardCase> {};
@@ -47,16 +49,21 @@ INSTANTIATE_TEST_SUITE_P(
         GuardCase{"BodyAtTheLimit", Post(kMaxRequestBody), Verdict::Pass},
         GuardCase{"BodyOneOverTheLimit", Post(kMaxRequestBody + 1), Verdict::BodyTooLarge},
         GuardCase{"HundredMegabytesAnnounced",
-                  "POST / HTTP/1.1\r\ncontent-length: 104857600\r\n\r\nxxxx", Verdict::BodyTooLarge},
+                  "POST / HTTP/1.1\r\ncontent-length: 104857600\r\n\r\nxxxx",
+                  Verdict::BodyTooLarge},
         // A body's bytes are not read as the next request's head, however they look.
-        GuardCase{"BodyLookingLikeAHead",
-                  Post(0) + "POST / HTTP/1.1\r\nContent-Length: 20\r\n\r\nGET / HTTP/1.1\r\n\r\n\r\n", Verdict::Pass},
+        GuardCase{
+            "BodyLookingLikeAHead",
+            Post(0) + "POST / HTTP/1.1\r\nContent-Length: 20\r\n\r\nGET / HTTP/1.1\r\n\r\n\r\n",
+            Verdict::Pass},
         GuardCase{"KeepAliveSecondRequestTooLarge", Post(10) + Post(kMaxRequestBody + 1),
                   Verdict::BodyTooLarge},
         GuardCase{"Chunked", "POST / HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n",
                   Verdict::LengthRequired},
-        GuardCase{"LengthNotANumber", "POST / HTTP/1.1\r\nContent-Length: 12x\r\n\r\n", Verdict::BadRequest},
-        GuardCase{"TwoLengths", "POST / HTTP/1.1\r\nContent-Length: 1\r\nContent-Length: 1\r\n\r\nx",
+        GuardCase{"LengthNotANumber", "POST / HTTP/1.1\r\nContent-Length: 12x\r\n\r\n",
+                  Verdict::BadRequest},
+        GuardCase{"TwoLengths",
+                  "POST / HTTP/1.1\r\nContent-Length: 1\r\nContent-Length: 1\r\n\r\nx",
                   Verdict::BadRequest},
         GuardCase{"HeadWithoutEnd", "GET / HTTP/1.1\r\nX: " + std::string(kMaxRequestHead, 'h'),
                   Verdict::HeadTooLarge},
