@@ -342,9 +342,9 @@ TEST_F(NormalModeTest, HeadlessRunsTheSequencerWithNoWindowAndNoDialog) {
     EXPECT_EQ(d.TextLength, 17u);
     // Through comment1 and on to the missing comment2, whose warning is only
     // logged.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return d.ScrollPos >= 40; }, kWaitMs));
+    ASSERT_TRUE(WaitFor([&] { return d.ScrollPos >= 40; }, kWaitMs));
     EXPECT_GE(shown.count(), 20);  // one a step; a step scrolls by 2
-    ASSERT_TRUE(QTest::qWaitFor([&] { return d.TextLength == 0; }, kWaitMs));
+    ASSERT_TRUE(WaitFor([&] { return d.TextLength == 0; }, kWaitMs));
     EXPECT_TRUE(modals.empty()) << modals.front().toStdString();
     EXPECT_FALSE(w.isVisible());
     EXPECT_TRUE(QGuiApplication::allWindows().isEmpty());
