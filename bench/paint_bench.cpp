@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // What painting the panel costs: a full frame into a window-sized framebuffer,
-// one scroll step of the demo comment that repaints only the changed cells,
+// one scroll step of the demo comment that draws only the changed cells (at
+// the fixed size and fitted to a 4K window),
 // and one sequencer step with each kind of repaint, with and without the
 // panel mirrored to LED receivers that are not there. The reference is a plain
 // copy of a whole 1007 x 768 panel, the least a full repaint could cost.
@@ -14,6 +15,7 @@
 
 #include "board_fixture.h"
 #include "comment_display.h"
+#include "dot_sprites.h"
 #include "led_output_sender.h"
 #include "panel_canvas.h"
 #include "panel_painter.h"
@@ -57,31 +59,54 @@ void BM_PaintPanelFullFrame(benchmark::State& state) {
 BENCHMARK(BM_PaintPanelFullFrame)->Unit(benchmark::kMicrosecond);
 
 // The demo's first comment scrolling one column per step through its whole
-// length; only the dots that changed are drawn. Reports the pixels and the
-// rectangles handed to the window per step.
-void BM_PaintScrollStep(benchmark::State& state) {
+// length, on the fixed panel in a 1280 x 1024 window (arg 0) or fitted to a
+// 3840 x 2160 one (arg 1). Only the dots that changed are drawn: the record
+// brought up to date and, for Qt's paint, the changed rectangles drawn from
+// the cells' pictures into a window-sized image (`draw`), or the record alone
+// (what the X11 path does in the program; the server copies the pictures).
+// Reports the changed cells, pixels and rectangles per step.
+void PaintScrollStep(benchmark::State& state, bool draw) {
+    const bool fit = state.range(0) == 1;
+    const int width = fit ? 3840 : kWindowWidth, height = fit ? 2160 : kWindowHeight;
+    const glint::PanelGeometry g =
+        fit ? glint::FittedPanelGeometry(width, height) : glint::FixedPanelGeometry();
+    glint::PaintParams params = kParams;
+    params.geometry = &g;
+    if (fit) params.originX = (width - g.width) / 2, params.originY = (height - g.height) / 2;
     glint::testing::BoardFixture fx;
     fx.UseRealFonts();
     glint::StartCommentText(fx.board, DemoFile("comment1.txt"));
     glint::DisplayState& d = fx.board.display;
     const uint32_t end = glint::CommentScrollEnd(d);
     glint::PanelCanvas canvas;
-    canvas.Resize(kWindowWidth, kWindowHeight);
-    canvas.Update(d, fx.board.colours, kParams);
-    double pixels = 0, rects = 0;
+    glint::DotSprites sprites;
+    glint::Framebuffer window(draw ? width : 0, draw ? height : 0);
+    glint::PixelTarget target{window.pixels.data(), size_t(window.width), 0, 0, window.width,
+                              window.height};
+    canvas.Resize(width, height);
+    canvas.Update(d, fx.board.colours, params);
+    double pixels = 0, rects = 0, cells = 0;
     for (auto _ : state) {
         d.ScrollPos =
             d.ScrollPos + glint::kCommentStep >= end ? 0 : d.ScrollPos + glint::kCommentStep;
-        for (const glint::PixelRect& r : canvas.Update(d, fx.board.colours, kParams)) {
+        const glint::PanelChanges& changes = canvas.Update(d, fx.board.colours, params);
+        cells += double(changes.cells.size());
+        for (const glint::PixelRect& r : changes.rects) {
+            if (draw) canvas.Draw(target, r, sprites);
             pixels += double(r.width) * r.height;
             ++rects;
         }
+        benchmark::DoNotOptimize(window.pixels.data());
     }
+    state.counters["cells_per_step"] = benchmark::Counter(cells, benchmark::Counter::kAvgIterations);
     state.counters["px_per_step"] = benchmark::Counter(pixels, benchmark::Counter::kAvgIterations);
     state.counters["rects_per_step"] =
         benchmark::Counter(rects, benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_PaintScrollStep)->Unit(benchmark::kMicrosecond);
+void BM_PaintScrollStep(benchmark::State& state) { PaintScrollStep(state, true); }
+void BM_ScrollStepCellsOnly(benchmark::State& state) { PaintScrollStep(state, false); }
+BENCHMARK(BM_PaintScrollStep)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ScrollStepCellsOnly)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // One painted step of the normal-mode cycle on the demo's items: the
 // sequencer's step (advance, loading the next item at an item's end) plus the

@@ -19,8 +19,8 @@ QRegion PanelRegion(const std::vector<PixelRect>& rects) {
     return region;
 }
 
-void QtPanelPresenter::Present(const Framebuffer&, const std::vector<PixelRect>& rects) {
-    window_.update(PanelRegion(rects));
+void QtPanelPresenter::Present(const PanelCanvas&, const PanelChanges& changes, DotSprites&) {
+    window_.update(PanelRegion(changes.rects));
 }
 
 std::unique_ptr<PanelPresenter> CreatePanelPresenter(QWidget& window, uintptr_t nativeWindow) {

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
-// How the panel's changed pixels reach the screen. The panel view keeps the
-// window's pixels and hands every change to the presenter of the window as it
-// is now: Qt's own paint anywhere, or, where the board was built with xcb and
-// the window lives on an X server that suits, straight onto the X11 window.
+// How the panel's changed dots reach the screen. The panel view keeps the
+// record of what the window shows and hands every change to the presenter of
+// the window as it is now: Qt's own paint anywhere, or, where the board was
+// built with xcb and the window lives on an X server that suits, straight onto
+// the X11 window.
 #pragma once
 
 #include <QRegion>
@@ -22,20 +23,23 @@ public:
     // The native window presented to (0: none yet, or hidden); another one
     // (Qt made the window anew) needs a presenter of its own.
     virtual uintptr_t Window() const = 0;
-    // Puts these rectangles of the window's pixels on screen.
-    virtual void Present(const Framebuffer& pixels, const std::vector<PixelRect>& rects) = 0;
+    // Puts what changed on screen: the changed cells from their pictures, or
+    // the whole window when the changes say so.
+    virtual void Present(const PanelCanvas& canvas, const PanelChanges& changes,
+                         DotSprites& sprites) = 0;
     // Whether pixels go straight to the screen rather than through Qt's paint.
     virtual bool PutsDirectly() const = 0;
 };
 
 // Qt's own paint: the rectangles are marked for Qt to paint, and the window's
-// paint event copies them in from the pixels.
+// paint event draws them from the cells' pictures.
 class QtPanelPresenter final : public PanelPresenter {
 public:
     QtPanelPresenter(QWidget& window, uintptr_t nativeWindow)
         : window_(window), nativeWindow_(nativeWindow) {}
     uintptr_t Window() const override { return nativeWindow_; }
-    void Present(const Framebuffer& pixels, const std::vector<PixelRect>& rects) override;
+    void Present(const PanelCanvas& canvas, const PanelChanges& changes,
+                 DotSprites& sprites) override;
     bool PutsDirectly() const override { return false; }
 
 private:
@@ -47,8 +51,8 @@ private:
 QRegion PanelRegion(const std::vector<PixelRect>& rects);
 
 // The faster presenter where it is built and the window allows it (X11: the
-// xcb platform, a window shown, shared memory with the server, a 24- or
-// 32-bit TrueColor visual), unless GLINT_NO_X11_PANEL is set; Qt's otherwise.
+// xcb platform, a window shown, a 24- or 32-bit TrueColor visual), unless
+// GLINT_NO_X11_PANEL is set; Qt's otherwise.
 std::unique_ptr<PanelPresenter> CreatePanelPresenter(QWidget& window, uintptr_t nativeWindow);
 
 }  // namespace glint

@@ -8,7 +8,6 @@
 #include <QPainter>
 #include <QWidget>
 #include <QWindow>
-#include <cstring>
 #include <vector>
 
 namespace glint {
@@ -39,7 +38,7 @@ PaintParams PanelView::Params() const {
     return params;
 }
 
-std::vector<PixelRect> PanelView::Sync() {
+const PanelChanges& PanelView::Sync() {
     const int width = window_.width(), height = window_.height();
     if (fitted_ && laidOutFor_ != window_.size()) {
         laidOutFor_ = window_.size();
@@ -80,42 +79,40 @@ void PanelView::RequestRepaint(bool erase) {
         window_.update();
         return;
     }
-    const std::vector<PixelRect> changed = Sync();
-    if (changed.empty()) return;
-    Presenter().Present(canvas_.Pixels(), changed);
+    const PanelChanges& changes = Sync();
+    if (changes.Empty()) return;
+    Presenter().Present(canvas_, changes, sprites_);
 }
 
 void PanelView::Paint(QPaintEvent& event) {
     // Whatever changed since the last request (a colour set without one, an
     // expose after a resize) is drawn now; what lies outside this paint's
     // region goes on screen with the next one.
-    const QRegion late = PanelRegion(Sync()) - event.region();
+    const QRegion late = PanelRegion(Sync().rects) - event.region();
     if (!late.isEmpty()) window_.update(late);
 
-    const Framebuffer& fb = canvas_.Pixels();
-    const QRect bounds(0, 0, fb.width, fb.height);
-    // The canvas's pixels (opaque 0xFFRRGGBB) are copied straight into the
-    // window's backing image where it is a plain 32-bit image: a painter would
-    // clip every copy against the paint's many-rectangle region first.
+    // Drawn straight into the window's backing image where it is a plain
+    // 32-bit image: a painter would clip every copy against the paint's
+    // many-rectangle region first.
     QPainter painter(&window_);
     if (QImage* target = BackingImage(painter)) {
-        uchar* bits = target->bits();
-        const size_t stride = size_t(target->bytesPerLine());
-        for (const QRect& area : event.region()) {
-            const QRect r = area & bounds;
-            for (int y = r.top(); y <= r.bottom(); ++y)
-                std::memcpy(bits + size_t(y) * stride + size_t(r.left()) * 4,
-                            &fb.pixels[size_t(y) * size_t(fb.width) + size_t(r.left())],
-                            size_t(r.width()) * 4);
-        }
+        PixelTarget to{reinterpret_cast<uint32_t*>(target->bits()),
+                       size_t(target->bytesPerLine()) / 4, 0, 0, target->width(),
+                       target->height()};
+        for (const QRect& r : event.region())
+            canvas_.Draw(to, {r.x(), r.y(), r.width(), r.height()}, sprites_);
         return;
     }
-    const QImage image(reinterpret_cast<const uchar*>(fb.pixels.data()), fb.width, fb.height,
-                       fb.width * 4, QImage::Format_RGB32);
-    for (const QRect& r : event.region()) {
-        painter.setClipRect(r);
-        painter.drawImage(r.topLeft(), image, r);
-    }
+    // A grab or a render: the region drawn into an image of its own.
+    const QRect bounds = event.region().boundingRect() & window_.rect();
+    if (bounds.isEmpty()) return;
+    QImage image(bounds.size(), QImage::Format_RGB32);
+    PixelTarget to{reinterpret_cast<uint32_t*>(image.bits()), size_t(image.bytesPerLine()) / 4,
+                   bounds.x(), bounds.y(), bounds.width(), bounds.height()};
+    for (const QRect& r : event.region())
+        canvas_.Draw(to, {r.x(), r.y(), r.width(), r.height()}, sprites_);
+    painter.setClipRegion(event.region());
+    painter.drawImage(bounds.topLeft(), image);
 }
 
 }  // namespace glint

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
-// The panel on the signboard's window. It keeps the window's pixels in a
+// The panel on the signboard's window. It keeps what the window shows in a
 // PanelCanvas and puts only the dot cells that changed since they were last
-// drawn on screen: straight onto an X11 window where it can, otherwise by
-// asking Qt to update them and copying them in when Qt paints. The whole window
-// is drawn again only when it is first shown, resized or its background
-// colour changes. The panel sits at a fixed origin at its fixed size, or is
+// drawn on screen, each from a cached picture of its size and colours:
+// straight onto an X11 window where it can, otherwise by asking Qt to update
+// them and drawing them when Qt paints. The whole window is drawn again only
+// when it is first shown, exposed, resized or its background colour changes. The panel sits at a fixed origin at its fixed size, or is
 // scaled to the largest size that fits the window, centred.
 #pragma once
 
@@ -50,8 +50,8 @@ public:
 
 private:
     // Lays the panel out for the window's size and brings the canvas up to
-    // date; returns the rectangles that changed.
-    std::vector<PixelRect> Sync();
+    // date; returns what changed.
+    const PanelChanges& Sync();
     // The presenter for the window as it is now.
     PanelPresenter& Presenter();
     PaintParams Params() const;
@@ -63,6 +63,7 @@ private:
     const Board& board_;
     std::function<bool()> paintsCommentKind_;
     PanelCanvas canvas_;
+    DotSprites sprites_;
     bool fitted_ = false;
     QSize laidOutFor_;  // the window size the fitted panel was laid out for
     QPoint fixedOrigin_;

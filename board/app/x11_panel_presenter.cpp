@@ -1,9 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "x11_panel_presenter.h"
 
-#include <sys/ipc.h>
-#include <sys/shm.h>
-#include <xcb/shm.h>
 #include <xcb/xcb.h>
 #include <xcb/xcbext.h>
 
@@ -12,18 +9,16 @@
 #include <QSysInfo>
 #include <QWidget>
 #include <QWindow>
+#include <algorithm>
 #include <cstdlib>
-#include <cstring>
 
 namespace glint {
 
 struct X11PanelPresenter::Connection {
     xcb_connection_t* c = nullptr;
     uint8_t depth = 0;
-    xcb_gcontext_t gc = 0;
-    xcb_shm_seg_t segment = 0;  // 0 while none is attached
-    bool putPending = false;    // a put's fence reply is still to collect
-    unsigned fence = 0;         // its sequence number
+    xcb_gcontext_t gc = 0;    // copies, and the background fill
+    uint32_t fillColour = 0;  // the gc's foreground now
 };
 
 namespace {
@@ -41,7 +36,7 @@ xcb_connection_t* QtConnection() {
 }
 
 // The window's pixels are 32-bit little-endian words 0x..RRGGBB, as the
-// canvas's are.
+// pictures' are.
 bool PixelsMatchTheCanvas(xcb_connection_t* c, xcb_window_t window, uint8_t* depth) {
     const Reply<xcb_get_geometry_reply_t> geometry(
         xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr));
@@ -80,22 +75,17 @@ std::unique_ptr<X11PanelPresenter> X11PanelPresenter::Create(QWidget& window) {
     xcb_connection_t* c = QtConnection();
     QWindow* handle = window.windowHandle();
     if (!c || !handle || window.devicePixelRatio() != 1) return nullptr;
-    const xcb_query_extension_reply_t* shm = xcb_get_extension_data(c, &xcb_shm_id);
-    if (!shm || !shm->present) return nullptr;
 
     auto x = std::make_unique<Connection>();
     x->c = c;
     const auto id = xcb_window_t(handle->winId());
     if (!PixelsMatchTheCanvas(c, id, &x->depth)) return nullptr;
     x->gc = xcb_generate_id(c);
-    const uint32_t noExposures = 0;
-    xcb_create_gc(c, x->gc, id, XCB_GC_GRAPHICS_EXPOSURES, &noExposures);
+    const uint32_t values[] = {0, 0};  // foreground, no exposures
+    xcb_create_gc(c, x->gc, id, XCB_GC_FOREGROUND | XCB_GC_GRAPHICS_EXPOSURES, values);
 
     std::unique_ptr<X11PanelPresenter> presenter(new X11PanelPresenter(window, std::move(x)));
     presenter->window_ = id;
-    // A server that cannot attach our memory (another machine's) is found
-    // out here, with the first segment.
-    if (!presenter->Allocate(window.width(), window.height())) return nullptr;
     handle->installEventFilter(presenter.get());
     return presenter;
 }
@@ -106,93 +96,69 @@ X11PanelPresenter::X11PanelPresenter(QWidget& widget, std::unique_ptr<Connection
 X11PanelPresenter::~X11PanelPresenter() {
     // The connection goes with the application; nothing to hand back then.
     if (QtConnection() != x_->c) return;
-    if (x_->putPending) xcb_discard_reply(x_->c, x_->fence);
-    x_->putPending = false;
-    Release();
+    FreePictures();
     xcb_free_gc(x_->c, x_->gc);
     xcb_flush(x_->c);
 }
 
-bool X11PanelPresenter::Allocate(int width, int height) {
-    Release();
-    if (width <= 0 || height <= 0) return false;
-    const int id = shmget(IPC_PRIVATE, size_t(width) * size_t(height) * 4, IPC_CREAT | 0600);
-    if (id < 0) return false;
-    void* memory = shmat(id, nullptr, 0);
-    if (memory == reinterpret_cast<void*>(-1)) {
-        shmctl(id, IPC_RMID, nullptr);
-        return false;
-    }
-    const xcb_shm_seg_t segment = xcb_generate_id(x_->c);
-    const Reply<xcb_generic_error_t> error(
-        xcb_request_check(x_->c, xcb_shm_attach_checked(x_->c, segment, uint32_t(id), 1)));
-    // Marked for removal now: it goes once both sides have let go of it.
-    shmctl(id, IPC_RMID, nullptr);
-    if (error) {
-        shmdt(memory);
-        return false;
-    }
-    x_->segment = segment;
-    pixels_ = static_cast<uint32_t*>(memory);
-    width_ = width;
-    height_ = height;
-    return true;
+void X11PanelPresenter::FreePictures() {
+    for (const Picture& p : pictures_) xcb_free_pixmap(x_->c, p.pixmap);
+    pictures_.clear();
 }
 
-// The server keeps its own mapping until it handles the detach, which comes
-// after every put: no need to wait for them here.
-void X11PanelPresenter::Release() {
-    if (!x_->segment) return;
-    xcb_shm_detach(x_->c, x_->segment);
-    shmdt(pixels_);
-    x_->segment = 0;
-    pixels_ = nullptr;
-    width_ = height_ = 0;
+uint32_t X11PanelPresenter::PictureOf(CellColours colours, DotSprites& sprites) {
+    for (const Picture& p : pictures_)
+        if (p.colours == colours) return p.pixmap;
+    if (pictures_.size() >= DotSprites::kMaxPictures) FreePictures();
+    const Framebuffer& cell = sprites.Cell(colours);
+    const xcb_pixmap_t pixmap = xcb_generate_id(x_->c);
+    xcb_create_pixmap(x_->c, x_->depth, pixmap, xcb_window_t(window_), uint16_t(cell.width),
+                      uint16_t(cell.height));
+    // In bands of rows that fit a request (a cell of a huge panel may not).
+    const size_t rowBytes = size_t(cell.width) * 4;
+    const size_t maxBytes = size_t(xcb_get_maximum_request_length(x_->c)) * 4 - 64;
+    const int rowsPerPut = std::max(1, int(maxBytes / rowBytes));
+    for (int y = 0; y < cell.height; y += rowsPerPut) {
+        const int rows = std::min(rowsPerPut, cell.height - y);
+        xcb_put_image(x_->c, XCB_IMAGE_FORMAT_Z_PIXMAP, pixmap, x_->gc, uint16_t(cell.width),
+                      uint16_t(rows), 0, int16_t(y), 0, x_->depth, uint32_t(rowBytes * size_t(rows)),
+                      reinterpret_cast<const uint8_t*>(&cell.pixels[size_t(y) * size_t(cell.width)]));
+    }
+    pictures_.push_back({colours, pixmap});
+    return pixmap;
 }
 
-void X11PanelPresenter::AwaitLastPut() {
-    if (!x_->putPending) return;
-    x_->putPending = false;
-    void* reply = nullptr;
-    xcb_generic_error_t* error = nullptr;
-    // A step later the reply is there: no round trip.
-    if (!xcb_poll_for_reply(x_->c, x_->fence, &reply, &error)) {
-        xcb_get_input_focus_cookie_t fence{x_->fence};
-        reply = xcb_get_input_focus_reply(x_->c, fence, &error);
+void X11PanelPresenter::Present(const PanelCanvas& canvas, const PanelChanges& changes,
+                                DotSprites& sprites) {
+    const PanelGeometry& g = canvas.Geometry();
+    sprites.SetGeometry(g);
+    if (!(g == geometry_)) {
+        FreePictures();
+        geometry_ = g;
     }
-    std::free(reply);
-    std::free(error);
-}
-
-bool X11PanelPresenter::Put(const Framebuffer& pixels, const std::vector<PixelRect>& rects) {
-    if (pixels.width != width_ || pixels.height != height_) {
-        if (!Allocate(pixels.width, pixels.height)) return false;
-    }
-    // The server reads the segment when it handles a put: it must be done
-    // with the last one before the segment is written again.
-    AwaitLastPut();
-    const size_t width = size_t(width_);
-    for (const PixelRect& r : rects) {
-        for (int y = r.y; y < r.y + r.height; ++y) {
-            const size_t at = size_t(y) * width + size_t(r.x);
-            std::memcpy(pixels_ + at, pixels.pixels.data() + at, size_t(r.width) * 4);
+    xcb_connection_t* c = x_->c;
+    const auto window = xcb_window_t(window_);
+    if (changes.full) {
+        if (x_->fillColour != canvas.Background()) {
+            x_->fillColour = canvas.Background();
+            const uint32_t colour = x_->fillColour & 0xFFFFFF;
+            xcb_change_gc(c, x_->gc, XCB_GC_FOREGROUND, &colour);
         }
+        const xcb_rectangle_t all{0, 0, uint16_t(canvas.Width()), uint16_t(canvas.Height())};
+        xcb_poly_fill_rectangle(c, window, x_->gc, 1, &all);
     }
-    for (const PixelRect& r : rects) {
-        xcb_shm_put_image(x_->c, xcb_window_t(window_), x_->gc, uint16_t(width_), uint16_t(height_),
-                          int16_t(r.x), int16_t(r.y), uint16_t(r.width), uint16_t(r.height),
-                          int16_t(r.x), int16_t(r.y), x_->depth, XCB_IMAGE_FORMAT_Z_PIXMAP, 0,
-                          x_->segment, 0);
+    const int discX = DiscOffsetX(g), discY = DiscOffsetY(g);
+    for (const ChangedCell& cell : changes.cells) {
+        const xcb_pixmap_t picture = PictureOf(cell.colours, sprites);
+        const int x = canvas.CellX(cell.column), y = canvas.CellY(cell.row);
+        // Only the disc's square where the background around it stays.
+        const bool whole = cell.wholeCell || changes.full;
+        const int sx = whole ? 0 : discX, sy = whole ? 0 : discY;
+        const int w = whole ? g.cellWidth : g.discSize, h = whole ? g.cellHeight : g.discSize;
+        xcb_copy_area(c, picture, window, x_->gc, int16_t(sx), int16_t(sy), int16_t(x + sx),
+                      int16_t(y + sy), uint16_t(w), uint16_t(h));
     }
-    // Its reply comes once the server has handled the puts before it.
-    x_->fence = xcb_get_input_focus(x_->c).sequence;
-    x_->putPending = true;
-    xcb_flush(x_->c);
-    return true;
-}
-
-void X11PanelPresenter::Present(const Framebuffer& pixels, const std::vector<PixelRect>& rects) {
-    if (!Put(pixels, rects)) widget_.update(PanelRegion(rects));
+    xcb_flush(c);
 }
 
 bool X11PanelPresenter::eventFilter(QObject* watched, QEvent* event) {

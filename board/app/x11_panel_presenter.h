@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
-// Puts the panel's changed pixels straight onto the signboard's window on an
-// X server, from a shared-memory image of its own. Qt's own path costs a round
-// trip to the server before every paint (its backing store waits until the
-// server has read the last image it put) plus a trip through the event loop;
-// at 20 steps a second that is most of what the board costs. Here the wait is
-// a reply asked for after each put and collected at the next, by which time
-// it has long arrived.
+// Puts the panel's changed dots straight onto the signboard's window on an X
+// server. Every pair of colours a cell shows becomes a picture the server
+// keeps (a pixmap of one cell), so a changed dot is one small copy request
+// inside the server, whatever the size of the dots: no pixels cross to the
+// server per step, and no window-sized image is kept on either side. Qt's own
+// path costs a round trip to the server before every paint plus a trip
+// through the event loop and copies of every changed pixel.
 //
 // Qt's backing store does not see these pixels, so an expose (which Qt would
 // answer from its backing store alone) is turned into a full repaint.
@@ -24,9 +24,9 @@ namespace glint {
 
 class X11PanelPresenter final : public QObject, public PanelPresenter {
 public:
-    // None unless the window lives on an X server this process shares memory
-    // with, in a TrueColor visual of 24 or 32 bits whose pixels are the
-    // canvas's own 0x..RRGGBB words; then Qt's path is used.
+    // None unless the window lives on an X server in a TrueColor visual of 24
+    // or 32 bits whose pixels are the pictures' own 0x..RRGGBB words; then
+    // Qt's path is used.
     static std::unique_ptr<X11PanelPresenter> Create(QWidget& window);
     ~X11PanelPresenter() override;
 
@@ -34,29 +34,32 @@ public:
     // needs a presenter of its own.
     uintptr_t Window() const override { return window_; }
 
-    // Puts the rectangles from the shared segment; Qt paints them when the
-    // segment for a new size cannot be made.
-    void Present(const Framebuffer& pixels, const std::vector<PixelRect>& rects) override;
+    void Present(const PanelCanvas& canvas, const PanelChanges& changes,
+                 DotSprites& sprites) override;
     bool PutsDirectly() const override { return true; }
+
+    // Pictures the server holds now (for tests).
+    size_t PictureCount() const { return pictures_.size(); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     struct Connection;
+    struct Picture {
+        CellColours colours;
+        uint32_t pixmap;
+    };
     X11PanelPresenter(QWidget& widget, std::unique_ptr<Connection> x);
-    bool Allocate(int width, int height);
-    void Release();
-    // Waits, if need be, until the server has read the last put.
-    void AwaitLastPut();
-    bool Put(const Framebuffer& pixels, const std::vector<PixelRect>& rects);
+    // The server's picture of a cell in these colours, made when first asked.
+    uint32_t PictureOf(CellColours colours, DotSprites& sprites);
+    void FreePictures();
 
     QWidget& widget_;
     std::unique_ptr<Connection> x_;
     uintptr_t window_ = 0;
-    int width_ = 0;
-    int height_ = 0;
-    uint32_t* pixels_ = nullptr;  // the shared segment, width_ x height_
+    PanelGeometry geometry_;  // of the pictures
+    std::vector<Picture> pictures_;
 };
 
 }  // namespace glint

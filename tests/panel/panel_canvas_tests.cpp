@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
-// Painting only what changed: over a whole cycle the canvas holds exactly what
-// a full repaint draws, and the rectangles it hands the window cover every
-// changed pixel and little more.
+// Painting only what changed: over a whole cycle the canvas draws exactly what
+// a full repaint draws, the rectangles it hands the window cover every
+// changed pixel and little more, and the cells' pictures draw what the
+// painter draws at every size of dot.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -23,32 +24,40 @@ constexpr Rgb kWindow = 0xF0F0F0;
 
 // What the window showed before: every repaint paints the whole panel, after a
 // fill when an erase was asked for. `screen` is what the window shows when only
-// the canvas's rectangles are put on it.
+// the canvas's rectangles are drawn on it.
 struct Window {
     Framebuffer full;
     Framebuffer screen;
     PanelCanvas canvas;
+    DotSprites sprites;
     PaintParams params;
 
     Window(int w, int h, PaintParams p) : full(w, h), screen(w, h), params(p) {
         canvas.Resize(w, h);
     }
 
-    // One paint of both; returns the rectangles put on screen.
+    // One paint of both; returns the rectangles drawn on screen.
     std::vector<PixelRect> Paint(const Board& board, bool erase) {
         if (erase) {
             full.Fill(board.colours.windowBackgroundRgb);
             canvas.EraseAll();
         }
         PaintPanel(board.display, board.colours, params, full);
-        const std::vector<PixelRect> rects = canvas.Update(board.display, board.colours, params);
-        const Framebuffer& px = canvas.Pixels();
-        for (const PixelRect& r : rects) {
-            for (int y = r.y; y < r.y + r.height; ++y)
-                std::copy_n(&px.pixels[size_t(y) * px.width + r.x], r.width,
-                            &screen.pixels[size_t(y) * screen.width + r.x]);
-        }
+        const std::vector<PixelRect> rects =
+            canvas.Update(board.display, board.colours, params).rects;
+        PixelTarget to = Target(screen);
+        for (const PixelRect& r : rects) canvas.Draw(to, r, sprites);
         return rects;
+    }
+    // The whole window drawn again from the canvas.
+    Framebuffer Redrawn() {
+        Framebuffer fb(full.width, full.height, 0x123456);
+        PixelTarget to = Target(fb);
+        canvas.Draw(to, {0, 0, fb.width, fb.height}, sprites);
+        return fb;
+    }
+    static PixelTarget Target(Framebuffer& fb) {
+        return {fb.pixels.data(), size_t(fb.width), 0, 0, fb.width, fb.height};
     }
 };
 
@@ -171,7 +180,7 @@ TEST(PanelCanvas, EqualsAFullRepaintOverAWholeCycle) {
             ASSERT_TRUE(Banded(rects)) << what << " step " << step;
             long area = 0;
             for (const PixelRect& r : rects) area += long(r.width) * r.height;
-            ASSERT_TRUE(Same(win.full, win.canvas.Pixels())) << what << " step " << step;
+            ASSERT_TRUE(Same(win.full, win.Redrawn())) << what << " step " << step;
             ASSERT_TRUE(Same(win.full, win.screen)) << what << " step " << step;
             if (!erase) rectArea += area;
         };
@@ -251,48 +260,72 @@ TEST(PanelCanvas, HandsOverOnlyTheCellsThatChanged) {
     board.display.DisplayKind = Kind::Clock;
 
     // The first update fills and draws everything.
-    EXPECT_EQ(canvas.Update(board.display, board.colours, params),
+    EXPECT_EQ(canvas.Update(board.display, board.colours, params).rects,
               (std::vector<PixelRect>{{0, 0, 1100, 800}}));
-    EXPECT_TRUE(canvas.Update(board.display, board.colours, params).empty());
+    EXPECT_TRUE(canvas.Update(board.display, board.colours, params).rects.empty());
 
     // Lit dots: the box of their discs (18 x 18 at 1, 3 in the cell), the
     // cells' backgrounds being unchanged. Column 3, rows 0, 1 and 31.
     board.display.ColumnStore[6] = 0xC000;
     board.display.ColumnStore[7] = 0x0001;
-    EXPECT_EQ(canvas.Update(board.display, board.colours, params),
-              (std::vector<PixelRect>{{10 + 63 + 1, 20 + 3, 18, 18},
-                                      {10 + 63 + 1, 20 + 24 + 3, 18, 18},
-                                      {10 + 63 + 1, 20 + 31 * 24 + 3, 18, 18}}));
+    const PanelChanges& lit = canvas.Update(board.display, board.colours, params);
+    EXPECT_EQ(lit.rects, (std::vector<PixelRect>{{10 + 63 + 1, 20 + 3, 18, 18},
+                                                 {10 + 63 + 1, 20 + 24 + 3, 18, 18},
+                                                 {10 + 63 + 1, 20 + 31 * 24 + 3, 18, 18}}));
+    // The cells themselves, discs only, for a presenter that draws each one.
+    ASSERT_EQ(lit.cells.size(), 3u);
+    EXPECT_FALSE(lit.full);
+    for (const ChangedCell& c : lit.cells) {
+        EXPECT_EQ(c.column, 3);
+        EXPECT_FALSE(c.wholeCell);
+        EXPECT_EQ(c.colours, canvas.Shown(c.column, c.row));
+    }
+    EXPECT_EQ(lit.cells[2].row, 31);
 
     // Changed cells of a row join into one rectangle across up to two
     // unchanged ones: row 7, columns 10 to 13 and 16; column 20 stands apart.
     for (int c : {10, 11, 12, 13, 16, 20}) board.display.ColumnStore[size_t(2 * c)] = 0x0100;
-    EXPECT_EQ(canvas.Update(board.display, board.colours, params),
+    EXPECT_EQ(canvas.Update(board.display, board.colours, params).rects,
               (std::vector<PixelRect>{{10 + 210 + 1, 20 + 7 * 24 + 3, 6 * 21 + 18, 18},
                                       {10 + 420 + 1, 20 + 7 * 24 + 3, 18, 18}}));
+
+    // Large dots join no unchanged cell into a run: fitted to 3840 x 2160,
+    // one cell in between keeps two rectangles apart.
+    {
+        const PanelGeometry big = FittedPanelGeometry(3840, 2160);
+        EXPECT_EQ(PanelCanvas::JoinGap(big), 0);
+        EXPECT_EQ(PanelCanvas::JoinGap(FixedPanelGeometry()), PanelCanvas::kJoinGap);
+        PaintParams fitted{0, 0, kWindow, true, &big};
+        PanelCanvas large;
+        large.Resize(3840, 2160);
+        large.Update(board.display, board.colours, fitted);
+        for (int c : {30, 32}) board.display.ColumnStore[size_t(2 * c)] ^= 0x0100;
+        EXPECT_EQ(large.Update(board.display, board.colours, fitted).rects.size(), 2u);
+        for (int c : {30, 32}) board.display.ColumnStore[size_t(2 * c)] ^= 0x0100;
+    }
 
     // A new background for the cells: whole cells, here the lower band of a split.
     board.display.DisplayKind = Kind::Split;
     canvas.Update(board.display, board.colours, params);
     SetStripColour(board.colours, DotStripLower, 2, BackgroundColour, kWindow);
-    EXPECT_EQ(canvas.Update(board.display, board.colours, params),
+    EXPECT_EQ(canvas.Update(board.display, board.colours, params).rects,
               (std::vector<PixelRect>{{10, 20 + 16 * 24, kPanelWidthPx, 16 * 24}}));
 
     // A kind that paints nothing changes nothing.
     board.display.DisplayKind = Kind(4);
-    EXPECT_TRUE(canvas.Update(board.display, board.colours, params).empty());
+    EXPECT_TRUE(canvas.Update(board.display, board.colours, params).rects.empty());
 
     // A new origin, geometry or size starts over.
     board.display.DisplayKind = Kind::Clock;
     PaintParams moved = params;
     moved.originX = 11;
-    EXPECT_EQ(canvas.Update(board.display, board.colours, moved).size(), 1u);
+    EXPECT_EQ(canvas.Update(board.display, board.colours, moved).rects.size(), 1u);
     const PanelGeometry small = ScaledPanelGeometry(1, 2);
     moved.geometry = &small;
-    EXPECT_EQ(canvas.Update(board.display, board.colours, moved),
+    EXPECT_EQ(canvas.Update(board.display, board.colours, moved).rects,
               (std::vector<PixelRect>{{0, 0, 1100, 800}}));
     canvas.Resize(500, 400);
-    EXPECT_EQ(canvas.Update(board.display, board.colours, moved),
+    EXPECT_EQ(canvas.Update(board.display, board.colours, moved).rects,
               (std::vector<PixelRect>{{0, 0, 500, 400}}));
 
     // Cells cut by the window edge hand over only their visible part.
@@ -300,6 +333,65 @@ TEST(PanelCanvas, HandsOverOnlyTheCellsThatChanged) {
     canvas.Update(board.display, board.colours, params);
     board.display.ColumnStore[0] = 0x8000;
     board.display.ColumnStore[2] = 0x8000;
-    EXPECT_EQ(canvas.Update(board.display, board.colours, params),
+    EXPECT_EQ(canvas.Update(board.display, board.colours, params).rects,
               (std::vector<PixelRect>{{11, 23, 39, 7}}));
 }
+
+// The cells' pictures draw exactly what the painter draws, at every size of
+// dot: a 4K and a 1080p screen fitted, odd sizes, the fixed panel cut by a
+// small window, tiny dots. Each case runs dots changing, new colours, whole
+// cells (a new background) and a new window colour.
+struct GeometryCase {
+    const char* name;
+    int width, height;
+    enum { Fitted, Fixed, Scaled } kind;
+    int originX = 0, originY = 0;  // Fixed and Scaled
+};
+class SpriteGeometry : public ::testing::TestWithParam<GeometryCase> {};
+
+TEST_P(SpriteGeometry, DrawsWhatThePainterDraws) {
+    const GeometryCase k = GetParam();
+    const PanelGeometry g = k.kind == GeometryCase::Fitted ? FittedPanelGeometry(k.width, k.height)
+                            : k.kind == GeometryCase::Fixed ? FixedPanelGeometry()
+                                                            : ScaledPanelGeometry(7, 5);
+    PaintParams params{k.originX, k.originY, kWindow, true, &g};
+    if (k.kind == GeometryCase::Fitted) {
+        params.originX = (k.width - g.width) / 2;
+        params.originY = (k.height - g.height) / 2;
+    }
+    BoardFixture f;
+    Board& board = f.board;
+    board.display.DisplayKind = Kind::Clock;
+    for (size_t i = 0; i < 96; ++i) board.display.ColumnStore[i] = uint16_t(i * 40503u);
+    Window win(k.width, k.height, params);
+    auto paint = [&](const char* what, bool erase) {
+        win.Paint(board, erase);
+        ASSERT_TRUE(Same(win.full, win.screen)) << what;
+    };
+    paint("first", true);
+    for (int step = 0; step < 3; ++step) {
+        for (size_t i = 0; i < 96; i += 3) board.display.ColumnStore[i] ^= uint16_t(0x1234 << step);
+        paint("dots", false);
+    }
+    SetStripColour(board.colours, DotStripMain, 4, LitColour, kWindow);
+    paint("lit colour", false);
+    board.display.DisplayKind = Kind::Split;
+    paint("split", false);
+    SetStripColour(board.colours, DotStripLower, 5, BackgroundColour, kWindow);
+    paint("lower background", false);
+    SetStripColour(board.colours, DotStripMain, 3, BackgroundColour, kWindow);
+    paint("window background", true);
+    ASSERT_TRUE(Same(win.full, win.Redrawn()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, SpriteGeometry,
+    ::testing::Values(GeometryCase{"Fit3840x2160", 3840, 2160, GeometryCase::Fitted},
+                      GeometryCase{"Fit1920x1080", 1920, 1080, GeometryCase::Fitted},
+                      GeometryCase{"Fit1001x767", 1001, 767, GeometryCase::Fitted},
+                      GeometryCase{"Fit333x211", 333, 211, GeometryCase::Fitted},
+                      GeometryCase{"Fit120x90", 120, 90, GeometryCase::Fitted},
+                      GeometryCase{"FixedIn1280x1024", 1280, 1024, GeometryCase::Fixed, 136, 128},
+                      GeometryCase{"FixedCutBy500x300", 500, 300, GeometryCase::Fixed, -30, -10},
+                      GeometryCase{"Scaled7To5", 1500, 1100, GeometryCase::Scaled, 3, 5}),
+    [](const auto& info) { return std::string(info.param.name); });
