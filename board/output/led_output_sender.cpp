@@ -122,17 +122,10 @@ LedOutputSender::~LedOutputSender() {
 void LedOutputSender::PanelPainted(const DisplayState& d, const PanelColours& colours,
                                    const PaintParams& params) {
     if (targets_.empty()) return;
-    // The repeat timer covers still pictures.
-    if (!frame_.Update(d, colours, params)) return;
-    if (sendQueued_) return;  // one send for the paints of one event loop pass
-    sendQueued_ = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            sendQueued_ = false;
-            SendFrame(false);
-        },
-        Qt::QueuedConnection);
+    // The repeat timer covers still pictures. A changed frame goes at once:
+    // one call that never waits costs less than a trip through the event
+    // loop, and allocates nothing.
+    if (frame_.Update(d, colours, params)) SendFrame(false);
 }
 
 void LedOutputSender::SendFrame(bool retry) {

@@ -46,9 +46,9 @@ public:
     bool LookupsPending() const { return !lookups_.empty(); }
 
     // Called whenever the panel is brought up to date. When the dots changed,
-    // the frame goes out as soon as the event loop is back (not inside the
-    // paint); a frame the panel would not paint leaves the last one standing.
-    // The frame is built from the columns that changed only.
+    // the frame goes out at once, without waiting; a frame the panel would
+    // not paint leaves the last one standing. The frame is built from the
+    // columns that changed only.
     void PanelPainted(const DisplayState& d, const PanelColours& colours,
                       const PaintParams& params);
 
@@ -87,7 +87,6 @@ private:
     LedFrame wired_{};       // the same in the order the DDP matrix is wired
     std::array<std::array<uint8_t, kDdpHeaderBytes>, kDdpFramePackets> ddpHeaders_{};
     DatagramBatch batch_;
-    bool sendQueued_ = false;
     uint8_t sequence_ = 0;
     int framesSent_ = 0;
     std::vector<int> lookups_;  // ids of host lookups not yet answered
