@@ -63,7 +63,7 @@ bool LoadAnimationFile(Board& board, const std::string& name) {
     const size_t length = static_cast<size_t>(got);
 
     // Byte by byte so an odd last byte replaces only the low half of its word.
-    std::vector<uint16_t>& store = board.display.ColumnStore;
+    ColumnWords& store = board.display.ColumnStore;
     for (size_t i = 0; i < length; ++i) {
         uint16_t& w = store[i / 2];
         w = (i % 2 == 0) ? uint16_t((w & 0xFF00) | bytes[i])

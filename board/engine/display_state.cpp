@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "display_state.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 
 namespace glint {
@@ -14,6 +16,25 @@ void ClearWords(DisplayState& d, uint64_t first, uint64_t count) {
 }
 
 }  // namespace
+
+void* AllocateZeroPages(size_t bytes) {
+    void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED) throw std::bad_alloc();
+    return p;
+}
+
+void FreeZeroPages(void* pages, size_t bytes) noexcept { munmap(pages, bytes); }
+
+void ClearColumnStore(DisplayState& d) {
+    constexpr size_t kPageWords = 2048;  // 4 KiB
+    auto& store = d.ColumnStore;
+    for (size_t first = 0; first < store.size(); first += kPageWords) {
+        const auto begin = store.begin() + first;
+        const auto end = store.begin() + std::min(first + kPageWords, store.size());
+        // Reading a page never written costs nothing; writing it would.
+        if (std::any_of(begin, end, [](uint16_t w) { return w != 0; })) std::fill(begin, end, 0);
+    }
+}
 
 void BlankColumns(DisplayState& d, uint32_t unit) { ClearWords(d, 8ULL * unit, 96); }
 

@@ -4,7 +4,10 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <new>
+#include <utility>
 #include <vector>
 
 namespace glint {
@@ -26,8 +29,36 @@ enum class Kind : int {
     Clock = 5,
 };
 
+// Whole pages from the system, zero until written, and returned to it.
+void* AllocateZeroPages(size_t bytes);
+void FreeZeroPages(void* pages, size_t bytes) noexcept;
+
+// The column store is mostly zeros: a short comment writes a few kilobytes of
+// its 768. Its pages cost no memory until a word on them is written, so the
+// allocator leaves value-initialised words as the system's zero pages.
+// Storage of a fixed size only: a vector shrunk and grown again would keep
+// its old words.
+template <typename T>
+struct ZeroPageAllocator {
+    using value_type = T;
+    ZeroPageAllocator() = default;
+    template <typename U>
+    ZeroPageAllocator(const ZeroPageAllocator<U>&) noexcept {}
+    T* allocate(size_t n) { return static_cast<T*>(AllocateZeroPages(n * sizeof(T))); }
+    void deallocate(T* p, size_t n) noexcept { FreeZeroPages(p, n * sizeof(T)); }
+    template <typename U>
+    void construct(U*) noexcept {}
+    template <typename U, typename... A>
+    void construct(U* p, A&&... a) {
+        ::new (static_cast<void*>(p)) U(std::forward<A>(a)...);
+    }
+    friend bool operator==(const ZeroPageAllocator&, const ZeroPageAllocator&) { return true; }
+};
+
+using ColumnWords = std::vector<uint16_t, ZeroPageAllocator<uint16_t>>;
+
 struct DisplayState {
-    std::vector<uint16_t> ColumnStore = std::vector<uint16_t>(kColumnStoreWords, 0);
+    ColumnWords ColumnStore = ColumnWords(kColumnStoreWords);
     std::array<uint16_t, kHeadlineWords> HeadlineRow{};
     std::array<uint8_t, kTextBufferBytes> TextBuffer{};
     uint32_t TextLength = 0;  // bytes after loading, cells after rendering
@@ -35,6 +66,10 @@ struct DisplayState {
     Kind DisplayKind = Kind::Comment;
     bool ClockBlink = false;  // the clock's colon toggle: one for the whole run, never reset
 };
+
+// Zeroes the whole column store, writing only pages that hold a set word, so
+// pages never written stay free.
+void ClearColumnStore(DisplayState& d);
 
 // Clears 96 band words from word 8 * unit (48 columns of the 32-dot layout).
 void BlankColumns(DisplayState& d, uint32_t unit);

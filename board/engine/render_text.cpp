@@ -41,7 +41,7 @@ struct TextLayout {
 constexpr TextLayout kLayout32{true, 2, 1, 3, 2};
 constexpr TextLayout kLayout16{false, 4, 2, 5, 3};
 
-using Store = std::vector<uint16_t>;
+using Store = ColumnWords;
 
 void ClearWords(Store& store, uint64_t first, uint64_t count) {
     if (first >= store.size()) return;
@@ -203,7 +203,7 @@ uint32_t WalkText(Board& board, const TextLayout& layout) {
 
 void RenderText32(Board& board) {
     DisplayState& d = board.display;
-    std::fill(d.ColumnStore.begin(), d.ColumnStore.end(), 0);
+    ClearColumnStore(d);
     d.TextLength = WalkText(board, kLayout32);
     BlankColumns(d, 0);
     BlankColumns(d, d.TextLength * kUnitsPerCell32 + kLeadOutUnits32);

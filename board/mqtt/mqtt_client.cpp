@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "mqtt_client.h"
 
-#include <mosquitto.h>
-
 #include <QMetaObject>
 #include <QPointer>
 #include <algorithm>
@@ -15,6 +13,7 @@
 #include <thread>
 
 #include "log_line.h"
+#include "mosquitto_library.h"
 
 namespace glint {
 namespace {
@@ -24,15 +23,11 @@ constexpr int kLoopTimeoutMs = 1000;
 // How long a closing program lets the goodbye go out before it moves on.
 constexpr auto kStopWait = std::chrono::milliseconds(1000);
 
-void InitLibrary() {
-    static std::once_flag once;
-    std::call_once(once, [] { mosquitto_lib_init(); });
-}
-
 }  // namespace
 
 struct MqttClient::Core {
     MqttEndpoint endpoint;
+    const MosquittoLibrary* lib = nullptr;  // set with mosq
     mosquitto* mosq = nullptr;
     std::thread thread;
 
@@ -50,7 +45,7 @@ struct MqttClient::Core {
     Told told = Told::Nothing;  // what the log said last: one line per change
 
     ~Core() {
-        if (mosq) mosquitto_destroy(mosq);
+        if (mosq) lib->mosquitto_destroy(mosq);
     }
 
     void Log(const std::string& what) const {
@@ -64,8 +59,8 @@ struct MqttClient::Core {
         std::lock_guard lock(mutex);
         if (!owner) return;
         MqttClient* client = owner;
-        QMetaObject::invokeMethod(client, [client, f = std::move(f)] { f(client); },
-                                  Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            client, [client, f = std::move(f)] { f(client); }, Qt::QueuedConnection);
     }
 
     bool Stopping() {
@@ -80,14 +75,14 @@ struct MqttClient::Core {
             accepted = false;
             refusal = 0;
             errno = 0;
-            int rc = first ? mosquitto_connect_async(mosq, endpoint.host.c_str(), endpoint.port,
-                                                     kKeepAliveSeconds)
-                           : mosquitto_reconnect_async(mosq);
+            int rc = first ? lib->mosquitto_connect_async(mosq, endpoint.host.c_str(),
+                                                          endpoint.port, kKeepAliveSeconds)
+                           : lib->mosquitto_reconnect_async(mosq);
             int savedErrno = errno;
             first = false;
             while (rc == MOSQ_ERR_SUCCESS) {
                 errno = 0;
-                rc = mosquitto_loop(mosq, kLoopTimeoutMs, 1);
+                rc = lib->mosquitto_loop(mosq, kLoopTimeoutMs, 1);
                 savedErrno = errno;
                 // A stop while connected ends with the goodbye written; one
                 // while still connecting ends at once.
@@ -109,12 +104,12 @@ struct MqttClient::Core {
     }
 
     std::string Reason(int rc, int savedErrno) const {
-        if (refusal != 0) return std::string("refused: ") + mosquitto_connack_string(refusal);
+        if (refusal != 0) return std::string("refused: ") + lib->mosquitto_connack_string(refusal);
         if (rc == MOSQ_ERR_ERRNO && savedErrno != 0)
             return std::string(accepted ? "connection lost: " : "cannot connect: ") +
                    std::strerror(savedErrno);
         return std::string(accepted ? "connection lost: " : "cannot connect: ") +
-               mosquitto_strerror(rc);
+               lib->mosquitto_strerror(rc);
     }
 
     static void OnConnect(mosquitto*, void* data, int rc, int flags) {
@@ -125,7 +120,7 @@ struct MqttClient::Core {
         }
         core->accepted = true;
         for (const std::string& topic : core->endpoint.subscriptions)
-            mosquitto_subscribe(core->mosq, nullptr, topic.c_str(), 1);
+            core->lib->mosquitto_subscribe(core->mosq, nullptr, topic.c_str(), 1);
         core->connected = true;
         if (core->told != Told::Up) {
             core->told = Told::Up;
@@ -148,7 +143,6 @@ struct MqttClient::Core {
 
 MqttClient::MqttClient(MqttEndpoint endpoint, QObject* parent)
     : QObject(parent), core_(std::make_shared<Core>()) {
-    InitLibrary();
     core_->endpoint = std::move(endpoint);
     core_->owner = this;
 }
@@ -177,27 +171,35 @@ void MqttClient::Start() {
     const MqttEndpoint& e = c.endpoint;
     // A stored session: QoS 1 commands sent while the board was away wait
     // at the broker, and unacknowledged ones come again after a reconnect.
-    c.mosq = mosquitto_new(e.clientId.c_str(), false, core_.get());
+    std::string error;
+    c.lib = Mosquitto(&error);
+    if (!c.lib) {
+        c.Log("cannot load the MQTT library: " + error);
+        return;
+    }
+    c.mosq = c.lib->mosquitto_new(e.clientId.c_str(), false, core_.get());
     if (!c.mosq) {
         c.Log("cannot create the client");
         return;
     }
-    mosquitto_threaded_set(c.mosq, true);
-    mosquitto_connect_with_flags_callback_set(c.mosq, &Core::OnConnect);
-    mosquitto_message_callback_set(c.mosq, &Core::OnMessage);
+    c.lib->mosquitto_threaded_set(c.mosq, true);
+    c.lib->mosquitto_connect_with_flags_callback_set(c.mosq, &Core::OnConnect);
+    c.lib->mosquitto_message_callback_set(c.mosq, &Core::OnMessage);
     if (!e.user.empty())
-        mosquitto_username_pw_set(c.mosq, e.user.c_str(), e.password.empty() ? nullptr : e.password.c_str());
+        c.lib->mosquitto_username_pw_set(c.mosq, e.user.c_str(),
+                                         e.password.empty() ? nullptr : e.password.c_str());
     if (!e.willTopic.empty())
-        mosquitto_will_set(c.mosq, e.willTopic.c_str(), int(e.willPayload.size()),
-                           e.willPayload.data(), 1, true);
+        c.lib->mosquitto_will_set(c.mosq, e.willTopic.c_str(), int(e.willPayload.size()),
+                                  e.willPayload.data(), 1, true);
     if (e.tls) {
         int rc = MOSQ_ERR_SUCCESS;
         if (e.caFile.empty())
-            rc = mosquitto_int_option(c.mosq, MOSQ_OPT_TLS_USE_OS_CERTS, 1);
+            rc = c.lib->mosquitto_int_option(c.mosq, MOSQ_OPT_TLS_USE_OS_CERTS, 1);
         else
-            rc = mosquitto_tls_set(c.mosq, e.caFile.c_str(), nullptr, nullptr, nullptr, nullptr);
+            rc = c.lib->mosquitto_tls_set(c.mosq, e.caFile.c_str(), nullptr, nullptr, nullptr,
+                                          nullptr);
         if (rc != MOSQ_ERR_SUCCESS) {
-            c.Log("cannot use the CA file " + e.caFile + ": " + mosquitto_strerror(rc));
+            c.Log("cannot use the CA file " + e.caFile + ": " + c.lib->mosquitto_strerror(rc));
             return;
         }
     }
@@ -214,18 +216,19 @@ void MqttClient::Stop(const std::string& farewellTopic, const QByteArray& farewe
     c.wake.notify_all();
     if (!c.mosq) return;
     if (c.connected && !farewellTopic.empty())
-        mosquitto_publish(c.mosq, nullptr, farewellTopic.c_str(), int(farewell.size()),
-                          farewell.constData(), 1, true);
+        c.lib->mosquitto_publish(c.mosq, nullptr, farewellTopic.c_str(), int(farewell.size()),
+                                 farewell.constData(), 1, true);
     // Also wakes the network thread from its wait on the socket.
-    mosquitto_disconnect(c.mosq);
+    c.lib->mosquitto_disconnect(c.mosq);
 }
 
 bool MqttClient::IsConnected() const { return core_->connected; }
 
-bool MqttClient::Publish(const std::string& topic, const QByteArray& payload, int qos, bool retain) {
+bool MqttClient::Publish(const std::string& topic, const QByteArray& payload, int qos,
+                         bool retain) {
     if (!core_->mosq || !core_->connected || core_->Stopping()) return false;
-    return mosquitto_publish(core_->mosq, nullptr, topic.c_str(), int(payload.size()),
-                             payload.constData(), qos, retain) == MOSQ_ERR_SUCCESS;
+    return core_->lib->mosquitto_publish(core_->mosq, nullptr, topic.c_str(), int(payload.size()),
+                                         payload.constData(), qos, retain) == MOSQ_ERR_SUCCESS;
 }
 
 }  // namespace glint
