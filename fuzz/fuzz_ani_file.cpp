@@ -44,7 +44,7 @@ void CheckSignboardLoader(const std::string& path, std::span<const uint8_t> byte
     static glint::fuzz::FuzzBoard fixture;
     glint::Board& board = fixture.board;
     fixture.host.warnings.clear();
-    ColumnWords& store = board.display.ColumnStore;
+    glint::ColumnWords& store = board.display.ColumnStore;
     const size_t marked = std::min<size_t>(bytes.size() / 2 + 1 + kUntouchedWords, store.size());
     std::fill(store.begin(), store.begin() + marked, kUntouched);
 

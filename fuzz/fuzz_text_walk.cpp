@@ -152,7 +152,7 @@ struct Counts {
     uint32_t bytes = 0, lines = 0, tabs = 0;
 };
 
-bool Blank(const std::vector<uint16_t>& store, uint64_t first, uint64_t count) {
+bool Blank(const glint::ColumnWords& store, uint64_t first, uint64_t count) {
     if (first >= store.size()) return true;
     const auto end = store.begin() +
                      static_cast<std::ptrdiff_t>(std::min<uint64_t>(first + count, store.size()));
