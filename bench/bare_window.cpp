@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The reference for the process figures: the least a Qt window costs. It
 // shows one window over the screen and, 20 times a second, repaints one small
-// square, as the signboard repaints its changed dots.
+// square, as the signboard repaints its changed dots. With --no-window it
+// only wakes 20 times a second (no window, any Qt platform): the least a
+// board with no window can cost.
 #include <QApplication>
 #include <QPaintEvent>
 #include <QPainter>
@@ -26,13 +28,19 @@ protected:
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
+    QTimer timer;
+    timer.setTimerType(Qt::PreciseTimer);
+    if (app.arguments().contains(QStringLiteral("--no-window"))) {
+        int ticks = 0;
+        QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+        timer.start(50);
+        return app.exec();
+    }
     Square window;
     window.setWindowFlag(Qt::FramelessWindowHint);
     window.setAttribute(Qt::WA_OpaquePaintEvent);
     if (QScreen* s = window.screen()) window.setGeometry(s->geometry());
     window.show();
-    QTimer timer;
-    timer.setTimerType(Qt::PreciseTimer);
     QObject::connect(&timer, &QTimer::timeout, [&] {
         ++window.tick;
         window.update(500, 380, 40, 40);
