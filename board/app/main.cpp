@@ -85,7 +85,7 @@ int main(int argc, char* argv[]) {
                                  .port = options.port,
                                  .webPort = options.webPort,
                                  .settingsFile = SettingsFileOf(store),
-                                 .noWindows = noWindows || placement.headless,
+                                 .noWindows = noWindows,
                                  .headless = placement.headless,
                                  .folderStore = start.user.get()});
     QObject::connect(&dialog, &glint::CSignboardDlg::finished, &app, &QApplication::quit,
