@@ -91,26 +91,30 @@ void PanelView::Paint(QPaintEvent& event) {
     const QRegion late = PanelRegion(Sync().rects) - event.region();
     if (!late.isEmpty()) window_.update(late);
 
+    // The paint's region drawn into `image`, whose top-left pixel is `origin`.
+    auto drawRegion = [&](QImage& image, QPoint origin) {
+        PixelTarget to{reinterpret_cast<uint32_t*>(image.bits()),
+                       size_t(image.bytesPerLine()) / 4,
+                       origin.x(),
+                       origin.y(),
+                       image.width(),
+                       image.height()};
+        for (const QRect& r : event.region())
+            canvas_.Draw(to, {r.x(), r.y(), r.width(), r.height()}, sprites_);
+    };
     // Drawn straight into the window's backing image where it is a plain
     // 32-bit image: a painter would clip every copy against the paint's
     // many-rectangle region first.
     QPainter painter(&window_);
     if (QImage* target = BackingImage(painter)) {
-        PixelTarget to{reinterpret_cast<uint32_t*>(target->bits()),
-                       size_t(target->bytesPerLine()) / 4, 0, 0, target->width(),
-                       target->height()};
-        for (const QRect& r : event.region())
-            canvas_.Draw(to, {r.x(), r.y(), r.width(), r.height()}, sprites_);
+        drawRegion(*target, {0, 0});
         return;
     }
     // A grab or a render: the region drawn into an image of its own.
     const QRect bounds = event.region().boundingRect() & window_.rect();
     if (bounds.isEmpty()) return;
     QImage image(bounds.size(), QImage::Format_RGB32);
-    PixelTarget to{reinterpret_cast<uint32_t*>(image.bits()), size_t(image.bytesPerLine()) / 4,
-                   bounds.x(), bounds.y(), bounds.width(), bounds.height()};
-    for (const QRect& r : event.region())
-        canvas_.Draw(to, {r.x(), r.y(), r.width(), r.height()}, sprites_);
+    drawRegion(image, bounds.topLeft());
     painter.setClipRegion(event.region());
     painter.drawImage(bounds.topLeft(), image);
 }
