@@ -6,6 +6,7 @@
 #include <QEventLoop>
 #include <QTest>
 #include <QTimer>
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -119,6 +120,45 @@ TEST(StepTimer, StepWaitingInANestedLoopIsNotReenteredAndHonoursAStop) {
     Settle();
     EXPECT_EQ(steps, 2);
     EXPECT_EQ(maxDepth, 1);
+}
+
+TEST(StepTimer, NoStepComesBeforeItsDeadlineWhenDelaysRepeatChangeOrOverrun) {
+    // Runs of one delay keep a repeating timer; a new delay or a step longer
+    // than its delay must re-arm it. A timer left on the old interval would
+    // bring a step before its deadline (the previous deadline plus the delay,
+    // or the end of an overrunning step). Late is allowed: the machine may be
+    // loaded. A real event loop, so that the loop turns as the board's does.
+    using Clock = std::chrono::steady_clock;
+    struct Case {
+        int delayMs;
+        int workMs;  // how long the step itself takes
+    };
+    const std::vector<Case> script = {{5, 0},  {5, 0},  {5, 0}, {40, 0}, {40, 0}, {3, 0},
+                                      {20, 35}, {20, 0}, {0, 0}, {0, 0},  {15, 0}, {15, 0}};
+    std::vector<Clock::time_point> starts, ends;
+    QEventLoop loop;
+    StepTimer timer;
+    const Clock::time_point begun = Clock::now();
+    timer.Start([&]() -> std::optional<int> {
+        starts.push_back(Clock::now());
+        const size_t i = starts.size() - 1;
+        if (i == script.size()) {
+            loop.quit();
+            return std::nullopt;
+        }
+        QTest::qSleep(script[i].workMs);
+        ends.push_back(Clock::now());
+        return script[i].delayMs;
+    });
+    QTimer::singleShot(kWaitMs, &loop, &QEventLoop::quit);
+    loop.exec();
+    ASSERT_EQ(starts.size(), script.size() + 1);
+    Clock::time_point deadline = begun;
+    for (size_t i = 0; i < script.size(); ++i) {
+        deadline = std::max(deadline + std::chrono::milliseconds(script[i].delayMs), ends[i]);
+        // The wait is rounded to the nearest millisecond.
+        EXPECT_GE(starts[i + 1], deadline - std::chrono::milliseconds(1)) << "step " << i + 1;
+    }
 }
 
 TEST(StepTimer, RestartAfterFinishingRunsTheNewMachine) {
