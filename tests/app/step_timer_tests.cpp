@@ -123,10 +123,9 @@ TEST(StepTimer, StepWaitingInANestedLoopIsNotReenteredAndHonoursAStop) {
 }
 
 TEST(StepTimer, NoStepComesBeforeItsDeadlineWhenDelaysRepeatChangeOrOverrun) {
-    // Runs of one delay keep a repeating timer; a new delay or a step longer
-    // than its delay must re-arm it. A timer left on the old interval would
-    // bring a step before its deadline (the previous deadline plus the delay,
-    // or the end of an overrunning step). Late is allowed: the machine may be
+    // Each step's deadline is the previous deadline plus the delay, or the
+    // end of a step that overran it. A timer armed from a stale delay or
+    // deadline brings a step early. Late is allowed: the machine may be
     // loaded. A real event loop, so that the loop turns as the board's does.
     using Clock = std::chrono::steady_clock;
     struct Case {
