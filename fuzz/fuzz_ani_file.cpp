@@ -46,7 +46,7 @@ void CheckSignboardLoader(const std::string& path, std::span<const uint8_t> byte
     fixture.host.warnings.clear();
     glint::ColumnWords& store = board.display.ColumnStore;
     const size_t marked = std::min<size_t>(bytes.size() / 2 + 1 + kUntouchedWords, store.size());
-    std::fill(store.begin(), store.begin() + marked, kUntouched);
+    std::ranges::fill(store.Span(0, marked), kUntouched);
 
     Check(glint::LoadAnimationFile(board, path));
     Check(fixture.host.warnings.empty());

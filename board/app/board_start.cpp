@@ -35,8 +35,6 @@ BoardStart StartBoard(const BoardOptions& options, const QString& exeDir, bool n
         return std::move(start);
     };
     start.user = std::make_unique<QSettingsProfileStore>(QStringLiteral("Glint_board"));
-    // A headless board has no window to ask or warn in.
-    if (ResolvePlacement(LoadScreenSettings(*start.user), options).headless) noWindows = true;
     if (options.demo) {
         if (options.folder)
             return fail(kBadOptionsExit, QStringLiteral("--demo and --folder exclude each other"));
@@ -48,6 +46,11 @@ BoardStart StartBoard(const BoardOptions& options, const QString& exeDir, bool n
         std::function<QString()> ask;
         if (!noWindows && !StartsAsServer(options, *start.user)) {
             ask = [&] {
+                // Before there is a folder there are no run settings of its
+                // own: the user's file, where the answer goes, says whether
+                // the board is headless and so has no window to ask in.
+                if (ResolvePlacement(LoadScreenSettings(*start.user), options).headless)
+                    return QString();
                 QString error;
                 const QString chosen =
                     AskContentFolder(QDir::currentPath(), ShippedDemoFolder(exeDir), error);
@@ -57,21 +60,24 @@ BoardStart StartBoard(const BoardOptions& options, const QString& exeDir, bool n
         }
         start.folder = ResolveContentFolder(options.folder, *start.user, ask);
     }
+    QString missing;
     if (!QDir::setCurrent(start.folder)) {
         if (options.folder)
             return fail(kBadOptionsExit,
                         QStringLiteral("--folder: no such folder: %1").arg(*options.folder));
-        const QString missing = start.folder + QString::fromUtf8(kFileMissingSuffix);
         // A stored folder that went away (an unplugged disk): said, and the
         // board runs where it was started.
+        missing = start.folder + QString::fromUtf8(kFileMissingSuffix);
         LogLine(kBoardLogName, missing.toStdString());
-        if (!noWindows)
-            QMessageBox::warning(nullptr, QString::fromUtf8(kFileErrorCaption), missing);
         start.folder = QDir::currentPath();
     }
     if (IsUserDemoFolder(start.folder))
         start.settings = std::make_unique<QSettingsProfileStore>(
             SettingsFilePath{DemoSettingsFile(start.folder)});
+    start.placement = ResolvePlacement(LoadScreenSettings(start.Settings()), options);
+    // A headless board has no window to warn in.
+    if (!missing.isEmpty() && !noWindows && !start.placement.headless)
+        QMessageBox::warning(nullptr, QString::fromUtf8(kFileErrorCaption), missing);
     return start;
 }
 

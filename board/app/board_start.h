@@ -17,6 +17,7 @@ struct BoardStart {
     std::unique_ptr<QSettingsProfileStore> settings;  // what the board runs on
     std::unique_ptr<QSettingsProfileStore> user;      // Kestrel/Glint_board: holds Folder
     QString folder;                                   // absolute, now the current folder
+    WindowPlacement placement;                        // from the settings the board runs on
     int exitCode = 0;                                 // non-zero: cannot run; the reason in error
     QString error;
 
@@ -24,7 +25,8 @@ struct BoardStart {
 };
 
 // noWindows: the platform shows none, so the first-run question is not asked
-// (nor when the board runs headless).
+// (nor when the board runs headless). The placement is resolved from the
+// settings the board runs on, the demo's own with --demo.
 BoardStart StartBoard(const BoardOptions& options, const QString& exeDir, bool noWindows);
 
 }  // namespace glint

@@ -12,7 +12,6 @@
 #include "freetype_glyph_source.h"
 #include "led_output_sender.h"
 #include "qsettings_profile_store.h"
-#include "screen_settings.h"
 #include "signboard_dlg.h"
 
 namespace {
@@ -62,9 +61,7 @@ int main(int argc, char* argv[]) {
         return start.exitCode;
     }
     glint::ProfileStore* store = &start.Settings();
-
-    const glint::WindowPlacement placement =
-        glint::ResolvePlacement(glint::LoadScreenSettings(*store), options);
+    const glint::WindowPlacement& placement = start.placement;
     if (offscreenForced && !placement.headless) {
         std::fprintf(stderr,
                      "Glint_board: no display to show the panel on (DISPLAY is not set); run "

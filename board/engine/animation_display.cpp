@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <span>
 #include <vector>
 
 #include "text_file.h"
@@ -63,9 +64,9 @@ bool LoadAnimationFile(Board& board, const std::string& name) {
     const size_t length = static_cast<size_t>(got);
 
     // Byte by byte so an odd last byte replaces only the low half of its word.
-    ColumnWords& store = board.display.ColumnStore;
+    const std::span<uint16_t> words = board.display.ColumnStore.Span(0, (length + 1) / 2);
     for (size_t i = 0; i < length; ++i) {
-        uint16_t& w = store[i / 2];
+        uint16_t& w = words[i / 2];
         w = (i % 2 == 0) ? uint16_t((w & 0xFF00) | bytes[i])
                          : uint16_t((w & 0x00FF) | bytes[i] << 8);
     }

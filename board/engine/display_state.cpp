@@ -9,10 +9,8 @@ namespace glint {
 namespace {
 
 void ClearWords(DisplayState& d, uint64_t first, uint64_t count) {
-    // A unit derived from a huge text length must not write past the store.
-    if (first >= kColumnStoreWords) return;
-    uint64_t end = std::min<uint64_t>(first + count, kColumnStoreWords);
-    std::fill(d.ColumnStore.begin() + first, d.ColumnStore.begin() + end, 0);
+    // A unit derived from a huge text length is cut off at the store's end.
+    std::ranges::fill(d.ColumnStore.Span(first, count), 0);
 }
 
 }  // namespace
@@ -25,15 +23,16 @@ void* AllocateZeroPages(size_t bytes) {
 
 void FreeZeroPages(void* pages, size_t bytes) noexcept { munmap(pages, bytes); }
 
-void ClearColumnStore(DisplayState& d) {
+void ColumnWords::Clear() {
     constexpr size_t kPageWords = 2048;  // 4 KiB
-    auto& store = d.ColumnStore;
-    for (size_t first = 0; first < store.size(); first += kPageWords) {
-        const auto begin = store.begin() + first;
-        const auto end = store.begin() + std::min(first + kPageWords, store.size());
+    const size_t written = std::min(written_, words_.size());
+    for (size_t first = 0; first < written; first += kPageWords) {
+        const auto begin = words_.begin() + first;
+        const auto end = words_.begin() + std::min(first + kPageWords, written);
         // Reading a page never written costs nothing; writing it would.
         if (std::any_of(begin, end, [](uint16_t w) { return w != 0; })) std::fill(begin, end, 0);
     }
+    written_ = 0;
 }
 
 void BlankColumns(DisplayState& d, uint32_t unit) { ClearWords(d, 8ULL * unit, 96); }

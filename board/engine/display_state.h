@@ -3,10 +3,12 @@
 // reads. A band word holds 16 vertically adjacent dots of one column, bit 15 on top.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <new>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -55,10 +57,57 @@ struct ZeroPageAllocator {
     friend bool operator==(const ZeroPageAllocator&, const ZeroPageAllocator&) { return true; }
 };
 
-using ColumnWords = std::vector<uint16_t, ZeroPageAllocator<uint16_t>>;
+// The column store's words. Every write goes through operator[] or Span(),
+// which note how far the writes reach, so that Clear() zeroes only that far:
+// a short text is cleared in microseconds and pages never written stay
+// untouched. Reading goes through the const accessors, which note nothing.
+class ColumnWords {
+    using Words = std::vector<uint16_t, ZeroPageAllocator<uint16_t>>;
+
+public:
+    using value_type = uint16_t;
+    using const_iterator = Words::const_iterator;
+    using iterator = const_iterator;  // no writes through iterators: they would go unnoted
+
+    ColumnWords() : words_(kColumnStoreWords) {}
+
+    size_t size() const { return words_.size(); }
+    const uint16_t* data() const { return words_.data(); }
+    const_iterator begin() const { return words_.begin(); }
+    const_iterator end() const { return words_.end(); }
+    const uint16_t& operator[](size_t i) const { return words_[i]; }
+    const uint16_t& back() const { return words_.back(); }
+
+    // One word to write.
+    uint16_t& operator[](size_t i) {
+        NoteWritten(i + 1);
+        return words_[i];
+    }
+    // Words first .. first + count - 1 to write, cut to the store.
+    std::span<uint16_t> Span(size_t first, size_t count) {
+        first = std::min(first, words_.size());
+        count = std::min(count, words_.size() - first);
+        if (count == 0) return {};
+        NoteWritten(first + count);
+        return {words_.data() + first, count};
+    }
+    // Zeroes every word written since the last clear, writing only pages that
+    // hold a set word.
+    void Clear();
+
+    friend bool operator==(const ColumnWords& a, const ColumnWords& b) {
+        return a.words_ == b.words_;
+    }
+
+private:
+    void NoteWritten(size_t end) { written_ = std::max(written_, end); }
+
+    Words words_;
+    size_t written_ = 0;  // every word from here on is zero
+};
 
 struct DisplayState {
-    ColumnWords ColumnStore = ColumnWords(kColumnStoreWords);
+    ColumnWords ColumnStore;
     std::array<uint16_t, kHeadlineWords> HeadlineRow{};
     std::array<uint8_t, kTextBufferBytes> TextBuffer{};
     uint32_t TextLength = 0;  // bytes after loading, cells after rendering
@@ -69,7 +118,7 @@ struct DisplayState {
 
 // Zeroes the whole column store, writing only pages that hold a set word, so
 // pages never written stay free.
-void ClearColumnStore(DisplayState& d);
+inline void ClearColumnStore(DisplayState& d) { d.ColumnStore.Clear(); }
 
 // Clears 96 band words from word 8 * unit (48 columns of the 32-dot layout).
 void BlankColumns(DisplayState& d, uint32_t unit);

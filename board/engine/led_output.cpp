@@ -20,10 +20,13 @@ std::optional<int> ParsePort(std::string_view text) {
     return port;
 }
 
-void PutRgb(LedFrame& f, size_t at, Rgb rgb) {
-    f[at] = uint8_t(rgb >> 16);
-    f[at + 1] = uint8_t(rgb >> 8);
-    f[at + 2] = uint8_t(rgb);
+// Every channel value scaled by brightness / 255, rounded.
+BrightnessScale ScaleForBrightness(int brightness) {
+    const int b = std::clamp(brightness, 0, kMaxBrightness);
+    BrightnessScale scaled{};
+    for (int v = 0; v < 256; ++v)
+        scaled[size_t(v)] = uint8_t((v * b + kMaxBrightness / 2) / kMaxBrightness);
+    return scaled;
 }
 
 }  // namespace
@@ -72,33 +75,17 @@ std::optional<HostPort> ParseHostPort(std::string_view text, int defaultPort) {
 
 bool ShownLedFrame(const DisplayState& d, const PanelColours& colours, const PaintParams& params,
                    bool unlitBlack, LedFrame& out) {
-    if (d.DisplayKind == Kind::Comment && !params.paintCommentKind) return false;
-    LedFrame frame{};
-    for (int c = 0; c < kPanelColumns; ++c) {
-        BandWords w{};
-        if (!ShownBandWords(d, c, w)) return false;
-        const uint16_t words[2] = {w.upper, w.lower};
-        const Strip strips[2] = {w.upperStrip, w.lowerStrip};
-        for (int band = 0; band < 2; ++band) {
-            const StripPalette& p = colours.strips[strips[band]];
-            const Rgb lit = ShownColour(p.lit, params.systemWindowColour);
-            const Rgb unlit = unlitBlack ? 0 : ShownColour(p.unlit, params.systemWindowColour);
-            for (int bit = 0; bit < 16; ++bit) {
-                const int row = band * 16 + bit;
-                const bool on = (words[band] >> (15 - bit)) & 1;
-                PutRgb(frame, (size_t(row) * kPanelColumns + c) * kLedChannels, on ? lit : unlit);
-            }
-        }
-    }
-    out = frame;
+    // A fresh builder writes every dot: its first frame is the frame from scratch.
+    LedFrameBuilder builder(kMaxBrightness, unlitBlack);
+    if (!builder.Update(d, colours, params)) return false;
+    out = builder.Frame();
     return true;
 }
 
 LedFrame ArrangeLedFrame(const LedFrame& frame, int brightness, LedLayout layout) {
-    const int b = std::clamp(brightness, 0, kMaxBrightness);
+    const BrightnessScale scaled = ScaleForBrightness(brightness);
     LedFrame out{};
-    for (size_t i = 0; i < frame.size(); ++i)
-        out[i] = uint8_t((frame[i] * b + kMaxBrightness / 2) / kMaxBrightness);
+    for (size_t i = 0; i < frame.size(); ++i) out[i] = scaled[frame[i]];
     if (layout == kLayoutSerpentine) ReverseOddRows(out.data(), kPanelColumns, kPanelRows);
     return out;
 }
@@ -112,11 +99,8 @@ void ReverseOddRows(uint8_t* rgb, int width, int height) {
     }
 }
 
-LedFrameBuilder::LedFrameBuilder(int brightness, bool unlitBlack) : unlitBlack_(unlitBlack) {
-    const int b = std::clamp(brightness, 0, kMaxBrightness);
-    for (int v = 0; v < 256; ++v)
-        scaled_[size_t(v)] = uint8_t((v * b + kMaxBrightness / 2) / kMaxBrightness);
-}
+LedFrameBuilder::LedFrameBuilder(int brightness, bool unlitBlack)
+    : scaled_(ScaleForBrightness(brightness)), unlitBlack_(unlitBlack) {}
 
 bool LedFrameBuilder::Update(const DisplayState& d, const PanelColours& colours,
                              const PaintParams& params) {

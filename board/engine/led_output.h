@@ -63,7 +63,9 @@ using LedFrame = std::array<uint8_t, kLedFrameBytes>;
 
 // The dot colours the panel shows now: lit dots in their lit colour, unlit
 // dots in their unlit colour or black. False when the panel would paint
-// nothing (its dots keep what they showed), leaving `out` as it was.
+// nothing (its dots keep what they showed), leaving `out` as it was. The
+// first frame of a LedFrameBuilder at full brightness: the colour of a dot
+// is chosen in one place.
 bool ShownLedFrame(const DisplayState& d, const PanelColours& colours, const PaintParams& params,
                    bool unlitBlack, LedFrame& out);
 
@@ -75,11 +77,13 @@ LedFrame ArrangeLedFrame(const LedFrame& frame, int brightness, LedLayout layout
 // every second row of `width` x `height` RGB dots reversed in place.
 void ReverseOddRows(uint8_t* rgb, int width, int height);
 
+// A channel value 0..255 at one brightness.
+using BrightnessScale = std::array<uint8_t, 256>;
+
 // The frame the LEDs are sent (row order, brightness applied), kept up to
 // date from the dots that changed: a column whose band words and colours are
-// those it was last built from is not written again. Equal to
-// ArrangeLedFrame(ShownLedFrame(...), brightness, kLayoutRows) after every
-// update; nothing is allocated.
+// those it was last built from is not written again. After every update the
+// frame a fresh builder would make from the same panel; nothing is allocated.
 class LedFrameBuilder {
 public:
     LedFrameBuilder(int brightness, bool unlitBlack);
@@ -98,7 +102,7 @@ private:
         bool operator==(const Column&) const = default;
     };
     std::array<Column, kPanelColumns> columns_{};
-    std::array<uint8_t, 256> scaled_{};  // a channel at this brightness
+    BrightnessScale scaled_;
     LedFrame frame_{};
     bool unlitBlack_;
     bool built_ = false;

@@ -44,9 +44,7 @@ constexpr TextLayout kLayout16{false, 4, 2, 5, 3};
 using Store = ColumnWords;
 
 void ClearWords(Store& store, uint64_t first, uint64_t count) {
-    if (first >= store.size()) return;
-    uint64_t end = std::min<uint64_t>(first + count, store.size());
-    std::fill(store.begin() + first, store.begin() + end, 0);
+    std::ranges::fill(store.Span(first, count), 0);
 }
 
 void OrWord(Store& store, int64_t word, uint16_t bits) {

@@ -16,7 +16,7 @@ constexpr uint16_t kOld = 0xA5C3;  // what the store held before a load
 
 struct AnimationLoad : ::testing::Test, BoardFixture {
     void SetUp() override {
-        std::fill(board.display.ColumnStore.begin(), board.display.ColumnStore.end(), kOld);
+        std::ranges::fill(board.display.ColumnStore.Span(0, kColumnStoreWords), kOld);
         board.display.TextLength = 1234;
     }
     bool StoreUntouched() const {

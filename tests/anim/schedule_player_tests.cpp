@@ -85,7 +85,7 @@ TEST_F(Schedule, RowPlaysItsListedItemsInTurnForever) {
 
 TEST_F(Schedule, AnimationPlaysEachScreenOnceAfterABlankBehindIt) {
     Row(1, 10, 0, "", "", "2");  // animation 2: three screens
-    std::fill(board.display.ColumnStore.begin(), board.display.ColumnStore.end(), 0xFFFF);
+    std::ranges::fill(board.display.ColumnStore.Span(0, kColumnStoreWords), 0xFFFF);
     ASSERT_TRUE(TickAt(10, 0));
     std::vector<uint32_t> painted;
     host.onRepaint = [&] { painted.push_back(board.display.ScrollPos); };

@@ -193,7 +193,8 @@ protected:
         ASSERT_TRUE(home_.isValid());
         shipped_ = home_.path() + "/prefix/share/glint/demo";
         WriteAll(shipped_ + "/comment1.txt", "\x83\x65\x83\x58\x83\x67");  // テスト in cp932
-        WriteAll(DemoSettingsFile(shipped_), "[Data]\nStart=0\nSchedule=2\n");
+        WriteAll(DemoSettingsFile(shipped_),
+                 "[Data]\nStart=0\nSchedule=2\n[Display]\nHeadless=1\n");
         copy_ = home_.path() + "/data/Kestrel/Glint_board/demo";
     }
 
@@ -267,6 +268,7 @@ TEST_F(DemoFolderTest, TheDemoRunsInItsCopyOnItsOwnSettings) {
 
     ProfileStore& store = start.Settings();
     EXPECT_EQ(store.GetInt(kSectionData, "Schedule", 0), 2);
+    EXPECT_TRUE(start.placement.headless) << "the window is placed by the demo's own settings";
     store.WriteInt(kSectionData, "Start", 1);
     EXPECT_TRUE(ReadAll(settings).contains("Start=1"));
     // The user's own settings file is never made.

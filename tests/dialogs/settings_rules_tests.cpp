@@ -271,8 +271,7 @@ TEST(SettingsApply, SplitBackgroundGoesToBothStripsAndTheWindow) {
 
 TEST(SettingsApply, SwitchingTheClockBlanksThePanel) {
     ApplyFixture f;
-    std::fill(f.board.display.ColumnStore.begin(), f.board.display.ColumnStore.begin() + 96,
-              uint16_t{0xFFFF});
+    std::ranges::fill(f.board.display.ColumnStore.Span(0, 96), uint16_t{0xFFFF});
     SettingsForm form = f.Form();
     form.Clock = 1;
     f.Apply(form);

@@ -174,7 +174,7 @@ TEST(PanelPainter, NothingIsPaintedForUnknownKindOrHiddenComment) {
 
 TEST(DisplayState, BlankingClearsItsUnitAndStaysInsideTheStore) {
     DisplayState d;
-    std::fill(d.ColumnStore.begin(), d.ColumnStore.end(), 0xFFFF);
+    std::ranges::fill(d.ColumnStore.Span(0, kColumnStoreWords), 0xFFFF);
     BlankColumns(d, 12);
     EXPECT_EQ(d.ColumnStore[95], 0xFFFF);
     for (int i = 96; i < 192; ++i) EXPECT_EQ(d.ColumnStore[i], 0);

@@ -116,7 +116,7 @@ TEST_F(RealFontTest, BytesTheFontCannotShowAreBlankCells) {
     for (const Case& c : {Case{"\x80", 1}, Case{"\xA0", 1}, Case{"\xFD", 1}, Case{"\xFE", 1},
                           Case{"\xFF", 1}, Case{"\x82", 1}, Case{"\x85\x40", 2}}) {
         for (bool dots32 : {false, true}) {
-            std::fill(board.display.ColumnStore.begin(), board.display.ColumnStore.end(), 0xFFFF);
+            std::ranges::fill(board.display.ColumnStore.Span(0, kColumnStoreWords), 0xFFFF);
             SetText(c.text);
             dots32 ? RenderText32(board) : RenderText16(board);
             EXPECT_EQ(board.display.TextLength, c.cells);

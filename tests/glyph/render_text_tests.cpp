@@ -139,7 +139,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RenderTextTest, Framing16KeepsTheStoreOutsideTheTextAndBlanksLeadInAndOut) {
-    std::fill(board.display.ColumnStore.begin(), board.display.ColumnStore.end(), 0xFFFF);
+    std::ranges::fill(board.display.ColumnStore.Span(0, kColumnStoreWords), 0xFFFF);
     SetText("AB");
     Render(false);
     const auto& s = board.display.ColumnStore;
@@ -152,7 +152,7 @@ TEST_F(RenderTextTest, Framing16KeepsTheStoreOutsideTheTextAndBlanksLeadInAndOut
 }
 
 TEST_F(RenderTextTest, Framing32ClearsTheWholeStoreFirst) {
-    std::fill(board.display.ColumnStore.begin(), board.display.ColumnStore.end(), 0xFFFF);
+    std::ranges::fill(board.display.ColumnStore.Span(0, kColumnStoreWords), 0xFFFF);
     SetText("AB");
     Render(true);
     EXPECT_EQ(MarksOf(board, true, 80), (Marks{{48, 1}, {64, 2}}));
@@ -467,7 +467,7 @@ TEST_F(RenderTextTest, CreateFontsMakesBothSettingsFontsAndTheFixedClockFont) {
 
 TEST_F(RenderTextTest, ClockGlyphIsAHalfWidth16DotGlyphAtItsCell) {
     board.CreateFonts(factory);
-    std::fill(board.display.ColumnStore.begin(), board.display.ColumnStore.end(), 0xFFFF);
+    std::ranges::fill(board.display.ColumnStore.Span(0, kColumnStoreWords), 0xFFFF);
     DrawClockGlyph(board, 'A', 2);
     const auto& s = board.display.ColumnStore;
     EXPECT_EQ(s[64], 1u << 14);
@@ -484,7 +484,7 @@ TEST_F(RenderTextTest, ClockFontErrorsLeaveTheCellBlankAndAreNeverReported) {
         Face().glyphs['1'] = bad;
         factory.created.clear();
         board.CreateFonts(factory);
-        std::fill(board.display.ColumnStore.begin(), board.display.ColumnStore.end(), 0xFFFF);
+        std::ranges::fill(board.display.ColumnStore.Span(0, kColumnStoreWords), 0xFFFF);
         DrawClockGlyph(board, '1', 0);
         EXPECT_EQ(board.fonts.clockFont, nullptr);
         Requests().clear();

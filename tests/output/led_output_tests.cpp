@@ -106,10 +106,35 @@ TEST(LedFrame, SerpentineReversesEverySecondRowAndBrightnessScales) {
     }
 }
 
+// The LED frame built without the builder, from the panel painter's cells:
+// every dot in its disc colour (black for an unlit dot when asked), each
+// channel scaled by brightness / 255, rounded. False when nothing is painted.
+bool PaintedLedFrame(const SplitPanel& p, bool unlitBlack, int brightness, LedFrame& out) {
+    PanelCells cells{};
+    if (!ShownCells(p.d, p.colours, p.params, cells)) return false;
+    // Which dots are lit: the same panel with a lit colour no unlit dot has.
+    constexpr Rgb kLitMark = 0x123456;
+    PanelColours marked = p.colours;
+    for (StripPalette& s : marked.strips) s = {0, kLitMark, 0};
+    PanelCells lit{};
+    EXPECT_TRUE(ShownCells(p.d, marked, p.params, lit));
+    for (int c = 0; c < kPanelColumns; ++c)
+        for (int r = 0; r < kPanelRows; ++r) {
+            const size_t cell = size_t(c) * kPanelRows + r;
+            const bool on = (lit[cell].disc & 0xFFFFFF) == kLitMark;
+            const Rgb rgb = unlitBlack && !on ? 0 : cells[cell].disc & 0xFFFFFF;
+            const size_t i = (size_t(r) * kPanelColumns + c) * kLedChannels;
+            for (int ch = 0; ch < kLedChannels; ++ch)
+                out[i + ch] = uint8_t(((rgb >> (16 - 8 * ch)) & 0xFF) * brightness / 255.0 + 0.5);
+        }
+    return true;
+}
+
 // The frame kept up to date from the changed columns equals one built from
-// scratch after every change, and says it changed exactly when its bytes did:
-// scrolling, kinds, a kind that paints nothing, Comment off, colours that no
-// dot uses, the window colour behind white, at several brightnesses.
+// the painter's cells after every change, and says it changed exactly when
+// its bytes did: scrolling, kinds, a kind that paints nothing, Comment off,
+// colours that no dot uses, the window colour behind white, at several
+// brightnesses.
 struct BuilderCase {
     const char* name;
     int brightness;
@@ -126,13 +151,12 @@ TEST_P(LedFrameBuilderTest, EqualsAFrameBuiltFromScratchAfterEveryChange) {
     int step = 0;
     auto check = [&](const char* what) {
         SCOPED_TRACE(std::string(what) + " at step " + std::to_string(step++));
-        LedFrame shown{};
-        const bool paints = ShownLedFrame(p.d, p.colours, p.params, k.unlitBlack, shown);
+        LedFrame want{};
+        const bool paints = PaintedLedFrame(p, k.unlitBlack, k.brightness, want);
         const bool changed = builder.Update(p.d, p.colours, p.params);
         if (!paints) {
             EXPECT_FALSE(changed);
         } else {
-            const LedFrame want = ArrangeLedFrame(shown, k.brightness, kLayoutRows);
             EXPECT_EQ(changed, !last || *last != want);
             last = want;
         }

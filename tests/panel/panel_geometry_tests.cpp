@@ -106,7 +106,7 @@ TEST(PanelGeometry, ScaledDotsAreSeparateRoundBlobs) {
     constexpr Rgb kLit = 0xFF0000, kBack = 0x00FF00;
     DisplayState d;
     d.DisplayKind = Kind::Clock;
-    std::fill(d.ColumnStore.begin(), d.ColumnStore.begin() + 96, 0xFFFF);
+    std::ranges::fill(d.ColumnStore.Span(0, 96), 0xFFFF);
     PanelColours pc;
     SetStripColours(pc, DotStripMain, 1, 2, 4, kWindow);
     for (int cellHeight :

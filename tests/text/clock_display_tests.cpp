@@ -49,7 +49,7 @@ struct ClockTest : ::testing::Test, BoardFixture {
     // The five characters as DrawClockGlyph renders them, moved to panel rows
     // 8-23 from column 4; everything else dark.
     Dots Expected(const std::string& text) {
-        std::fill(reference.display.ColumnStore.begin(), reference.display.ColumnStore.end(), 0);
+        std::ranges::fill(reference.display.ColumnStore.Span(0, kColumnStoreWords), 0);
         for (uint32_t i = 0; i < text.size(); ++i)
             DrawClockGlyph(reference, static_cast<uint8_t>(text[i]), i);
         Dots dots{};
@@ -103,7 +103,7 @@ TEST_F(ClockTest, ColonBlinksEverySecondShowing) {
 
 TEST_F(ClockTest, MidnightShowsZeroHoursAndTheFrameEdgesStayDark) {
     // Stale content everywhere the frame could leave it.
-    std::fill(board.display.ColumnStore.begin(), board.display.ColumnStore.begin() + 400, 0xFFFF);
+    std::ranges::fill(board.display.ColumnStore.Span(0, 400), 0xFFFF);
     board.display.HeadlineRow.fill(0xFFFF);
     clock.SetTime(0, 0);
     ShowClock(board);

@@ -23,7 +23,7 @@ struct DisplayTest : ::testing::Test, BoardFixture {
     }
     // 16-dot words 48..95 of a text rendered on its own.
     std::vector<uint16_t> Rendered16(const std::string& text, uint32_t words = 48) {
-        std::fill(reference.display.ColumnStore.begin(), reference.display.ColumnStore.end(), 0);
+        std::ranges::fill(reference.display.ColumnStore.Span(0, kColumnStoreWords), 0);
         SetTextBuffer(reference.display, text);
         RenderText16(reference);
         auto first = reference.display.ColumnStore.begin() + 48;
@@ -98,7 +98,7 @@ TEST(SplitColours, LowerStripThenMainStripShareTheBackground) {
 
 TEST_F(DisplayTest, EmptyCommentPassesBlankIn48Steps) {
     WorkingFolder::Write("comment5.txt", "");
-    std::fill(board.display.ColumnStore.begin(), board.display.ColumnStore.begin() + 1000, 0xFFFF);
+    std::ranges::fill(board.display.ColumnStore.Span(0, 1000), 0xFFFF);
     StartComment(board, 5);
     const DisplayState& d = board.display;
     EXPECT_TRUE(host.warnings.empty());
