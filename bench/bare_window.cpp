@@ -21,7 +21,10 @@ namespace {
 
 class Square : public QWidget {
 public:
-    int tick = 0;
+    // Odd ticks paint red. Starting odd makes the first paint visible on the
+    // black screen, so a probe sees the window's first frame, not its first
+    // timer tick 50 ms later.
+    int tick = 1;
 
 protected:
     void paintEvent(QPaintEvent* event) override {
