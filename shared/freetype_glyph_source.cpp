@@ -122,9 +122,11 @@ struct FreeTypeGlyphSourceFactory::Impl {
     // cp932 code -> Unicode, remembered because iconv is slow to open.
     std::unordered_map<uint16_t, std::optional<char32_t>> codePoints;
 
+    // fontconfig loads its configuration at the first match (or has it
+    // already from a FontconfigLoader), not here: a factory is made before
+    // the first frame, its first font is opened after it.
     Impl() {
         if (FT_Init_FreeType(&library) != 0) library = nullptr;
-        FcInit();
     }
     ~Impl() {
         for (auto& [key, face] : faces) FT_Done_Face(face);

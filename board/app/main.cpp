@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Glint_board: the LED signboard. Settings live in Kestrel/Glint_board.
 #include <QApplication>
+#include <QScopeGuard>
 #include <cstdio>
 #include <memory>
 
@@ -9,6 +10,7 @@
 #include "board_options.h"
 #include "board_start.h"
 #include "clock.h"
+#include "font_loader.h"
 #include "freetype_glyph_source.h"
 #include "led_output_sender.h"
 #include "qsettings_profile_store.h"
@@ -50,7 +52,11 @@ int main(int argc, char* argv[]) {
     const bool offscreenForced = !PlatformChosen(argc, argv) && (options.headless || !HasDisplay());
     if (offscreenForced) qputenv("QT_QPA_PLATFORM", "offscreen");
 
+    // The fonts load while Qt connects to the window system.
+    glint::FontLoader fonts;
     QApplication app(argc, argv);
+    fonts.LoadQtDatabase();
+    const auto fontsLoaded = qScopeGuard([&fonts] { fonts.Wait(); });  // before `app` goes
     glint::SetUpBoardApplication(app);
 
     const bool noWindows = glint::PlatformShowsNoWindows();
@@ -73,6 +79,7 @@ int main(int argc, char* argv[]) {
     glint::FreeTypeGlyphSourceFactory glyphs;
     glint::CSignboardDlg dialog(*store, clock,
                                 {.glyphs = &glyphs,
+                                 .fonts = &fonts,
                                  .fit = placement.fit,
                                  .screen = placement.screen,
                                  .window = placement.window,

@@ -23,6 +23,12 @@ void QtPanelPresenter::Present(const PanelCanvas&, const PanelChanges& changes, 
     window_.update(PanelRegion(changes.rects));
 }
 
+void SendPaintedNow() {
+#if GLINT_X11_PANEL
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) FlushQtX11Connection();
+#endif
+}
+
 std::unique_ptr<PanelPresenter> CreatePanelPresenter(QWidget& window, uintptr_t nativeWindow) {
 #if GLINT_X11_PANEL
     // GLINT_NO_X11_PANEL keeps Qt's path (the benchmark's reference).

@@ -50,6 +50,11 @@ private:
 // The canvas's rectangles as a region (they are in QRegion's banded form already).
 QRegion PanelRegion(const std::vector<PixelRect>& rects);
 
+// Sends what Qt has painted to the window system now. Qt sends it by itself
+// only when its event loop next waits, which at start comes after the rest
+// of the start's work.
+void SendPaintedNow();
+
 // The faster presenter where it is built and the window allows it (X11: the
 // xcb platform, a window shown, a 24- or 32-bit TrueColor visual), unless
 // GLINT_NO_X11_PANEL is set; Qt's otherwise.

@@ -21,6 +21,7 @@
 #include "log_line.h"
 #include "mode_select_dlg.h"
 #include "open_settings.h"
+#include "panel_presenter.h"
 #include "text_file.h"
 #include "web_settings.h"
 
@@ -85,19 +86,27 @@ void CSignboardDlg::Start() {
     board_.SetStripColour(DotStripMain, s.commentcolor_e, LitColour);
     board_.SetStripColour(DotStripMain, s.commentcolor_b, BackgroundColour);
     if (!options_.headless) {
-        panel_.SetFixedOrigin(DialogUnits(TemplateFont()).Point(kPanelGroupX, kPanelGroupY));
         panel_.SetFitted(options_.fit || options_.window);
         Place();
-        // The panel is on screen before the fonts are opened (fontconfig's
-        // start and the font files take tens of milliseconds), so the board
-        // shows itself at once; no text is drawn before the mode starts.
+        // The fixed origin is measured in the template font while the window
+        // system maps the window; the window's first paint comes after it.
+        WaitForFonts();
+        panel_.SetFixedOrigin(DialogUnits(TemplateFont()).Point(kPanelGroupX, kPanelGroupY));
+        // The panel is on screen before the fonts are opened (the font files
+        // take milliseconds), so the board shows itself at once; no text is
+        // drawn before the mode starts.
         ShowFirstFrame();
     }
+    WaitForFonts();
     if (options_.glyphs) board_.CreateFonts(*options_.glyphs);
 
     StartRunMode(ChooseRunMode());
     started_ = true;
     if (closeDeferred_) QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+}
+
+void CSignboardDlg::WaitForFonts() {
+    if (options_.fonts) options_.fonts->Wait();
 }
 
 void CSignboardDlg::ShowFirstFrame() {
@@ -109,6 +118,7 @@ void CSignboardDlg::ShowFirstFrame() {
         QCoreApplication::processEvents(
             QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents,
             int(kFirstFrameWaitMs - waited.elapsed()));
+    if (painted_) SendPaintedNow();
 }
 
 void CSignboardDlg::Place() {

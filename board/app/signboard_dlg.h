@@ -15,6 +15,7 @@
 
 #include "board.h"
 #include "board_server.h"
+#include "font_loader.h"
 #include "glyph_source.h"
 #include "panel_view.h"
 #include "qt_board_host.h"
@@ -40,6 +41,9 @@ struct SignboardOptions {
     // Where the glyph fonts come from (must outlive the window); none: the
     // board has no fonts and every text asks for one.
     GlyphSourceFactory* glyphs = nullptr;
+    // The fonts' groundwork loading on a thread of its own (must outlive
+    // Start); waited for before the first font is measured or opened.
+    FontLoader* fonts = nullptr;
     // The panel scaled to the largest size that fits the window, centred,
     // instead of the fixed panel at the fixed origin.
     bool fit = false;
@@ -124,6 +128,7 @@ private:
     // Lets the window system show the window and Qt paint it once (waiting
     // half a second at most).
     void ShowFirstFrame();
+    void WaitForFonts();
     RunMode ChooseRunMode();
     // The mode dialog and the settings file speak in stored values.
     int32_t ChooseStoredRunMode();

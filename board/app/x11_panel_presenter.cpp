@@ -71,6 +71,10 @@ bool PixelsMatchTheCanvas(xcb_connection_t* c, xcb_window_t window, uint8_t* dep
 
 }  // namespace
 
+void FlushQtX11Connection() {
+    if (xcb_connection_t* c = QtConnection()) xcb_flush(c);
+}
+
 std::unique_ptr<X11PanelPresenter> X11PanelPresenter::Create(QWidget& window) {
     xcb_connection_t* c = QtConnection();
     QWindow* handle = window.windowHandle();

@@ -22,6 +22,10 @@ class QWidget;
 
 namespace glint {
 
+// Sends the requests Qt's X connection holds (a paint's pixels among them)
+// to the server now.
+void FlushQtX11Connection();
+
 class X11PanelPresenter final : public QObject, public PanelPresenter {
 public:
     // None unless the window lives on an X server in a TrueColor visual of 24
