@@ -29,11 +29,19 @@ void SendPaintedNow() {
 #endif
 }
 
-std::unique_ptr<PanelPresenter> CreatePanelPresenter(QWidget& window, uintptr_t nativeWindow) {
+bool X11PanelWanted() {
 #if GLINT_X11_PANEL
     // GLINT_NO_X11_PANEL keeps Qt's path (the benchmark's reference).
-    if (nativeWindow != 0 && !qEnvironmentVariableIsSet("GLINT_NO_X11_PANEL") &&
-        QGuiApplication::platformName() == QLatin1String("xcb")) {
+    return !qEnvironmentVariableIsSet("GLINT_NO_X11_PANEL") &&
+           QGuiApplication::platformName() == QLatin1String("xcb");
+#else
+    return false;
+#endif
+}
+
+std::unique_ptr<PanelPresenter> CreatePanelPresenter(QWidget& window, uintptr_t nativeWindow) {
+#if GLINT_X11_PANEL
+    if (nativeWindow != 0 && X11PanelWanted()) {
         if (auto x11 = X11PanelPresenter::Create(window)) return x11;
     }
 #endif

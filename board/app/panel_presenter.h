@@ -55,6 +55,11 @@ QRegion PanelRegion(const std::vector<PixelRect>& rects);
 // of the start's work.
 void SendPaintedNow();
 
+// Whether the panel is to go straight onto its window on an X server (built
+// with xcb, on Qt's xcb platform, GLINT_NO_X11_PANEL not set); the window's
+// visual still decides once it exists.
+bool X11PanelWanted();
+
 // The faster presenter where it is built and the window allows it (X11: the
 // xcb platform, a window shown, a 24- or 32-bit TrueColor visual), unless
 // GLINT_NO_X11_PANEL is set; Qt's otherwise.

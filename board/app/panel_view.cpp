@@ -84,6 +84,14 @@ void PanelView::RequestRepaint(bool erase) {
     Presenter().Present(canvas_, changes, sprites_);
 }
 
+bool PanelView::PaintOnScreen() {
+    PanelPresenter& presenter = Presenter();
+    if (!presenter.PutsDirectly()) return false;
+    canvas_.EraseAll();
+    presenter.Present(canvas_, Sync(), sprites_);
+    return true;
+}
+
 void PanelView::Paint(QPaintEvent& event) {
     // Whatever changed since the last request (a colour set without one, an
     // expose after a resize) is drawn now; what lies outside this paint's

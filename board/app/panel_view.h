@@ -42,6 +42,11 @@ public:
     void RequestRepaint(bool erase);
     // The window's paintEvent.
     void Paint(QPaintEvent& event);
+    // The window's paintEvent when it paints on screen: the whole panel
+    // straight onto the window through a presenter that puts directly, with
+    // no window-sized image on either side. False when the window's
+    // presenter does not put directly (then Qt must paint it).
+    bool PaintOnScreen();
 
     QPoint Origin() const { return origin_; }
     // Changed cells go straight to the window, not through Qt's paint.

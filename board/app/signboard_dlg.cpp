@@ -122,6 +122,11 @@ void CSignboardDlg::ShowFirstFrame() {
 }
 
 void CSignboardDlg::Place() {
+    // Where the panel goes straight onto an X11 window, the window paints on
+    // screen too: Qt keeps no window-sized image for it, and the first frame
+    // is the server's fill and copies rather than an image that size made,
+    // drawn and sent.
+    if (X11PanelWanted()) setAttribute(Qt::WA_PaintOnScreen);
     if (options_.geometry) {
         setGeometry(*options_.geometry);
         show();
@@ -294,7 +299,17 @@ void CSignboardDlg::Repaint(bool erase) {
 }
 
 void CSignboardDlg::paintEvent(QPaintEvent* event) {
-    panel_.Paint(*event);
+    // A grab or a render is redirected to its own device and painted as usual.
+    if (testAttribute(Qt::WA_PaintOnScreen) && !redirected(nullptr)) {
+        if (!panel_.PaintOnScreen()) {
+            // The X server's window does not suit the direct path: Qt paints.
+            setAttribute(Qt::WA_PaintOnScreen, false);
+            update();
+            return;
+        }
+    } else {
+        panel_.Paint(*event);
+    }
     painted_ = true;
     emit panelShown();
 }

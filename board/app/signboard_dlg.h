@@ -120,6 +120,9 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    // Painted through Qt's backing store or, on screen, by the X11 presenter:
+    // never with a painter of the widget's own.
+    QPaintEngine* paintEngine() const override { return nullptr; }
     void mousePressEvent(QMouseEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
