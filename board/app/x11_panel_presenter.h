@@ -8,7 +8,9 @@
 // through the event loop and copies of every changed pixel.
 //
 // Qt's backing store does not see these pixels, so an expose (which Qt would
-// answer from its backing store alone) is turned into a full repaint.
+// answer from its backing store alone) is turned into a full repaint. A window
+// that paints on screen (the board's, where this path is wanted) has no such
+// store: its paints are full presents from here.
 #pragma once
 
 #include <QObject>
