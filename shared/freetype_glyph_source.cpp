@@ -123,8 +123,8 @@ struct FreeTypeGlyphSourceFactory::Impl {
     std::unordered_map<uint16_t, std::optional<char32_t>> codePoints;
 
     // fontconfig loads its configuration at the first match (or has it
-    // already from a FontconfigLoader), not here: a factory is made before
-    // the first frame, its first font is opened after it.
+    // already, loaded while the program started), not here: a factory is
+    // made before the first frame, its first font is opened after it.
     Impl() {
         if (FT_Init_FreeType(&library) != 0) library = nullptr;
     }

@@ -25,7 +25,7 @@ void QtPanelPresenter::Present(const PanelCanvas&, const PanelChanges& changes, 
 
 void SendPaintedNow() {
 #if GLINT_X11_PANEL
-    if (QGuiApplication::platformName() == QLatin1String("xcb")) FlushQtX11Connection();
+    FlushQtX11Connection();  // nothing to send unless Qt's platform is X11
 #endif
 }
 
