@@ -3,6 +3,13 @@
 // has one (sendmmsg on Linux), else one by one. Buffers are the callers': a
 // datagram is up to two pieces (a header and the frame's bytes), so nothing is
 // copied or allocated per frame. Sending never waits.
+//
+// Datagrams queued one after another to the same address, all of one size
+// but the last (which may be shorter), go as one message that the kernel cuts
+// into those same datagrams (UDP segmentation offload, Linux): one pass
+// through the network stack instead of one per datagram. A sender whose
+// segmented message the system refuses sends its datagrams one by one from
+// then on.
 #pragma once
 
 #include <netinet/in.h>
@@ -45,9 +52,11 @@ public:
     int Error(int sender) const { return errors_[size_t(sender)]; }
     // How many system calls the last Send made (one per address family used).
     int Calls() const { return calls_; }
+    // The socket used for one address family (AF_INET, AF_INET6), made when
+    // first needed; -1 when it cannot be made.
+    int Socket(int family);
 
 private:
-    int Socket(int family);
     void SendFamily(int family);
     void Fail(size_t datagram, int error);
 
@@ -55,10 +64,15 @@ private:
     std::array<int, kMaxDatagrams> sender_{};
     std::array<iovec, 2 * kMaxDatagrams> pieces_{};
     std::array<msghdr, kMaxDatagrams> headers_{};
+    // A segmented message's control block: the size its datagrams are cut to.
+    std::array<std::array<char, CMSG_SPACE(sizeof(uint16_t))>, kMaxDatagrams> segmentControl_{};
     size_t count_ = 0;
     std::array<int, kMaxSenders> errors_{};
+    std::array<bool, kMaxSenders> unsegmented_{};  // the system refused a segmented message
     int v4_ = -1;  // sockets, made when first needed
     int v6_ = -1;
+    bool v4Segments_ = false;  // the kernel cuts segmented messages on that socket
+    bool v6Segments_ = false;
     int calls_ = 0;
 };
 
