@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <iterator>
 
 namespace glint {
 
@@ -105,36 +106,46 @@ LedFrameBuilder::LedFrameBuilder(int brightness, bool unlitBlack)
 bool LedFrameBuilder::Update(const DisplayState& d, const PanelColours& colours,
                              const PaintParams& params) {
     if (d.DisplayKind == Kind::Comment && !params.paintCommentKind) return false;
-    bool changed = false;
+    // Each strip's two colours, as shown and as sent, worked out once a frame.
+    constexpr size_t kStrips = std::size(PanelColours{}.strips);
+    Rgb lit[kStrips], unlit[kStrips];
+    uint8_t litBytes[kStrips][kLedChannels], unlitBytes[kStrips][kLedChannels];
+    for (size_t s = 0; s < kStrips; ++s) {
+        lit[s] = ShownColour(colours.strips[s].lit, params.systemWindowColour);
+        unlit[s] = unlitBlack_ ? 0 : ShownColour(colours.strips[s].unlit, params.systemWindowColour);
+        for (int k = 0; k < kLedChannels; ++k) {
+            const int shift = 8 * (kLedChannels - 1 - k);
+            litBytes[s][k] = scaled_[(lit[s] >> shift) & 0xFF];
+            unlitBytes[s][k] = scaled_[(unlit[s] >> shift) & 0xFF];
+        }
+    }
+    constexpr size_t kRowBytes = size_t(kPanelColumns) * kLedChannels;
+    uint8_t differs = 0;  // any byte of the frame changed
     for (int c = 0; c < kPanelColumns; ++c) {
         BandWords w{};
         if (!ShownBandWords(d, c, w)) return false;  // every column or none: the kind decides
-        Column now{{w.upper, w.lower}, {}, {}};
-        const Strip strips[2] = {w.upperStrip, w.lowerStrip};
-        for (int band = 0; band < 2; ++band) {
-            const StripPalette& p = colours.strips[strips[band]];
-            now.lit[band] = ShownColour(p.lit, params.systemWindowColour);
-            now.unlit[band] = unlitBlack_ ? 0 : ShownColour(p.unlit, params.systemWindowColour);
-        }
+        const size_t strips[2] = {size_t(w.upperStrip), size_t(w.lowerStrip)};
+        const Column now{{w.upper, w.lower},
+                         {lit[strips[0]], lit[strips[1]]},
+                         {unlit[strips[0]], unlit[strips[1]]}};
         if (built_ && now == columns_[size_t(c)]) continue;
         columns_[size_t(c)] = now;
         // New words or colours may still give the same bytes (a colour no dot
         // of the column uses, brightness 0): only new bytes make a new frame.
         for (int band = 0; band < 2; ++band) {
-            for (int bit = 0; bit < 16; ++bit) {
-                const Rgb rgb = (now.words[band] >> (15 - bit)) & 1 ? now.lit[band] : now.unlit[band];
-                const uint8_t bytes[kLedChannels] = {scaled_[(rgb >> 16) & 0xFF],
-                                                     scaled_[(rgb >> 8) & 0xFF], scaled_[rgb & 0xFF]};
-                uint8_t* dot =
-                    &frame_[(size_t(band * 16 + bit) * kPanelColumns + size_t(c)) * kLedChannels];
-                if (!std::equal(bytes, bytes + kLedChannels, dot)) {
-                    std::copy_n(bytes, kLedChannels, dot);
-                    changed = true;
+            const uint8_t* on = litBytes[strips[band]];
+            const uint8_t* off = unlitBytes[strips[band]];
+            uint8_t* dot = &frame_[size_t(band * 16) * kRowBytes + size_t(c) * kLedChannels];
+            for (int bit = 0; bit < 16; ++bit, dot += kRowBytes) {
+                const uint8_t* bytes = (now.words[band] >> (15 - bit)) & 1 ? on : off;
+                for (int k = 0; k < kLedChannels; ++k) {
+                    differs |= uint8_t(dot[k] ^ bytes[k]);
+                    dot[k] = bytes[k];
                 }
             }
         }
     }
-    changed |= !built_;
+    const bool changed = differs != 0 || !built_;
     built_ = true;
     return changed;
 }
