@@ -33,6 +33,13 @@ bool SameAddress(const UdpAddress& a, const UdpAddress& b) {
 
 bool WouldBlock(int error) { return error == EAGAIN || error == EWOULDBLOCK || error == ENOBUFS; }
 
+// What a kernel or a path that cannot cut a segmented message answers. Any
+// other error (no route, refused) would meet the datagrams one by one too.
+bool CannotSegment(int error) {
+    return error == EINVAL || error == EIO || error == EMSGSIZE || error == ENOPROTOOPT ||
+           error == EOPNOTSUPP;
+}
+
 }  // namespace
 
 UdpAddress UdpAddressV4(uint32_t hostOrderAddress, uint16_t port) {
@@ -188,7 +195,7 @@ void DatagramBatch::SendFamily(int family) {
         if (sent < 0) {
             const int error = errno;
             const size_t i = pending[first[done]];
-            if (runs[done] > 1 && !WouldBlock(error))
+            if (runs[done] > 1 && CannotSegment(error))
                 unsegmented_[size_t(sender_[i])] = true;  // again, one by one
             else
                 Fail(i, error);

@@ -8,8 +8,8 @@
 // but the last (which may be shorter), go as one message that the kernel cuts
 // into those same datagrams (UDP segmentation offload, Linux): one pass
 // through the network stack instead of one per datagram. A sender whose
-// segmented message the system refuses sends its datagrams one by one from
-// then on.
+// segmented message the system cannot cut sends its datagrams one by one
+// from then on.
 #pragma once
 
 #include <netinet/in.h>
