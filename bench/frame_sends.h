@@ -69,7 +69,7 @@ private:
     std::array<uint8_t, glint::kLedFrameBytes> frame_{};
     std::array<mmsghdr, 2> messages_{};
     std::vector<iovec> pieces_;
-    std::array<char, CMSG_SPACE(sizeof(uint16_t))> control_{};
+    alignas(cmsghdr) std::array<char, CMSG_SPACE(sizeof(uint16_t))> control_{};
 };
 
 }  // namespace glint::bench

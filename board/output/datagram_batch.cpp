@@ -165,8 +165,8 @@ void DatagramBatch::SendFamily(int family) {
             msghdr& h = messages[k].msg_hdr;
             h.msg_iov = &pieces_[2 * i];
             h.msg_iovlen = 2 * runs[k];  // an empty second piece is empty, nothing more
-            h.msg_control = segmentControl_[k].data();
-            h.msg_controllen = segmentControl_[k].size();
+            h.msg_control = segmentControl_[k].bytes;
+            h.msg_controllen = sizeof segmentControl_[k].bytes;
             cmsghdr* c = CMSG_FIRSTHDR(&h);
             c->cmsg_level = SOL_UDP;
             c->cmsg_type = UDP_SEGMENT;

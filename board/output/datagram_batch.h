@@ -65,7 +65,10 @@ private:
     std::array<iovec, 2 * kMaxDatagrams> pieces_{};
     std::array<msghdr, kMaxDatagrams> headers_{};
     // A segmented message's control block: the size its datagrams are cut to.
-    std::array<std::array<char, CMSG_SPACE(sizeof(uint16_t))>, kMaxDatagrams> segmentControl_{};
+    struct alignas(cmsghdr) SegmentControl {
+        char bytes[CMSG_SPACE(sizeof(uint16_t))];
+    };
+    std::array<SegmentControl, kMaxDatagrams> segmentControl_{};
     size_t count_ = 0;
     std::array<int, kMaxSenders> errors_{};
     std::array<bool, kMaxSenders> unsegmented_{};  // the system refused a segmented message
