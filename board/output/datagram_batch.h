@@ -50,7 +50,8 @@ public:
     // A full send buffer drops the rest of the sender's frame quietly.
     void Send();
     int Error(int sender) const { return errors_[size_t(sender)]; }
-    // How many system calls the last Send made (one per address family used).
+    // How many system calls the last Send made: one per address family used,
+    // and one more for each refusal it met.
     int Calls() const { return calls_; }
     // The socket used for one address family (AF_INET, AF_INET6), made when
     // first needed; -1 when it cannot be made.
