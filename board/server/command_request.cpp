@@ -31,6 +31,19 @@ std::optional<std::string> ToWire(const QString& text, QString& reason) {
         reason = QStringLiteral("U+0000 は電光掲示板に送れない文字です。");
         return std::nullopt;
     }
+    // A lone surrogate (JSON's "\ud800") is no character at all.
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        const bool paired = c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
+        if (paired) {
+            ++i;
+        } else if (c.isSurrogate()) {
+            reason = QStringLiteral("U+%1 (対になっていないサロゲート) は電光掲示板に送れない文字です。")
+                         .arg(c.unicode(), 4, 16, QLatin1Char('0'))
+                         .toUpper();
+            return std::nullopt;
+        }
+    }
     auto bytes = Cp932FromQString(text);
     if (!bytes) {
         const QString character = FirstNonCp932Character(text);
