@@ -107,7 +107,7 @@ bool PasswordGate::InForce(qint64 nowMs) const {
 
 qint64 PasswordGate::Wait(qint64 nowMs) const {
     if (!InForce(nowMs) || !checked_) return 0;
-    return std::max<qint64>(0, lastCheck_ + kCheckTurnMs - nowMs);
+    return std::max<qint64>(0, lastCheck_ + turnMs_ - nowMs);
 }
 
 void PasswordGate::Checked(qint64 nowMs, bool right) {

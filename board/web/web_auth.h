@@ -71,6 +71,7 @@ inline constexpr int kBoardWideWrongTries = 30;
 inline constexpr qint64 kCheckTurnMs = 1000;
 class PasswordGate {
 public:
+    explicit PasswordGate(qint64 turnMs = kCheckTurnMs) : turnMs_(turnMs) {}
     bool InForce(qint64 nowMs) const;
     // How long a check must wait from now (0: it may run now).
     qint64 Wait(qint64 nowMs) const;
@@ -79,6 +80,7 @@ public:
 
 private:
     std::deque<qint64> wrong_;  // the latest kBoardWideWrongTries + 1 wrong tries
+    qint64 turnMs_;
     qint64 lastCheck_ = 0;
     bool checked_ = false;
 };

@@ -73,7 +73,9 @@ public:
         });
     }
     ~WebConnection() override {
-        if (listener) listener->Release(this);
+        if (!listener) return;
+        listener->Release(this);
+        listener->all_.erase(this);
     }
 
     QPointer<WebListener> listener;
@@ -102,7 +104,7 @@ WebListener::WebListener(WebLimits limits, HeadCheck check, MirrorTaker take, Lo
 
 WebListener::~WebListener() {
     // The sockets, children of this server, go after it: nothing to give back to then.
-    for (WebConnection* c : findChildren<WebConnection*>()) c->listener = nullptr;
+    for (WebConnection* c : all_) c->listener = nullptr;
 }
 
 void WebListener::incomingConnection(qintptr handle) {
@@ -121,6 +123,7 @@ void WebListener::incomingConnection(qintptr handle) {
     }
     MakeRoom(peer);
     auto* c = new WebConnection(this, socket);
+    all_.insert(c);
     c->place = http_.insert(http_.end(), c);
     c->inPool = true;
     ++perAddress_[peer];

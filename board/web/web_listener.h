@@ -15,6 +15,7 @@
 #include <functional>
 #include <list>
 #include <map>
+#include <set>
 
 #include "allow_list.h"
 #include "request_guard.h"
@@ -29,6 +30,7 @@ struct WebLimits {
     int httpPlaces = 64;
     int mirrorPlaces = 100;
     int perAddress = 8;  // HTTP connections of one address
+    int checkTurnMs = 1000;  // the pace of password checks while many guess
 };
 
 // What the web remote makes of a request's head, before its body is read.
@@ -92,6 +94,7 @@ private:
     AllowList allow_;
     std::list<WebConnection*> http_;  // HTTP connections, oldest first
     std::map<QString, int> perAddress_;
+    std::set<WebConnection*> all_;  // every connection alive
     int mirrors_ = 0;
 };
 

@@ -101,7 +101,8 @@ QByteArray OriginOfUrl(const QByteArray& url) {
 }  // namespace
 
 WebRemote::WebRemote(BoardServer& server, QObject* parent, WebLimits limits)
-    : QObject(parent), server_(server), limits_(limits), http_(std::make_unique<QHttpServer>()) {
+    : QObject(parent), server_(server), limits_(limits), http_(std::make_unique<QHttpServer>()),
+      gate_(limits.checkTurnMs) {
     http_->setMissingHandler([this](const QHttpServerRequest& request, QHttpServerResponder&& responder) {
         OnRequest(request, std::move(responder));
     });
@@ -120,6 +121,8 @@ WebRemote::WebRemote(BoardServer& server, QObject* parent, WebLimits limits)
 }
 
 WebRemote::~WebRemote() {
+    // The sockets go first: their answers and records are in members below.
+    http_.reset();
     for (const auto& [address, source] : sources_) server_.CloseSource(source);
     for (const auto& mirror : mirrors_)
         if (mirror->socket) mirror->socket->abort();
