@@ -21,6 +21,9 @@ void Check(bool condition) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    // Qt's readers say what is wrong with each broken picture; not needed here.
+    static const auto quiet = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+    (void)quiet;
     if (size == 0) return 0;
     const char* format = data[0] & 1 ? "png" : "bmp";
     const std::string_view file(reinterpret_cast<const char*>(data + 1), size - 1);
