@@ -52,7 +52,8 @@ std::string EditTextToCp932(const QString& text) {
 QString FirstUnsendable(const QString& text) { return FirstNonCp932Character(text); }
 
 QString UnsendableMessage(const QString& character) {
-    return Ui(command_text::Unsendable(character.toUtf8().toStdString(), character.toUcs4().value(0)));
+    const char32_t code = character.toUcs4().value(0);
+    return Ui(command_text::Unsendable(character.toUtf8().toStdString(), code));
 }
 
 QString Cp932ToEditText(std::string_view cp932) {

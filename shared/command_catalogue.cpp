@@ -26,7 +26,11 @@ CommandOutcome Refuse(CommandFault fault, std::string reason) {
 size_t NextCharacter(std::string_view text, size_t i, char32_t& code) {
     const auto byte = [&](size_t k) { return static_cast<unsigned char>(text[k]); };
     const unsigned char lead = byte(i);
-    size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
+    size_t length = lead < 0x80           ? 1
+                    : (lead >> 5) == 0x6  ? 2
+                    : (lead >> 4) == 0xE  ? 3
+                    : (lead >> 3) == 0x1E ? 4
+                                          : 0;
     if (length == 0 || i + length > text.size()) {
         code = 0xFFFD;
         return 1;
@@ -82,11 +86,7 @@ CommandEntry Comment() {
     CommandEntry e;
     e.name = kCommentCommand;
     e.fields = {{"text", FieldType::Text}};
-    e.fromText = [](std::string_view text, std::string&) {
-        CommandValues values;
-        values.texts["text"] = std::string(text);
-        return std::optional<CommandValues>(std::move(values));
-    };
+    e.fromText = WholeTextAs("text");
     e.tags = {std::string(kTagComment)};
     return e;
 }
@@ -127,8 +127,9 @@ CommandEntry Clock() {
     e.fields = {{"on", FieldType::Flag}};
     e.fromText = [](std::string_view text, std::string& reason) -> std::optional<CommandValues> {
         std::string word = Trimmed(text);
-        std::transform(word.begin(), word.end(), word.begin(),
-                       [](unsigned char c) { return char(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c); });
+        std::transform(word.begin(), word.end(), word.begin(), [](unsigned char c) {
+            return char(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+        });
         if (word != "on" && word != "off") {
             reason = kBadClock;
             return std::nullopt;
@@ -145,6 +146,14 @@ CommandEntry Clock() {
 }
 
 }  // namespace
+
+TextForm WholeTextAs(std::string field) {
+    return [field = std::move(field)](std::string_view text, std::string&) {
+        CommandValues values;
+        values.texts[field] = std::string(text);
+        return std::optional<CommandValues>(std::move(values));
+    };
+}
 
 std::string_view CommandValues::Text(std::string_view name) const {
     const auto it = texts.find(name);
@@ -195,7 +204,8 @@ const CommandEntry* CommandCatalogue::FindByTag(std::string_view tag) const {
     return nullptr;
 }
 
-const CommandEntry* CommandCatalogue::FindByWord(std::string_view word, CommandValues& preset) const {
+const CommandEntry* CommandCatalogue::FindByWord(std::string_view word,
+                                                 CommandValues& preset) const {
     for (const auto& e : entries_) {
         for (const CommandWord& w : e->words) {
             if (w.word != word) continue;
@@ -221,7 +231,8 @@ bool CommandCatalogue::Add(CommandEntry entry) {
     if (entry.name.empty() || Find(entry.name) || entry.tags.empty()) return false;
     if (!entry.tagFlag.empty() && entry.tags.size() != 2) return false;
     for (const std::string& tag : entry.tags)
-        if (tag.size() != kTagLength || FindByTag(tag) || DecodeCommand(tag).kind != CommandKind::Unknown)
+        if (tag.size() != kTagLength || FindByTag(tag) ||
+            DecodeCommand(tag).kind != CommandKind::Unknown)
             return false;
     entries_.push_back(std::make_unique<CommandEntry>(std::move(entry)));
     return true;
@@ -252,8 +263,10 @@ CommandOutcome CommandCatalogue::Build(const CommandEntry& entry, const CommandV
                 if (!bytes) return Refuse(CommandFault::Unprocessable, std::move(reason));
                 text = std::move(*bytes);
             }
-            if (f.width > 0) text = FitWidth(text, f.width);
-            else limitedBytes = text.size();
+            if (f.width > 0)
+                text = FitWidth(text, f.width);
+            else
+                limitedBytes = text.size();
             payload += text;
         }
     }
@@ -317,7 +330,8 @@ std::optional<ScreenWords> ParseSlideWords(std::string_view text) {
         if (word.size() == kSlidePayloadLength && words == 0) {
             // The wire's own form: 384 digits in one run.
             for (size_t c = 0; c < kScreenColumns; ++c) {
-                const auto value = ParseSlideWord(word.substr(c * kSlideDigitsPerColumn, kSlideDigitsPerColumn));
+                const auto value =
+                    ParseSlideWord(word.substr(c * kSlideDigitsPerColumn, kSlideDigitsPerColumn));
                 if (!value) return std::nullopt;
                 screen[c] = *value;
             }
@@ -340,15 +354,19 @@ std::string MissingField(std::string_view name, std::string_view jsonType) {
 
 std::string_view JsonTypeOf(FieldType type) {
     switch (type) {
-        case FieldType::Text: return "string";
-        case FieldType::Flag: return "boolean";
-        case FieldType::Columns: return "array";
+        case FieldType::Text:
+            return "string";
+        case FieldType::Flag:
+            return "boolean";
+        case FieldType::Columns:
+            return "array";
     }
     return {};
 }
 
 std::string TooLong(size_t maxText) {
-    return "文字数が多すぎて送信できません。" + std::to_string(maxText) + " バイト以内にしてください。";
+    return "文字数が多すぎて送信できません。" + std::to_string(maxText) +
+           " バイト以内にしてください。";
 }
 
 std::string Unsendable(std::string_view character, char32_t code) {

@@ -26,7 +26,8 @@ namespace glint {
 enum class CommandFault {
     None,
     BadRequest,     // the body cannot be read: not JSON, a field missing or of the wrong type
-    Unprocessable,  // read, but it cannot go on the wire: cp932 lacks a character, too long, wrong size
+    Unprocessable,  // read, but it cannot go on the wire: cp932 lacks a character, too long, wrong
+                    // size
 };
 
 // The wire text of a command, or why it was refused.
@@ -67,7 +68,10 @@ struct CommandValues {
 };
 
 // Reads a command's plain text (UTF-8) into its values; nullopt with the reason when it cannot.
-using TextForm = std::function<std::optional<CommandValues>(std::string_view text, std::string& reason)>;
+using TextForm =
+    std::function<std::optional<CommandValues>(std::string_view text, std::string& reason)>;
+// The short form of a command of one text: the whole text is that field.
+TextForm WholeTextAs(std::string field);
 
 // A word naming the command on a command line, with the flags it sets ("split-fixed").
 struct CommandWord {
@@ -95,7 +99,8 @@ struct CommandEntry {
     std::function<void(std::string_view payload)> perform;
 
     const CommandField* Field(std::string_view name) const;
-    // The text that takes what the frame leaves, and the most it may have in cp932; nullptr/0 when none.
+    // The text that takes what the frame leaves, and the most it may have in cp932; nullptr/0 when
+    // none.
     const CommandField* LimitedField() const;
     size_t MaxText() const;
 };

@@ -165,7 +165,8 @@ void CommandWorker::Begin(Command command, uint64_t connection) {
             break;
         case CommandKind::Unknown:
             // A command the catalogue gained beside the wire's six runs as its entry says.
-            if (const CommandEntry* entry = Commands().FindByTag(command.tag); entry && entry->perform)
+            if (const CommandEntry* entry = Commands().FindByTag(command.tag);
+                entry && entry->perform)
                 entry->perform(command.payload);
             break;
     }

@@ -70,8 +70,12 @@ CommandRequest RequestFromJson(const CommandEntry& entry, const QByteArray& body
             return Refuse(RequestFault::BadRequest,
                           command_text::MissingField(f.name, command_text::JsonTypeOf(f.type)));
         switch (f.type) {
-            case FieldType::Text: values.texts[f.name] = Utf8(value.toString()); break;
-            case FieldType::Flag: values.flags[f.name] = value.toBool(); break;
+            case FieldType::Text:
+                values.texts[f.name] = Utf8(value.toString());
+                break;
+            case FieldType::Flag:
+                values.flags[f.name] = value.toBool();
+                break;
             case FieldType::Columns: {
                 CommandRequest refused;
                 values.columns = Columns(value.toArray(), refused);
@@ -85,7 +89,8 @@ CommandRequest RequestFromJson(const CommandEntry& entry, const QByteArray& body
 
 CommandRequest RequestFromBody(const CommandEntry& entry, const QByteArray& body) {
     if (body.trimmed().startsWith('{') || !entry.fromText) return RequestFromJson(entry, body);
-    return FromOutcome(Commands().FromText(entry, std::string_view(body.constData(), size_t(body.size()))));
+    return FromOutcome(
+        Commands().FromText(entry, std::string_view(body.constData(), size_t(body.size()))));
 }
 
 CommandRequest CommentRequest(const QString& text) {
@@ -114,22 +119,34 @@ CommandRequest ClockRequest(bool on) {
     return Build(kClockCommand, values);
 }
 
-CommandRequest CommentFromJson(const QByteArray& body) { return RequestFromJson(Entry(kCommentCommand), body); }
-CommandRequest SplitFromJson(const QByteArray& body) { return RequestFromJson(Entry(kSplitCommand), body); }
-CommandRequest ClockFromJson(const QByteArray& body) { return RequestFromJson(Entry(kClockCommand), body); }
-CommandRequest SlideFromBody(const QByteArray& body) { return RequestFromBody(Entry(kSlideCommand), body); }
+CommandRequest CommentFromJson(const QByteArray& body) {
+    return RequestFromJson(Entry(kCommentCommand), body);
+}
+CommandRequest SplitFromJson(const QByteArray& body) {
+    return RequestFromJson(Entry(kSplitCommand), body);
+}
+CommandRequest ClockFromJson(const QByteArray& body) {
+    return RequestFromJson(Entry(kClockCommand), body);
+}
+CommandRequest SlideFromBody(const QByteArray& body) {
+    return RequestFromBody(Entry(kSlideCommand), body);
+}
 
 CommandRequest SlideFromPicture(const QByteArray& file, const char* format) {
     const ScreenBitmap picture =
         DecodeScreenPicture(std::string_view(file.constData(), size_t(file.size())), format);
     switch (picture.status) {
-        case ScreenBitmapStatus::Ok: return SlideRequest(picture.screen);
+        case ScreenBitmapStatus::Ok:
+            return SlideRequest(picture.screen);
         case ScreenBitmapStatus::WrongSize:
-            return Refuse(RequestFault::Unprocessable, "サイズが合いません。48 × 32 ドットの画像を送ってください。");
-        case ScreenBitmapStatus::Unreadable: break;
+            return Refuse(RequestFault::Unprocessable,
+                          "サイズが合いません。48 × 32 ドットの画像を送ってください。");
+        case ScreenBitmapStatus::Unreadable:
+            break;
     }
-    return {QByteArray(), RequestFault::Unprocessable,
-            QStringLiteral("%1 の画像として読めません。").arg(QString::fromLatin1(format).toUpper())};
+    return {
+        QByteArray(), RequestFault::Unprocessable,
+        QStringLiteral("%1 の画像として読めません。").arg(QString::fromLatin1(format).toUpper())};
 }
 
 }  // namespace glint

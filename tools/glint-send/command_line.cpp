@@ -127,7 +127,7 @@ SendCommandLine::SendCommandLine()
     line_.Parser().setOptionsAfterPositionalArgumentsMode(
         QCommandLineParser::ParseAsPositionalArguments);
     line_.SetMostArguments(ProgramCommandLine::kAnyArguments);
-    line_.SetNotes(Say(
+    const QString notes = Say(
         "Commands:\n"
         "  comment TEXT|-               scroll TEXT as a comment\n"
         "  split HEADLINE TEXT|-        standing headline over a scrolling lower row\n"
@@ -154,9 +154,9 @@ SendCommandLine::SendCommandLine()
         "送ってから最長 SECONDS 秒）。時計のコマンドは送れば終わります。コメントは cp932 で %1 "
         "バイト、分割表示のテキストは %2 バイトまでです。\n"
         "\n"
-        "終了コード: 0 完了、1 失敗（理由は標準エラー出力）、2 コマンドラインの誤り。")
-                      .arg(Commands().Find(kCommentCommand)->MaxText())
-                      .arg(Commands().Find(kSplitCommand)->MaxText()));
+        "終了コード: 0 完了、1 失敗（理由は標準エラー出力）、2 コマンドラインの誤り。");
+    line_.SetNotes(notes.arg(Commands().Find(kCommentCommand)->MaxText())
+                       .arg(Commands().Find(kSplitCommand)->MaxText()));
 }
 
 ParsedCommandLine SendCommandLine::Parse(const QStringList& arguments, std::istream& in) {
@@ -221,8 +221,9 @@ ParsedCommandLine SendCommandLine::Parse(const QStringList& arguments, std::istr
     bool readsText = false;
     for (size_t i = 0; i < operandFields.size(); ++i) {
         const CommandField& f = *operandFields[i];
-        const bool lastText = std::none_of(operandFields.begin() + long(i) + 1, operandFields.end(),
-                                           [](const CommandField* g) { return g->type == FieldType::Text; });
+        const bool lastText =
+            std::none_of(operandFields.begin() + long(i) + 1, operandFields.end(),
+                         [](const CommandField* g) { return g->type == FieldType::Text; });
         if (f.type == FieldType::Columns) {
             auto screen = SlideScreen(operands[i], failure);
             if (!screen) return fail(failure.message);
@@ -241,7 +242,9 @@ ParsedCommandLine SendCommandLine::Parse(const QStringList& arguments, std::istr
         }
     }
     CommandOutcome outcome = Commands().Build(*entry, values, true);
-    if (!outcome.Ok()) return fail(outcome.maxText > 0 ? TooLong(*entry, outcome) : QString::fromStdString(outcome.reason));
+    if (!outcome.Ok())
+        return fail(outcome.maxText > 0 ? TooLong(*entry, outcome)
+                                        : QString::fromStdString(outcome.reason));
     if (rawCp932 && !readsText) return fail(Cp932OnlyForStdin());
     request.awaitReply = entry->answered;
     request.text = std::move(outcome.wireText);
