@@ -13,6 +13,7 @@
 #include "font_loader.h"
 #include "freetype_glyph_source.h"
 #include "led_output_sender.h"
+#include "log_line.h"
 #include "qsettings_profile_store.h"
 #include "signboard_dlg.h"
 
@@ -39,6 +40,8 @@ QString SettingsFileOf(const glint::ProfileStore* store) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    // Run under `| head` or a log reader that restarts: its going is no reason to stop.
+    glint::IgnoreBrokenPipes();
     // The command line first: help, version and mistakes need no display.
     const glint::ParsedBoardOptions parsed =
         glint::ParseBoardOptions(glint::ProgramArguments(argc, argv));
@@ -91,6 +94,7 @@ int main(int argc, char* argv[]) {
                                  .settingsFile = SettingsFileOf(store),
                                  .noWindows = noWindows,
                                  .headless = placement.headless,
+                                 .folder = start.folder,
                                  .folderStore = start.user.get()});
     QObject::connect(&dialog, &glint::CSignboardDlg::finished, &app, &QApplication::quit,
                      Qt::QueuedConnection);

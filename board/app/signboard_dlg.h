@@ -72,6 +72,9 @@ struct SignboardOptions {
     // it; the panel reaches only panelShown (the LED outputs) and the remote
     // channels. Implies noWindows.
     bool headless = false;
+    // The content folder (absolute) the board reads its files from; empty:
+    // the current folder.
+    QString folder = {};
     // Where a content folder chosen in the settings is stored; null: the
     // board's own store.
     ProfileStore* folderStore = nullptr;
