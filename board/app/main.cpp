@@ -16,6 +16,7 @@
 #include "log_line.h"
 #include "qsettings_profile_store.h"
 #include "signboard_dlg.h"
+#include "unix_signals.h"
 
 namespace {
 
@@ -99,16 +100,31 @@ int main(int argc, char* argv[]) {
     QObject::connect(&dialog, &glint::CSignboardDlg::finished, &app, &QApplication::quit,
                      Qt::QueuedConnection);
     glint::LedOutputSender ledOutput(glint::LoadOutputSettings(*store), options.ledTargets);
+    const auto paintParams = [&dialog] {
+        glint::PaintParams params;
+        params.systemWindowColour = dialog.board().systemWindowColour;
+        params.paintCommentKind = dialog.PaintsCommentKind();
+        return params;
+    };
     if (ledOutput.Enabled()) {
         QObject::connect(&dialog, &glint::CSignboardDlg::panelShown, &ledOutput, [&] {
-            glint::PaintParams params;
-            params.systemWindowColour = dialog.board().systemWindowColour;
-            params.paintCommentKind = dialog.PaintsCommentKind();
-            ledOutput.PanelPainted(dialog.board().display, dialog.board().colours, params);
+            ledOutput.PanelPainted(dialog.board().display, dialog.board().colours, paintParams());
         });
     }
+    // The service manager's or the terminal's stop is a quit without the question.
+    glint::UnixSignals unixSignals;
+    QObject::connect(&unixSignals, &glint::UnixSignals::stopRequested, &dialog, [&](int signal) {
+        dialog.Stop(std::string("stopped by ") + glint::UnixSignals::Name(signal));
+    });
+    // However the board stops from here on, the matrices go dark.
+    const auto darkAtStop = qScopeGuard(
+        [&] { ledOutput.SendUnlit(dialog.board().colours, paintParams()); });
+    ledOutput.Begin(dialog.board().display, dialog.board().colours, paintParams());
     dialog.Start();
     if (dialog.IsFinished()) return 0;
+    // A mode that draws nothing yet (a blank server, a schedule before its
+    // first row) still replaces what the matrix kept from the last run.
+    ledOutput.Begin(dialog.board().display, dialog.board().colours, paintParams());
     const std::unique_ptr<glint::MqttFleet> fleet =
         glint::JoinMqttFleet(*store, SettingsFileOf(store), options, dialog);
     return app.exec();

@@ -455,6 +455,14 @@ void CSignboardDlg::DeclineQuit() {
     f.CloseRequested = false;
 }
 
+void CSignboardDlg::Stop(const std::string& why) {
+    if (finished_) return;
+    LogLine(kBoardLogName, why);
+    board_.flags.Closing = true;  // dialogs still open answer "cancelled"
+    Finish();
+    close();
+}
+
 void CSignboardDlg::Finish() {
     RunFlags& f = board_.flags;
     host_.StopScheduleTimer();

@@ -113,6 +113,9 @@ public:
     bool PaintsCommentKind() const { return !IsNormalMode() || board_.settings.Comment != 0; }
     // True once the user confirmed quitting.
     bool IsFinished() const { return finished_; }
+    // Stops as a confirmed quit does, without asking (a signal from the
+    // service manager or the terminal); why is the one log line of it.
+    void Stop(const std::string& why);
 
 signals:
     // The user confirmed quitting; the window has closed.
