@@ -9,6 +9,7 @@
 #include <QMessageBox>
 #include <QVBoxLayout>
 
+#include "gif_import_dialog.h"
 #include "qt_log_font.h"
 #include "qt_text.h"
 #include "screen_bitmap.h"
@@ -40,6 +41,13 @@ void QtEditorHost::StartPreviewTimer() { previewTimer_.start(); }
 void QtEditorHost::StopPreviewTimer() { previewTimer_.stop(); }
 
 ScreenBitmap QtEditorHost::DecodeBitmap(std::string_view file) { return DecodeScreenBitmap(file); }
+
+bool QtEditorHost::ChooseGifImport(const GifFrames& gif, int room, GifImportOptions& options) {
+    GifImportDialog dialog(gif, room, options, window_);
+    if (dialog.exec() != QDialog::Accepted) return false;
+    options = dialog.Options();
+    return true;
+}
 
 bool QtEditorHost::ChooseFont(LogFont& font) {
     QFontDialog dialog(QFontFromLogFont(font), window_);
