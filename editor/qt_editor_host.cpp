@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFontDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -114,8 +115,12 @@ bool RunFileDialog(QWidget* parent, QFileDialog::AcceptMode mode, const std::str
     dialog.setNameFilters(
         QtNameFilters(QString::fromStdString(filter)).split(QStringLiteral(";;")));
     dialog.setDefaultSuffix(QString::fromStdString(defaultExt));
-    if (!initialName.empty() && initialName.find('*') == std::string::npos)
-        dialog.selectFile(QString::fromStdString(initialName));
+    if (!initialName.empty() && initialName.find('*') == std::string::npos) {
+        // A path opens its folder with its name ready in the name field.
+        const QFileInfo initial(QString::fromStdString(initialName));
+        if (initial.isAbsolute()) dialog.setDirectory(initial.absolutePath());
+        dialog.selectFile(initial.fileName());
+    }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
     path = dialog.selectedFiles().first().toStdString();
     return true;

@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QFileDialog>
 #include <QImage>
 #include <QSpinBox>
@@ -175,6 +176,45 @@ TEST_F(PictureMenuTest, PngSaveOfTheCurrentScreenShowsItsDots) {
             const bool lit = screens[2][size_t(c)] & (kAniTopRow >> r);
             ASSERT_EQ(image.pixel(c, r), lit ? 0xFF0000FFu : 0xFF000000u) << c << "," << r;
         }
+}
+
+// What a file dialog opened on, then the path typed into it.
+ModalAnswer::Act LookThenChoose(QString& folder, QString& name, const QString& path) {
+    return [&folder, &name, path](QWidget* w) {
+        auto* dialog = qobject_cast<QFileDialog*>(w);
+        ASSERT_NE(dialog, nullptr);
+        folder = dialog->directory().absolutePath();
+        name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text();
+        testing::ChooseInFileDialog(path)(w);
+    };
+}
+
+TEST_F(PictureMenuTest, GifAndPngSaveOpenBesideTheAnimationNamedAfterIt) {
+    ASSERT_TRUE(QDir(dir_.path()).mkdir(QStringLiteral("work")));
+    const QString ani = WriteFile(QStringLiteral("work/animate1.ani"), AniBytes(RandomScreens(3, 5)));
+    Open(ani);
+    const QString elsewhere = Path(QStringLiteral("out"));
+    struct Case {
+        int command;
+        const char* name;
+    };
+    for (const Case& c : {Case{kCmdExportGif, "animate1.gif"}, Case{kCmdExportPng, "animate1.png"}}) {
+        SCOPED_TRACE(c.name);
+        QString folder, name;
+        Run(c.command, {ChooseOptions(1), LookThenChoose(folder, name, elsewhere + QLatin1String(c.name))});
+        EXPECT_EQ(folder, QFileInfo(ani).absolutePath());
+        EXPECT_EQ(name, QString::fromUtf8(c.name));
+        EXPECT_TRUE(QFile::exists(elsewhere + QLatin1String(c.name)));
+    }
+}
+
+TEST_F(PictureMenuTest, APngSheetOver16384PixelsIsRefusedWithTheLargestScaleThatFits) {
+    Open(WriteFile(QStringLiteral("long.ani"), AniBytes(RandomScreens(800, 5))));
+    BoxSeen seen;
+    Run(kCmdExportPng, {ChooseOptions(32), AnswerBox(seen, QMessageBox::Ok)});
+    EXPECT_EQ(seen.title, QString::fromUtf8("エラー発生！"));
+    EXPECT_TRUE(seen.text.contains(QString::fromUtf8("入る最大の大きさは 6 画素"))) << seen.text.toStdString();
+    EXPECT_TRUE(QDir(dir_.path()).entryList({QStringLiteral("*.png")}).isEmpty());
 }
 
 }  // namespace
