@@ -150,11 +150,14 @@ TEST_F(MqttFleetE2e, GroupSlideOnAllNamedCommentOnOneAndWhatTheyReport) {
     EXPECT_TRUE(side.Shows(slideDots, 1000));
     // The scroll repaints 100 times a second; the panel topic carries at most
     // 5 of them a second (a second's slack for what was still on its way).
-    const auto panels = std::count_if(sub.Seen().begin(), sub.Seen().end(), [&](const auto& m) {
-        return m.first == front.Topic("panel");
-    });
-    EXPECT_GT(panels, 2);
-    EXPECT_LE(panels, (watching.elapsed() + 1000) / 200 + 1);
+    auto panelCount = [&] {
+        return std::count_if(sub.Seen().begin(), sub.Seen().end(),
+                             [&](const auto& m) { return m.first == front.Topic("panel"); });
+    };
+    // The first, the slide's and at least one of the scroll, once the
+    // subscriber has read them.
+    EXPECT_TRUE(WaitFor([&] { return panelCount() > 2; }, kWait)) << panelCount();
+    EXPECT_LE(panelCount(), (watching.elapsed() + 1000) / 200 + 1);
 
     // Payloads that cannot be commands: reported on the board's error topic
     // and its standard error, the panel untouched.
