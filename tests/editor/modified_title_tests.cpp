@@ -9,10 +9,13 @@
 
 #include "bmp48.h"
 #include "editor_fixture.h"
+#include "file_dialog_answer.h"
 #include "macro_text.h"
 
 namespace glint {
 namespace {
+
+using testing::ChooseInFileDialog;
 
 using ModifiedTitleTest = EditorFixture;
 
@@ -25,15 +28,6 @@ std::vector<AniScreen> Work() {
     return screens;
 }
 
-// Picks path in the file dialog that opens next.
-std::function<void(QWidget*)> ChooseFile(const QString& path) {
-    return [path](QWidget* w) {
-        auto* dialog = qobject_cast<QFileDialog*>(w);
-        ASSERT_NE(dialog, nullptr);
-        dialog->selectFile(path);
-        QTimer::singleShot(0, dialog, [dialog] { static_cast<QDialog*>(dialog)->accept(); });
-    };
-}
 
 TEST_F(ModifiedTitleTest, EveryChangeToTheScreensMarksTheDocumentAndTheTitle) {
     AniScreen picture{};
@@ -87,7 +81,7 @@ TEST_F(ModifiedTitleTest, EveryChangeToTheScreensMarksTheDocumentAndTheTitle) {
          }},
         {"bitmap import",
          [&] {
-             ModalAnswer answer(ChooseFile(bitmap));
+             ModalAnswer answer(ChooseInFileDialog(bitmap));
              command(32783, false);
              EXPECT_TRUE(answer.Seen());
              EXPECT_EQ(ActiveScreen(State(), 1), picture);
@@ -110,12 +104,12 @@ TEST_F(ModifiedTitleTest, EveryChangeToTheScreensMarksTheDocumentAndTheTitle) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Open(WriteFile(name, AniBytes(Work())));
-        EXPECT_EQ(ShownTitle(), QString::fromUtf8("work.ani - Frame Loom 32"));
+        EXPECT_EQ(ShownTitle(), QString::fromUtf8("work.ani (select1) - Frame Loom 32"));
         command(57634, false);  // copy: a clipboard, the screens as they were
         ASSERT_FALSE(frame_->Doc().IsModified());
 
         c.change();
-        EXPECT_EQ(ShownTitle(), QString::fromUtf8("work.ani* - Frame Loom 32"));
+        EXPECT_EQ(ShownTitle(), QString::fromUtf8("work.ani* (select1) - Frame Loom 32"));
         EXPECT_TRUE(frame_->Doc().IsModified());
         if (!frame_->Doc().IsModified()) continue;  // New would drop the work without a word
         BoxSeen prompt;
@@ -127,7 +121,7 @@ TEST_F(ModifiedTitleTest, EveryChangeToTheScreensMarksTheDocumentAndTheTitle) {
 
         command(57603, false);  // Save: the mark goes
         EXPECT_FALSE(frame_->Doc().IsModified());
-        EXPECT_EQ(ShownTitle(), QString::fromUtf8("work.ani - Frame Loom 32"));
+        EXPECT_EQ(ShownTitle(), QString::fromUtf8("work.ani (select1) - Frame Loom 32"));
     }
 }
 
