@@ -124,6 +124,10 @@ MqttFleet::MqttFleet(const MqttSettings& settings, BoardView view, Options optio
     });
     panelTimer_.setSingleShot(true);
     connect(&panelTimer_, &QTimer::timeout, this, [this] { PublishPanel(false); });
+    claimTimer_.setSingleShot(true);
+    connect(&claimTimer_, &QTimer::timeout, this, [this] {
+        if (claim_ == Claim::Asking) Decide();
+    });
     heldBackTimer_.setSingleShot(true);
     connect(&heldBackTimer_, &QTimer::timeout, this, &MqttFleet::TellHeldBack);
     clock_.start();
@@ -165,22 +169,25 @@ void MqttFleet::OnConnected(bool sessionPresent) {
     claimToken_ = QUuid::createUuid().toByteArray(QUuid::Id128);
     client_->Subscribe({topics_.Status(), topics_.Claim()});
     client_->Publish(topics_.Claim(), claimToken_, 1, false);
+    claimTimer_.start(kClaimWaitMs);
+}
+
+void MqttFleet::GiveWay() {
+    claim_ = Claim::Taken;
+    held_.clear();
+    if (!toldTaken_)
+        LogLine(kProgram, "MQTT: another board already uses the name " + settings_.Name + " (" +
+                              seenOwner_.toStdString() + "); trying again in " +
+                              std::to_string(options_.nameTakenRetryMs / 1000) + " s");
+    toldTaken_ = true;
+    client_->RetryAfter(options_.nameTakenRetryMs);
 }
 
 void MqttFleet::Decide() {
+    claimTimer_.stop();
     const bool taken = seenStatus_ == kOnline && !seenOwner_.isEmpty() &&
                        seenOwner_ != QString::fromStdString(ClientId());
-    if (taken) {
-        claim_ = Claim::Taken;
-        held_.clear();
-        if (!toldTaken_)
-            LogLine(kProgram, "MQTT: another board already uses the name " + settings_.Name +
-                                  " (" + seenOwner_.toStdString() + "); trying again in " +
-                                  std::to_string(options_.nameTakenRetryMs / 1000) + " s");
-        toldTaken_ = true;
-        client_->RetryAfter(options_.nameTakenRetryMs);
-        return;
-    }
+    if (taken) return GiveWay();
     if (toldTaken_) LogLine(kProgram, "MQTT: the name " + settings_.Name + " is free again");
     toldTaken_ = false;
     claim_ = Claim::Held;
@@ -209,6 +216,14 @@ void MqttFleet::OnMessage(const MqttMessage& m) {
             return;
         }
         if (topic == topics_.Claim() && m.payload == claimToken_) return Decide();
+    }
+    if (claim_ == Claim::Held && topic == topics_.Status() && m.payload == kOnline &&
+        !m.owner.isEmpty() && m.owner != QString::fromStdString(ClientId())) {
+        // Another board claimed the name at the same moment.
+        seenOwner_ = m.owner;
+        if (m.owner < QString::fromStdString(ClientId())) return GiveWay();
+        client_->Publish(topics_.Status(), kOnline, 1, true, ClientId());
+        return;
     }
     if (!topics_.CommandOf(topic)) return;
     if (claim_ == Claim::Asking) {

@@ -12,7 +12,9 @@
 // A name belongs to one board. On each connection the board first reads the
 // retained status of its name: "online" from another board (its client id
 // in kOwnerProperty) means the name is taken; the board then says so once,
-// publishes nothing, leaves and asks again after nameTakenRetryMs.
+// publishes nothing, leaves and asks again after nameTakenRetryMs. Two boards
+// that claimed the name at the same moment each see the other's status; the
+// one whose client id sorts first keeps it.
 //
 // The allowed list (AllowFrom) does not apply: the board connects out to the
 // broker named in its settings, and who may publish to it is the broker's
@@ -44,6 +46,9 @@ public:
     static constexpr int kNameTakenRetryMs = 60000;
     // Commands that arrive while the name is being claimed wait for it, this many at most.
     static constexpr size_t kMaxHeldCommands = 64;
+    // A broker that lets the board neither read its status nor hear its own
+    // token (an access list) cannot tell: the name is taken as free.
+    static constexpr int kClaimWaitMs = 5000;
 
     // How the fleet reads the board; both are called on the GUI thread.
     struct BoardView {
@@ -86,6 +91,7 @@ private:
     void OnConnected(bool sessionPresent);
     void OnMessage(const MqttMessage& message);
     void Decide();
+    void GiveWay();
     void Serve(const MqttMessage& message);
     // reason is the throttle's key: one of a small fixed set.
     void Refuse(const QString& topic, const std::string& reason, const QString& text);
@@ -108,6 +114,7 @@ private:
 
     Claim claim_ = Claim::None;
     QByteArray claimToken_;
+    QTimer claimTimer_;
     QByteArray seenStatus_;
     QString seenOwner_;
     std::vector<MqttMessage> held_;

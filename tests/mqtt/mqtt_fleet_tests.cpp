@@ -360,3 +360,32 @@ TEST_F(MqttFleetTest, IbmExtensionKanjiAreDrawn) {
                                 [](uint16_t w) { return w != 0; }))
             << "character " << cell;
 }
+
+// Two boards that claimed one name at the same moment each see the other's
+// "online": the one whose client id sorts first keeps the name and says so
+// again; the other gives way as if it had come second.
+TEST_F(MqttFleetTest, BoardsThatClaimedANameTogetherLeaveItToOne) {
+    StderrCapture err;
+    MqttFleet::Options options;
+    options.instance = "m";
+    FleetBoard& b = Join(Settings("pair"), options);
+    auto claim = [&](const char* owner) {
+        return broker.Publish("glint/pair/status", "online",
+                              {"-r", "-V", "5", "-D", "publish", "user-property",
+                               MqttClient::kOwnerProperty, owner});
+    };
+    ASSERT_TRUE(claim("glint-pair-z"));  // sorts after this board: it keeps the name
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            const auto on = watcher->On("glint/pair/status");
+            return on.size() >= 3 && on.back().owner == "glint-pair-m";
+        },
+        kWait));
+    EXPECT_TRUE(b.fleet->Serving());
+    ASSERT_TRUE(claim("glint-pair-a"));  // sorts first: this board gives way
+    EXPECT_TRUE(WaitFor([&] { return !b.fleet->Serving(); }, kWait));
+    EXPECT_TRUE(WaitFor([&] { return err.Text().contains("another board already uses the name pair"); }, kWait));
+    ASSERT_TRUE(broker.Publish("glint/pair/comment", "not here"));
+    EXPECT_FALSE(b.RunUntil([&] { return b.queued > 0; }, 1000));
+    EXPECT_EQ(watcher->Last("glint/pair/status")->owner, "glint-pair-a");
+}
