@@ -7,8 +7,14 @@
 
 namespace glint {
 
+// What the text buffer holds now, before rendering turns TextLength into cells.
+std::string HeldText(const DisplayState& d) {
+    return std::string(reinterpret_cast<const char*>(d.TextBuffer.data()), d.TextLength);
+}
+
 void LoadCommentText(Board& board, int item) {
     LoadTextFile(board, CommentFileName(item));
+    board.loadedItem = {Kind::Comment, item, {}, HeldText(board.display)};
     RenderText32(board);  // renders whatever the load left, an empty text too
 }
 
