@@ -39,7 +39,9 @@ void LoadStartupComment(Board& board) {
     // While comments are off the first step passes over it: read no file, so
     // a missing one greets nobody with a message.
     if (list.Count() > 0 && board.settings.Comment) {
-        LoadTextFile(board, CommentFileName(static_cast<int>(list.indexes[0]) + 1));
+        const int item = static_cast<int>(list.indexes[0]) + 1;
+        LoadTextFile(board, CommentFileName(item));
+        board.loadedItem = {Kind::Comment, item, {}, HeldText(board.display)};
     } else {
         // Comments off, or a hand-edited store that selects none: an empty one.
         board.display.TextLength = 0;
