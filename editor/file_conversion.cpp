@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "ani_format.h"
+#include "code_export.h"
 #include "dot_picture.h"
 #include "gif_export.h"
 #include "gif_import.h"
@@ -18,6 +19,7 @@ namespace {
 const QString kExport = QStringLiteral("export");
 const QString kImport = QStringLiteral("import");
 const QString kScale = QStringLiteral("scale");
+const QString kArduino = QStringLiteral("arduino");
 
 std::string Local(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
@@ -40,8 +42,11 @@ int Export(const ProgramCommandLine& command, const QString& out, const QString&
     style.scale = scale;
     errno = 0;
     const bool gif = out.endsWith(QLatin1String(".gif"), Qt::CaseInsensitive);
-    const bool ok = gif ? WriteAnimatedGif(Local(out), read.screens, style, kDefaultAnimationFrameMs)
-                        : WritePng(out, DrawSheet(read.screens, style));
+    const auto code = CodeFormatForPath(Local(out), command.Parser().isSet(kArduino));
+    const bool ok =
+        code ? WriteCodeFile(Local(out), read.screens, *code, kDefaultAnimationFrameMs)
+        : gif ? WriteAnimatedGif(Local(out), read.screens, style, kDefaultAnimationFrameMs)
+              : WritePng(out, DrawSheet(read.screens, style));
     if (!ok)
         return command.Fail(
             Say("cannot write %1: %2", "%1 に書き込めません: %2").arg(out, Why(errno ? errno : EIO)));
@@ -89,6 +94,11 @@ QList<QCommandLineOption> ConversionOptions() {
                                "GIF の IN の各フレームを、後に指定したアニメーションファイルに"
                                "書き出します。ウィンドウは開きません。"),
                            QStringLiteral("IN.gif")),
+        QCommandLineOption(kArduino,
+                           Say("With --export to a .h file: the Arduino header, its table in "
+                               "PROGMEM.",
+                               "--export で .h に書き出すとき、表を PROGMEM に置く Arduino 用の"
+                               "ヘッダーにします。")),
         QCommandLineOption(kScale,
                            Say("Pixels a dot takes in --export (1 to 32, 6 if not given).",
                                "--export でドット一つが占める画素数（1～32、既定は 6）。"),
@@ -99,10 +109,12 @@ QList<QCommandLineOption> ConversionOptions() {
 QString ConversionNotes() {
     return Say("Conversions, without a window:\n"
                "  reelcraft --export OUT.gif|OUT.png FILE.ani [--scale N]\n"
+               "  reelcraft --export OUT.h|OUT.c|OUT.py|OUT.json FILE.ani [--arduino]\n"
                "  reelcraft --import IN.gif OUT.ani\n"
                "They exit with 0 when done, else with 1 and one line saying why.",
                "ウィンドウを開かない変換:\n"
                "  reelcraft --export OUT.gif|OUT.png FILE.ani [--scale N]\n"
+               "  reelcraft --export OUT.h|OUT.c|OUT.py|OUT.json FILE.ani [--arduino]\n"
                "  reelcraft --import IN.gif OUT.ani\n"
                "終了状態は、できたとき 0、できなかったとき 1 で、理由を一行で示します。");
 }
@@ -113,6 +125,9 @@ std::optional<int> RunConversion(const ProgramCommandLine& command) {
     if (!exporting && !importing) {
         if (p.isSet(kScale))
             return command.Refuse(Say("--scale goes with --export", "--scale は --export と使います"));
+        if (p.isSet(kArduino))
+            return command.Refuse(
+                Say("--arduino goes with --export", "--arduino は --export と使います"));
         return std::nullopt;
     }
     if (exporting && importing)
@@ -128,10 +143,18 @@ std::optional<int> RunConversion(const ProgramCommandLine& command) {
         return Import(command, p.value(kImport), files.constFirst());
     }
     const QString out = p.value(kExport);
-    if (!out.endsWith(QLatin1String(".gif"), Qt::CaseInsensitive) &&
+    const bool code = CodeFormatForPath(Local(out)).has_value();
+    if (!code && !out.endsWith(QLatin1String(".gif"), Qt::CaseInsensitive) &&
         !out.endsWith(QLatin1String(".png"), Qt::CaseInsensitive))
-        return command.Refuse(Say("--export writes a .gif or a .png file",
-                                  "--export が書き出すのは .gif か .png のファイルです"));
+        return command.Refuse(Say("--export writes a .gif, .png, .h, .c, .py or .json file",
+                                  "--export が書き出すのは .gif、.png、.h、.c、.py、.json の"
+                                  "ファイルです"));
+    if (p.isSet(kArduino) && CodeFormatForPath(Local(out)) != CodeFormat::CHeader)
+        return command.Refuse(
+            Say("--arduino goes with a .h file", "--arduino は .h のファイルと使います"));
+    if (code && p.isSet(kScale))
+        return command.Refuse(
+            Say("--scale goes with a picture", "--scale は画像の書き出しと使います"));
     int scale = kDefaultPictureScale;
     if (p.isSet(kScale)) {
         bool ok = false;

@@ -22,6 +22,7 @@
 #include <cerrno>
 
 #include "command_ids.h"
+#include "code_export_command.h"
 #include "command_table.h"
 #include "editor_art.h"
 #include "picture_export.h"
@@ -112,6 +113,8 @@ void CMainFrame::BuildCommands() {
             [this] { ExportGifCommand(*view_, settings_); });
     connect(actions_[kCmdExportPng], &QAction::triggered, this,
             [this] { ExportPngCommand(*view_, settings_); });
+    connect(actions_[kCmdExportCode], &QAction::triggered, this,
+            [this] { ExportCodeCommand(*view_); });
     connect(actions_[kCmdImportGif], &QAction::triggered, this,
             [this] { OnEditCommand(kCmdImportGif); });
     connect(actions_[kCmdEditUndo], &QAction::triggered, this, [this] { StepHistory(true); });
