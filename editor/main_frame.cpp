@@ -24,6 +24,7 @@
 #include "command_ids.h"
 #include "code_export_command.h"
 #include "command_table.h"
+#include "content_tools.h"
 #include "editor_art.h"
 #include "picture_export.h"
 #include "screen_keys.h"
@@ -82,6 +83,7 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent), settings_(Text(kA
     setFixedSize(kFrameWidth, kFrameHeight);
     move(0, 0);
     UpdateTitle();
+    tools_ = new ContentTools(*this);
 }
 
 void CMainFrame::BuildCommands() {

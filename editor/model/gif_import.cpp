@@ -94,7 +94,7 @@ std::vector<AniScreen> Threshold(const std::vector<ScaledFrame>& frames) {
     return screens;
 }
 
-int Luminance(const GifColorType& c) { return (299 * c.Red + 587 * c.Green + 114 * c.Blue) / 1000; }
+int Luminance(const GifColorType& c) { return PixelLuminance(c.Red, c.Green, c.Blue); }
 
 // Reads one image's pixels into the canvas (clipped to it), as the frame's
 // graphics control says. False when the data is cut short or damaged.
@@ -205,6 +205,16 @@ GifReadResult DecodeGifScreens(std::span<const uint8_t> bytes) {
     result.screens = Threshold(frames);
     result.status = GifReadStatus::Ok;
     return result;
+}
+
+int PixelLuminance(int red, int green, int blue) {
+    return (299 * red + 587 * green + 114 * blue) / 1000;
+}
+
+AniScreen ScreenFromLuminance(std::span<const int16_t> pixels, int width, int height) {
+    if (width <= 0 || height <= 0 || pixels.size() < size_t(width) * size_t(height)) return {};
+    const std::vector<int16_t> canvas(pixels.begin(), pixels.begin() + size_t(width) * height);
+    return Threshold({Scale(canvas, width, height)}).front();
 }
 
 GifReadResult ReadGifScreens(const std::string& path) {

@@ -40,6 +40,13 @@ struct GifReadResult {
 };
 
 GifReadResult DecodeGifScreens(std::span<const uint8_t> bytes);
+
+// One picture of any size as a screen, scaled and thresholded as a GIF's
+// frames are: pixels row by row, each a luminance 0..255 or -1 where the
+// picture is transparent. Blank for an empty or uniform picture.
+AniScreen ScreenFromLuminance(std::span<const int16_t> pixels, int width, int height);
+// The luminance a GIF's colour is read as.
+int PixelLuminance(int red, int green, int blue);
 // Reads the file (larger than kGifMaxFileBytes: TooLarge; unreadable: NotGif).
 GifReadResult ReadGifScreens(const std::string& path);
 

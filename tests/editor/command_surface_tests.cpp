@@ -87,8 +87,12 @@ TEST_F(CommandSurfaceTest, MenuToolbarKeysPromptsAndTipsFollowTheTable) {
     Open();
     std::map<QString, QAction*> menu;
     QStringList order;
+    // The drawing and screen menus are the content tools' own (content_tools_tests).
+    const QStringList toolMenus{QString::fromUtf8("描画(&D)"), QString::fromUtf8("ｽｸﾘｰﾝ(&W)")};
     for (QAction* top : frame_->menuBar()->actions())
-        CollectMenu(top->menu(), top->text(), menu, order);
+        if (!toolMenus.contains(top->text())) CollectMenu(top->menu(), top->text(), menu, order);
+    EXPECT_EQ(frame_->menuBar()->actions().size(), 8);
+    EXPECT_EQ(frame_->menuBar()->actions().last()->text(), QString::fromUtf8("ﾍﾙﾌﾟ(&H)"));
 
     QStringList expectedOrder;
     for (const Expected& e : kCommands) {
