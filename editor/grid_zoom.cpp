@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "grid_zoom.h"
 
+#include <QGroupBox>
 #include <QWidget>
 #include <algorithm>
 
@@ -15,6 +16,12 @@ GridZoom::GridZoom(CReelcraftView& view) : view_(view) {
     for (QObject* child : view.children())
         if (auto* w = qobject_cast<QWidget*>(child); w && w != view.Grid())
             designed_[w] = w->geometry();
+    // The lower band starts with the first group box below the grid: it and
+    // all under it move down together, whatever side of the grid they are on.
+    lowerBand_ = form_.height();
+    for (const auto& [w, r] : designed_)
+        if (qobject_cast<QGroupBox*>(w) && r.top() >= grid_.bottom())
+            lowerBand_ = std::min(lowerBand_, r.top());
 }
 
 QSize GridZoom::FormSize(int pitch) const {
@@ -36,13 +43,16 @@ void GridZoom::SetPitch(int pitch) {
     view_.Grid()->SetPitch(pitch);
     for (const auto& [w, r] : designed_) {
         QPoint at = r.topLeft();
-        if (r.left() >= grid_.right()) {
-            at.rx() += dw;
-        } else if (r.bottom() < grid_.top() && r.left() >= grid_.left()) {
+        if (r.top() >= lowerBand_) {
+            at.ry() += dh;  // the groups under everything: down, as a whole
+        } else if (r.left() >= grid_.right()) {
+            at.rx() += dw;  // beside the grid: right
+        } else if (r.top() >= grid_.bottom()) {
+            at.ry() += dh;  // under the grid: down
+        } else if (r.bottom() < grid_.top()) {
             // The tick marks above the grid stay over their columns.
             at.setX(grid_.left() + (r.left() - grid_.left()) * pitch / kMinPitch);
         }
-        if (r.top() >= grid_.bottom()) at.ry() += dh;
         w->move(at);
     }
     view_.setMinimumSize(FormSize(pitch));

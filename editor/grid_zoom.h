@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
-// The edit grid at a larger pitch: the grid grows from its corner and every
-// control to its right or below moves away by as much, so the form keeps its
+// The edit grid at a larger pitch: the grid grows from its corner; the
+// controls beside it move right, those under it move down, and the band of
+// group boxes at the bottom moves down as a whole, so the form keeps its
 // arrangement around a bigger grid. Pitch 6 is the form as designed.
 #pragma once
 
@@ -32,6 +33,7 @@ private:
     CReelcraftView& view_;
     std::map<QWidget*, QRect> designed_;  // every control where the form puts it
     QRect grid_;
+    int lowerBand_ = 0;  // top of the group boxes under the grid
     QSize form_;
     int pitch_ = kMinPitch;
 };

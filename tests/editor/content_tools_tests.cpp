@@ -14,6 +14,7 @@
 #include <QToolButton>
 #include <fstream>
 #include <iterator>
+#include <map>
 
 #include "command_ids.h"
 #include "content_tools.h"
@@ -191,12 +192,35 @@ TEST_F(ContentToolsTest, ZoomGrowsTheGridAndMovesTheFormAroundItByKeyAndByWindow
     QWidget* macro = View().Control(kIdMacroList);
     const QPoint resetAt = reset->pos(), macroAt = macro->pos();
     EXPECT_EQ(Grid()->Pitch(), 6);  // the default window shows the form as designed
+    std::map<QWidget*, QRect> designed;
+    for (QWidget* w : View().findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (w->isVisible()) designed[w] = w->geometry();
 
     Key(Qt::Key_Plus, Qt::ControlModifier);
     ASSERT_EQ(Grid()->Pitch(), 8);
     EXPECT_EQ(Grid()->size(), QSize(48 * 8 + 1, 32 * 8 + 2));
     EXPECT_EQ(reset->pos(), resetAt + QPoint(96, 0));
     EXPECT_EQ(macro->pos(), macroAt + QPoint(0, 64));
+    // Beside the grid: right; under it, and the groups at the bottom: down.
+    auto moved = [&](int id) {
+        return View().Control(id)->pos() - designed[View().Control(id)].topLeft();
+    };
+    EXPECT_EQ(moved(kIdText32), QPoint(96, 0));
+    EXPECT_EQ(moved(kIdCapture32), QPoint(96, 0));
+    EXPECT_EQ(moved(kIdCurrentScreen), QPoint(0, 64));
+    EXPECT_EQ(moved(kIdMacroIns), QPoint(0, 64));
+    EXPECT_EQ(moved(kIdOption6), QPoint(0, 64));
+    // Controls apart on the designed form stay apart, and none leaves the form.
+    for (const auto& [a, ra] : designed) {
+        EXPECT_TRUE(QRect(QPoint(0, 0), View().minimumSize()).contains(a->geometry()))
+            << a->objectName().toStdString();
+        for (const auto& [b, rb] : designed) {
+            if (a < b && !ra.intersects(rb)) {
+                EXPECT_FALSE(a->geometry().intersects(b->geometry()))
+                    << a->objectName().toStdString() << " " << b->objectName().toStdString();
+            }
+        }
+    }
     EXPECT_EQ(ShownDots(), Current());
     // A click at the zoomed pitch lights the cell under the pointer.
     Key(Qt::Key_B);
