@@ -42,22 +42,25 @@ AniScreen ScreenFromImage(const QImage& image) {
     if (image.isNull()) return {};
     QImage img = image;
     // A picture larger than a GIF may be is brought within that size first.
-    const int side = kGifMaxSide;
-    if (img.width() > side || img.height() > side ||
+    if (img.width() > kGifMaxSide || img.height() > kGifMaxSide ||
         uint64_t(img.width()) * uint64_t(img.height()) > kGifMaxCanvasPixels)
-        img = img.scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        img = img.scaled(kGifMaxSide / 2, kGifMaxSide / 2, Qt::KeepAspectRatio,
+                         Qt::SmoothTransformation);
     img = img.convertToFormat(QImage::Format_ARGB32);
     std::vector<int16_t> pixels(size_t(img.width()) * size_t(img.height()));
     for (int y = 0; y < img.height(); ++y) {
         const auto* line = reinterpret_cast<const QRgb*>(img.constScanLine(y));
         for (int x = 0; x < img.width(); ++x) {
             const QRgb p = line[x];
+            // A GIF's pixel is there or not: half transparent counts as not.
             pixels[size_t(y) * img.width() + x] =
-                qAlpha(p) < 128 ? int16_t(-1)
+                qAlpha(p) < 128 ? kGifClear
                                 : int16_t(PixelLuminance(qRed(p), qGreen(p), qBlue(p)));
         }
     }
-    return ScreenFromLuminance(pixels, img.width(), img.height());
+    const GifFrames frames = PictureFrames(pixels, img.width(), img.height());
+    if (frames.status != GifReadStatus::Ok) return {};
+    return GifFrameScreen(frames, 0, GifImportOptions{});
 }
 
 std::optional<ClipboardScreen> ScreenFromMimeData(const QMimeData* mime) {

@@ -472,8 +472,9 @@ TEST_F(ContentToolsTest, APngMadeByImageMagickPastesAsTheGifImportReadsIt) {
                                     out.toStdString() + "'";
         ASSERT_EQ(std::system(command.c_str()), 0) << command;
     }
-    const GifReadResult read = ReadGifScreens(gif.toStdString());
-    ASSERT_EQ(read.status, GifReadStatus::Ok);
+    const GifFrames frames = ReadGifFrames(gif.toStdString());
+    ASSERT_EQ(frames.status, GifReadStatus::Ok);
+    const GifReadResult read{frames.status, GifScreens(frames, GifImportOptions{})};
     ASSERT_NE(read.screens[0], AniScreen{});
     QImage image(png);
     ASSERT_FALSE(image.isNull());
