@@ -102,6 +102,7 @@ protected:
 
 private:
     void BuildForm();
+    void BuildPreviewSpeed();
     void OnGridPress(QMouseEvent* event);
     void OnGridMove(QMouseEvent* event);
     void OnGridRelease(QMouseEvent* event);
