@@ -17,6 +17,7 @@
 
 #include "command_ids.h"
 #include "filmstrip.h"
+#include "grid_keys.h"
 #include "grid_zoom.h"
 #include "main_frame.h"
 #include "screen_ranges.h"
@@ -132,6 +133,7 @@ ContentTools::ContentTools(CMainFrame& frame)
     frame.resize(kFrameWidth, kFrameHeight);
     frame.statusBar()->setSizeGripEnabled(true);
 
+    new GridKeys(view_);
     BuildTools();
     BuildFilmstrip();
     BuildScreenMenu();

@@ -45,6 +45,12 @@ void DotGridWidget::SetSelection(std::optional<CellRect> selection) {
     update();
 }
 
+void DotGridWidget::SetKeyCell(std::optional<GridCell> cell) {
+    if (cell == keyCell_) return;
+    keyCell_ = cell;
+    update();
+}
+
 void DotGridWidget::Forward(QMouseEvent* event, void (DotGridWidget::*signal)(QMouseEvent*)) {
     if (pitch_ == kDotPitch) {
         emit(this->*signal)(event);
@@ -97,6 +103,13 @@ void DotGridWidget::paintEvent(QPaintEvent* event) {
         p.setPen(QPen(QColor(255, 0, 0), 1, Qt::DashLine));
         p.setBrush(Qt::NoBrush);
         p.drawRect(r);
+    }
+    if (keyCell_) {
+        // The keyboard's cell: a blue frame over the dot's own.
+        p.setPen(QPen(QColor(0, 0, 255), 2));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(keyCell_->column * pitch_ + 1, keyCell_->row * pitch_ + 1, pitch_ - 1,
+                   pitch_ - 1);
     }
 }
 

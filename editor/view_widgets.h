@@ -34,6 +34,8 @@ public:
     int OnionDepth() const { return onion_; }
     // The selection to outline, if any.
     void SetSelection(std::optional<CellRect> selection);
+    // The keyboard's cell cursor, if shown.
+    void SetKeyCell(std::optional<GridCell> cell);
 
 signals:
     void MousePressed(QMouseEvent* event);
@@ -57,6 +59,7 @@ private:
     int pitch_ = 6;
     int onion_ = 0;
     std::optional<CellRect> selection_;
+    std::optional<GridCell> keyCell_;
 };
 
 // An owner-drawn button: one picture up, another while pressed.

@@ -295,6 +295,64 @@ TEST_F(ContentToolsTest, OnionSkinShowsTheNeighboursInTheGridOnlyNeverInAGif) {
     EXPECT_EQ(pixel(6, 6), kDarkDotColour);
 }
 
+TEST_F(ContentToolsTest, EveryToolWorksFromTheKeyboardAlone) {
+    OpenScreens(std::vector<AniScreen>(2));
+    Grid()->setFocus();
+    auto key = [this](int k, Qt::KeyboardModifiers mods = Qt::NoModifier, int times = 1) {
+        for (int i = 0; i < times; ++i) QTest::keyClick(Grid(), Qt::Key(k), mods);
+    };
+    // The line from (2, 1) to (11, 4): Space at each end, Ctrl+arrows between.
+    key(Qt::Key_L);
+    key(Qt::Key_Space);  // the cursor shows at the top-left corner
+    key(Qt::Key_Right, Qt::ControlModifier, 2);
+    key(Qt::Key_Down, Qt::ControlModifier);
+    key(Qt::Key_Space);
+    key(Qt::Key_Right, Qt::ControlModifier, 9);
+    key(Qt::Key_Down, Qt::ControlModifier, 3);
+    key(Qt::Key_Space);
+    const AniScreen line = Art({"##........",  //
+                                "..###.....",  //
+                                ".....###..",  //
+                                "........##"},
+                               2, 1);
+    EXPECT_EQ(Current(), line) << ArtOf(Current());
+    EXPECT_EQ(State().current, 1);  // Ctrl+arrows leave the screen where it is
+
+    // The pen: Space lights, Shift+Space clears, one step each.
+    key(Qt::Key_B);
+    key(Qt::Key_Right, Qt::ControlModifier);
+    key(Qt::Key_Space);
+    EXPECT_TRUE(DotLit(Current(), {12, 4}));
+    key(Qt::Key_Space, Qt::ShiftModifier);
+    EXPECT_EQ(Current(), line);
+
+    // A selection of the line's start, turned by R.
+    key(Qt::Key_M);
+    key(Qt::Key_Left, Qt::ControlModifier, 10);
+    key(Qt::Key_Up, Qt::ControlModifier, 3);  // (2, 1)
+    key(Qt::Key_Space);
+    key(Qt::Key_Right, Qt::ControlModifier, 2);
+    key(Qt::Key_Down, Qt::ControlModifier);  // (4, 2)
+    key(Qt::Key_Space);
+    EXPECT_EQ(View().Tools().selection, (CellRect{2, 1, 3, 2}));
+
+    // A fill from the keyboard lights everything the line leaves dark.
+    key(Qt::Key_G);
+    key(Qt::Key_Down, Qt::ControlModifier, 20);
+    key(Qt::Key_Space);
+    AniScreen all;
+    all.fill(0xFFFFFFFFu);
+    EXPECT_EQ(Current(), all);
+
+    Undo();
+    EXPECT_EQ(Current(), line);
+    Undo();  // the cleared dot back
+    EXPECT_TRUE(DotLit(Current(), {12, 4}));
+    Undo();
+    Undo();
+    EXPECT_EQ(Current(), AniScreen{});
+}
+
 class FilmstripTest : public ContentToolsTest {
 protected:
     Filmstrip* Strip() { return Tools().Strip(); }
