@@ -76,7 +76,8 @@ void DotGridWidget::paintEvent(QPaintEvent* event) {
     // Onion skin: the nearer screen's colour wins, and before wins over after.
     std::vector<std::pair<const AniScreen*, QPixmap>> onion;
     const int shown = state_.current + state_.previewOffset;
-    for (int d = 1; d <= onion_; ++d)
+    // The preview plays the screens as the board shows them: no onion skin.
+    for (int d = 1; d <= (state_.previewRunning ? 0 : onion_); ++d)
         for (int dir : {-1, 1}) {
             const int n = shown + dir * d;
             if (n < 1 || n > ActiveBuffer(state_).count) continue;

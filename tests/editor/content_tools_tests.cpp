@@ -275,6 +275,13 @@ TEST_F(ContentToolsTest, OnionSkinShowsTheNeighboursInTheGridOnlyNeverInAGif) {
     Key(Qt::Key_F3, Qt::ShiftModifier);
     EXPECT_EQ(pixel(5, 5), OnionColour(true, 2));
     EXPECT_NE(OnionColour(true, 2), OnionColour(true, 1));
+    // Nor does the preview show it.
+    auto* test = qobject_cast<QAbstractButton*>(View().Control(kIdPreview));
+    test->click();
+    ASSERT_TRUE(State().previewRunning);
+    EXPECT_EQ(pixel(6, 6), kDarkDotColour);
+    test->click();
+    EXPECT_EQ(pixel(6, 6), OnionColour(true, 1));
 
     // GIF保存 with the onion skin on writes the screens alone.
     const QString path = Path(QStringLiteral("out.gif"));
