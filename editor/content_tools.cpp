@@ -113,6 +113,16 @@ QIcon ToolIcon(int id) {
     return QIcon(pm);
 }
 
+// The actions of ids into a toolbar or a menu, 0 for a separator.
+template <class Bar>
+void AddItems(Bar* bar, std::initializer_list<int> ids, const std::map<int, QAction*>& actions) {
+    for (int id : ids)
+        if (id)
+            bar->addAction(actions.at(id));
+        else
+            bar->addSeparator();
+}
+
 }  // namespace
 
 ContentTools::ContentTools(CMainFrame& frame)
@@ -263,25 +273,22 @@ void ContentTools::BuildTools() {
     toolbar_->setObjectName(QStringLiteral("drawToolBar"));
     toolbar_->setIconSize(QSize(16, 15));
     frame_.addToolBar(Qt::TopToolBarArea, toolbar_);
-    for (int id : {kCmdToolPen, kCmdToolLine, kCmdToolRectangle, kCmdToolFilledRectangle,
-                   kCmdToolEllipse, kCmdToolFill, kCmdToolSelect, 0, kCmdFlipHorizontal,
-                   kCmdFlipVertical, kCmdRotateClockwise, 0, kCmdOnionSkin, kCmdZoomIn,
-                   kCmdZoomOut})
-        if (id)
-            toolbar_->addAction(actions_[id]);
-        else
-            toolbar_->addSeparator();
+    AddItems(toolbar_,
+             {kCmdToolPen, kCmdToolLine, kCmdToolRectangle, kCmdToolFilledRectangle,
+              kCmdToolEllipse, kCmdToolFill, kCmdToolSelect, 0, kCmdFlipHorizontal,
+              kCmdFlipVertical, kCmdRotateClockwise, 0, kCmdOnionSkin, kCmdZoomIn, kCmdZoomOut},
+             actions_);
+    AddMenu("描画(&D)", {kCmdToolPen, kCmdToolLine, kCmdToolRectangle, kCmdToolFilledRectangle,
+                          kCmdToolEllipse, kCmdToolFill, kCmdToolSelect, 0, kCmdFlipHorizontal,
+                          kCmdFlipVertical, kCmdRotateClockwise, kCmdRotateCounter,
+                          kCmdSelectionLeft, kCmdSelectionRight, kCmdSelectionUp,
+                          kCmdSelectionDown, kCmdDeselect, 0, kCmdOnionSkin, kCmdOnionTwo, 0,
+                          kCmdZoomIn, kCmdZoomOut, kCmdZoomReset});
+}
 
-    QMenu* menu = new QMenu(Text("描画(&D)"), &frame_);
-    for (int id : {kCmdToolPen, kCmdToolLine, kCmdToolRectangle, kCmdToolFilledRectangle,
-                   kCmdToolEllipse, kCmdToolFill, kCmdToolSelect, 0, kCmdFlipHorizontal,
-                   kCmdFlipVertical, kCmdRotateClockwise, kCmdRotateCounter, kCmdSelectionLeft,
-                   kCmdSelectionRight, kCmdSelectionUp, kCmdSelectionDown, kCmdDeselect, 0,
-                   kCmdOnionSkin, kCmdOnionTwo, 0, kCmdZoomIn, kCmdZoomOut, kCmdZoomReset})
-        if (id)
-            menu->addAction(actions_[id]);
-        else
-            menu->addSeparator();
+void ContentTools::AddMenu(const char* title, std::initializer_list<int> ids) {
+    QMenu* menu = new QMenu(Text(title), &frame_);
+    AddItems(menu, ids, actions_);
     // Before ﾍﾙﾌﾟ, which stays last.
     QList<QAction*> popups = frame_.menuBar()->actions();
     frame_.menuBar()->insertMenu(popups.isEmpty() ? nullptr : popups.last(), menu);
@@ -348,16 +355,13 @@ void ContentTools::BuildScreenMenu() {
             [this, &s, &host, range] { view_.Edit([&] { DeleteRange(s, host, range()); }); });
     connect(actions_[kCmdRangeReverse], &QAction::triggered, this,
             [this, &s, &host, range] { view_.Edit([&] { ReverseRange(s, host, range()); }); });
-    connect(actions_[kCmdRangeEarlier], &QAction::triggered, this, [this, &s, &host, range] {
-        const ScreenRange r = range();
-        if (view_.Edit([&] { MoveRange(s, host, r, r.first - 1); }); dock_->isVisible())
-            strip_->SelectRange({s.current, s.current + r.Size() - 1});
-    });
-    connect(actions_[kCmdRangeLater], &QAction::triggered, this, [this, &s, &host, range] {
-        const ScreenRange r = range();
-        if (view_.Edit([&] { MoveRange(s, host, r, r.first + 1); }); dock_->isVisible())
-            strip_->SelectRange({s.current, s.current + r.Size() - 1});
-    });
+    for (const auto& [id, by] : {std::pair{kCmdRangeEarlier, -1}, std::pair{kCmdRangeLater, 1}})
+        connect(actions_[id], &QAction::triggered, this, [this, &s, &host, range, by = by] {
+            const ScreenRange r = range();
+            view_.Edit([&] { MoveRange(s, host, r, r.first + by); });
+            // The range stays selected where it went, ready for the next move.
+            if (dock_->isVisible()) strip_->SelectRange({s.current, s.current + r.Size() - 1});
+        });
 
     number_ = new QSpinBox(&frame_);
     number_->setObjectName(QStringLiteral("screenNumber"));
@@ -385,15 +389,8 @@ void ContentTools::BuildScreenMenu() {
         number_->selectAll();
     });
 
-    QMenu* menu = new QMenu(Text("ｽｸﾘｰﾝ(&W)"), &frame_);
-    for (int id : {kCmdGoToNumber, kCmdFilmstrip, kCmdDuplicate, 0, kCmdRangeDuplicate,
-                   kCmdRangeDelete, kCmdRangeReverse, kCmdRangeEarlier, kCmdRangeLater})
-        if (id)
-            menu->addAction(actions_[id]);
-        else
-            menu->addSeparator();
-    QList<QAction*> popups = frame_.menuBar()->actions();
-    frame_.menuBar()->insertMenu(popups.isEmpty() ? nullptr : popups.last(), menu);
+    AddMenu("ｽｸﾘｰﾝ(&W)", {kCmdGoToNumber, kCmdFilmstrip, kCmdDuplicate, 0, kCmdRangeDuplicate,
+                           kCmdRangeDelete, kCmdRangeReverse, kCmdRangeEarlier, kCmdRangeLater});
 }
 
 void ContentTools::HookClipboard() {

@@ -8,6 +8,7 @@
 
 #include <QObject>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <memory>
 
@@ -78,6 +79,8 @@ protected:
 
 private:
     QAction* Add(int id, const char* text, const char* keys, const char* tip);
+    // A menu of these actions (0: a separator), before ﾍﾙﾌﾟ.
+    void AddMenu(const char* title, std::initializer_list<int> ids);
     void BuildTools();
     void BuildScreenMenu();
     void BuildFilmstrip();
