@@ -18,6 +18,8 @@
 #include "clock_display.h"
 #include "comment_display.h"
 #include "content_folder.h"
+#include "qsettings_profile_store.h"
+#include "settings_rules.h"
 #include "dialog_units.h"
 #include "display_settings.h"
 #include "log_line.h"
@@ -58,23 +60,52 @@ CSignboardDlg::CSignboardDlg(ProfileStore& store, Clock& clock, Options options,
     // mode only). When the new port cannot be opened the old listener goes on
     // and its port stays stored; that is told after the settings are stored.
     host_.SetSettingsDialog([this] {
-        auto replaceListener = [this](const ListenerSettings& settings) {
-            if (!server_) return true;
-            const bool wasListening = server_->Listening();
-            if (server_->Listen(settings)) {
-                if (web_) web_->SetAllowList(*ParseAllowList(settings.allowFrom).list);
-                return true;
-            }
-            QMetaObject::invokeMethod(
-                this, [this] { WarnServer(); }, Qt::QueuedConnection);
-            return !wasListening;  // with nothing working before, the choice stands
-        };
         OpenSettingsDialog(this, board_,
-                           {.replaceListener = replaceListener,
+                           {.replaceListener =
+                                [this](const ListenerSettings& l) { return ReplaceListener(l); },
                             .changeFolder = [this](const QString& f) { ChangeFolder(f); },
                             .webUrl = web_ ? web_->Url() : QString(),
                             .webPassword = web_ ? web_->Password() : QString()});
     });
+}
+
+bool CSignboardDlg::ReplaceListener(const ListenerSettings& settings) {
+    if (!server_) return true;
+    const bool wasListening = server_->Listening();
+    if (server_->Listen(settings)) {
+        if (web_) web_->SetAllowList(*ParseAllowList(settings.allowFrom).list);
+        return true;
+    }
+    QMetaObject::invokeMethod(
+        this, [this] { WarnServer(); }, Qt::QueuedConnection);
+    return !wasListening;  // with nothing working before, the choice stands
+}
+
+void CSignboardDlg::Reload(const std::optional<QString>& folder) {
+    if (finished_ || board_.flags.Closing) return;
+    std::string line = "reloaded the settings";
+    if (auto* file = dynamic_cast<QSettingsProfileStore*>(&board_.store)) {
+        line += " of " + QFile::encodeName(file->FileName()).toStdString();
+        if (!file->Reload()) line += " (unreadable: kept as they were)";
+    }
+    std::vector<std::string> refused;
+    const SettingsForm form = ReloadedSettingsForm(board_, LoadSettings(board_.store), refused);
+    ApplySettings(board_, form, [this](const ListenerSettings& l) { return ReplaceListener(l); });
+    if (folder && QFileInfo(*folder).isDir()) {
+        const std::string now = QFile::encodeName(QDir(*folder).absolutePath()).toStdString();
+        if (now != board_.folder) line += ", folder " + now;
+        board_.folder = now;
+    } else if (folder) {
+        line += ", folder " + QFile::encodeName(*folder).toStdString() +
+                " missing: kept " + board_.folder;
+    }
+    // A file still missing is news after a reload.
+    board_.fileNotices = {};
+    if (!refused.empty()) {
+        line += "; refused, old values kept:";
+        for (const std::string& r : refused) line += " " + r;
+    }
+    LogLine(kBoardLogName, line);
 }
 
 CSignboardDlg::~CSignboardDlg() {
@@ -453,6 +484,27 @@ void CSignboardDlg::DeclineQuit() {
     }
     if (f.ClockActive) host_.StartClockTimer();
     f.CloseRequested = false;
+}
+
+std::string CSignboardDlg::StatusText() const {
+    std::string text = std::string(RunModeName(board_.flags.mode)) + " mode, folder " +
+                       (board_.folder.empty() ? QDir::currentPath().toStdString() : board_.folder);
+    if (server_)
+        text += server_->Listening() ? ", port " + std::to_string(server_->Port())
+                                     : ", not listening";
+    switch (board_.display.DisplayKind) {
+        case Kind::Comment:
+            return text + ", showing a comment";
+        case Kind::Split:
+            return text + ", showing a split display";
+        case Kind::Animation:
+            return text + ", showing an animation";
+        case Kind::TimeBanner:
+            return text + ", showing the time banner";
+        case Kind::Clock:
+            return text + ", showing the clock";
+    }
+    return text;
 }
 
 void CSignboardDlg::Stop(const std::string& why) {

@@ -113,6 +113,14 @@ public:
     bool PaintsCommentKind() const { return !IsNormalMode() || board_.settings.Comment != 0; }
     // True once the user confirmed quitting.
     bool IsFinished() const { return finished_; }
+    // SIGHUP: the settings file read again and applied as the settings
+    // dialog's OK applies them (a value it would refuse is named and the old
+    // one kept), and the content folder from folder when given (the stored
+    // one; a command line's --folder stays). One log line says what happened.
+    void Reload(const std::optional<QString>& folder);
+    // What a service manager's status line says of the board: its mode,
+    // folder, port (server mode) and what the panel shows.
+    std::string StatusText() const;
     // Stops as a confirmed quit does, without asking (a signal from the
     // service manager or the terminal); why is the one log line of it.
     void Stop(const std::string& why);
@@ -151,6 +159,9 @@ private:
     void Resume();
     void Repaint(bool erase);
 
+    // A new port, address or allowed list for the listener (server mode);
+    // false when it cannot be opened and the old one goes on.
+    bool ReplaceListener(const ListenerSettings& settings);
     void OnScheduleTimer();
     void OnClockTimer();
     void StartSequencer();
