@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "clock_display.h"
+#include "command_catalogue.h"
 #include "comment_display.h"
 #include "cp932.h"
 #include "split_display.h"
@@ -54,7 +55,7 @@ size_t CommandWorker::Waiting(uint64_t connection) const {
 void CommandWorker::ConnectionClosed(uint64_t connection) {
     if (current_ && current_->connection == connection) current_->connectionGone = true;
     const size_t dropped = std::erase_if(queue_, [&](const Queued& q) {
-        return q.connection == connection && (!q.command || IsAnswered(q.command->kind));
+        return q.connection == connection && (!q.command || Commands().Answered(*q.command));
     });
     if (dropped > 0) ++revision_;
 }
@@ -163,6 +164,10 @@ void CommandWorker::Begin(Command command, uint64_t connection) {
             Shows(ShowingKind::Nothing);
             break;
         case CommandKind::Unknown:
+            // A command the catalogue gained beside the wire's six runs as its entry says.
+            if (const CommandEntry* entry = Commands().FindByTag(command.tag);
+                entry && entry->perform)
+                entry->perform(command.payload);
             break;
     }
     run.command = std::move(command);
@@ -174,7 +179,7 @@ void CommandWorker::Finish() {
     Running run = std::move(*current_);
     current_.reset();
     ++revision_;
-    if (IsAnswered(run.command.kind) && !run.connectionGone)
+    if (Commands().Answered(run.command) && !run.connectionGone)
         reply_(run.connection, std::string(kReplyOk));
 }
 
