@@ -55,7 +55,7 @@ size_t CommandWorker::Waiting(uint64_t connection) const {
 void CommandWorker::ConnectionClosed(uint64_t connection) {
     if (current_ && current_->connection == connection) current_->connectionGone = true;
     const size_t dropped = std::erase_if(queue_, [&](const Queued& q) {
-        return q.connection == connection && (!q.command || Commands().Answered(*q.command));
+        return q.connection == connection && (!q.command || RemoteCommands().Answered(*q.command));
     });
     if (dropped > 0) ++revision_;
 }
@@ -165,7 +165,7 @@ void CommandWorker::Begin(Command command, uint64_t connection) {
             break;
         case CommandKind::Unknown:
             // A command the catalogue gained beside the wire's six runs as its entry says.
-            if (const CommandEntry* entry = Commands().FindByTag(command.tag);
+            if (const CommandEntry* entry = RemoteCommands().FindByTag(command.tag);
                 entry && entry->perform)
                 entry->perform(command.payload);
             break;
@@ -179,7 +179,7 @@ void CommandWorker::Finish() {
     Running run = std::move(*current_);
     current_.reset();
     ++revision_;
-    if (Commands().Answered(run.command) && !run.connectionGone)
+    if (RemoteCommands().Answered(run.command) && !run.connectionGone)
         reply_(run.connection, std::string(kReplyOk));
 }
 
