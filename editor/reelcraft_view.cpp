@@ -17,7 +17,7 @@
 #include "command_table.h"
 #include "dialog_units.h"
 #include "editor_art.h"
-#include "gif_import.h"
+#include "gif_import_dialog.h"
 #include "macro_player.h"
 #include "qsettings_profile_store.h"
 #include "qt_text.h"
@@ -525,7 +525,7 @@ void CReelcraftView::OnCommand(int id, bool shift) {
         case kCmdImportBitmap:
             return Run(MacroCode::ImportBitmap);
         case kCmdImportGif:
-            return Then([this] { ImportGif(state_, *host_); });
+            return Then([this] { GifImportCommand(state_, *host_); });
         case kCmdExportBitmap:
             return Then([this] { ExportBitmap(state_, *host_, macro_); });
         case kCmdCaptureFont16:
