@@ -14,8 +14,10 @@
 #include "font_loader.h"
 #include "freetype_glyph_source.h"
 #include "led_output_sender.h"
+#include "log_categories.h"
 #include "log_line.h"
 #include "qsettings_profile_store.h"
+#include "service_health.h"
 #include "service_notifier.h"
 #include "signboard_dlg.h"
 #include "unix_signals.h"
@@ -64,6 +66,8 @@ int main(int argc, char* argv[]) {
     fonts.LoadQtDatabase();
     const auto fontsLoaded = qScopeGuard([&fonts] { fonts.Wait(); });  // before `app` goes
     glint::SetUpBoardApplication(app);
+    // Every line from here on, Qt's own too, with its priority for the journal.
+    glint::InstallLogHandler(glint::kBoardLogName);
 
     const bool noWindows = glint::PlatformShowsNoWindows();
     glint::BoardStart start =
@@ -138,6 +142,8 @@ int main(int argc, char* argv[]) {
     // However the board stops from here on, the matrices go dark.
     const auto darkAtStop = qScopeGuard(
         [&] { ledOutput.SendUnlit(dialog.board().colours, paintParams()); });
+    glint::ServiceHealth health(dialog, ledOutput);
+    dialog.SetHealth([&health] { return health.Problems(); }, [&health] { return health.Info(); });
     ledOutput.Begin(dialog.board().display, dialog.board().colours, paintParams());
     dialog.Start();
     if (dialog.IsFinished()) return 0;
@@ -146,6 +152,8 @@ int main(int argc, char* argv[]) {
     ledOutput.Begin(dialog.board().display, dialog.board().colours, paintParams());
     const std::unique_ptr<glint::MqttFleet> fleet =
         glint::JoinMqttFleet(*store, SettingsFileOf(store), options, dialog);
+    health.SetFleet(fleet.get());
+    const auto noFleet = qScopeGuard([&health] { health.SetFleet(nullptr); });
     // The mode runs and its listeners are open: the service is up.
     service.Ready(dialog.StatusText());
     return app.exec();

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "mqtt_fleet.h"
+#include "log_categories.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -88,6 +89,8 @@ MqttFleet::~MqttFleet() {
 
 void MqttFleet::Start() { client_->Start(); }
 
+bool MqttFleet::Connected() const { return client_->IsConnected(); }
+
 void MqttFleet::AttachServer(BoardServer* server) {
     if (server_ && source_) server_->CloseSource(source_);
     server_ = server;
@@ -111,7 +114,7 @@ void MqttFleet::OnConnected(bool sessionPresent) {
 }
 
 void MqttFleet::Refuse(const QString& topic, const QString& reason) {
-    LogLine(kProgram, "MQTT message on " + topic.toStdString() + " dropped: " + reason.toStdString());
+    qCWarning(lcMqtt).noquote() << "MQTT message on " + topic + " dropped: " + reason;
     const QJsonObject error{{"topic", topic}, {"reason", reason}};
     client_->Publish(topics_.Error(), QJsonDocument(error).toJson(QJsonDocument::Compact), 1, false);
 }

@@ -53,6 +53,8 @@ public:
     void StatusChanged();
 
     const MqttTopics& Topics() const { return topics_; }
+    // Whether the broker has the board now.
+    bool Connected() const;
 
 private:
     void OnConnected(bool sessionPresent);

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "web_remote.h"
+#include "log_categories.h"
 
 #include <QBuffer>
 #include <QElapsedTimer>
@@ -8,6 +9,7 @@
 #include <QHttpServerRequest>
 #include <QHttpServerResponder>
 #include <QHttpServerResponse>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkInterface>
@@ -40,7 +42,7 @@ constexpr qint64 kMaxWebSocketMessage = 1024;
 constexpr size_t kMaxSources = 256;
 constexpr int kRefuseDrainMs = 300;
 
-void Log(const QString& message) { LogLine(kProgram, ("web: " + message).toStdString()); }
+void Log(const QString& message) { qCInfo(lcWeb).noquote() << "web: " + message; }
 
 using Status = QHttpServerResponder::StatusCode;
 
@@ -248,8 +250,8 @@ bool WebRemote::Start(int port, const QHostAddress& address) {
     tcp->SetAllowList(allow_);
     const QString where =
         address == QHostAddress(QHostAddress::Any) ? QStringLiteral("all addresses") : address.toString();
+    // Told once by the caller, in the words of its message box.
     if (!tcp->listen(address, quint16(port))) {
-        Log(QStringLiteral("cannot listen on %1 port %2").arg(where).arg(port));
         error_ = QStringLiteral("Web: ポート %1 で待ち受けできません。").arg(port);
         delete tcp;
         return false;
@@ -315,6 +317,15 @@ QHttpServerResponse WebRemote::Answer(const QHttpServerRequest& request) {
     // The login page's look; nothing secret.
     if (path == QLatin1String("/style.css") && get) return Page(QStringLiteral("style.css"), "text/css");
     if (path == QLatin1String("/login") && post) return Login(request, peer);
+    // For monitors and load balancers: no password, no content, only whether it serves.
+    if (path == QLatin1String("/healthz") && get) {
+        const QStringList problems = problems_ ? problems_() : QStringList();
+        QJsonObject body{{"status", problems.isEmpty() ? "ok" : "error"}};
+        if (!problems.isEmpty()) body.insert("problems", QJsonArray::fromStringList(problems));
+        QHttpServerResponse response(body, problems.isEmpty() ? Status::Ok : Status::ServiceUnavailable);
+        response.addHeader("Cache-Control", "no-store");
+        return response;
+    }
 
     const Access access = Check(Header(request, "authorization"), Header(request, "cookie"), peer);
     const bool api = path.startsWith(QLatin1String("/api/"));
@@ -350,6 +361,11 @@ QHttpServerResponse WebRemote::Answer(const QHttpServerRequest& request) {
         response.addHeader("Cache-Control", "no-store");
         return response;
     }
+    if (get && name == QLatin1String("info")) {
+        QHttpServerResponse response(info_ ? info_() : QJsonObject());
+        response.addHeader("Cache-Control", "no-store");
+        return response;
+    }
     if (get && name == QLatin1String("panel")) {
         QHttpServerResponse response(PanelJson(server_.Panel()));
         response.addHeader("Cache-Control", "no-store");
@@ -367,7 +383,7 @@ QHttpServerResponse WebRemote::Answer(const QHttpServerRequest& request) {
     const bool command = name == QLatin1String("comment") || name == QLatin1String("split") ||
                          name == QLatin1String("slide") || name == QLatin1String("clock");
     const bool query = name == QLatin1String("state") || name == QLatin1String("panel") ||
-                       name == QLatin1String("panel.png");
+                       name == QLatin1String("panel.png") || name == QLatin1String("info");
     if ((command && !post) || (query && !get))
         return Error(Status::MethodNotAllowed, QStringLiteral("この方法では使えません。"));
     if (!command) return Error(Status::NotFound, QStringLiteral("ありません: %1").arg(path));

@@ -6,11 +6,14 @@
 #pragma once
 
 #include <QHostAddress>
+#include <QJsonObject>
+#include <QStringList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QTimer>
 #include <QWebSocketServer>
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -54,6 +57,12 @@ public:
     QString Url() const;
     int Mirrors() const { return int(mirrors_.size()); }
     QString Password() const { return password_; }
+    // What GET /healthz (no password: what is wrong, naming no content) and
+    // GET /api/info (any signed-in client) answer; unset: healthy, no info.
+    void SetHealth(std::function<QStringList()> problems, std::function<QJsonObject()> info) {
+        problems_ = std::move(problems);
+        info_ = std::move(info);
+    }
 
 private:
     enum class Access { Granted, Missing, Wrong, Locked };
@@ -74,6 +83,8 @@ private:
     std::unique_ptr<QHttpServer> http_;
     GuardedTcpServer* tcp_ = nullptr;  // owned by http_
     QString password_;
+    std::function<QStringList()> problems_;
+    std::function<QJsonObject()> info_;
     LockOut lockOut_;
     WebSessions sessions_;
     AllowList allow_;
