@@ -32,7 +32,8 @@ QPixmap PreviewPicture(const AniScreen& screen) {
     image.fill(Qt::black);
     for (int c = 0; c < kAniColumns; ++c)
         for (int r = 0; r < kAniRows; ++r) {
-            const QRgb colour = (screen[size_t(c)] & (kAniTopRow >> r)) ? kLitDotColour : 0xFF404040;
+            const QRgb colour =
+                (screen[size_t(c)] & (kAniTopRow >> r)) ? kLitDotColour : 0xFF404040;
             for (int y = 0; y < kPreviewPitch - 1; ++y)
                 for (int x = 0; x < kPreviewPitch - 1; ++x)
                     image.setPixel(c * kPreviewPitch + x, r * kPreviewPitch + y, colour);

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "qt_editor_host.h"
 
+#include <algorithm>
+
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFileDialog>
@@ -40,6 +42,9 @@ void QtEditorHost::FormChanged() { formChanged_(); }
 void QtEditorHost::RepaintGrid() { repaintGrid_(); }
 void QtEditorHost::StartPreviewTimer() { previewTimer_.start(); }
 void QtEditorHost::StopPreviewTimer() { previewTimer_.stop(); }
+void QtEditorHost::SetPreviewPeriod(int ms) {
+    previewTimer_.setInterval(std::clamp(ms, kMinPreviewPeriodMs, kMaxPreviewPeriodMs));
+}
 
 ScreenBitmap QtEditorHost::DecodeBitmap(std::string_view file) { return DecodeScreenBitmap(file); }
 

@@ -37,6 +37,8 @@ public:
     bool ChooseGifImport(const GifFrames& gif, int room, GifImportOptions& options) override;
 
     const QTimer& PreviewTimer() const { return previewTimer_; }
+    // Milliseconds between preview steps, kMinPreviewPeriodMs..kMaxPreviewPeriodMs.
+    void SetPreviewPeriod(int ms);
 
 signals:
     void PreviewTimerFired();

@@ -490,7 +490,8 @@ AniScreen GifFrameScreen(const GifFrames& gif, size_t frame, const GifImportOpti
             bool lit = false;
             if (v != kGifClear) {
                 const bool light = v >= t;
-                lit = gif.clearBackground ? (oneInk || light == inkLight) : light != backgroundLight;
+                lit =
+                    gif.clearBackground ? (oneInk || light == inkLight) : light != backgroundLight;
             }
             if (lit != options.invert) screen[size_t(c)] |= kAniTopRow >> r;
         }
@@ -501,7 +502,8 @@ std::vector<AniScreen> GifScreens(const GifFrames& gif, const GifImportOptions& 
     std::vector<AniScreen> screens;
     for (size_t i = 0; i < gif.frames.size() && int(screens.size()) < most; ++i) {
         const AniScreen s = GifFrameScreen(gif, i, options);
-        const int n = std::min(ScreensForFrame(gif.delaysMs[i], options), most - int(screens.size()));
+        const int n =
+            std::min(ScreensForFrame(gif.delaysMs[i], options), most - int(screens.size()));
         screens.insert(screens.end(), size_t(n), s);
     }
     return screens;
@@ -527,11 +529,12 @@ std::string GifRefusalText(const GifFrames& gif, const std::string& path) {
             return path + " の画面は " + Number(gif.figure) + " 画素です。取り込めるのは " +
                    Number(kGifMaxCanvasPixels) + " 画素までです。";
         case GifLimit::Work:
-            return path + " を読むには " + Number(gif.figure) + " 画素を展開します。展開できるのは " +
-                   Number(kGifMaxWork) + " 画素までです。";
+            return path + " を読むには " + Number(gif.figure) +
+                   " 画素を展開します。展開できるのは " + Number(kGifMaxWork) + " 画素までです。";
         case GifLimit::Frames:
-            return path + " には少なくとも " + Number(gif.figure) + " フレームあります。読めるのは " +
-                   Number(uint64_t(kGifMaxFrames)) + " フレームまでです。";
+            return path + " には少なくとも " + Number(gif.figure) +
+                   " フレームあります。読めるのは " + Number(uint64_t(kGifMaxFrames)) +
+                   " フレームまでです。";
         case GifLimit::None:
             break;
     }
@@ -539,8 +542,8 @@ std::string GifRefusalText(const GifFrames& gif, const std::string& path) {
 }
 
 std::string GifCutShortText(const GifFrames& gif, const std::string& path) {
-    return path + " は途中で切れているか壊れています。完全な " + Number(uint64_t(gif.FrameCount())) +
-           " フレームを取り込みます。";
+    return path + " は途中で切れているか壊れています。完全な " +
+           Number(uint64_t(gif.FrameCount())) + " フレームを取り込みます。";
 }
 
 std::string GifOverflowText(int screens, int room) {

@@ -28,7 +28,7 @@
 namespace glint {
 
 // Limits that keep a hostile file from taking the editor's memory or time.
-inline constexpr uint64_t kGifMaxFileBytes = uint64_t{256} << 20;   // 256 MB
+inline constexpr uint64_t kGifMaxFileBytes = uint64_t{256} << 20;    // 256 MB
 inline constexpr int kGifMaxSide = 8192;                             // canvas or frame side
 inline constexpr uint64_t kGifMaxCanvasPixels = uint64_t{32} << 20;  // 32 Mpixel (8192 x 4096)
 // Pixels decoded, over all frames used: the decode time. 800 frames of
@@ -63,7 +63,7 @@ using GifDots = std::array<int16_t, kAniColumns * kAniRows>;
 struct GifFrames {
     GifReadStatus status = GifReadStatus::NotGif;
     GifLimit limit = GifLimit::None;
-    uint64_t figure = 0;  // the file's value for that limit (bytes, pixels, frames)
+    uint64_t figure = 0;        // the file's value for that limit (bytes, pixels, frames)
     int width = 0, height = 0;  // canvas
     // Whole frames in the file and the time each is shown (ms).
     std::vector<int> delaysMs;
@@ -80,10 +80,10 @@ struct GifFrames {
 };
 
 struct GifImportOptions {
-    bool invert = false;                  // 反転: every dot the other way
-    int threshold = kGifAutoThreshold;    // 0..255, or halfway across the GIF's luminances
-    int stepMs = kGifDefaultStepMs;       // the board's step
-    bool onePerFrame = false;             // one screen a frame, whatever its time
+    bool invert = false;                // 反転: every dot the other way
+    int threshold = kGifAutoThreshold;  // 0..255, or halfway across the GIF's luminances
+    int stepMs = kGifDefaultStepMs;     // the board's step
+    bool onePerFrame = false;           // one screen a frame, whatever its time
     bool operator==(const GifImportOptions&) const = default;
 };
 
@@ -121,7 +121,8 @@ struct GifReadResult {
     GifReadStatus status = GifReadStatus::NotGif;
     std::vector<AniScreen> screens;
 };
-GifReadResult DecodeGifScreens(std::span<const uint8_t> bytes, const GifImportOptions& options = {});
+GifReadResult DecodeGifScreens(std::span<const uint8_t> bytes,
+                               const GifImportOptions& options = {});
 
 // "GIF取込": asks for the file, then ImportGifFile.
 bool ImportGif(EditorState& s, EditorHost& host, GifImportOptions& options);

@@ -60,7 +60,8 @@ std::string Picture(const AniScreen& s) {
 
 bool SameBuffers(const EditorState& a, const EditorState& b) {
     for (int i = 0; i < kEditorBufferCount; ++i)
-        if (a.buffers[i].screens != b.buffers[i].screens || a.buffers[i].count != b.buffers[i].count)
+        if (a.buffers[i].screens != b.buffers[i].screens ||
+            a.buffers[i].count != b.buffers[i].count)
             return false;
     return true;
 }
@@ -201,16 +202,45 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A minimal GIF's header: signature, canvas size, no global palette.
 std::vector<uint8_t> Header(int width, int height) {
-    return {'G', 'I', 'F', '8', '9', 'a', uint8_t(width), uint8_t(width >> 8), uint8_t(height),
-            uint8_t(height >> 8), 0, 0, 0};
+    return {'G',
+            'I',
+            'F',
+            '8',
+            '9',
+            'a',
+            uint8_t(width),
+            uint8_t(width >> 8),
+            uint8_t(height),
+            uint8_t(height >> 8),
+            0,
+            0,
+            0};
 }
 
 // One frame of the given size at 0,0 with a two-colour palette and nothing
 // but a clear code and the end code: a few bytes that claim many pixels.
 void AppendFrame(std::vector<uint8_t>& gif, int width, int height) {
-    const uint8_t frame[] = {0x2C, 0,    0,    0,    0,    uint8_t(width), uint8_t(width >> 8),
-                             uint8_t(height), uint8_t(height >> 8), 0x80, 0, 0, 0, 0xFF, 0xFF, 0xFF,
-                             2,    2,    0x44, 0x01, 0};
+    const uint8_t frame[] = {0x2C,
+                             0,
+                             0,
+                             0,
+                             0,
+                             uint8_t(width),
+                             uint8_t(width >> 8),
+                             uint8_t(height),
+                             uint8_t(height >> 8),
+                             0x80,
+                             0,
+                             0,
+                             0,
+                             0xFF,
+                             0xFF,
+                             0xFF,
+                             2,
+                             2,
+                             0x44,
+                             0x01,
+                             0};
     gif.insert(gif.end(), std::begin(frame), std::end(frame));
 }
 
@@ -282,9 +312,10 @@ TEST_P(GifRefusal, IsToldWithTheLimitAndChangesNothing) {
     EXPECT_FALSE(state.modified);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Files, GifRefusal, ::testing::ValuesIn(BadGifs()),
-    [](const ::testing::TestParamInfo<BadGif>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Files, GifRefusal, ::testing::ValuesIn(BadGifs()),
+                         [](const ::testing::TestParamInfo<BadGif>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST(GifRead, AFileOver256MegabytesIsRefusedUnread) {
     testing::ScratchDir dir;
@@ -341,12 +372,14 @@ TEST(GifRead, AFileCutInAFrameKeepsTheWholeFramesBeforeIt) {
 TEST(GifRead, EachFrameLastsAsManyBoardStepsAsItsTime) {
     testing::ScratchDir dir;
     const fs::path path = fs::path(dir.Path()) / "timed.gif";
-    const std::string command = std::string(GLINT_CONVERT) +
-                                " -delay 1 -size 48x32 xc:white -fill black -draw 'point 0,0'"
-                                " -delay 50 \\( -size 48x32 xc:white -fill black -draw 'point 1,0' \\)"
-                                " -delay 2 \\( -size 48x32 xc:white -fill black -draw 'point 2,0' \\)"
-                                " -delay 100 \\( -size 48x32 xc:white -fill black -draw 'point 3,0' \\)"
-                                " '" + path.string() + "'";
+    const std::string command =
+        std::string(GLINT_CONVERT) +
+        " -delay 1 -size 48x32 xc:white -fill black -draw 'point 0,0'"
+        " -delay 50 \\( -size 48x32 xc:white -fill black -draw 'point 1,0' \\)"
+        " -delay 2 \\( -size 48x32 xc:white -fill black -draw 'point 2,0' \\)"
+        " -delay 100 \\( -size 48x32 xc:white -fill black -draw 'point 3,0' \\)"
+        " '" +
+        path.string() + "'";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
     const GifFrames gif = ReadGifFrames(path.string());
     ASSERT_EQ(gif.status, GifReadStatus::Ok);
@@ -358,9 +391,9 @@ TEST(GifRead, EachFrameLastsAsManyBoardStepsAsItsTime) {
     GifImportOptions slow, one;
     slow.stepMs = 100;
     one.onePerFrame = true;
-    for (const Case& c : {Case{"board step 50", {}, {1, 10, 1, 20}},
-                          Case{"step 100", slow, {1, 5, 1, 10}},
-                          Case{"one per frame", one, {1, 1, 1, 1}}}) {
+    for (const Case& c :
+         {Case{"board step 50", {}, {1, 10, 1, 20}}, Case{"step 100", slow, {1, 5, 1, 10}},
+          Case{"one per frame", one, {1, 1, 1, 1}}}) {
         SCOPED_TRACE(c.name);
         const std::vector<AniScreen> screens = GifScreens(gif, c.options);
         std::vector<AniScreen> want;
