@@ -64,6 +64,8 @@ struct ModeCase {
     const char* mode;
 };
 
+void PrintTo(const ModeCase& c, std::ostream* os) { *os << c.name; }
+
 class LedFramesInEveryMode : public ::testing::TestWithParam<ModeCase> {};
 
 // A board that draws nothing yet (a blank server, a schedule before its first
@@ -357,6 +359,8 @@ struct PortsCase {
     const char* tcpBusy;  // %1: the port
     const char* webBusy;
 };
+
+void PrintTo(const PortsCase& c, std::ostream* os) { *os << c.name; }
 
 class PortsInUse : public ::testing::TestWithParam<PortsCase> {};
 
