@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "mqtt_fleet.h"
+#include "log_categories.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -120,6 +121,8 @@ std::string MqttFleet::ClientId() const {
 
 void MqttFleet::Start() { client_->Start(); }
 
+bool MqttFleet::Connected() const { return client_->IsConnected(); }
+
 void MqttFleet::AttachServer(BoardServer* server) {
     if (server_ && source_) server_->CloseSource(source_);
     server_ = server;
@@ -152,7 +155,9 @@ void MqttFleet::GiveWay() {
                               seenOwner_.toStdString() + "); trying again in " +
                               std::to_string(options_.nameTakenRetryMs / 1000) + " s");
     toldTaken_ = true;
-    client_->RetryAfter(options_.nameTakenRetryMs);
+    // A stored session of this board's would gather the name's commands
+    // while the other board serves them, and replay them all on its return.
+    client_->RetryAfter(options_.nameTakenRetryMs, CommandFilters(topics_));
 }
 
 void MqttFleet::Decide() {
@@ -236,7 +241,7 @@ void MqttFleet::Tell(const RefusalThrottle::Line& line) {
     const QString text = refusalTexts_[line.reason];
     std::string log = "MQTT message on " + line.detail + " dropped: " + text.toStdString();
     if (line.refused > 1) log += " (" + std::to_string(line.refused) + " refused since the last line)";
-    LogLine(kProgram, log);
+    qCWarning(lcMqtt).noquote() << QString::fromStdString(log);
     QJsonObject error{{"topic", QString::fromStdString(line.detail)}, {"reason", text},
                       {"refused", qint64(line.refused)}};
     client_->Publish(topics_.Error(), QJsonDocument(error).toJson(QJsonDocument::Compact), 1, false);
