@@ -17,7 +17,8 @@
 #include <utility>
 #include <vector>
 
-#include "led_output.h"
+#include "ddp_encoder.h"
+#include "flaschen_encoder.h"
 
 namespace glint::bench {
 

@@ -9,7 +9,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "led_output.h"
+#include "ddp_encoder.h"
+#include "led_decoders.h"
 
 namespace {
 

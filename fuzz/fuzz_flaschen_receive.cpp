@@ -11,7 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "led_output.h"
+#include "flaschen_encoder.h"
+#include "led_decoders.h"
 
 namespace {
 

@@ -4,6 +4,7 @@
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <QRegularExpression>
+#include <tuple>
 #include <utility>
 
 #include "allow_list.h"
@@ -189,12 +190,17 @@ ParsedBoardOptions ParseBoardOptions(const QStringList& arguments) {
                                     .arg(QString::fromStdString(parsed.badEntry)));
         b.allowFrom = text;
     }
-    if (parser.isSet(o.mqtt)) {
-        b.mqtt = ParseHostPort(parser.value(o.mqtt).toStdString(), kDefaultMqttPort);
-        if (!b.mqtt)
-            return Refused(out, Say("--mqtt: not HOST[:PORT]: %1",
-                                    "--mqtt: ホスト[:ポート] ではありません: %1")
-                                    .arg(parser.value(o.mqtt)));
+    // --mqtt, --ddp and --flaschen: HOST[:PORT], the port the protocol's own unless given.
+    for (auto [option, defaultPort, into] :
+         {std::tuple{&o.mqtt, kDefaultMqttPort, &b.mqtt},
+          std::tuple{&o.ddp, kDefaultDdpPort, &b.ledTargets.ddp},
+          std::tuple{&o.flaschen, kDefaultFlaschenPort, &b.ledTargets.flaschen}}) {
+        if (!parser.isSet(*option)) continue;
+        *into = ParseHostPort(parser.value(*option).toStdString(), defaultPort);
+        if (!*into)
+            return Refused(
+                out, Say("--%1: not HOST[:PORT]: %2", "--%1: ホスト[:ポート] ではありません: %2")
+                         .arg(option->names().constFirst(), parser.value(*option)));
     }
     if (parser.isSet(o.folder)) b.folder = parser.value(o.folder);
     if (parser.isSet(o.mode)) {
@@ -217,8 +223,6 @@ ParsedBoardOptions ParseBoardOptions(const QStringList& arguments) {
                 out, QStringLiteral("--%1: ").arg(option->names().value(0)) +
                          Say("not a port 0..65535: %1", "0〜65535 のポート番号ではありません: %1")
                              .arg(parser.value(*option)));
-    if (QString error; !ParseLedOutputOptions(arguments, b.ledTargets, error))
-        return Refused(out, error);
     return out;
 }
 

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "led_output_sender.h"
 
-#include <QCommandLineParser>
 #include <QHostInfo>
 #include <net/if.h>
 
@@ -9,35 +8,10 @@
 #include <cstdio>
 #include <cstring>
 #include <iterator>
-#include <tuple>
 
 #include "log_categories.h"
-#include "program_command_line.h"
 
 namespace glint {
-
-bool ParseLedOutputOptions(const QStringList& arguments, LedOutputTargets& out, QString& error) {
-    QCommandLineParser parser;
-    const QCommandLineOption ddp("ddp", "DDP receiver (WLED, FPP)", "HOST[:PORT]");
-    const QCommandLineOption flaschen("flaschen", "FlaschenTaschen server", "HOST[:PORT]");
-    parser.addOptions({ddp, flaschen});
-    if (!parser.parse(arguments) && parser.unknownOptionNames().isEmpty()) {
-        error = parser.errorText();
-        return false;
-    }
-    for (auto [option, port, target] :
-         {std::tuple{&ddp, kDefaultDdpPort, &out.ddp},
-          std::tuple{&flaschen, kDefaultFlaschenPort, &out.flaschen}}) {
-        if (!parser.isSet(*option)) continue;
-        *target = ParseHostPort(parser.value(*option).toStdString(), port);
-        if (!*target) {
-            error = Say("--%1: not HOST[:PORT]: %2", "--%1: ホスト[:ポート] ではありません: %2")
-                        .arg(option->names().constFirst(), parser.value(*option));
-            return false;
-        }
-    }
-    return true;
-}
 
 LedOutputSender::LedOutputSender(const OutputSettings& settings, const LedOutputTargets& targets,
                                  QObject* parent)

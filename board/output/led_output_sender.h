@@ -10,27 +10,25 @@
 #include <QHostAddress>
 #include <QObject>
 #include <QString>
-#include <QStringList>
 #include <QTimer>
 #include <optional>
 #include <vector>
 
 #include "datagram_batch.h"
-#include "led_output.h"
+#include "ddp_encoder.h"
+#include "flaschen_encoder.h"
+#include "host_port.h"
+#include "led_frame.h"
+#include "output_settings.h"
 
 namespace glint {
 
-// Targets given on the command line for one run; they take the place of the
-// stored host and port.
+// Targets given on the command line for one run (--ddp, --flaschen, read with
+// the board's other options); they take the place of the stored host and port.
 struct LedOutputTargets {
     std::optional<HostPort> ddp;
     std::optional<HostPort> flaschen;
 };
-
-// Reads --ddp HOST[:PORT] and --flaschen HOST[:PORT] from the program's
-// arguments. False with a one-line reason when one of them is malformed;
-// other arguments are ignored, as they always were.
-bool ParseLedOutputOptions(const QStringList& arguments, LedOutputTargets& out, QString& error);
 
 class LedOutputSender : public QObject {
     Q_OBJECT

@@ -126,6 +126,33 @@ TEST(BoardOptions, MqttBrokerIsTakenForOneRun) {
     EXPECT_FALSE(Parse({}).options.mqtt);
 }
 
+TEST(LedOutputOptions, CommandLine) {
+    struct Case {
+        QStringList args;
+        bool ok;
+        std::optional<HostPort> ddp, flaschen;
+    };
+    const Case cases[] = {
+        {{"Glint_board"}, true, std::nullopt, std::nullopt},
+        {{"Glint_board", "--ddp", "wled.local", "--flaschen", "ft:1400"},
+         true,
+         HostPort{"wled.local", 4048},
+         HostPort{"ft", 1400}},
+        {{"Glint_board", "--ddp=10.0.0.5:4049"}, true, HostPort{"10.0.0.5", 4049}, std::nullopt},
+        {{"Glint_board", "--ddp"}, false, std::nullopt, std::nullopt},
+        {{"Glint_board", "--flaschen", "ft:99999"}, false, std::nullopt, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const ParsedBoardOptions p = ParseBoardOptions(c.args);
+        const LedOutputTargets& t = p.options.ledTargets;
+        EXPECT_EQ(p.outcome == Outcome::Run, c.ok) << c.args.join(' ').toStdString();
+        EXPECT_EQ(p.error.isEmpty(), c.ok) << p.error.toStdString();
+        if (!c.ok) continue;
+        EXPECT_EQ(t.ddp, c.ddp);
+        EXPECT_EQ(t.flaschen, c.flaschen);
+    }
+}
+
 TEST(BoardOptions, HelpListsEveryOption) {
     const QString help = BoardOptionsHelp();
     for (const char* option : {"--help", "--fit", "--screen", "--window", "--demo", "--ddp",

@@ -142,35 +142,5 @@ TEST(LedOutputSender, OffByDefaultAndADeadTargetLeavesTheOtherWorking) {
     EXPECT_TRUE(WaitFor([&] { return !sender.LookupsPending(); }));
 }
 
-TEST(LedOutputOptions, CommandLine) {
-    struct Case {
-        QStringList args;
-        bool ok;
-        std::optional<HostPort> ddp, flaschen;
-    };
-    const Case cases[] = {
-        {{"Glint_board"}, true, std::nullopt, std::nullopt},
-        {{"Glint_board", "--ddp", "wled.local", "--flaschen", "ft:1400"},
-         true,
-         HostPort{"wled.local", 4048},
-         HostPort{"ft", 1400}},
-        {{"Glint_board", "--ddp=10.0.0.5:4049", "--something-else"},
-         true,
-         HostPort{"10.0.0.5", 4049},
-         std::nullopt},
-        {{"Glint_board", "--ddp"}, false, std::nullopt, std::nullopt},
-        {{"Glint_board", "--flaschen", "ft:99999"}, false, std::nullopt, std::nullopt},
-    };
-    for (const Case& c : cases) {
-        LedOutputTargets t;
-        QString error;
-        EXPECT_EQ(ParseLedOutputOptions(c.args, t, error), c.ok) << c.args.join(' ').toStdString();
-        EXPECT_EQ(error.isEmpty(), c.ok) << error.toStdString();
-        if (!c.ok) continue;
-        EXPECT_EQ(t.ddp, c.ddp);
-        EXPECT_EQ(t.flaschen, c.flaschen);
-    }
-}
-
 }  // namespace
 }  // namespace glint

@@ -7,7 +7,7 @@
 #include <QString>
 #include <QUdpSocket>
 
-#include "led_output.h"
+#include "led_decoders.h"
 #include "ledview_options.h"
 
 namespace glint {

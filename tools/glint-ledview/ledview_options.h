@@ -6,7 +6,8 @@
 #include <QCommandLineOption>
 #include <QStringList>
 
-#include "led_output.h"
+#include "led_frame.h"
+#include "output_settings.h"
 #include "program_command_line.h"
 
 namespace glint {
