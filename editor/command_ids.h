@@ -1,40 +1,48 @@
 // SPDX-License-Identifier: MIT
-// Command ids of the menu, toolbar and accelerators, and control ids of the
-// form. Object names of actions and controls are these numbers in decimal.
+// The editor's commands, and the control ids of the form (a control's object
+// name is its id in decimal).
 #pragma once
 
 namespace glint {
 
-// Commands.
-inline constexpr int kCmdFileNew = 57600;
-inline constexpr int kCmdFileOpen = 57601;
-inline constexpr int kCmdFileSave = 57603;
-inline constexpr int kCmdFileSaveAs = 57604;
-inline constexpr int kCmdFileMru1 = 57616;  // recent files: 57616..57620
-inline constexpr int kCmdAppExit = 57665;
-inline constexpr int kCmdEditCut = 57635;
-inline constexpr int kCmdEditCopy = 57634;
-inline constexpr int kCmdEditPaste = 57637;
-inline constexpr int kCmdEditUndo = 57643;
-inline constexpr int kCmdEditRedo = 57644;
-inline constexpr int kCmdNextPane = 57680;
-inline constexpr int kCmdPrevPane = 57681;
-inline constexpr int kCmdViewToolbar = 59392;
-inline constexpr int kCmdViewStatusBar = 59393;
-inline constexpr int kCmdAndCompose = 32795;
-inline constexpr int kCmdOrCompose = 32796;
-inline constexpr int kCmdImportBitmap = 32783;
-inline constexpr int kCmdExportBitmap = 32792;
-inline constexpr int kCmdAppAbout = 57664;
-inline constexpr int kCmdInvertScreen = 32772;
-inline constexpr int kCmdInsertScreen = 32784;
-inline constexpr int kCmdDeleteScreen = 32786;
-inline constexpr int kCmdCaptureFont32 = 32799;
-inline constexpr int kCmdCaptureFont16 = 32798;
-inline constexpr int kCmdExportGif = 32800;
-inline constexpr int kCmdExportPng = 32801;
-inline constexpr int kCmdImportGif = 32802;
-inline constexpr int kCmdExportCode = 32803;
+// The commands of the menu, toolbar and accelerators. Nothing stores them:
+// actions are found and connected by these names, which are also their
+// object names.
+enum class EditorCommand {
+    FileNew,
+    FileOpen,
+    FileSave,
+    FileSaveAs,
+    RecentFile1,  // the recent files, RecentFile1..RecentFile5, in order
+    RecentFile2,
+    RecentFile3,
+    RecentFile4,
+    RecentFile5,
+    AppExit,
+    EditCut,
+    EditCopy,
+    EditPaste,
+    EditUndo,
+    EditRedo,
+    NextPane,
+    PrevPane,
+    ViewToolbar,
+    ViewStatusBar,
+    AndCompose,
+    OrCompose,
+    ImportBitmap,
+    ExportBitmap,
+    AppAbout,
+    InvertScreen,
+    InsertScreen,
+    DeleteScreen,
+    CaptureFont32,
+    CaptureFont16,
+    ExportGif,
+    ExportPng,
+    ImportGif,
+    ExportCode,
+};
 
 inline constexpr int kRecentFileCount = 5;
 

@@ -7,10 +7,13 @@
 #include <QStringList>
 #include <vector>
 
+#include "command_ids.h"
+
 namespace glint {
 
 struct CommandText {
-    int id;
+    EditorCommand id;
+    const char* name;      // the enumerator's name: the action's object name
     const char* menuText;  // nullptr: toolbar or keys only
     const char* prompt;    // status bar prompt ("" for none)
     const char* tip;       // tool tip ("" for none)
@@ -20,23 +23,30 @@ struct CommandText {
 
 // All commands, in no particular order.
 const std::vector<CommandText>& Commands();
-const CommandText* FindCommand(int id);
+const CommandText* FindCommand(EditorCommand id);
 
-// A popup of the menu bar: its title and its items, 0 for a separator, -1
-// for the recent-file entries, -2 for the "合成" sub-popup (AND, OR).
+// An entry of a menu or the toolbar: a command, or one of the places filled
+// otherwise (a separator, the recent-file entries, the "合成" sub-popup with
+// AND and OR).
+enum class MenuSlot { Command, Separator, RecentFiles, Compose };
+struct MenuItem {
+    MenuSlot slot;
+    EditorCommand command = EditorCommand::FileNew;                     // for MenuSlot::Command
+    MenuItem(EditorCommand c) : slot(MenuSlot::Command), command(c) {}  // NOLINT: a table entry
+    MenuItem(MenuSlot s) : slot(s) {}                                   // NOLINT: a table entry
+};
+
+// A popup of the menu bar: its title and its items.
 struct MenuPopup {
     const char* title;
-    std::vector<int> items;
+    std::vector<MenuItem> items;
 };
 const std::vector<MenuPopup>& MenuBar();
-inline constexpr int kMenuSeparator = 0;
-inline constexpr int kMenuRecentFiles = -1;
-inline constexpr int kMenuCompose = -2;
 inline constexpr char kComposeMenuTitle[] = "合成";
 inline constexpr char kRecentFilesPlaceholder[] = "最新のﾌｧｲﾙ";
 
-// Toolbar buttons left to right, 0 for a separator.
-const std::vector<int>& ToolbarButtons();
+// Toolbar buttons left to right, with their separators.
+const std::vector<MenuItem>& ToolbarButtons();
 
 // The editor's name, written once; a macro so the texts below stay literals.
 #define GLINT_EDITOR_NAME "Frame Loom"

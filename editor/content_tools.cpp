@@ -414,16 +414,16 @@ void ContentTools::BuildScreenMenu() {
 void ContentTools::HookClipboard() {
     // ｺﾋﾟｰ and 貼り付け keep their own work (the view's clipboards, the SHIFT
     // variants) and reach the desktop's clipboard too.
-    QAction* cut = frame_.Action(kCmdEditCut);
-    QAction* copy = frame_.Action(kCmdEditCopy);
-    QAction* paste = frame_.Action(kCmdEditPaste);
+    QAction* cut = frame_.Action(EditorCommand::EditCut);
+    QAction* copy = frame_.Action(EditorCommand::EditCopy);
+    QAction* paste = frame_.Action(EditorCommand::EditPaste);
     for (QAction* a : {cut, copy, paste})
         QObject::disconnect(a, &QAction::triggered, &frame_, nullptr);
     connect(cut, &QAction::triggered, this, [this] {
-        if (frame_.ShiftHeld()) return view_.OnCommand(kCmdEditCut, true);
+        if (frame_.ShiftHeld()) return view_.OnCommand(EditorCommand::EditCut, true);
         CopyToDesktop();
         const auto& sel = view_.Tools().selection;
-        if (!sel || sel->Empty()) return view_.OnCommand(kCmdEditCut, false);
+        if (!sel || sel->Empty()) return view_.OnCommand(EditorCommand::EditCut, false);
         // A selection is cut alone: its dots leave, the rest of the screen stays.
         const CellRect part = *sel;
         SelectionEdit([&] {
@@ -440,12 +440,12 @@ void ContentTools::HookClipboard() {
     });
     connect(copy, &QAction::triggered, this, [this] {
         const bool shift = frame_.ShiftHeld();
-        view_.OnCommand(kCmdEditCopy, shift);
+        view_.OnCommand(EditorCommand::EditCopy, shift);
         if (!shift) CopyToDesktop();
     });
     connect(paste, &QAction::triggered, this, [this] {
         if (frame_.ShiftHeld())
-            view_.OnCommand(kCmdEditPaste, true);
+            view_.OnCommand(EditorCommand::EditPaste, true);
         else
             PasteFromDesktop();
     });
@@ -481,7 +481,7 @@ void ContentTools::PasteFromDesktop() {
         Refresh();
         return;
     }
-    view_.OnCommand(kCmdEditPaste, false);
+    view_.OnCommand(EditorCommand::EditPaste, false);
 }
 
 void ContentTools::SelectionEdit(const std::function<bool()>& edit) {

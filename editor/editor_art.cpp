@@ -62,17 +62,17 @@ QRgb OnionColour(bool before, int depth) {
     return depth <= 1 ? 0xFFB0D0FF : 0xFFDCE8FF;              // blue
 }
 
-QPixmap ToolbarPicture(int id) {
+QPixmap ToolbarPicture(EditorCommand id) {
     QPixmap pm = Canvas(16, 15);
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing, false);
     const QPen ink(Qt::black);
     p.setPen(ink);
     switch (id) {
-        case kCmdFileNew:
+        case EditorCommand::FileNew:
             Page(p, 3, 1);
             break;
-        case kCmdFileOpen:
+        case EditorCommand::FileOpen:
             p.setBrush(QColor(230, 200, 80));
             p.drawRect(1, 5, 12, 8);
             p.drawLine(1, 5, 4, 2);
@@ -81,70 +81,71 @@ QPixmap ToolbarPicture(int id) {
             p.drawLine(10, 1, 14, 4);
             p.drawLine(14, 4, 11, 4);
             break;
-        case kCmdFileSave:
+        case EditorCommand::FileSave:
             p.setBrush(QColor(60, 60, 140));
             p.drawRect(1, 1, 13, 13);
             p.fillRect(4, 2, 8, 5, Qt::white);
             p.fillRect(5, 10, 6, 4, QColor(180, 180, 180));
             break;
-        case kCmdEditCut:
+        case EditorCommand::EditCut:
             p.drawEllipse(2, 9, 4, 4);
             p.drawEllipse(9, 9, 4, 4);
             p.drawLine(5, 9, 11, 1);
             p.drawLine(10, 9, 4, 1);
             break;
-        case kCmdEditCopy:
+        case EditorCommand::EditCopy:
             Page(p, 1, 0);
             Page(p, 6, 2);
             break;
-        case kCmdEditPaste:
+        case EditorCommand::EditPaste:
             p.setBrush(QColor(160, 110, 50));
             p.drawRect(1, 2, 9, 12);
             p.fillRect(3, 1, 5, 3, QColor(90, 90, 90));
             Page(p, 6, 2);
             break;
-        case kCmdInvertScreen:
+        case EditorCommand::InvertScreen:
             Grid(p, 1, 2, 4, true);
             p.drawLine(13, 3, 13, 11);
             p.drawLine(11, 9, 13, 11);
             p.drawLine(15, 9, 13, 11);
             break;
-        case kCmdInsertScreen:
+        case EditorCommand::InsertScreen:
             Page(p, 1, 1);
             p.setPen(QPen(QColor(0, 128, 0), 2));
             p.drawLine(12, 4, 12, 12);
             p.drawLine(8, 8, 15, 8);
             break;
-        case kCmdDeleteScreen:
+        case EditorCommand::DeleteScreen:
             Page(p, 1, 1);
             p.setPen(QPen(QColor(200, 0, 0), 2));
             p.drawLine(8, 8, 15, 8);
             break;
-        case kCmdAndCompose:
-        case kCmdOrCompose: {
+        case EditorCommand::AndCompose:
+        case EditorCommand::OrCompose: {
             p.setBrush(Qt::NoBrush);
             p.drawEllipse(1, 3, 8, 8);
             p.drawEllipse(6, 3, 8, 8);
             QFont f;
             f.setPixelSize(7);
             p.setFont(f);
-            p.drawText(QRect(0, 0, 16, 15), Qt::AlignCenter, id == kCmdAndCompose ? "&" : "|");
+            p.drawText(QRect(0, 0, 16, 15), Qt::AlignCenter,
+                       id == EditorCommand::AndCompose ? "&" : "|");
             break;
         }
-        case kCmdCaptureFont32:
-        case kCmdCaptureFont16: {
+        case EditorCommand::CaptureFont32:
+        case EditorCommand::CaptureFont16: {
             QFont f;
-            f.setPixelSize(id == kCmdCaptureFont32 ? 13 : 9);
+            f.setPixelSize(id == EditorCommand::CaptureFont32 ? 13 : 9);
             f.setBold(true);
             p.setFont(f);
             p.drawText(QRect(0, 0, 16, 15), Qt::AlignCenter, "A");
             break;
         }
-        case kCmdEditUndo:
-        case kCmdEditRedo: {
+        case EditorCommand::EditUndo:
+        case EditorCommand::EditRedo: {
             // A curved arrow, pointing left for undo and right for redo.
             QPainterPath arc;
-            const bool undo = id == kCmdEditUndo;
+            const bool undo = id == EditorCommand::EditUndo;
             arc.moveTo(undo ? 4 : 11, 6);
             arc.cubicTo(undo ? 10 : 5, 2, undo ? 15 : 0, 8, undo ? 9 : 6, 13);
             p.setRenderHint(QPainter::Antialiasing, true);
@@ -157,7 +158,7 @@ QPixmap ToolbarPicture(int id) {
             p.drawPolygon(head, 3);
             break;
         }
-        case kCmdAppAbout:
+        case EditorCommand::AppAbout:
             p.setBrush(QColor(255, 255, 180));
             p.drawEllipse(1, 1, 13, 13);
             p.fillRect(7, 6, 2, 6, QColor(0, 0, 160));

@@ -7,6 +7,8 @@
 #include <QIcon>
 #include <QPixmap>
 
+#include "command_ids.h"
+
 namespace glint {
 
 // 14 x 7: image 0 (x 0..6) a lit dot, image 1 (x 7..13) a dark dot; each a
@@ -22,7 +24,7 @@ QPixmap ScaledDotImage(QRgb fill, int pitch);
 QRgb OnionColour(bool before, int depth);
 
 // A 16 x 15 toolbar picture for a command id; a null pixmap for unknown ids.
-QPixmap ToolbarPicture(int commandId);
+QPixmap ToolbarPicture(EditorCommand command);
 
 QCursor PenCursor();     // painting: hot spot at the pen's tip, top left
 QCursor EraserCursor();  // clearing: hot spot top left

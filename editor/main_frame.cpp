@@ -90,7 +90,7 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent), settings_(Text(kA
 void CMainFrame::BuildCommands() {
     for (const CommandText& c : Commands()) {
         auto* action = new QAction(this);
-        action->setObjectName(QString::number(c.id));
+        action->setObjectName(QString::fromLatin1(c.name));
         action->setText(c.menuText ? Text(c.menuText) : Text(c.tip));
         if (*c.prompt) action->setStatusTip(Text(c.prompt));
         action->setToolTip(Text(c.tip));
@@ -106,41 +106,41 @@ void CMainFrame::BuildCommands() {
         addAction(action);  // keys work with the menu or the toolbar hidden
         actions_[c.id] = action;
     }
-    connect(actions_[kCmdFileNew], &QAction::triggered, this, &CMainFrame::OnFileNew);
-    connect(actions_[kCmdFileOpen], &QAction::triggered, this, &CMainFrame::OnFileOpen);
-    connect(actions_[kCmdFileSave], &QAction::triggered, this, &CMainFrame::OnFileSave);
-    connect(actions_[kCmdFileSaveAs], &QAction::triggered, this, &CMainFrame::OnFileSaveAs);
-    connect(actions_[kCmdAppExit], &QAction::triggered, this, &QWidget::close);
-    connect(actions_[kCmdAppAbout], &QAction::triggered, this, &CMainFrame::ShowAbout);
-    connect(actions_[kCmdExportGif], &QAction::triggered, this,
+    connect(actions_[EditorCommand::FileNew], &QAction::triggered, this, &CMainFrame::OnFileNew);
+    connect(actions_[EditorCommand::FileOpen], &QAction::triggered, this, &CMainFrame::OnFileOpen);
+    connect(actions_[EditorCommand::FileSave], &QAction::triggered, this, &CMainFrame::OnFileSave);
+    connect(actions_[EditorCommand::FileSaveAs], &QAction::triggered, this, &CMainFrame::OnFileSaveAs);
+    connect(actions_[EditorCommand::AppExit], &QAction::triggered, this, &QWidget::close);
+    connect(actions_[EditorCommand::AppAbout], &QAction::triggered, this, &CMainFrame::ShowAbout);
+    connect(actions_[EditorCommand::ExportGif], &QAction::triggered, this,
             [this] { ExportGifCommand(*view_, settings_, doc_->PathName(), doc_->Title()); });
-    connect(actions_[kCmdExportPng], &QAction::triggered, this,
+    connect(actions_[EditorCommand::ExportPng], &QAction::triggered, this,
             [this] { ExportPngCommand(*view_, settings_, doc_->PathName(), doc_->Title()); });
-    connect(actions_[kCmdExportCode], &QAction::triggered, this,
+    connect(actions_[EditorCommand::ExportCode], &QAction::triggered, this,
             [this] { ExportCodeCommand(*view_); });
-    connect(actions_[kCmdImportGif], &QAction::triggered, this,
-            [this] { OnEditCommand(kCmdImportGif); });
-    connect(actions_[kCmdEditUndo], &QAction::triggered, this, [this] { StepHistory(true); });
-    connect(actions_[kCmdEditRedo], &QAction::triggered, this, [this] { StepHistory(false); });
+    connect(actions_[EditorCommand::ImportGif], &QAction::triggered, this,
+            [this] { OnEditCommand(EditorCommand::ImportGif); });
+    connect(actions_[EditorCommand::EditUndo], &QAction::triggered, this, [this] { StepHistory(true); });
+    connect(actions_[EditorCommand::EditRedo], &QAction::triggered, this, [this] { StepHistory(false); });
     connect(view_, &CReelcraftView::HistoryChanged, this, &CMainFrame::UpdateHistoryActions);
     UpdateHistoryActions();
-    for (int id : {kCmdEditCut, kCmdEditCopy, kCmdEditPaste, kCmdInvertScreen, kCmdInsertScreen,
-                   kCmdDeleteScreen, kCmdAndCompose, kCmdOrCompose, kCmdImportBitmap,
-                   kCmdExportBitmap, kCmdCaptureFont32, kCmdCaptureFont16})
+    for (EditorCommand id : {EditorCommand::EditCut, EditorCommand::EditCopy, EditorCommand::EditPaste, EditorCommand::InvertScreen, EditorCommand::InsertScreen,
+                   EditorCommand::DeleteScreen, EditorCommand::AndCompose, EditorCommand::OrCompose, EditorCommand::ImportBitmap,
+                   EditorCommand::ExportBitmap, EditorCommand::CaptureFont32, EditorCommand::CaptureFont16})
         connect(actions_[id], &QAction::triggered, this, [this, id] { OnEditCommand(id); });
 }
 
 void CMainFrame::BuildMenu() {
     for (const MenuPopup& popup : MenuBar()) {
         QMenu* menu = menuBar()->addMenu(Text(popup.title));
-        for (int item : popup.items) {
-            if (item == kMenuSeparator) {
+        for (const MenuItem& item : popup.items) {
+            if (item.slot == MenuSlot::Separator) {
                 menu->addSeparator();
-            } else if (item == kMenuRecentFiles) {
+            } else if (item.slot == MenuSlot::RecentFiles) {
                 fileMenu_ = menu;
                 for (int i = 0; i < kRecentFileCount; ++i) {
                     auto* action = new QAction(this);
-                    action->setObjectName(QString::number(kCmdFileMru1 + i));
+                    action->setObjectName(QStringLiteral("RecentFile%1").arg(i + 1));
                     action->setStatusTip(Text("指定のﾌｧｲﾙを開く"));
                     connect(action, &QAction::triggered, this, [this, i] {
                         const QStringList files = RecentFiles();
@@ -149,12 +149,12 @@ void CMainFrame::BuildMenu() {
                     menu->addAction(action);
                     recentActions_.push_back(action);
                 }
-            } else if (item == kMenuCompose) {
+            } else if (item.slot == MenuSlot::Compose) {
                 QMenu* compose = menu->addMenu(Text(kComposeMenuTitle));
-                compose->addAction(actions_[kCmdAndCompose]);
-                compose->addAction(actions_[kCmdOrCompose]);
+                compose->addAction(actions_[EditorCommand::AndCompose]);
+                compose->addAction(actions_[EditorCommand::OrCompose]);
             } else {
-                menu->addAction(actions_[item]);
+                menu->addAction(actions_[item.command]);
             }
         }
     }
@@ -165,29 +165,29 @@ void CMainFrame::BuildToolbar() {
     toolbar_ = addToolBar(QStringLiteral("ToolBar"));
     toolbar_->setObjectName(QStringLiteral("toolBar"));
     toolbar_->setIconSize(QSize(16, 15));
-    for (int id : ToolbarButtons()) {
-        if (id == 0)
+    for (const MenuItem& item : ToolbarButtons()) {
+        if (item.slot == MenuSlot::Separator)
             toolbar_->addSeparator();
         else
-            toolbar_->addAction(actions_[id]);
+            toolbar_->addAction(actions_[item.command]);
     }
-    QAction* toggleBar = actions_[kCmdViewToolbar];
+    QAction* toggleBar = actions_[EditorCommand::ViewToolbar];
     toggleBar->setCheckable(true);
     toggleBar->setChecked(true);
     connect(toggleBar, &QAction::toggled, toolbar_, &QWidget::setVisible);
     connect(toolbar_, &QToolBar::visibilityChanged, toggleBar, &QAction::setChecked);
-    QAction* toggleStatus = actions_[kCmdViewStatusBar];
+    QAction* toggleStatus = actions_[EditorCommand::ViewStatusBar];
     toggleStatus->setCheckable(true);
     toggleStatus->setChecked(true);
     connect(toggleStatus, &QAction::toggled, this,
             [this](bool on) { statusBar()->setVisible(on); });
 }
 
-QAction* CMainFrame::Action(int id) const {
+QAction* CMainFrame::Action(EditorCommand id) const {
     const auto it = actions_.find(id);
     if (it != actions_.end()) return it->second;
-    if (id >= kCmdFileMru1 && id < kCmdFileMru1 + kRecentFileCount)
-        return recentActions_[id - kCmdFileMru1];
+    const int recent = int(id) - int(EditorCommand::RecentFile1);
+    if (recent >= 0 && recent < kRecentFileCount) return recentActions_[size_t(recent)];
     return nullptr;
 }
 
@@ -365,7 +365,7 @@ bool CMainFrame::DoSave(const QString& path) {
     return true;
 }
 
-void CMainFrame::OnEditCommand(int id) {
+void CMainFrame::OnEditCommand(EditorCommand id) {
     const bool shift = ShiftHeld();
     view_->OnCommand(id, shift);
 }
@@ -381,8 +381,8 @@ void CMainFrame::StepHistory(bool undo) {
 }
 
 void CMainFrame::UpdateHistoryActions() {
-    actions_[kCmdEditUndo]->setEnabled(view_->History().CanUndo());
-    actions_[kCmdEditRedo]->setEnabled(view_->History().CanRedo());
+    actions_[EditorCommand::EditUndo]->setEnabled(view_->History().CanUndo());
+    actions_[EditorCommand::EditRedo]->setEnabled(view_->History().CanRedo());
 }
 
 void CMainFrame::ShowAbout() {

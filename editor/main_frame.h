@@ -35,7 +35,7 @@ public:
 
     CReelcraftView& View() { return *view_; }
     CReelcraftDoc& Doc() { return *doc_; }
-    QAction* Action(int id) const;
+    QAction* Action(EditorCommand id) const;
     QToolBar* ToolBar() const { return toolbar_; }
     // The drawing tools, filmstrip, zoom and desktop clipboard.
     ContentTools& Tools() { return *tools_; }
@@ -70,7 +70,7 @@ private:
     // The framework's save prompt: false when the user cancelled.
     bool SaveModified();
     bool DoSave(const QString& path);
-    void OnEditCommand(int id);
+    void OnEditCommand(EditorCommand id);
     // Undo (true) or redo one step, and show where it leads.
     void StepHistory(bool undo);
     void UpdateHistoryActions();
@@ -82,7 +82,7 @@ private:
     QToolBar* toolbar_ = nullptr;
     QMenu* fileMenu_ = nullptr;
     std::vector<QAction*> recentActions_;
-    std::map<int, QAction*> actions_;
+    std::map<EditorCommand, QAction*> actions_;
     std::function<bool()> shiftSampler_;
     ContentTools* tools_ = nullptr;
 };

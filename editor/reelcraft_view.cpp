@@ -570,34 +570,34 @@ void CReelcraftView::SyncMacro() {
     }
 }
 
-void CReelcraftView::OnCommand(int id, bool shift) {
+void CReelcraftView::OnCommand(EditorCommand id, bool shift) {
     auto pick = [shift](MacroCode plain, MacroCode withShift) { return shift ? withShift : plain; };
     switch (id) {
-        case kCmdEditCut:
+        case EditorCommand::EditCut:
             return Run(pick(MacroCode::CutScreen, MacroCode::CutToEnd));
-        case kCmdEditCopy:
+        case EditorCommand::EditCopy:
             return Run(pick(MacroCode::CopyScreen, MacroCode::CopyToEnd));
-        case kCmdEditPaste:
+        case EditorCommand::EditPaste:
             return Run(pick(MacroCode::PasteScreen, MacroCode::PasteAll));
-        case kCmdInvertScreen:
+        case EditorCommand::InvertScreen:
             return Run(pick(MacroCode::InvertScreen, MacroCode::InvertToEnd));
-        case kCmdInsertScreen:
+        case EditorCommand::InsertScreen:
             return Run(pick(MacroCode::InsertScreen, MacroCode::AppendScreen));
-        case kCmdDeleteScreen:
+        case EditorCommand::DeleteScreen:
             return Run(pick(MacroCode::DeleteScreen, MacroCode::DropLastScreen));
-        case kCmdAndCompose:
+        case EditorCommand::AndCompose:
             return Run(pick(MacroCode::AndCompose, MacroCode::AndComposeToEnd));
-        case kCmdOrCompose:
+        case EditorCommand::OrCompose:
             return Run(pick(MacroCode::OrCompose, MacroCode::OrComposeToEnd));
-        case kCmdImportBitmap:
+        case EditorCommand::ImportBitmap:
             return Run(MacroCode::ImportBitmap);
-        case kCmdImportGif:
+        case EditorCommand::ImportGif:
             return Then([this] { GifImportCommand(state_, *host_); });
-        case kCmdExportBitmap:
+        case EditorCommand::ExportBitmap:
             return Then([this] { ExportBitmap(state_, *host_, macro_); });
-        case kCmdCaptureFont16:
+        case EditorCommand::CaptureFont16:
             return Then([this] { ChooseCaptureFont16(*host_, capture_); });
-        case kCmdCaptureFont32:
+        case EditorCommand::CaptureFont32:
             return Then([this] { ChooseCaptureFont32(*host_, capture_); });
         default:
             return;

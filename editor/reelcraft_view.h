@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "capture.h"
+#include "command_ids.h"
 #include "document.h"
 #include "dot_grid.h"
 #include "form_builder.h"
@@ -78,7 +79,7 @@ public:
 
     // A menu, toolbar or key command for the screens; shift is the SHIFT
     // key's state as the command runs.
-    void OnCommand(int id, bool shift);
+    void OnCommand(EditorCommand id, bool shift);
 
 signals:
     // Text for the status bar's message pane.

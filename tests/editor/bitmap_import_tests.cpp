@@ -24,7 +24,7 @@ class BitmapImportTest : public EditorFixture {
 protected:
     // Runs a bitmap command with path picked in its file dialog and any
     // message box after it answered OK (what it said in seen).
-    void RunWithFile(int command, const QString& path, BoxSeen* seen = nullptr) {
+    void RunWithFile(EditorCommand command, const QString& path, BoxSeen* seen = nullptr) {
         BoxSeen ignored;
         BoxSeen& box = seen ? *seen : ignored;
         ModalAnswer answer(
@@ -65,7 +65,7 @@ TEST_F(BitmapImportTest, OtherLayoutsImportRightWayUpWithTheirInkLit) {
         const QString path = WriteFile(QStringLiteral("in.bmp"), QByteArray::fromStdString(c.file));
         ActiveScreen(State(), 1).fill(0x0F0F0F0Fu);
         BoxSeen seen;
-        RunWithFile(32783, path, &seen);
+        RunWithFile(EditorCommand::ImportBitmap, path, &seen);
         EXPECT_EQ(seen.text, QString());
         EXPECT_EQ(ActiveScreen(State(), 1), LayoutPicture());
         EXPECT_EQ(Shown(), LayoutPicture());
@@ -92,7 +92,7 @@ TEST_F(BitmapImportTest, AWrongSizeAndAFileThatIsNoBitmapAreToldApart) {
         ActiveScreen(State(), 1).fill(0x0F0F0F0Fu);
         const AniScreen before = ActiveScreen(State(), 1);
         BoxSeen seen;
-        RunWithFile(32783, c.path, &seen);
+        RunWithFile(EditorCommand::ImportBitmap, c.path, &seen);
         EXPECT_EQ(seen.text, c.said);
         EXPECT_EQ(seen.title, QString::fromUtf8("エラー発生！"));
         EXPECT_EQ(seen.icon, QMessageBox::Warning);
@@ -107,11 +107,11 @@ TEST_F(BitmapImportTest, ExportWritesTheExact318ByteFileThatImportsBack) {
     for (int c = 0; c < kAniColumns; ++c) screen[size_t(c)] = 0x9E3779B9u * uint32_t(c + 1);
     ActiveScreen(State(), 1) = screen;
     const QString path = Path(QStringLiteral("out.bmp"));
-    RunWithFile(32792, path);
+    RunWithFile(EditorCommand::ExportBitmap, path);
     EXPECT_EQ(ReadFile(path), QByteArray::fromStdString(EncodeBmp48(screen)));
 
     ActiveScreen(State(), 1) = AniScreen{};
-    RunWithFile(32783, path);
+    RunWithFile(EditorCommand::ImportBitmap, path);
     EXPECT_EQ(ActiveScreen(State(), 1), screen);
 }
 

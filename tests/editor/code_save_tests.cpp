@@ -19,7 +19,7 @@ class CodeSaveTest : public EditorFixture {
 protected:
     void Save(const QString& path, int filter = -1) {
         ModalAnswer answer({TypeFileName(path, filter)});
-        frame_->Action(kCmdExportCode)->trigger();
+        frame_->Action(EditorCommand::ExportCode)->trigger();
         EXPECT_TRUE(answer.Seen());
     }
 };
@@ -30,10 +30,10 @@ TEST_F(CodeSaveTest, JsonOfTheActiveBufferReadsBackEqual) {
     // The command sits in the ﾂｰﾙ menu under its own text.
     bool inMenu = false;
     for (QAction* popup : frame_->menuBar()->actions())
-        if (popup->menu() && popup->menu()->actions().contains(frame_->Action(kCmdExportCode)))
+        if (popup->menu() && popup->menu()->actions().contains(frame_->Action(EditorCommand::ExportCode)))
             inMenu = popup->text() == QString::fromUtf8("ﾂｰﾙ(&T)");
     EXPECT_TRUE(inMenu);
-    EXPECT_EQ(frame_->Action(kCmdExportCode)->text(), QString::fromUtf8("ｺｰﾄﾞ保存"));
+    EXPECT_EQ(frame_->Action(EditorCommand::ExportCode)->text(), QString::fromUtf8("ｺｰﾄﾞ保存"));
 
     const QString path = Path(QStringLiteral("anim.json"));
     Save(path, 4);

@@ -289,7 +289,7 @@ TEST_F(ContentToolsTest, OnionSkinShowsTheNeighboursInTheGridOnlyNeverInAGif) {
                             QTimer::singleShot(0, d, [d] { d->accept(); });
                         },
                         TypeFileName(path)});
-    frame_->Action(kCmdExportGif)->trigger();
+    frame_->Action(EditorCommand::ExportGif)->trigger();
     ASSERT_TRUE(answer.Seen());
     std::ifstream in(path.toStdString(), std::ios::binary);
     const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};

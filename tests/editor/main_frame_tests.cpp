@@ -82,7 +82,7 @@ TEST_F(MainFrameTest, SaveRightAfterPaintingWritesTheNewDots) {
     Open(path);
     Drag({1, 0}, {4, 0}, Qt::LeftButton);  // never leaves the grid: no mirror yet
     EXPECT_TRUE(frame_->Doc().IsModified());
-    frame_->Action(57603)->trigger();
+    frame_->Action(EditorCommand::FileSave)->trigger();
     const QByteArray bytes = ReadFile(path);
     ASSERT_EQ(bytes.size(), 192);
     for (int c = 0; c < kAniColumns; ++c) {
@@ -103,7 +103,7 @@ TEST_F(MainFrameTest, NewReplacesOnlyTheActiveBuffer) {
 
     BoxSeen seen;
     ModalAnswer answer(AnswerBox(seen, QMessageBox::No));
-    frame_->Action(57600)->trigger();
+    frame_->Action(EditorCommand::FileNew)->trigger();
     EXPECT_TRUE(answer.Seen());
     EXPECT_EQ(seen.text, QString::fromUtf8("b.ani への変更を保存しますか？"));
     EXPECT_EQ(seen.buttons, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
@@ -121,7 +121,7 @@ TEST_F(MainFrameTest, CancelledSavePromptKeepsEverything) {
     Drag({3, 3}, {3, 3}, Qt::LeftButton);
     BoxSeen seen;
     ModalAnswer answer(AnswerBox(seen, QMessageBox::Cancel));
-    frame_->Action(57600)->trigger();
+    frame_->Action(EditorCommand::FileNew)->trigger();
     EXPECT_EQ(seen.text, QString::fromUtf8("無題 への変更を保存しますか？"));
     EXPECT_TRUE(DotLit(ActiveScreen(State(), 1), {3, 3}));
     EXPECT_TRUE(frame_->Doc().IsModified());
@@ -157,7 +157,7 @@ TEST_F(MainFrameTest, NotAnAnimationIsToldAndTheDocumentStaysBoundToItsOwnFile) 
     EXPECT_TRUE(frame_->Doc().IsModified());
     EXPECT_FALSE(frame_->RecentFiles().contains(QFileInfo(bad).absoluteFilePath()));
 
-    frame_->Action(57603)->trigger();  // Ctrl+S
+    frame_->Action(EditorCommand::FileSave)->trigger();  // Ctrl+S
     EXPECT_EQ(ReadFile(bad), badBytes);
     const QByteArray saved = ReadFile(good);
     ASSERT_EQ(saved.size(), 12 * 192);
@@ -244,7 +244,7 @@ TEST_F(MainFrameTest, FailedSaveNamesTheFileAndTheCause) {
         BoxSeen seen;
         {
             ModalAnswer answer(AnswerBox(seen, QMessageBox::Ok));
-            frame_->Action(57603)->trigger();
+            frame_->Action(EditorCommand::FileSave)->trigger();
         }
         EXPECT_EQ(seen.text, QString::fromUtf8(c.cause) +
                                  QString::fromUtf8("ﾄﾞｷｭﾒﾝﾄの保存に失敗しました。\n") +
@@ -257,8 +257,8 @@ TEST_F(MainFrameTest, FailedSaveNamesTheFileAndTheCause) {
 
 TEST_F(MainFrameTest, RecentFilesKeepTheLastFiveInTheSettings) {
     Open();
-    EXPECT_FALSE(frame_->Action(57616)->isEnabled());
-    EXPECT_EQ(frame_->Action(57616)->text(), QString::fromUtf8("最新のﾌｧｲﾙ"));
+    EXPECT_FALSE(frame_->Action(EditorCommand::RecentFile1)->isEnabled());
+    EXPECT_EQ(frame_->Action(EditorCommand::RecentFile1)->text(), QString::fromUtf8("最新のﾌｧｲﾙ"));
     QStringList opened;
     for (int i = 1; i <= 6; ++i) {
         const QString p = WriteFile(QStringLiteral("f%1.ani").arg(i), QByteArray(192, '\0'));
@@ -266,8 +266,9 @@ TEST_F(MainFrameTest, RecentFilesKeepTheLastFiveInTheSettings) {
         opened.prepend(QFileInfo(p).absoluteFilePath());
     }
     EXPECT_EQ(frame_->RecentFiles(), opened.mid(0, 5));
-    EXPECT_TRUE(frame_->Action(57620)->isVisible());
-    EXPECT_TRUE(frame_->Action(57616)->text().endsWith(QStringLiteral("f6.ani")));
+    EXPECT_TRUE(frame_->Action(EditorCommand::RecentFile5)->isVisible());
+    EXPECT_TRUE(
+        frame_->Action(EditorCommand::RecentFile1)->text().endsWith(QStringLiteral("f6.ani")));
 
     QSettings settings(QStringLiteral("Kestrel"), QStringLiteral("Frame Loom"));
     EXPECT_TRUE(settings.fileName().endsWith(QStringLiteral("Kestrel/Frame Loom.conf")));
@@ -277,7 +278,7 @@ TEST_F(MainFrameTest, RecentFilesKeepTheLastFiveInTheSettings) {
     QFile::remove(opened[1]);
     BoxSeen seen;
     ModalAnswer answer(AnswerBox(seen, QMessageBox::Ok));
-    frame_->Action(57617)->trigger();
+    frame_->Action(EditorCommand::RecentFile2)->trigger();
     EXPECT_EQ(seen.text, QString::fromUtf8("ﾄﾞｷｭﾒﾝﾄを開くことに失敗しました。"));
     EXPECT_FALSE(frame_->RecentFiles().contains(opened[1]));
 }
@@ -308,7 +309,7 @@ TEST_F(MainFrameTest, AboutBox) {
             if (!label->text().isEmpty()) text = label->text();
         static_cast<QDialog*>(w)->accept();
     });
-    frame_->Action(57664)->trigger();
+    frame_->Action(EditorCommand::AppAbout)->trigger();
     EXPECT_TRUE(answer.Seen());
     EXPECT_EQ(title, QString::fromUtf8("ﾊﾞｰｼﾞｮﾝ情報(Frame Loom)"));
     EXPECT_EQ(text, QStringLiteral("Frame Loom 32 Version 1.1"));

@@ -34,7 +34,7 @@ TEST_F(ModifiedTitleTest, EveryChangeToTheScreensMarksTheDocumentAndTheTitle) {
     picture[5] = 0xF000000Fu;
     const QString bitmap =
         WriteFile(QStringLiteral("in.bmp"), QByteArray::fromStdString(EncodeBmp48(picture)));
-    auto command = [this](int id, bool shift) {
+    auto command = [this](EditorCommand id, bool shift) {
         frame_->SetShiftSampler([shift] { return shift; });
         frame_->Action(id)->trigger();
     };
@@ -50,18 +50,18 @@ TEST_F(ModifiedTitleTest, EveryChangeToTheScreensMarksTheDocumentAndTheTitle) {
         std::function<void()> change;
     };
     const Case cases[] = {
-        {"cut", [&] { command(57635, false); }},
-        {"cut to the end", [&] { command(57635, true); }},
+        {"cut", [&] { command(EditorCommand::EditCut, false); }},
+        {"cut to the end", [&] { command(EditorCommand::EditCut, true); }},
         {"paste",
          [&] {
              nextScreen();
-             command(57637, false);
+             command(EditorCommand::EditPaste, false);
          }},
         {"paste all",
          [&] {
-             command(57634, true);
+             command(EditorCommand::EditCopy, true);
              nextScreen();
-             command(57637, true);
+             command(EditorCommand::EditPaste, true);
          }},
         {"curtain open", [&] { click(1044); }},
         {"curtain close", [&] { click(1045); }},
@@ -82,7 +82,7 @@ TEST_F(ModifiedTitleTest, EveryChangeToTheScreensMarksTheDocumentAndTheTitle) {
         {"bitmap import",
          [&] {
              ModalAnswer answer(ChooseInFileDialog(bitmap));
-             command(32783, false);
+             command(EditorCommand::ImportBitmap, false);
              EXPECT_TRUE(answer.Seen());
              EXPECT_EQ(ActiveScreen(State(), 1), picture);
          }},
@@ -105,7 +105,7 @@ TEST_F(ModifiedTitleTest, EveryChangeToTheScreensMarksTheDocumentAndTheTitle) {
         SCOPED_TRACE(c.name);
         Open(WriteFile(name, AniBytes(Work())));
         EXPECT_EQ(ShownTitle(), QString::fromUtf8("work.ani (select1) - Frame Loom 32"));
-        command(57634, false);  // copy: a clipboard, the screens as they were
+        command(EditorCommand::EditCopy, false);  // copy: a clipboard, the screens as they were
         ASSERT_FALSE(frame_->Doc().IsModified());
 
         c.change();
@@ -115,11 +115,11 @@ TEST_F(ModifiedTitleTest, EveryChangeToTheScreensMarksTheDocumentAndTheTitle) {
         BoxSeen prompt;
         {
             ModalAnswer answer(AnswerBox(prompt, QMessageBox::Cancel));
-            command(57600, false);  // New
+            command(EditorCommand::FileNew, false);  // New
         }
         EXPECT_EQ(prompt.text, QString::fromUtf8("work.ani への変更を保存しますか？"));
 
-        command(57603, false);  // Save: the mark goes
+        command(EditorCommand::FileSave, false);  // Save: the mark goes
         EXPECT_FALSE(frame_->Doc().IsModified());
         EXPECT_EQ(ShownTitle(), QString::fromUtf8("work.ani (select1) - Frame Loom 32"));
     }

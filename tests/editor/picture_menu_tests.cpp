@@ -63,7 +63,7 @@ ModalAnswer::Act LookAndAccept(std::function<void(GifImportDialog&)> look) {
 
 class PictureMenuTest : public EditorFixture {
 protected:
-    void Run(int command, std::vector<ModalAnswer::Act> acts) {
+    void Run(EditorCommand command, std::vector<ModalAnswer::Act> acts) {
         ModalAnswer answer(std::move(acts));
         frame_->Action(command)->trigger();
         QApplication::processEvents();
@@ -81,7 +81,7 @@ TEST_F(PictureMenuTest, GifImportShowsTheFirstFrameAndInsertsAfterTheCurrentScre
     GoToScreen(State(), View().Host(), 2);
     AniScreen preview{}, previewInverted{};
     QString counts;
-    Run(kCmdImportGif, {ChooseInFileDialog(path), LookAndAccept([&](GifImportDialog& d) {
+    Run(EditorCommand::ImportGif, {ChooseInFileDialog(path), LookAndAccept([&](GifImportDialog& d) {
                             preview = PreviewDots(d);
                             counts = d.findChild<QLabel*>(QStringLiteral("counts"))->text();
                             // 反転 shows the other dots; off again before OK.
@@ -99,7 +99,7 @@ TEST_F(PictureMenuTest, GifImportShowsTheFirstFrameAndInsertsAfterTheCurrentScre
     EXPECT_EQ(ActiveScreen(State(), 6), old[2]);
     EXPECT_TRUE(frame_->Doc().IsModified());
 
-    frame_->Action(kCmdEditUndo)->trigger();
+    frame_->Action(EditorCommand::EditUndo)->trigger();
     EXPECT_EQ(ActiveBuffer(State()).count, 10);
     EXPECT_EQ(State().current, 2);
     for (int i = 0; i < 10; ++i) EXPECT_EQ(ActiveScreen(State(), i + 1), old[size_t(i)]) << i;
@@ -112,7 +112,7 @@ TEST_F(PictureMenuTest, GifImportIntoANewDocumentReplacesItsBlankScreensInverted
     const QString path = WriteFile(QStringLiteral("four.gif"),
                                    QByteArray(reinterpret_cast<const char*>(gif.data()),
                                               qsizetype(gif.size())));
-    Run(kCmdImportGif, {ChooseInFileDialog(path), LookAndAccept([](GifImportDialog& d) {
+    Run(EditorCommand::ImportGif, {ChooseInFileDialog(path), LookAndAccept([](GifImportDialog& d) {
                             d.findChild<QCheckBox*>()->click();  // 反転
                         })});
     ASSERT_EQ(ActiveBuffer(State()).count, 4);
@@ -133,7 +133,7 @@ TEST_F(PictureMenuTest, AGifThatDoesNotFitIsOfferedAsTheScreensThatFit) {
                                               qsizetype(gif.size())));
     QString counts;
     BoxSeen question;
-    Run(kCmdImportGif,
+    Run(EditorCommand::ImportGif,
         {ChooseInFileDialog(path), LookAndAccept([&](GifImportDialog& d) {
              counts = d.findChild<QLabel*>(QStringLiteral("counts"))->text();
          }),
@@ -148,7 +148,7 @@ TEST_F(PictureMenuTest, GifSaveWritesEveryScreenWithTheChosenOptions) {
     const std::vector<AniScreen> screens = SparseScreens(7, 3);
     Open(WriteFile(QStringLiteral("seven.ani"), AniBytes(screens)));
     const QString path = Path(QStringLiteral("out.gif"));
-    Run(kCmdExportGif, {ChooseOptions(2), ChooseInFileDialog(path)});
+    Run(EditorCommand::ExportGif, {ChooseOptions(2), ChooseInFileDialog(path)});
     std::ifstream in(path.toStdString(), std::ios::binary);
     const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
     const GifReadResult back = DecodeGifScreens(bytes);
@@ -168,7 +168,7 @@ TEST_F(PictureMenuTest, PngSaveOfTheCurrentScreenShowsItsDots) {
     Open(WriteFile(QStringLiteral("four.ani"), AniBytes(screens)));
     GoToScreen(State(), View().Host(), 3);
     const QString path = Path(QStringLiteral("screen.png"));
-    Run(kCmdExportPng, {ChooseOptions(1, 1), ChooseInFileDialog(path)});
+    Run(EditorCommand::ExportPng, {ChooseOptions(1, 1), ChooseInFileDialog(path)});
     const QImage image(path);
     ASSERT_EQ(image.size(), QSize(48, 32));
     for (int c = 0; c < kAniColumns; ++c)
@@ -195,10 +195,10 @@ TEST_F(PictureMenuTest, GifAndPngSaveOpenBesideTheAnimationNamedAfterIt) {
     Open(ani);
     const QString elsewhere = Path(QStringLiteral("out"));
     struct Case {
-        int command;
+        EditorCommand command;
         const char* name;
     };
-    for (const Case& c : {Case{kCmdExportGif, "animate1.gif"}, Case{kCmdExportPng, "animate1.png"}}) {
+    for (const Case& c : {Case{EditorCommand::ExportGif, "animate1.gif"}, Case{EditorCommand::ExportPng, "animate1.png"}}) {
         SCOPED_TRACE(c.name);
         QString folder, name;
         Run(c.command, {ChooseOptions(1), LookThenChoose(folder, name, elsewhere + QLatin1String(c.name))});
@@ -211,7 +211,7 @@ TEST_F(PictureMenuTest, GifAndPngSaveOpenBesideTheAnimationNamedAfterIt) {
 TEST_F(PictureMenuTest, APngSheetOver16384PixelsIsRefusedWithTheLargestScaleThatFits) {
     Open(WriteFile(QStringLiteral("long.ani"), AniBytes(RandomScreens(800, 5))));
     BoxSeen seen;
-    Run(kCmdExportPng, {ChooseOptions(32), AnswerBox(seen, QMessageBox::Ok)});
+    Run(EditorCommand::ExportPng, {ChooseOptions(32), AnswerBox(seen, QMessageBox::Ok)});
     EXPECT_EQ(seen.title, QString::fromUtf8("エラー発生！"));
     EXPECT_TRUE(seen.text.contains(QString::fromUtf8("入る最大の大きさは 6 画素"))) << seen.text.toStdString();
     EXPECT_TRUE(QDir(dir_.path()).entryList({QStringLiteral("*.png")}).isEmpty());

@@ -16,7 +16,7 @@ namespace {
 
 class UndoTest : public EditorFixture {
 protected:
-    QToolButton* ToolButton(int id) {
+    QToolButton* ToolButton(EditorCommand id) {
         return qobject_cast<QToolButton*>(frame_->ToolBar()->widgetForAction(frame_->Action(id)));
     }
     void Click(int controlId) {
@@ -33,7 +33,7 @@ TEST_F(UndoTest, AnEffectOn156ScreensUndoneByCtrlZSavesTheOriginalFile) {
     frame_->activateWindow();
     // An inverting of every screen to the end, then an effect after screen 1.
     frame_->SetShiftSampler([] { return true; });
-    QTest::mouseClick(ToolButton(kCmdInvertScreen), Qt::LeftButton);
+    QTest::mouseClick(ToolButton(EditorCommand::InvertScreen), Qt::LeftButton);
     frame_->SetShiftSampler([] { return false; });
     Click(kIdOption1);
     ASSERT_TRUE(frame_->Doc().IsModified());
@@ -45,14 +45,14 @@ TEST_F(UndoTest, AnEffectOn156ScreensUndoneByCtrlZSavesTheOriginalFile) {
     QTest::keyClick(frame_.get(), Qt::Key_Z, Qt::ControlModifier);
     EXPECT_TRUE(frame_->Doc().IsModified());
     QTest::keyClick(frame_.get(), Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_FALSE(frame_->Action(kCmdEditUndo)->isEnabled());
+    EXPECT_FALSE(frame_->Action(EditorCommand::EditUndo)->isEnabled());
     QTest::keyClick(frame_.get(), Qt::Key_S, Qt::ControlModifier);
     EXPECT_EQ(ReadFile(path), original);
 
     // Redo by both keys returns to the screens saved before.
     QTest::keyClick(frame_.get(), Qt::Key_Y, Qt::ControlModifier);
     QTest::keyClick(frame_.get(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
-    EXPECT_FALSE(frame_->Action(kCmdEditRedo)->isEnabled());
+    EXPECT_FALSE(frame_->Action(EditorCommand::EditRedo)->isEnabled());
     QTest::keyClick(frame_.get(), Qt::Key_S, Qt::ControlModifier);
     EXPECT_EQ(ReadFile(path), edited);
 }
@@ -60,8 +60,8 @@ TEST_F(UndoTest, AnEffectOn156ScreensUndoneByCtrlZSavesTheOriginalFile) {
 TEST_F(UndoTest, ToolbarButtonsUndoAStrokeAndReturnToItsScreen) {
     const QString path = WriteFile(QStringLiteral("s.ani"), AniBytes(std::vector<AniScreen>(20)));
     Open(path);
-    QToolButton* undo = ToolButton(kCmdEditUndo);
-    QToolButton* redo = ToolButton(kCmdEditRedo);
+    QToolButton* undo = ToolButton(EditorCommand::EditUndo);
+    QToolButton* redo = ToolButton(EditorCommand::EditRedo);
     ASSERT_NE(undo, nullptr);
     ASSERT_NE(redo, nullptr);
     // What a screen reader hears for the two buttons.
@@ -148,16 +148,16 @@ TEST_F(UndoTest, InARandomWalkTheMarkIsAlwaysWhetherSavingWouldChangeTheFile) {
                      pick(2) ? Qt::LeftButton : Qt::RightButton);
                 break;
             case 2:
-                frame_->Action(kCmdInvertScreen)->trigger();
+                frame_->Action(EditorCommand::InvertScreen)->trigger();
                 break;
             case 3:
-                frame_->Action(kCmdFileSave)->trigger();
+                frame_->Action(EditorCommand::FileSave)->trigger();
                 break;
             case 4:
-                frame_->Action(kCmdEditUndo)->trigger();
+                frame_->Action(EditorCommand::EditUndo)->trigger();
                 break;
             case 5:
-                frame_->Action(kCmdEditRedo)->trigger();
+                frame_->Action(EditorCommand::EditRedo)->trigger();
                 break;
         }
         const bool wouldChange = ReadFile(path) != SaveBytes(State());

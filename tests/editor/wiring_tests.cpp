@@ -36,9 +36,9 @@ TEST_F(WiringTest, MacroRecordedByClickingReplaysToTheSameScreensOnAFreshBuffer)
     Button(View(), 1017)->click();  // ＞ : ShiftRight16
     Button(View(), 1044)->click();  // Option1: CurtainOpen, screens 2..25
     View().Control<QScrollBar>(1002)->triggerAction(QAbstractSlider::SliderSingleStepAdd);
-    frame_->Action(32772)->trigger();  // InvertScreen on screen 2
-    Button(View(), 1021)->click();     // Button1: ScrollUp from screen 2
-    Button(View(), 1033)->click();     // MacroRecord off
+    frame_->Action(EditorCommand::InvertScreen)->trigger();  // InvertScreen on screen 2
+    Button(View(), 1021)->click();                           // Button1: ScrollUp from screen 2
+    Button(View(), 1033)->click();                           // MacroRecord off
 
     auto* list = View().Control<QListWidget>(1038);
     QStringList rows;
@@ -74,32 +74,35 @@ TEST_F(WiringTest, CommandsTakeTheirShiftVariantFromTheKeyAsTheyRun) {
     GoToScreen(State(), View().Host(), 4);
 
     struct Case {
-        int command;
+        EditorCommand command;
         bool shift;
         std::function<bool()> check;
     } cases[] = {
-        {57634, false, [&] { return State().screenClip[0] == 4u && State().rangeCount == 0; }},
-        {57634, true, [&] { return State().rangeCount == 7 && State().rangeClip[6][0] == 10u; }},
-        {32772, false,
+        {EditorCommand::EditCopy, false,
+         [&] { return State().screenClip[0] == 4u && State().rangeCount == 0; }},
+        {EditorCommand::EditCopy, true,
+         [&] { return State().rangeCount == 7 && State().rangeClip[6][0] == 10u; }},
+        {EditorCommand::InvertScreen, false,
          [&] { return ActiveScreen(State(), 4)[0] == ~4u && ActiveScreen(State(), 5)[0] == 5u; }},
-        {32772, true,
+        {EditorCommand::InvertScreen, true,
          [&] { return ActiveScreen(State(), 4)[0] == 4u && ActiveScreen(State(), 5)[0] == ~5u; }},
-        {32784, true,
+        {EditorCommand::InsertScreen, true,
          [&] {
              return State().buffers[0].count == 11 && ActiveScreen(State(), 11) == AniScreen{};
          }},
-        {32784, false,
+        {EditorCommand::InsertScreen, false,
          [&] { return State().buffers[0].count == 12 && ActiveScreen(State(), 4) == AniScreen{}; }},
-        {32786, false,
+        {EditorCommand::DeleteScreen, false,
          [&] { return State().buffers[0].count == 11 && ActiveScreen(State(), 4)[0] == 4u; }},
-        {32786, true, [&] { return State().buffers[0].count == 10; }},
-        {57637, true,
+        {EditorCommand::DeleteScreen, true, [&] { return State().buffers[0].count == 10; }},
+        {EditorCommand::EditPaste, true,
          [&] { return State().buffers[0].count == 10 && ActiveScreen(State(), 10)[0] == 10u; }},
     };
     for (const Case& c : cases) {
         shift = c.shift;
         frame_->Action(c.command)->trigger();
-        EXPECT_TRUE(c.check()) << c.command << (c.shift ? " with SHIFT" : "");
+        EXPECT_TRUE(c.check()) << frame_->Action(c.command)->objectName().toStdString()
+                               << (c.shift ? " with SHIFT" : "");
     }
 }
 

@@ -87,10 +87,12 @@ TEST_F(EditorSaveFault, FailedSaveKeepsTheOldFileAndSaysSo) {
     const QString bitmap = Path(QStringLiteral("screen.bmp"));
     const QString macro = Path(QStringLiteral("steps.mcr"));
     const Case cases[] = {
-        {"animation", animation, oldAnimation, [&] { frame_->Action(57603)->trigger(); },
+        {"animation", animation, oldAnimation,
+         [&] { frame_->Action(EditorCommand::FileSave)->trigger(); },
          [&](int error) { return documentReason.at(error) + u'\n' + animation; },
          QStringLiteral("Frame Loom")},
-        {"bitmap", bitmap, "old bitmap", [&] { frame_->Action(32792)->trigger(); },
+        {"bitmap", bitmap, "old bitmap",
+         [&] { frame_->Action(EditorCommand::ExportBitmap)->trigger(); },
          [&](int error) { return bitmap + fileReason.at(error); },
          QString::fromUtf8("エラー発生！")},
         {"macro", macro, "1,", [&] { macroButton->click(); },
@@ -150,7 +152,7 @@ TEST_F(EditorSaveThroughLink, AnimationOpenedThroughALinkIsSavedIntoItsTarget) {
     BoxSeen none;
     {
         ModalAnswer answers(std::vector{SaveAnswer(link, none), SaveAnswer(link, none)});
-        frame_->Action(57603)->trigger();
+        frame_->Action(EditorCommand::FileSave)->trigger();
     }
     EXPECT_EQ(none.text, QString());
     EXPECT_TRUE(QFileInfo(link).isSymLink());
