@@ -19,6 +19,7 @@
 #include "comment_display.h"
 #include "content_folder.h"
 #include "log_categories.h"
+#include "program_command_line.h"
 #include "qsettings_profile_store.h"
 #include "settings_rules.h"
 #include "dialog_units.h"
@@ -34,6 +35,7 @@ namespace glint {
 namespace {
 
 constexpr int kFirstFrameWaitMs = 500;
+constexpr int kProgrammeStepWaitMs = 50;
 
 }  // namespace
 
@@ -47,7 +49,10 @@ CSignboardDlg::CSignboardDlg(ProfileStore& store, Clock& clock, Options options,
       sequencer_(board_),
       sequencerTimer_(this),
       schedulePlayer_(board_),
-      schedulePlayerTimer_(this) {
+      schedulePlayerTimer_(this),
+      notifications_(board_, [this](const NotificationEvent& e) { emit notificationChanged(e); }),
+      notificationTimer_(this),
+      programme_(board_, sequencer_, schedulePlayer_, notifications_) {
     setWindowTitle(QStringLiteral("Glint_board"));
     // Every pixel is painted from the framebuffer; Qt need not clear anything.
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -116,6 +121,7 @@ void CSignboardDlg::Reload(const std::optional<QString>& folder) {
 
 CSignboardDlg::~CSignboardDlg() {
     delete web_;
+    notificationTimer_.Stop();
     sequencerTimer_.Stop();
     schedulePlayerTimer_.Stop();
 }
@@ -263,6 +269,78 @@ void CSignboardDlg::StartSequencer() {
     if (sequencer_.Start()) sequencerTimer_.Start([this] { return sequencer_.Step(); });
 }
 
+NotificationReceipt CSignboardDlg::Notify(Notification notification) {
+    NotificationReceipt receipt = notifications_.Submit(std::move(notification));
+    // At once: an alert replaces the one on show from its next step.
+    if (receipt.Taken()) StepNotificationsNow();
+    return receipt;
+}
+
+bool CSignboardDlg::Dismiss(const std::string& id) {
+    if (!notifications_.Dismiss(id)) return false;
+    StepNotificationsNow();
+    return true;
+}
+
+size_t CSignboardDlg::DismissAll() {
+    const size_t count = notifications_.DismissAll();
+    if (count > 0) StepNotificationsNow();
+    return count;
+}
+
+void CSignboardDlg::StepNotificationsNow() {
+    if (finished_) return;
+    notificationTimer_.Start([this]() -> StepResult {
+        // A programme step waiting in a message box would go on drawing
+        // under the notification: the panel is taken once it has returned.
+        for (const StepTimer* t : {&sequencerTimer_, &schedulePlayerTimer_, &serverTimer_})
+            if (t->InStep()) return kProgrammeStepWaitMs;
+        const StepResult r = notifications_.Step();
+        // The panel is back: the programme goes on (not inside this step).
+        if (!r) QMetaObject::invokeMethod(this, [this] { SyncPanel(); }, Qt::QueuedConnection);
+        return r;
+    });
+    SyncPanel();
+}
+
+ControlResult CSignboardDlg::Next() {
+    const ControlResult r = programme_.Next();
+    if (r.done && r.stepNow && schedulePlayer_.IsRunning())
+        schedulePlayerTimer_.Start([this] { return schedulePlayer_.Step(); });
+    return r;
+}
+
+ControlResult CSignboardDlg::Play(Kind kind, int item) { return programme_.Play(kind, item); }
+
+void CSignboardDlg::SetProgrammePaused(bool paused) {
+    paused ? programme_.Pause() : programme_.Resume();
+    SyncPanel();
+}
+
+void CSignboardDlg::SetDisplayOn(bool on) {
+    on ? programme_.DisplayOn() : programme_.DisplayOff();
+    SyncPanel();
+}
+
+ProgrammeState CSignboardDlg::State() const {
+    if (!server_) return programme_.State();
+    const BoardStatus status = server_->Status();
+    return programme_.State(&status);
+}
+
+void CSignboardDlg::SyncPanel() {
+    if (finished_) return;
+    const bool may = programme_.MayStep();
+    const bool wasHeld = schedulePlayerTimer_.IsSuspended();
+    for (StepTimer* t : {&sequencerTimer_, &schedulePlayerTimer_, &serverTimer_})
+        may ? t->Resume() : t->Suspend();
+    // A row that fell due while the panel was taken starts now.
+    if (may && wasHeld && schedulePlayer_.CatchUp())
+        schedulePlayerTimer_.Start([this] { return schedulePlayer_.Step(); });
+    if (programme_.NotificationsMayStep()) notificationTimer_.Resume();
+    else notificationTimer_.Suspend();
+}
+
 void CSignboardDlg::StartServer() {
     server_ = new BoardServer(board_, this);
     // Socket slots only queue; commands run on their own step timer.
@@ -316,7 +394,11 @@ void CSignboardDlg::StartWeb() {
     }
     pendingWeb_ = PendingWeb{port, address, web.Password, made};
     if (ServeWeb()) return;
-    host_.ShowWarning(webError_.toStdString(), kServerCaption);
+    qCWarning(lcWeb).noquote() << Say("web remote: cannot listen on port %1 (in use?); trying again every %2 s",
+                                      "Web リモート: ポート %1 で待ち受けできません。%2 秒ごとにやり直します。")
+                                      .arg(pendingWeb_->port)
+                                      .arg(kListenRetryMs / 1000);
+    host_.ShowWarningAgain(webError_.toStdString(), kServerCaption);
     RetryListeners();
 }
 
@@ -350,8 +432,17 @@ bool CSignboardDlg::ServeWeb() {
 }
 
 void CSignboardDlg::WarnServer() {
-    // The host writes it to standard error too, for an unattended board.
-    host_.ShowWarning(server_->ErrorText().toStdString(), kServerCaption);
+    if (!server_->PortBusy()) {
+        // The host writes it to standard error too, for an unattended board.
+        host_.ShowWarning(server_->ErrorText().toStdString(), kServerCaption);
+        return;
+    }
+    // One line in the operator's language; the box keeps the board's words.
+    qCWarning(lcServer).noquote() << Say("cannot listen on port %1 (in use?); trying again every %2 s",
+                                         "ポート %1 で待ち受けできません。%2 秒ごとにやり直します。")
+                                         .arg(server_->Port())
+                                         .arg(kListenRetryMs / 1000);
+    host_.ShowWarningAgain(server_->ErrorText().toStdString(), kServerCaption);
 }
 
 void CSignboardDlg::ChangeFolder(const QString& folder) {
@@ -565,6 +656,8 @@ void CSignboardDlg::Finish() {
     serverTimer_.Stop();
     if (server_) server_->FinishForClose();
     // Nothing waits for the machines: stopped here, they take no further step.
+    notificationTimer_.Stop();
+    notifications_.Stop();
     sequencerTimer_.Stop();
     sequencer_.Stop();
     schedulePlayerTimer_.Stop();

@@ -4,6 +4,8 @@
 // and its storing rules, and the quit question in each mode.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
@@ -393,6 +395,114 @@ TEST_F(NormalModeTest, CommentScrollsAndRightClickNoContinuesItWhereItStood) {
     Quit(QMessageBox::Yes);
     EXPECT_TRUE(w.IsFinished());
     EXPECT_FALSE(w.SequencerRunning());
+}
+
+// The window's timers: while a notification shows the sequencer takes no
+// step, and once it has ended the comment goes on from where it stood.
+TEST_F(NormalModeTest, NotificationSuspendsTheSequencerAndGivesThePanelBack) {
+    CSignboardDlg& w = Open();
+    const DisplayState& d = w.board().display;
+    ASSERT_TRUE(WaitFor([&] { return d.ScrollPos >= 20; }, kWaitMs));
+    std::vector<NotificationEvent> events;
+    QObject::connect(&w, &CSignboardDlg::notificationChanged,
+            [&](const NotificationEvent& e) { events.push_back(e); });
+
+    const uint32_t stood = d.ScrollPos;
+    Notification n;
+    n.text = "NOTE";
+    const NotificationReceipt receipt = w.Notify(n);
+    ASSERT_TRUE(receipt.Taken());
+    ASSERT_TRUE(WaitFor([&] { return !events.empty(); }, kWaitMs));
+    const ProgrammeState during = w.State();
+    EXPECT_EQ(during.shown.showing, "notification");
+    ASSERT_TRUE(during.interrupted);
+    EXPECT_EQ(during.interrupted->showing, "comment");
+    EXPECT_EQ(during.interrupted->text, "GLINT GLINT GLINT");
+
+    ASSERT_TRUE(WaitFor([&] { return !w.Notifications().HoldsPanel(); }, kWaitMs));
+    EXPECT_EQ(events, (std::vector<NotificationEvent>{{receipt.id, NotificationChange::Shown},
+                                                      {receipt.id, NotificationChange::Ended}}));
+    EXPECT_EQ(d.DisplayKind, Kind::Comment);
+    EXPECT_EQ(d.TextLength, 17u);
+    EXPECT_EQ(d.ScrollPos, stood) << "the sequencer stepped under the notification";
+    ASSERT_TRUE(WaitFor([&] { return d.ScrollPos > stood; }, kWaitMs));
+
+    // Until dismissed: the panel comes back at the dismissal.
+    n.seconds = 0;
+    n.kind = NotificationKind::Slide;
+    n.id = "stay";
+    ASSERT_TRUE(w.Notify(n).Taken());
+    ASSERT_TRUE(WaitFor([&] { return events.size() == 3; }, kWaitMs));
+    EXPECT_TRUE(w.Dismiss("stay"));
+    ASSERT_TRUE(WaitFor([&] { return !w.Notifications().HoldsPanel(); }, kWaitMs));
+    const uint32_t back = d.ScrollPos;
+    ASSERT_TRUE(WaitFor([&] { return d.ScrollPos > back; }, kWaitMs));
+    EXPECT_EQ(w.State().shown.showing, "comment");
+    Quit(QMessageBox::Yes);
+}
+
+// A notification that comes while a step of the cycle waits in a message box
+// takes the panel only once that step has returned: drawn under the
+// notification, the step's rest would be lost when the panel is given back.
+TEST_F(NormalModeTest, NotificationWaitsForAStepInAMessageBox) {
+    Seed({{"CommentSelect", "1100000000"}, {"commentspeed", 10}});  // comment2 is missing
+    std::vector<NotificationEvent> events;
+    bool duringBox = false;
+    ModalAnswer answer([&](QWidget* box) {
+        CSignboardDlg& w = *window_;
+        Notification n;
+        n.text = "NOTE";
+        EXPECT_TRUE(w.Notify(n).Taken());
+        // Long enough for many notification steps; the box still open.
+        bool passed = false;
+        QTimer::singleShot(100, [&] { passed = true; });
+        EXPECT_TRUE(WaitFor([&] { return passed; }, kWaitMs));
+        duringBox = !events.empty();
+        box->close();
+    });
+    CSignboardDlg& w = Open();
+    QObject::connect(&w, &CSignboardDlg::notificationChanged,
+                     [&](const NotificationEvent& e) { events.push_back(e); });
+    ASSERT_TRUE(WaitFor([&] { return answer.Seen(); }, 10 * kWaitMs));
+    ASSERT_TRUE(WaitFor([&] { return events.size() == 2; }, kWaitMs));
+    EXPECT_FALSE(duringBox) << "the notification showed while the step was in its box";
+    ASSERT_TRUE(WaitFor([&] { return !w.Notifications().HoldsPanel(); }, kWaitMs));
+    // The missing comment as its step left it: an empty text, blank columns.
+    const DisplayState& d = w.board().display;
+    EXPECT_EQ(d.TextLength, 0u);
+    for (uint32_t i = 0; i < 4 * kPanelColumns; ++i) ASSERT_EQ(d.ColumnStore[i], 0) << i;
+    Quit(QMessageBox::Yes);
+}
+
+// Pause and the display off hold the sequencer's timer; each gives it back.
+TEST_F(NormalModeTest, PauseAndDisplayOffHoldTheSequencerUntilTakenBack) {
+    CSignboardDlg& w = Open();
+    const DisplayState& d = w.board().display;
+    ASSERT_TRUE(WaitFor([&] { return d.ScrollPos >= 10; }, kWaitMs));
+    auto standsFor = [&](int ms) {
+        const uint32_t at = d.ScrollPos;
+        bool passed = false;
+        QTimer::singleShot(ms, [&] { passed = true; });
+        EXPECT_TRUE(WaitFor([&] { return passed; }, kWaitMs));
+        return d.ScrollPos == at;
+    };
+    w.SetProgrammePaused(true);
+    EXPECT_TRUE(w.State().paused);
+    EXPECT_TRUE(standsFor(100)) << "commentspeed is 10 ms: ten steps would have passed";
+    w.SetProgrammePaused(false);
+    uint32_t from = d.ScrollPos;
+    ASSERT_TRUE(WaitFor([&] { return d.ScrollPos > from; }, kWaitMs));
+
+    w.SetDisplayOn(false);
+    EXPECT_EQ(w.State().shown.showing, "off");
+    const PanelSnapshot off = ShownPanel(d, w.board().colours, w.board().systemWindowColour);
+    EXPECT_TRUE(std::all_of(off.columns.begin(), off.columns.end(), [](uint32_t c) { return !c; }));
+    EXPECT_TRUE(standsFor(100));
+    w.SetDisplayOn(true);
+    EXPECT_EQ(d.DisplayKind, Kind::Comment);
+    from = d.ScrollPos;
+    ASSERT_TRUE(WaitFor([&] { return d.ScrollPos > from; }, kWaitMs));
+    Quit(QMessageBox::Yes);
 }
 
 TEST_F(SignboardTest, ClockModeClicksAndQuitQuestionDriveTimerTwo) {
