@@ -138,7 +138,7 @@ def tcp_remote(port, index):
                     count("tcp_sent")
                     started = time.time()
                     reply = read_frame(s)
-                    if reply == b"ok":
+                    if reply.rstrip(b"\0") == b"ok":
                         count("tcp_ok")
                     if time.time() - started > 30:
                         count("tcp_late")
@@ -152,8 +152,8 @@ def tcp_remote(port, index):
 def api_poster(port):
     auth = b"Authorization: Bearer " + PASSWORD.encode() + b"\r\n"
     while not stop.is_set():
-        status, _ = post(port, b"/api/slide",
-                         b'{"columns":"' + SLIDE[8:].encode() + b'"}', auth)
+        columns = ",".join('"%s"' % SLIDE[8 + 8 * c:16 + 8 * c] for c in range(48))
+        status, _ = post(port, b"/api/slide", b'{"columns":[' + columns.encode() + b']}', auth)
         count("api_sent")
         count("api_ok" if status == 202 else "api_bad")
         time.sleep(0.5)
@@ -454,6 +454,7 @@ def main():
             except OSError:
                 time.sleep(0.2)
         T0 = time.time()
+        before = board_figures(board.pid)  # no client yet
         workers = ([threading.Thread(target=tcp_remote, args=(tcp_port, i)) for i in range(4)] +
                    [threading.Thread(target=mirror, args=(web_port,)) for _ in range(10)] +
                    [threading.Thread(target=api_poster, args=(web_port,)),
@@ -506,7 +507,8 @@ def main():
     peak = max(s[1] for s in samples)
     print("board RSS: start %d kB, peak %d kB, end %d kB (end - start %+d kB)" % (
         start[0], peak, end[0], end[0] - start[0]))
-    print("board fds: start %d, peak %d, end %d" % (start[1], max(s[2] for s in samples), end[1]))
+    print("board fds: before any client %d, with the clients %d, peak %d, end %d" % (
+        before[1], start[1], max(s[2] for s in samples), end[1]))
     slow = [(t, l) for t, l in latencies if l > 50]
     if slow:
         print("answers over 50 ms at: " + ", ".join("%.0f s (%.0f ms)" % x for x in slow[:20]))
