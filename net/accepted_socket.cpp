@@ -101,10 +101,17 @@ void CAcceptedSocket::CheckSocket() {
         Drop(true, CloseReason::PeerClosed);
 }
 
+bool ClosesInOrder(CloseReason reason) {
+    // Only a client that did nothing wrong gets its last bytes delivered;
+    // one cut for a fault is reset and never read again.
+    return reason == CloseReason::PeerClosed || reason == CloseReason::ListenerEnded;
+}
+
 void CAcceptedSocket::Drop(bool notify, CloseReason reason) {
     frameTimer_.stop();
     if (!framed_.IsOpen()) return;
-    framed_.Close();
+    framed_.Close(ClosesInOrder(reason) ? FramedConnection::CloseMode::InOrder
+                                        : FramedConnection::CloseMode::Reset);
     if (notify) emit Closed(id_, connection_, reason);
 }
 

@@ -29,6 +29,9 @@ enum class CloseReason {
     NoLongerAllowed,  // the allowed list changed and leaves its host out
 };
 const char* CloseReasonText(CloseReason reason);
+// The peer closed, or the board stopped listening: the connection ends in
+// order. Every other reason is a fault and the connection is reset.
+bool ClosesInOrder(CloseReason reason);
 
 class CAcceptedSocket : public QObject {
     Q_OBJECT

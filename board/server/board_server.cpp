@@ -16,9 +16,12 @@ BoardServer::BoardServer(Board& board, QObject* parent, ListenLimits limits)
     : QObject(parent),
       board_(board),
       limits_(limits),
-      worker_(board, [this](uint64_t connection, const std::string& reply) {
-          Reply(connection, reply);
-      }) {}
+      worker_(
+          board,
+          [this](uint64_t connection, const std::string& reply) { Reply(connection, reply); },
+          {.perConnection = kMaxQueuedCommands,
+           .remotes = size_t(CListenSocket::kMaxConnections) * kMaxQueuedCommands,
+           .sources = kMaxSourceCommands}) {}
 
 void BoardServer::Reply(quint64 connection, const std::string& reply) {
     if (const auto source = sources_.find(connection); source != sources_.end()) {
@@ -50,7 +53,8 @@ void BoardServer::CloseSource(quint64 id) {
 
 bool BoardServer::Submit(quint64 source, const QByteArray& wireText) {
     if (closing_ || !sources_.contains(source)) return false;
-    if (!worker_.Enqueue(std::string_view(wireText.constData(), size_t(wireText.size())), source))
+    if (!worker_.Enqueue(std::string_view(wireText.constData(), size_t(wireText.size())), source,
+                         QueueShare::Sources))
         return false;
     emit WorkQueued();
     TellStatus();

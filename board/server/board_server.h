@@ -28,6 +28,10 @@ class BoardServer : public QObject {
     Q_OBJECT
 
 public:
+    // Commands the other sources (web, MQTT) may have waiting in all, besides
+    // each one's own kMaxQueuedCommands; the TCP remotes have 32 per place.
+    static constexpr size_t kMaxSourceCommands = size_t(CListenSocket::kMaxConnections) * kMaxQueuedCommands;
+
     explicit BoardServer(Board& board, QObject* parent = nullptr, ListenLimits limits = {});
 
     // Who may connect (empty: everyone); applies to the running listener at once.
@@ -50,15 +54,16 @@ public:
 
     // --- Other command sources (web, MQTT): one more connection each. ---
     // A source's commands join the one queue in arrival order with the TCP
-    // connections', with the same kMaxQueuedCommands limit; its "ok" replies
+    // connections', with the same kMaxQueuedCommands limit (and all sources
+    // together kMaxSourceCommands); its "ok" replies
     // go to onReply. The id comes from the connections' id space.
     quint64 OpenSource(const QString& label, std::function<void(const std::string& reply)> onReply);
     // Its waiting display commands are dropped, a running one ends unanswered
     // (as for a closed connection).
     void CloseSource(quint64 id);
     // Queues one command text (tag + payload, as on the wire); false when the
-    // source already has kMaxQueuedCommands waiting, or is not open, or the
-    // board is closing. Emits WorkQueued.
+    // source already has kMaxQueuedCommands waiting, the sources together
+    // kMaxSourceCommands, or it is not open, or the board is closing. Emits WorkQueued.
     bool Submit(quint64 source, const QByteArray& wireText);
     // Commands of this source waiting or running.
     bool SourceBusy(quint64 source) const { return worker_.Busy(source); }

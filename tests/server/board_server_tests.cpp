@@ -94,6 +94,40 @@ TEST_F(BoardServerTest, ADepartedClientsFullQueueNeitherCutsOffNorHoldsUpTheNext
     EXPECT_EQ(std::count(host.calls.begin(), host.calls.end(), "timer2-stop"), 2);
 }
 
+// Clients that fill their queue with clock commands (never answered) and
+// reconnect must not pile commands up behind a long comment: what a closed
+// connection left waiting goes with it, and a newcomer is served next.
+TEST_F(BoardServerTest, ClosingAndReconnectingNeverGrowsTheQueue) {
+    QSignalSpy queued(&server, &BoardServer::WorkQueued);
+    auto runner = Connect(server.Port());
+    ASSERT_TRUE(runner->socket->SendText("_commentA long comment that scrolls for a while"));
+    ASSERT_TRUE(WaitFor([&] { return queued.count() == 1; }));
+    ASSERT_TRUE(server.Step());  // it runs; everything else has to wait
+    const std::string clock = "clock_on" + std::string(1000, 'x');
+    size_t mostWaiting = 0;
+    for (int round = 0; round < 4; ++round) {
+        std::vector<std::unique_ptr<Client>> clients;
+        for (int i = 0; i < 6; ++i) clients.push_back(Connect(server.Port()));
+        const int before = queued.count();
+        for (auto& c : clients)
+            for (size_t n = 0; n < kMaxQueuedCommands; ++n) ASSERT_TRUE(c->socket->SendText(clock));
+        ASSERT_TRUE(WaitFor([&] { return queued.count() == before + 6 * int(kMaxQueuedCommands); }));
+        mostWaiting = std::max(mostWaiting, server.Status().waiting);
+        for (auto& c : clients) c->socket->Close();
+        ASSERT_TRUE(WaitFor([&] { return server.OpenConnections() == 1; })) << round;
+        EXPECT_EQ(server.Status().waiting, 0u) << "round " << round;
+    }
+    EXPECT_EQ(mostWaiting, 6 * kMaxQueuedCommands);
+    auto probe = Connect(server.Port());
+    ASSERT_TRUE(probe->socket->SendText("zzzzzzzz"));
+    ASSERT_TRUE(WaitFor([&] { return server.Status().waiting == 1; }));
+    host.calls.clear();
+    ASSERT_TRUE(StepUntil([&] { return !probe->replies.empty(); }));
+    EXPECT_EQ(probe->replies, std::vector<std::string>{"ok"});
+    EXPECT_EQ(std::count(host.calls.begin(), host.calls.end(), "timer2-start"), 0)
+        << "a departed client's clock command ran";
+}
+
 TEST_F(BoardServerTest, OnlyTheConnectionThatOverflowsIsClosed) {
     auto quiet = Connect(server.Port());
     auto flood = Connect(server.Port());
