@@ -90,8 +90,9 @@ TEST_F(X11Panel, ThePlaceOfAClosedDialogShowsThePanelAsItStands) {
     // Pauses the board with the dialog shown over it, then cancels it.
     LeftClickCancellingTheSettings();
     ASSERT_TRUE(WaitFor([&] { return !w.SequencerRunning(); }, kWaitMs));
-    QTest::qWait(200);  // the expose of the dialog's place
-    EXPECT_EQ(Mismatch(w), "");
+    // The expose of the dialog's place arrives in the X server's own time.
+    std::string mismatch;
+    EXPECT_TRUE(WaitFor([&] { return (mismatch = Mismatch(w)).empty(); }, kWaitMs)) << mismatch;
 }
 
 // A resized window gets a shared image of its new size.

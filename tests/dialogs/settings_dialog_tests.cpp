@@ -14,6 +14,7 @@
 
 #include "board_fixture.h"
 #include "colour_picker_dialog.h"
+#include "file_dialog_answer.h"
 #include "item_files.h"
 #include "item_select_dialog.h"
 #include "modal_helper.h"
@@ -23,6 +24,7 @@
 namespace glint {
 namespace {
 
+using testing::ChooseInFileDialog;
 using testing::ClickAnswering;
 using testing::Is;
 using testing::ModalAnswer;
@@ -496,9 +498,7 @@ TEST(SettingsDialogTest, FolderRowShowsTheFolderInUseAndAChosenOneIsHandedOnAfte
             ModalAnswer chooser(Is<QFileDialog>, [&](QWidget* fd) {
                 auto* dialog = static_cast<QFileDialog*>(fd);
                 EXPECT_EQ(dialog->windowTitle(), "フォルダーの選択");
-                dialog->setDirectory(other.path());
-                dialog->selectFile(other.path());
-                QMetaObject::invokeMethod(dialog, "accept");
+                ChooseInFileDialog(other.path())(dialog);
             });
             Control<QPushButton>(d, kFolderButtonId)->click();
             EXPECT_TRUE(chooser.Seen());

@@ -88,8 +88,11 @@ bool ProgramProcess::Start(const QStringList& arguments) {
 
 QString ProgramProcess::StandardError() {
     // Nothing pumps this process's pipes but us: take what has come.
+    // A program that logs without pause must not keep the test here.
     process_.setReadChannel(QProcess::StandardError);
-    while (process_.waitForReadyRead(50)) {
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 2000 && process_.waitForReadyRead(50)) {
     }
     stderr_ += process_.readAllStandardError();
     return QString::fromUtf8(stderr_);

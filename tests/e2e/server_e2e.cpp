@@ -140,7 +140,8 @@ TEST_F(ServerMode, ReplyOfAClosedClientIsNotPassedToTheNext) {
     WireClient first;
     ASSERT_TRUE(first.Connect(port));
     ASSERT_TRUE(first.SendFrame("_commentABCDEFGHIJ"));  // about 2 s of scrolling
-    QThread::msleep(200);
+    // Closed while its comment scrolls.
+    ASSERT_TRUE(WaitForDots(AnyDotLit, kLitColour, kBackgroundColour, kWait));
     first.Abort();
 
     WireClient second;

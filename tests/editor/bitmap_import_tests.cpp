@@ -9,10 +9,12 @@
 #include "bmp48.h"
 #include "bmp_layouts.h"
 #include "editor_fixture.h"
+#include "file_dialog_answer.h"
 
 namespace glint {
 namespace {
 
+using testing::ChooseInFileDialog;
 using testing::kBmpLayoutData;
 using testing::LayoutPicture;
 using testing::ReadBmpFile;
@@ -25,15 +27,8 @@ protected:
     void RunWithFile(int command, const QString& path, BoxSeen* seen = nullptr) {
         BoxSeen ignored;
         BoxSeen& box = seen ? *seen : ignored;
-        ModalAnswer answer(std::vector<ModalAnswer::Act>{
-            [path](QWidget* w) {
-                auto* dialog = qobject_cast<QFileDialog*>(w);
-                ASSERT_NE(dialog, nullptr);
-                dialog->selectFile(path);
-                QTimer::singleShot(0, dialog,
-                                   [dialog] { static_cast<QDialog*>(dialog)->accept(); });
-            },
-            AnswerBox(box, QMessageBox::Ok)});
+        ModalAnswer answer(
+            std::vector<ModalAnswer::Act>{ChooseInFileDialog(path), AnswerBox(box, QMessageBox::Ok)});
         frame_->SetShiftSampler([] { return false; });
         frame_->Action(command)->trigger();
         QApplication::processEvents();

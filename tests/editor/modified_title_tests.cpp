@@ -9,10 +9,13 @@
 
 #include "bmp48.h"
 #include "editor_fixture.h"
+#include "file_dialog_answer.h"
 #include "macro_text.h"
 
 namespace glint {
 namespace {
+
+using testing::ChooseInFileDialog;
 
 using ModifiedTitleTest = EditorFixture;
 
@@ -25,15 +28,6 @@ std::vector<AniScreen> Work() {
     return screens;
 }
 
-// Picks path in the file dialog that opens next.
-std::function<void(QWidget*)> ChooseFile(const QString& path) {
-    return [path](QWidget* w) {
-        auto* dialog = qobject_cast<QFileDialog*>(w);
-        ASSERT_NE(dialog, nullptr);
-        dialog->selectFile(path);
-        QTimer::singleShot(0, dialog, [dialog] { static_cast<QDialog*>(dialog)->accept(); });
-    };
-}
 
 TEST_F(ModifiedTitleTest, EveryChangeToTheScreensMarksTheDocumentAndTheTitle) {
     AniScreen picture{};
@@ -87,7 +81,7 @@ TEST_F(ModifiedTitleTest, EveryChangeToTheScreensMarksTheDocumentAndTheTitle) {
          }},
         {"bitmap import",
          [&] {
-             ModalAnswer answer(ChooseFile(bitmap));
+             ModalAnswer answer(ChooseInFileDialog(bitmap));
              command(32783, false);
              EXPECT_TRUE(answer.Seen());
              EXPECT_EQ(ActiveScreen(State(), 1), picture);

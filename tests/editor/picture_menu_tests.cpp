@@ -12,6 +12,7 @@
 #include "command_ids.h"
 #include "command_table.h"
 #include "editor_fixture.h"
+#include "file_dialog_answer.h"
 #include "random_screens.h"
 #include "gif_export.h"
 #include "gif_import.h"
@@ -20,14 +21,7 @@
 namespace glint {
 namespace {
 
-ModalAnswer::Act ChooseFile(const QString& path) {
-    return [path](QWidget* w) {
-        auto* dialog = qobject_cast<QFileDialog*>(w);
-        ASSERT_NE(dialog, nullptr);
-        dialog->selectFile(path);
-        QTimer::singleShot(0, dialog, [dialog] { static_cast<QDialog*>(dialog)->accept(); });
-    };
-}
+using testing::ChooseInFileDialog;
 
 // The options dialog: square pixels at the scale, and for PNG the range
 // (0 every screen, 1 the current one).
@@ -61,7 +55,7 @@ TEST_F(PictureMenuTest, GifImportInsertsTheFramesAfterTheCurrentScreenAsOneStep)
                                    QByteArray(reinterpret_cast<const char*>(gif.data()),
                                               qsizetype(gif.size())));
     GoToScreen(State(), View().Host(), 2);
-    Run(kCmdImportGif, {ChooseFile(path)});
+    Run(kCmdImportGif, {ChooseInFileDialog(path)});
     EXPECT_EQ(ActiveBuffer(State()).count, 13);
     EXPECT_EQ(State().current, 3);
     for (int i = 0; i < 3; ++i) EXPECT_EQ(ActiveScreen(State(), 3 + i), frames[size_t(i)]) << i;
@@ -78,7 +72,7 @@ TEST_F(PictureMenuTest, GifSaveWritesEveryScreenWithTheChosenOptions) {
     const std::vector<AniScreen> screens = SparseScreens(7, 3);
     Open(WriteFile(QStringLiteral("seven.ani"), AniBytes(screens)));
     const QString path = Path(QStringLiteral("out.gif"));
-    Run(kCmdExportGif, {ChooseOptions(2), ChooseFile(path)});
+    Run(kCmdExportGif, {ChooseOptions(2), ChooseInFileDialog(path)});
     std::ifstream in(path.toStdString(), std::ios::binary);
     const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
     const GifReadResult back = DecodeGifScreens(bytes);
@@ -98,7 +92,7 @@ TEST_F(PictureMenuTest, PngSaveOfTheCurrentScreenShowsItsDots) {
     Open(WriteFile(QStringLiteral("four.ani"), AniBytes(screens)));
     GoToScreen(State(), View().Host(), 3);
     const QString path = Path(QStringLiteral("screen.png"));
-    Run(kCmdExportPng, {ChooseOptions(1, 1), ChooseFile(path)});
+    Run(kCmdExportPng, {ChooseOptions(1, 1), ChooseInFileDialog(path)});
     const QImage image(path);
     ASSERT_EQ(image.size(), QSize(48, 32));
     for (int c = 0; c < kAniColumns; ++c)

@@ -15,6 +15,7 @@
 
 #include "atomic_file.h"
 #include "editor_fixture.h"
+#include "file_dialog_answer.h"
 #include "save_faults.h"
 
 namespace glint {
@@ -28,11 +29,8 @@ using EditorSaveFault = EditorFixture;
 // before opening another file No, and the warning is kept.
 std::function<void(QWidget*)> SaveAnswer(const QString& target, BoxSeen& warning) {
     return [target, &warning](QWidget* w) {
-        if (auto* dialog = qobject_cast<QFileDialog*>(w)) {
-            dialog->selectFile(target);
-            // Later, from outside this answer: a timer does not fire again while its
-            // own call runs, and accepting asks whether to replace the file.
-            QTimer::singleShot(0, dialog, [dialog] { static_cast<QDialog*>(dialog)->accept(); });
+        if (qobject_cast<QFileDialog*>(w)) {
+            ChooseInFileDialog(target)(w);
             return;
         }
         auto* box = qobject_cast<QMessageBox*>(w);

@@ -234,11 +234,12 @@ TEST_F(ServerLimitsTest, AFrameBegunButNotFinishedInTimeEndsOnlyItsConnection) {
 
 TEST_F(ServerLimitsTest, ANewcomerTakesOnlyThePlaceOfTheLongestSilentWithNothingWaiting) {
     std::vector<std::unique_ptr<QTcpSocket>> open;
+    QSignalSpy queued(&server, &BoardServer::WorkQueued);
     open.push_back(Raw());
     // The first has a command waiting (nothing is stepped yet).
     open[0]->write(QByteArray("\x00\x09zzzzzzzz\x00", 11));
     open[0]->flush();
-    QTest::qWait(50);
+    ASSERT_TRUE(WaitFor([&] { return queued.count() == 1; }));
     for (int i = 1; i < CListenSocket::kMaxConnections; ++i) open.push_back(Raw());
     ASSERT_TRUE(
         WaitFor([&] { return server.OpenConnections() == CListenSocket::kMaxConnections; }));

@@ -3,7 +3,9 @@
 // box or dialog opened with exec() blocks the test, so the test arms a
 // ModalAnswer first. Its answers act in turn, each once, on the next visible
 // modal window that the match accepts (any, when no match is given) and that
-// is not the window answered before.
+// is not the window answered before. A window an answer acted on is marked, so
+// that the watchdog of the test programs (modal_watchdog.h) can tell a window
+// that was answered but stayed open from one that was never answered.
 #pragma once
 
 #include <QApplication>
@@ -15,6 +17,9 @@
 #include <vector>
 
 namespace glint::testing {
+
+// The property an answer sets on the window it acted on.
+inline constexpr const char* kAnsweredProperty = "glintTestAnswered";
 
 class ModalAnswer {
 public:
@@ -32,6 +37,7 @@ public:
             if (!modal || !modal->isVisible() || modal == last_ || (match_ && !match_(modal)))
                 return;
             last_ = modal;
+            modal->setProperty(kAnsweredProperty, true);
             const size_t act = next_++;
             // Stopped before acting: an answer may open a nested modal window
             // that is not this one's to answer.

@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: MIT
 // The one main of the Qt test programs: a QApplication for the whole program,
-// on the offscreen platform unless told otherwise. Built with
-// GLINT_TEST_ON_X11 it uses the xcb platform on the Xvfb display of
-// scripts/test instead, for tests that must see real windows or other
-// processes.
+// on the offscreen platform unless told otherwise, and the watchdog that fails
+// a test left waiting on a modal window. Built with GLINT_TEST_ON_X11 it uses
+// the xcb platform on the Xvfb display of scripts/test instead, for tests that
+// must see real windows or other processes.
 #include <gtest/gtest.h>
 
 #include <QApplication>
+
+#include "modal_watchdog.h"
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
@@ -24,5 +26,6 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
 #endif
     QApplication app(argc, argv);
+    glint::testing::ModalWatchdog watchdog;
     return RUN_ALL_TESTS();
 }
