@@ -90,7 +90,6 @@ bool FramedConnection::Send(std::string_view text) { return socket_ && WriteFram
 FramedConnection::Arrived FramedConnection::ReadAvailable() {
     Arrived arrived;
     if (!socket_ || !socket_->isOpen()) return arrived;
-    arrived.anyBytes = socket_->bytesAvailable() > 0;
     arrived.badFrame = !ReadFrames(*socket_, reader_, arrived.texts);
     arrived.emptyFrames = reader_.TakeEmptyFrames();
     return arrived;

@@ -44,6 +44,8 @@ public:
     bool IsOpen() const { return socket_ != nullptr; }
     // Whether a frame has begun and not yet completed.
     bool InFrame() const { return reader_.InFrame(); }
+    // Whether a frame with a text has begun (not an empty frame).
+    bool InText() const { return reader_.InText(); }
 
     // One frame; false when closed, not connected or the text is too long.
     bool Send(std::string_view text);
@@ -52,7 +54,6 @@ public:
     struct Arrived {
         std::vector<std::string> texts;
         size_t emptyFrames = 0;  // length-0 frames among them (not in texts)
-        bool anyBytes = false;
         bool badFrame = false;  // a header no endpoint accepts; texts before it are kept
     };
     Arrived ReadAvailable();

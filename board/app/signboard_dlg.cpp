@@ -228,26 +228,39 @@ void CSignboardDlg::StartServer() {
     connect(server_, &BoardServer::WorkQueued, this, [this] {
         if (!serverTimer_.IsRunning()) serverTimer_.Start([this] { return server_->Step(); });
     });
-    // Unreachable otherwise without a word: say which port failed.
     // The command line takes the place of the stored address and list for this run.
     const DisplaySettings& s = board_.settings;
-    if (!server_->Listen({s.PortNumber, options_.listenAddress.value_or(s.ListenAddress),
-                          options_.allowFrom.value_or(s.AllowFrom)}))
-        WarnServer();
-    StartWeb();
+    const ListenerSettings tcp{s.PortNumber, options_.listenAddress.value_or(s.ListenAddress),
+                               options_.allowFrom.value_or(s.AllowFrom)};
+    const bool listening = server_->Listen(tcp);
+    // A list or address that does not read guards the web remote too: it
+    // stays shut rather than open to everyone. One line names the bad entry.
+    const WebSettings web = LoadWebSettings(board_.store);
+    const bool webWanted = options_.webPort.value_or(web.Port) != 0;
+    const bool badAllow = !ParseAllowList(tcp.allowFrom).list;
+    const bool badAddress = !tcp.listenAddress.empty() && !ParseNetAddress(tcp.listenAddress);
+    const bool webShut = webWanted && (badAllow || (badAddress && web.Listen.empty()));
+    // Unreachable otherwise without a word: say which port failed.
+    if (!listening)
+        host_.ShowWarning(server_->ErrorText().toStdString() +
+                              (webShut ? " Web リモートも開きません。" : ""),
+                          kServerCaption);
+    if (!webShut) StartWeb(tcp);
 }
 
-void CSignboardDlg::StartWeb() {
+void CSignboardDlg::StartWeb(const ListenerSettings& tcp) {
     WebSettings web = LoadWebSettings(board_.store);
     const int port = options_.webPort.value_or(web.Port);
     if (port == 0) return;
+    // Without an address of its own it listens where the TCP remotes do.
+    const std::string listen = web.Listen.empty() ? tcp.listenAddress : web.Listen;
     QHostAddress address(QHostAddress::Any);
-    if (!web.Listen.empty()) {
-        if (!ParseNetAddress(web.Listen)) {
-            host_.ShowWarning("Web/Listen: " + ListenAddressMessage(web.Listen), kServerCaption);
+    if (!listen.empty()) {
+        if (!ParseNetAddress(listen)) {
+            host_.ShowWarning("Web/Listen: " + ListenAddressMessage(listen), kServerCaption);
             return;
         }
-        address = QHostAddress(QString::fromStdString(web.Listen));
+        address = QHostAddress(QString::fromStdString(listen));
     }
     const bool made = web.Password.isEmpty();
     if (made) {
@@ -257,9 +270,7 @@ void CSignboardDlg::StartWeb() {
     }
     web_ = new WebRemote(*server_, this);
     web_->SetPassword(web.Password);
-    const DisplaySettings& s = board_.settings;
-    if (const auto allow = ParseAllowList(options_.allowFrom.value_or(s.AllowFrom)).list)
-        web_->SetAllowList(*allow);
+    web_->SetAllowList(*ParseAllowList(tcp.allowFrom).list);  // read above
     if (!web_->Start(port, address)) {
         host_.ShowWarning(web_->ErrorText().toStdString(), kServerCaption);
         delete web_;

@@ -149,8 +149,9 @@ private:
     void OnClockTimer();
     void StartSequencer();
     void StartServer();
-    // The web remote on the server's queue, when a web port is set.
-    void StartWeb();
+    // The web remote on the server's queue, when a web port is set; tcp: the
+    // TCP remotes' address and list, already read.
+    void StartWeb(const ListenerSettings& tcp);
     // The server's last failure, in a box and on standard error.
     void WarnServer();
     // A content folder chosen in the settings: used from the next file on, and stored.

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "board_server.h"
 
+#include <algorithm>
+#include <chrono>
+
 #include "log_line.h"
 
 namespace glint {
@@ -9,6 +12,12 @@ namespace {
 constexpr char kProgram[] = "Glint_board";
 
 void Log(const QString& message) { LogLine(kProgram, message.toStdString()); }
+
+int64_t SteadyMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
 
 }  // namespace
 
@@ -21,7 +30,40 @@ BoardServer::BoardServer(Board& board, QObject* parent, ListenLimits limits)
           [this](uint64_t connection, const std::string& reply) { Reply(connection, reply); },
           {.perConnection = kMaxQueuedCommands,
            .remotes = size_t(CListenSocket::kMaxConnections) * kMaxQueuedCommands,
-           .sources = kMaxSourceCommands}) {}
+           .sources = kMaxSourceCommands}) {
+    refusalTimer_.setSingleShot(true);
+    connect(&refusalTimer_, &QTimer::timeout, this, &BoardServer::TellLeftOutRefusals);
+}
+
+void BoardServer::OnRefused(int id, const QString& peer, RefuseReason reason) {
+    // A flood of refusals must not flood the log: one line a second per
+    // reason, the rest counted.
+    const char* text = RefuseReasonText(reason);
+    const std::optional<uint64_t> leftOut = refusals_.Note(text, SteadyMs());
+    if (leftOut) {
+        QString line = QStringLiteral("connection from %1 on port %2: %3")
+                           .arg(peer)
+                           .arg(id)
+                           .arg(QString::fromLatin1(text));
+        if (*leftOut > 0) line += QStringLiteral(" (and %1 more since the last such line)").arg(*leftOut);
+        Log(line);
+    }
+    if (!refusalTimer_.isActive()) ArmRefusalTimer();
+}
+
+void BoardServer::TellLeftOutRefusals() {
+    for (const auto& [reason, count] : refusals_.TakeDue(SteadyMs()))
+        Log(QStringLiteral("port %1: %2 more connections %3 since the last such line")
+                .arg(port_)
+                .arg(count)
+                .arg(QString::fromStdString(reason)));
+    ArmRefusalTimer();
+}
+
+void BoardServer::ArmRefusalTimer() {
+    if (const auto due = refusals_.NextDueMs())
+        refusalTimer_.start(int(std::max<int64_t>(0, *due - SteadyMs())));
+}
 
 void BoardServer::Reply(quint64 connection, const std::string& reply) {
     if (const auto source = sources_.find(connection); source != sources_.end()) {
@@ -98,13 +140,7 @@ CListenSocket* BoardServer::NewListener(int port, const QHostAddress& address) {
                         .arg(peer)
                         .arg(id));
             });
-    connect(listener, &CListenSocket::ConnectionRefused, this,
-            [](int id, const QString& peer, RefuseReason reason) {
-                Log(QStringLiteral("connection from %1 on port %2: %3")
-                        .arg(peer)
-                        .arg(id)
-                        .arg(QString::fromLatin1(RefuseReasonText(reason))));
-            });
+    connect(listener, &CListenSocket::ConnectionRefused, this, &BoardServer::OnRefused);
     connect(listener, &CListenSocket::ConnectionClosed, this,
             [this](int, quint64 connection, CloseReason reason) { OnClosed(connection, reason); });
     if (!listener->StartListening(port, address)) {

@@ -3,14 +3,16 @@
 // clients are served at once; their commands run one at a time in arrival
 // order, each answered on its own connection. Socket slots only queue work;
 // the window's step timer runs the command worker (Step) so a command never
-// runs inside a socket notification. Every connection, refusal and close is
-// one line on standard error (peer address and reason, never what it sent).
+// runs inside a socket notification. Every connection and close is one line
+// on standard error (peer address and reason, never what it sent); refusals
+// at most one line a second per reason, with the count of those left out.
 #pragma once
 
 #include <QHostAddress>
 #include <QByteArray>
 #include <QObject>
 #include <QString>
+#include <QTimer>
 #include <functional>
 #include <map>
 #include <optional>
@@ -20,6 +22,7 @@
 #include "board_status.h"
 #include "command_worker.h"
 #include "listen_socket.h"
+#include "log_throttle.h"
 #include "settings_rules.h"
 
 namespace glint {
@@ -95,6 +98,10 @@ private:
     void OnReceived(int id, quint64 connection, const QByteArray& text);
     void OnEmptyFrames(int id, quint64 connection, int count);
     void OnClosed(quint64 connection, CloseReason reason);
+    void OnRefused(int id, const QString& peer, RefuseReason reason);
+    // The refusals left out of the log once their second is over.
+    void TellLeftOutRefusals();
+    void ArmRefusalTimer();
     void DropListener();
     void Reply(quint64 connection, const std::string& reply);
     // After a worker call: StatusChanged when the status moved.
@@ -111,6 +118,8 @@ private:
         std::function<void(const std::string&)> onReply;
     };
     std::map<quint64, Source> sources_;
+    LogThrottle refusals_;
+    QTimer refusalTimer_;
     uint64_t toldRevision_ = 0;
     bool closing_ = false;
     int port_ = 0;
