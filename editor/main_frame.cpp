@@ -77,6 +77,7 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent), settings_(Text(kA
     connect(view_, &CReelcraftView::MirrorRequested, doc_, &CReelcraftDoc::Mirror);
     connect(doc_, &CReelcraftDoc::TitleChanged, this, &CMainFrame::UpdateTitle);
     connect(view_, &CReelcraftView::ModifiedChanged, this, &QWidget::setWindowModified);
+    connect(view_, &CReelcraftView::ActiveBufferChanged, this, &CMainFrame::UpdateTitle);
 
     setFixedSize(kFrameWidth, kFrameHeight);
     move(0, 0);
@@ -218,8 +219,10 @@ bool CMainFrame::Start(const QString& fileName) {
 }
 
 void CMainFrame::UpdateTitle() {
-    // Qt shows "*" in place of "[*]" while the document is modified.
-    setWindowTitle(doc_->Title() + QStringLiteral("[*] - ") + Text(kMainTitle));
+    // Qt shows "*" in place of "[*]" while a save would change the file. The
+    // buffer a save writes is named, as undo may switch to another one.
+    setWindowTitle(doc_->Title() + QStringLiteral("[*] (select%1) - ").arg(view_->State().active + 1) +
+                   Text(kMainTitle));
 }
 
 QStringList CMainFrame::RecentFiles() const {

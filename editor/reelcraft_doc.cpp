@@ -13,7 +13,6 @@ CReelcraftDoc::CReelcraftDoc(CReelcraftView& view, QObject* parent)
 void CReelcraftDoc::OnNewDocument() {
     NewDocument(data_);
     SetPath(QString());
-    SetModified(false);
     view_.OnInitialUpdate(data_);
 }
 
@@ -27,7 +26,6 @@ OpenResult CReelcraftDoc::OnOpenDocument(const QString& path) {
         OpenDocument(QFile::encodeName(path).toStdString(), view_.State(), view_.Host(), data_);
     if (result == OpenResult::Loaded || result == OpenResult::Kept) {
         SetPath(QFileInfo(path).absoluteFilePath());
-        SetModified(false);
         view_.OnInitialUpdate(data_);
     }
     return result;
@@ -36,8 +34,8 @@ OpenResult CReelcraftDoc::OnOpenDocument(const QString& path) {
 bool CReelcraftDoc::OnSaveDocument(const QString& path) {
     if (!SaveDocument(QFile::encodeName(path).toStdString(), view_.State(), data_)) return false;
     SetPath(QFileInfo(path).absoluteFilePath());
-    view_.History().MarkSaved();
-    SetModified(false);
+    view_.History().MarkSaved(view_.State());
+    view_.ShowModified();
     return true;
 }
 
@@ -47,11 +45,7 @@ QString CReelcraftDoc::Title() const {
     return path_.isEmpty() ? QString::fromUtf8(kUntitled) : QFileInfo(path_).fileName();
 }
 
-bool CReelcraftDoc::IsModified() const { return view_.State().modified; }
-void CReelcraftDoc::SetModified(bool modified) {
-    view_.State().modified = modified;
-    view_.ShowModified();
-}
+bool CReelcraftDoc::IsModified() const { return view_.History().SaveWouldChange(view_.State()); }
 
 void CReelcraftDoc::SetPath(const QString& path) {
     path_ = path;

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // CReelcraftDoc: the animation as a file. It mirrors the view's active
-// buffer for saving and hands opened files to the view; its modified flag is
-// the editing state's.
+// buffer for saving and hands opened files to the view; it is modified
+// exactly when a save would change the file.
 #pragma once
 
 #include <QObject>
@@ -37,8 +37,9 @@ public:
     const QString& PathName() const { return path_; }
     // "無題" or the file's name.
     QString Title() const;
+    // Whether saving now would change the file (the active buffer against
+    // what the file was last given).
     bool IsModified() const;
-    void SetModified(bool modified);
     const AniDocument& Data() const { return data_; }
 
 signals:

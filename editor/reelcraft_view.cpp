@@ -229,9 +229,16 @@ void CReelcraftView::SyncControls() {
     nav_->setValue(state_.navPos);
     SyncMacro();
     ShowModified();
+    if (state_.active != shownActive_) {
+        shownActive_ = state_.active;
+        emit ActiveBufferChanged(shownActive_);
+    }
 }
 
 void CReelcraftView::ShowModified() {
+    // The operations mark the flag as they change screens; what counts is
+    // whether the file would change, which undo and buffer switches change too.
+    state_.modified = history_.SaveWouldChange(state_);
     if (state_.modified == shownModified_) return;
     shownModified_ = state_.modified;
     emit ModifiedChanged(shownModified_);
@@ -285,7 +292,10 @@ void CReelcraftView::OnGridMove(QMouseEvent* event) {
         if (keys == MoveKeys::LeftOnly) grid_->setCursor(PenCursor());
         if (keys == MoveKeys::RightOnly) grid_->setCursor(EraserCursor());
     }
-    if (PaintMove(state_, grid, x, y, keys)) grid_->update();
+    if (PaintMove(state_, grid, x, y, keys)) {
+        grid_->update();
+        ShowModified();
+    }
 }
 
 void CReelcraftView::OnGridRelease(QMouseEvent* event) {
@@ -294,6 +304,7 @@ void CReelcraftView::OnGridRelease(QMouseEvent* event) {
     painting_ = false;
     grid_->unsetCursor();
     EndEdit();
+    ShowModified();
 }
 
 void CReelcraftView::mousePressEvent(QMouseEvent* event) {

@@ -64,9 +64,11 @@ public:
     // The grid in view pixels.
     GridRect GridRectInView() const;
 
-    // The controls take the state's values, and the title the modified flag.
+    // The controls take the state's values, and the title the modified flag
+    // and the active buffer.
     void SyncControls();
-    // Tells ModifiedChanged when the state's modified flag is not the one last told.
+    // Sets the state's modified flag to whether a save would change the file,
+    // and tells ModifiedChanged when that is not what was last told.
     void ShowModified();
 
     // A menu, toolbar or key command for the screens; shift is the SHIFT
@@ -83,6 +85,8 @@ signals:
     void ModifiedChanged(bool modified);
     // An edit ended or the history was reset: what undo and redo can do may differ.
     void HistoryChanged();
+    // Another buffer (0..2) became the active one, the one a save writes.
+    void ActiveBufferChanged(int buffer);
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -120,6 +124,7 @@ private:
     QButtonGroup* buffers_ = nullptr;
     bool painting_ = false;  // the view holds the mouse for painting
     bool shownModified_ = false;
+    int shownActive_ = 0;
 };
 
 }  // namespace glint

@@ -77,7 +77,11 @@ bool ReadsBackAs(const QVariant& given, const QVariant& read) {
 // QSettings writes them into a scratch folder beside target, which is removed
 // again. nullopt when that write failed or was cut short.
 std::optional<QByteArray> EncodedIni(const QMap<QString, QVariant>& values, const QString& target) {
-    const QTemporaryDir scratch(target + QStringLiteral(".XXXXXX"));
+    // Named as the atomic writer names its own, so a killed save's folder
+    // (it holds the settings, secrets too) is known and removed later.
+    const std::string native = QFile::encodeName(target).toStdString();
+    RemoveStaleTemporaries(native);
+    const QTemporaryDir scratch(QFile::decodeName(TemporaryPatternBeside(native).c_str()));
     if (!scratch.isValid()) return std::nullopt;
     const QString written = scratch.filePath(QStringLiteral("written.conf"));
     {

@@ -1,14 +1,19 @@
 // SPDX-License-Identifier: MIT
 #include "atomic_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <charconv>
+#include <ctime>
+#include <filesystem>
 
 namespace glint {
 namespace {
@@ -49,7 +54,75 @@ std::optional<std::string> ReadLink(const std::string& path) {
     }
 }
 
+std::string FolderOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string NameOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The sticky-folder rule of fs.protected_symlinks: in a sticky folder anyone
+// may write, a link is followed only when we or the folder's owner own it, so
+// nobody can plant a link there that turns our save against another file.
+bool MayFollow(const std::string& link, const struct stat& linkStat) {
+    struct stat folder {};
+    if (::stat(FolderOf(link).c_str(), &folder) != 0) return true;  // the write fails there anyway
+    const bool shared = (folder.st_mode & S_ISVTX) && (folder.st_mode & S_IWOTH);
+    return !shared || linkStat.st_uid == ::geteuid() || linkStat.st_uid == folder.st_uid;
+}
+
+constexpr std::string_view kTempTag = ".glint-";
+constexpr int kTempSuffix = 6;             // mkstemp's XXXXXX
+constexpr std::time_t kStaleSeconds = 3600;  // no save takes this long
+
+// Our process id in a temporary name beside target: ".<name>.glint-<pid>-XXXXXX".
+std::optional<long> TemporaryOwnerPid(const std::string& entry, const std::string& name) {
+    const std::string prefix = "." + name + std::string(kTempTag);
+    if (entry.size() <= prefix.size() + 1 + kTempSuffix || entry.compare(0, prefix.size(), prefix))
+        return std::nullopt;
+    const size_t dash = entry.size() - kTempSuffix - 1;
+    if (entry[dash] != '-') return std::nullopt;
+    long pid = 0;
+    const char* first = entry.data() + prefix.size();
+    const char* last = entry.data() + dash;
+    const auto [end, ec] = std::from_chars(first, last, pid);
+    if (ec != std::errc() || end != last || pid <= 0) return std::nullopt;
+    return pid;
+}
+
 }  // namespace
+
+std::string TemporaryPatternBeside(const std::string& target) {
+    const std::string folder = FolderOf(target);
+    std::string pattern = (target.find('/') == std::string::npos ? std::string() : folder + "/");
+    pattern += "." + NameOf(target) + std::string(kTempTag) + std::to_string(::getpid()) + "-XXXXXX";
+    return pattern;
+}
+
+void RemoveStaleTemporaries(const std::string& target) {
+    const std::string folder = FolderOf(target);
+    const std::string name = NameOf(target);
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) return;
+    const std::time_t now = std::time(nullptr);
+    while (const dirent* e = ::readdir(dir)) {
+        const std::string entry = e->d_name;
+        const std::optional<long> pid = TemporaryOwnerPid(entry, name);
+        if (!pid) continue;
+        struct stat st {};
+        if (::fstatat(::dirfd(dir), entry.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+        if (st.st_uid != ::geteuid() || !(S_ISREG(st.st_mode) || S_ISDIR(st.st_mode))) continue;
+        const bool gone = *pid != ::getpid() && ::kill(pid_t(*pid), 0) != 0 && errno == ESRCH;
+        if (!gone && now - st.st_mtime < kStaleSeconds) continue;
+        std::error_code ec;
+        std::filesystem::remove_all(folder + "/" + entry, ec);
+    }
+    ::closedir(dir);
+}
 
 std::optional<std::string> WriteTarget(const std::string& path) {
     std::string target = path;
@@ -60,6 +133,10 @@ std::optional<std::string> WriteTarget(const std::string& path) {
         if (::lstat(target.c_str(), &st) != 0)
             return errno == ENOENT ? std::optional(target) : std::nullopt;
         if (!S_ISLNK(st.st_mode)) return target;
+        if (!MayFollow(target, st)) {
+            errno = EACCES;
+            return std::nullopt;
+        }
         const std::optional<std::string> link = ReadLink(target);
         if (!link) return std::nullopt;
         if (link->empty()) {
@@ -80,7 +157,18 @@ std::optional<std::string> WriteTarget(const std::string& path) {
 bool WriteFileAtomically(const std::string& path, std::span<const uint8_t> bytes) {
     const std::optional<std::string> target = WriteTarget(path);
     if (!target) return false;
-    std::string temp = *target + ".XXXXXX";
+    // A file nobody may write is not ours to replace, however writable its folder.
+    struct stat st {};
+    if (::stat(target->c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+        if ((st.st_mode & 0222) == 0) {
+            errno = EROFS;
+            return false;
+        }
+        if (::faccessat(AT_FDCWD, target->c_str(), W_OK, AT_EACCESS) != 0 && errno == EACCES)
+            return false;
+    }
+    RemoveStaleTemporaries(*target);
+    std::string temp = TemporaryPatternBeside(*target);
     int fd = ::mkstemp(temp.data());
     if (fd < 0) return false;
     bool ok = ::fchmod(fd, NewFileMode(*target)) == 0 && WriteAll(fd, bytes.data(), bytes.size()) &&
@@ -111,7 +199,7 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes) {
 int WriteErrorBeside(const std::string& path, size_t size) {
     const std::optional<std::string> target = WriteTarget(path);
     if (!target) return errno;
-    std::string scratch = *target + ".XXXXXX";
+    std::string scratch = TemporaryPatternBeside(*target);
     const int fd = ::mkstemp(scratch.data());
     if (fd < 0) return errno;
     static constexpr std::array<uint8_t, 4096> kZeros{};

@@ -3,6 +3,8 @@
 
 #include <unistd.h>
 
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <ctime>
 
@@ -22,14 +24,21 @@ std::string FormatLogLine(std::string_view program, std::string_view message) {
     return line;
 }
 
+void IgnoreBrokenPipes() { std::signal(SIGPIPE, SIG_IGN); }
+
 void LogLine(std::string_view program, std::string_view message) {
+    // Once, before the first write: a log reader that went must not end the run.
+    static const bool ignoring = (IgnoreBrokenPipes(), true);
+    (void)ignoring;
     std::string line = FormatLogLine(program, message);
     line += '\n';
-    // A short write to a pipe or terminal is retried; a closed stderr is ignored.
+    // A short write to a pipe or terminal is retried; a closed or broken
+    // stderr loses the line and nothing else.
     const char* p = line.data();
     size_t left = line.size();
     while (left > 0) {
         ssize_t n = ::write(STDERR_FILENO, p, left);
+        if (n < 0 && errno == EINTR) continue;
         if (n <= 0) break;
         p += n;
         left -= static_cast<size_t>(n);

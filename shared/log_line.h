@@ -13,7 +13,13 @@ namespace glint {
 std::string FormatLogLine(std::string_view program, std::string_view message);
 
 // Writes FormatLogLine(...) and a newline to standard error in one write, so
-// lines of concurrent writers never interleave.
+// lines of concurrent writers never interleave. A standard error nobody reads
+// any more (a pipe whose reader went) loses the line; the program runs on.
 void LogLine(std::string_view program, std::string_view message);
+
+// A write to a pipe whose reader has gone fails with EPIPE instead of killing
+// the process (SIGPIPE ignored). Programs call it first thing in main; LogLine
+// makes sure of it too.
+void IgnoreBrokenPipes();
 
 }  // namespace glint

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "cp932.h"
 
@@ -11,6 +12,8 @@ namespace glint {
 namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+constexpr std::string_view kUtf16LeMark = "\xFF\xFE";
+constexpr std::string_view kUtf16BeMark = "\xFE\xFF";
 constexpr char32_t kReplacement = 0xFFFD;
 
 // One code point from the front of bytes; its length in len (1 for a broken
@@ -85,6 +88,49 @@ char32_t Cp932Form(char32_t cp) {
     }
 }
 
+// The code points of UTF-16 text (after its mark); nullopt for a lone
+// surrogate or an odd last byte.
+std::vector<std::optional<char32_t>> Utf16CodePoints(std::string_view bytes, bool bigEndian) {
+    const auto unit = [&](size_t i) {
+        const auto b0 = static_cast<uint8_t>(bytes[i]), b1 = static_cast<uint8_t>(bytes[i + 1]);
+        return bigEndian ? char32_t(b0 << 8 | b1) : char32_t(b1 << 8 | b0);
+    };
+    std::vector<std::optional<char32_t>> out;
+    out.reserve(bytes.size() / 2 + 1);
+    size_t i = 0;
+    for (; i + 1 < bytes.size(); i += 2) {
+        const char32_t u = unit(i);
+        if (u < 0xD800 || u > 0xDFFF) {
+            out.emplace_back(u);
+        } else if (u <= 0xDBFF && i + 3 < bytes.size() && unit(i + 2) >= 0xDC00 &&
+                   unit(i + 2) <= 0xDFFF) {
+            out.emplace_back(0x10000 + ((u - 0xD800) << 10) + (unit(i + 2) - 0xDC00));
+            i += 2;
+        } else {
+            out.emplace_back(std::nullopt);
+        }
+    }
+    if (i < bytes.size()) out.emplace_back(std::nullopt);
+    return out;
+}
+
+// One code point of decoded text appended as cp932; what cp932 lacks is noted
+// once and stands as "?".
+void AppendAsCp932(std::optional<char32_t> cp, DecodedText& out) {
+    if (cp && *cp < 0x80) {
+        out.cp932 += static_cast<char>(*cp);
+        return;
+    }
+    const std::string utf8 = EncodeUtf8(cp ? Cp932Form(*cp) : kReplacement);
+    if (std::optional<std::string> mapped = cp ? cp932::FromUtf8(utf8) : std::nullopt) {
+        out.cp932 += *mapped;
+        return;
+    }
+    const std::string original = cp ? EncodeUtf8(*cp) : utf8;
+    if (out.unmappable.find(original) == std::string::npos) out.unmappable += original;
+    out.cp932 += '?';
+}
+
 }  // namespace
 
 bool IsValidUtf8(std::string_view bytes) {
@@ -95,6 +141,13 @@ bool IsValidUtf8(std::string_view bytes) {
 
 DecodedText DecodeTextFile(std::string_view bytes) {
     DecodedText out;
+    const std::string_view mark = bytes.substr(0, 2);
+    if (mark == kUtf16LeMark || mark == kUtf16BeMark) {
+        out.wasUtf16 = true;
+        for (std::optional<char32_t> cp : Utf16CodePoints(bytes.substr(2), mark == kUtf16BeMark))
+            AppendAsCp932(cp, out);
+        return out;
+    }
     const bool bom = bytes.substr(0, kByteOrderMark.size()) == kByteOrderMark;
     if (bom) bytes.remove_prefix(kByteOrderMark.size());
     const bool nonAscii =
@@ -104,21 +157,8 @@ DecodedText DecodeTextFile(std::string_view bytes) {
         return out;
     }
     out.wasUtf8 = true;
-    for (size_t i = 0, len = 0; i < bytes.size(); i += len) {
-        const std::optional<char32_t> cp = NextCodePoint(bytes.substr(i), len);
-        if (cp && *cp < 0x80) {
-            out.cp932 += static_cast<char>(*cp);
-            continue;
-        }
-        const std::string utf8 = EncodeUtf8(cp ? Cp932Form(*cp) : kReplacement);
-        if (std::optional<std::string> mapped = cp ? cp932::FromUtf8(utf8) : std::nullopt) {
-            out.cp932 += *mapped;
-            continue;
-        }
-        const std::string original = cp ? EncodeUtf8(*cp) : utf8;
-        if (out.unmappable.find(original) == std::string::npos) out.unmappable += original;
-        out.cp932 += '?';
-    }
+    for (size_t i = 0, len = 0; i < bytes.size(); i += len)
+        AppendAsCp932(NextCodePoint(bytes.substr(i), len), out);
     return out;
 }
 

@@ -2,6 +2,7 @@
 #include "board_start.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QMessageBox>
 
 #include "content_folder.h"
@@ -61,7 +62,7 @@ BoardStart StartBoard(const BoardOptions& options, const QString& exeDir, bool n
         start.folder = ResolveContentFolder(options.folder, *start.user, ask);
     }
     QString missing;
-    if (!QDir::setCurrent(start.folder)) {
+    if (!QFileInfo(start.folder).isDir()) {
         if (options.folder)
             return fail(kBadOptionsExit,
                         QStringLiteral("--folder: no such folder: %1").arg(*options.folder));

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
-// What Glint_board settles before its window opens: the content folder
-// (entered as the current folder) and the settings file it runs on. The
+// What Glint_board settles before its window opens: the content folder (by
+// its path: the board reads every file through it, so a folder replaced
+// under the same name is the one shown) and the settings file it runs on. The
 // user's demo copy runs on its own settings, with --demo or when it is the
 // chosen folder; the folder choice itself always lives in the user's file.
 #pragma once
@@ -16,7 +17,7 @@ namespace glint {
 struct BoardStart {
     std::unique_ptr<QSettingsProfileStore> settings;  // what the board runs on
     std::unique_ptr<QSettingsProfileStore> user;      // Kestrel/Glint_board: holds Folder
-    QString folder;                                   // absolute, now the current folder
+    QString folder;                                   // absolute
     WindowPlacement placement;                        // from the settings the board runs on
     int exitCode = 0;                                 // non-zero: cannot run; the reason in error
     QString error;

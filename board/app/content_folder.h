@@ -2,7 +2,8 @@
 // The content folder: where the board reads its comments, split texts and
 // animations, and where the editors it starts open them. --folder, else the
 // stored Data/Folder, else the folder the board was started in. The board
-// makes it its current folder, so item files keep their plain names.
+// reads each item file by the folder's path (Board::folder), never from a
+// current folder that would stay the old one when the folder is replaced.
 #pragma once
 
 #include <QString>

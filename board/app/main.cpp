@@ -13,8 +13,10 @@
 #include "font_loader.h"
 #include "freetype_glyph_source.h"
 #include "led_output_sender.h"
+#include "log_line.h"
 #include "qsettings_profile_store.h"
 #include "signboard_dlg.h"
+#include "unix_signals.h"
 
 namespace {
 
@@ -39,6 +41,8 @@ QString SettingsFileOf(const glint::ProfileStore* store) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    // Run under `| head` or a log reader that restarts: its going is no reason to stop.
+    glint::IgnoreBrokenPipes();
     // The command line first: help, version and mistakes need no display.
     const glint::ParsedBoardOptions parsed =
         glint::ParseBoardOptions(glint::ProgramArguments(argc, argv));
@@ -91,20 +95,36 @@ int main(int argc, char* argv[]) {
                                  .settingsFile = SettingsFileOf(store),
                                  .noWindows = noWindows,
                                  .headless = placement.headless,
+                                 .folder = start.folder,
                                  .folderStore = start.user.get()});
     QObject::connect(&dialog, &glint::CSignboardDlg::finished, &app, &QApplication::quit,
                      Qt::QueuedConnection);
     glint::LedOutputSender ledOutput(glint::LoadOutputSettings(*store), options.ledTargets);
+    const auto paintParams = [&dialog] {
+        glint::PaintParams params;
+        params.systemWindowColour = dialog.board().systemWindowColour;
+        params.paintCommentKind = dialog.PaintsCommentKind();
+        return params;
+    };
     if (ledOutput.Enabled()) {
         QObject::connect(&dialog, &glint::CSignboardDlg::panelShown, &ledOutput, [&] {
-            glint::PaintParams params;
-            params.systemWindowColour = dialog.board().systemWindowColour;
-            params.paintCommentKind = dialog.PaintsCommentKind();
-            ledOutput.PanelPainted(dialog.board().display, dialog.board().colours, params);
+            ledOutput.PanelPainted(dialog.board().display, dialog.board().colours, paintParams());
         });
     }
+    // The service manager's or the terminal's stop is a quit without the question.
+    glint::UnixSignals unixSignals;
+    QObject::connect(&unixSignals, &glint::UnixSignals::stopRequested, &dialog, [&](int signal) {
+        dialog.Stop(std::string("stopped by ") + glint::UnixSignals::Name(signal));
+    });
+    // However the board stops from here on, the matrices go dark.
+    const auto darkAtStop = qScopeGuard(
+        [&] { ledOutput.SendUnlit(dialog.board().colours, paintParams()); });
+    ledOutput.Begin(dialog.board().display, dialog.board().colours, paintParams());
     dialog.Start();
     if (dialog.IsFinished()) return 0;
+    // A mode that draws nothing yet (a blank server, a schedule before its
+    // first row) still replaces what the matrix kept from the last run.
+    ledOutput.Begin(dialog.board().display, dialog.board().colours, paintParams());
     const std::unique_ptr<glint::MqttFleet> fleet =
         glint::JoinMqttFleet(*store, SettingsFileOf(store), options, dialog);
     return app.exec();

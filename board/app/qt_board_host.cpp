@@ -22,6 +22,10 @@ void QtBoardHost::RequestRepaint(bool erase) { repaint_(erase); }
 
 void QtBoardHost::ShowWarning(const std::string& text, const std::string& caption) {
     LogLine(kBoardLogName, text);
+    ShowWarningAgain(text, caption);
+}
+
+void QtBoardHost::ShowWarningAgain(const std::string& text, const std::string& caption) {
     if (closing_() || noWindows_) return;
     QMessageBox box(QMessageBox::Warning, QString::fromStdString(caption),
                     QString::fromStdString(text), QMessageBox::Ok, window_);

@@ -27,6 +27,8 @@ public:
 
     void RequestRepaint(bool erase) override;
     void ShowWarning(const std::string& text, const std::string& caption) override;
+    // The box as ever, no second log line.
+    void ShowWarningAgain(const std::string& text, const std::string& caption) override;
     bool ChooseFont(LogFont& font) override;
     // Runs what the window set with SetSettingsDialog (the settings dialog).
     void OpenSettings() override;

@@ -6,6 +6,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QMouseEvent>
@@ -48,6 +50,7 @@ CSignboardDlg::CSignboardDlg(ProfileStore& store, Clock& clock, Options options,
     setAttribute(Qt::WA_OpaquePaintEvent);
     board_.systemWindowColour = QApplication::palette().color(QPalette::Base).rgb() & 0xFFFFFF;
     host_.SetNoWindows(options_.noWindows || options_.headless);
+    board_.folder = QFile::encodeName(options_.folder).toStdString();
     if (options_.port) board_.settings.PortNumber = *options_.port;
     connect(&host_, &QtBoardHost::ScheduleTimerFired, this, &CSignboardDlg::OnScheduleTimer);
     connect(&host_, &QtBoardHost::ClockTimerFired, this, &CSignboardDlg::OnClockTimer);
@@ -186,7 +189,8 @@ void CSignboardDlg::StartRunMode(RunMode mode) {
     RunFlags& f = board_.flags;
     f.mode = mode;
     LogLine(kBoardLogName, std::string("started in ") + RunModeName(mode) + " mode, folder " +
-                               QDir::currentPath().toStdString());
+                               (board_.folder.empty() ? QDir::currentPath().toStdString()
+                                                      : board_.folder));
 
     if (mode == RunMode::Schedule) {
         f.ScheduleActive = true;
@@ -291,14 +295,16 @@ void CSignboardDlg::WarnServer() {
 }
 
 void CSignboardDlg::ChangeFolder(const QString& folder) {
-    if (!QDir::setCurrent(folder)) {
+    if (!QFileInfo(folder).isDir()) {
         host_.ShowWarning((folder + QString::fromUtf8(kFileMissingSuffix)).toStdString(),
                           kFileErrorCaption);
         return;
     }
-    LogLine(kBoardLogName, "folder " + QDir::currentPath().toStdString());
+    const QString absolute = QDir(folder).absolutePath();
+    board_.folder = QFile::encodeName(absolute).toStdString();
+    LogLine(kBoardLogName, "folder " + board_.folder);
     ProfileStore& store = options_.folderStore ? *options_.folderStore : board_.store;
-    StoreContentFolder(store, QDir::currentPath());
+    StoreContentFolder(store, absolute);
     if (const auto error = store.LastWriteError())
         host_.ShowWarning(SettingsSaveFailedText(*error), kSettingsSaveFailedCaption);
 }
@@ -458,6 +464,14 @@ void CSignboardDlg::DeclineQuit() {
     }
     if (f.ClockActive) host_.StartClockTimer();
     f.CloseRequested = false;
+}
+
+void CSignboardDlg::Stop(const std::string& why) {
+    if (finished_) return;
+    LogLine(kBoardLogName, why);
+    board_.flags.Closing = true;  // dialogs still open answer "cancelled"
+    Finish();
+    close();
 }
 
 void CSignboardDlg::Finish() {

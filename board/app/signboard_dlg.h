@@ -72,6 +72,9 @@ struct SignboardOptions {
     // it; the panel reaches only panelShown (the LED outputs) and the remote
     // channels. Implies noWindows.
     bool headless = false;
+    // The content folder (absolute) the board reads its files from; empty:
+    // the current folder.
+    QString folder = {};
     // Where a content folder chosen in the settings is stored; null: the
     // board's own store.
     ProfileStore* folderStore = nullptr;
@@ -110,6 +113,9 @@ public:
     bool PaintsCommentKind() const { return !IsNormalMode() || board_.settings.Comment != 0; }
     // True once the user confirmed quitting.
     bool IsFinished() const { return finished_; }
+    // Stops as a confirmed quit does, without asking (a signal from the
+    // service manager or the terminal); why is the one log line of it.
+    void Stop(const std::string& why);
 
 signals:
     // The user confirmed quitting; the window has closed.

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "open_settings.h"
 
+#include <QFile>
 #include <QPointer>
 
 #include "settings_dialog.h"
@@ -17,6 +18,7 @@ void OpenSettingsDialog(QWidget* parent, Board& board, const OpenSettingsOptions
     // takes the dialog (and the board) with it.
     QPointer<SettingsDialog> dialog =
         new SettingsDialog(MakeSettingsForm(board.settings, board.flags), services, parent);
+    if (!board.folder.empty()) dialog->SetFolder(QFile::decodeName(board.folder.c_str()));
     if (!options.webUrl.isEmpty()) dialog->ShowWebAccess(options.webUrl, options.webPassword);
     const bool accepted = dialog->exec() == QDialog::Accepted;
     if (!dialog) return;

@@ -240,16 +240,21 @@ void SettingsDialog::BuildFolderRow() {
     const QString name = QStringLiteral("フォルダー");
     folderEdit_ = AddEdit(kFolderEditId, name, {7, 266, 200, kEditH});
     folderEdit_->setReadOnly(true);
-    folderEdit_->setText(QDir::toNativeSeparators(QDir::currentPath()));
+    SetFolder(QDir::currentPath());
     QPushButton* choose =
         AddButton(kFolderButtonId, QStringLiteral("フォルダー..."), {7, 282, 60, kButtonH});
     connect(choose, &QPushButton::clicked, this, [this] {
-        const QString start = chosenFolder_.isEmpty() ? QDir::currentPath() : chosenFolder_;
+        const QString start = chosenFolder_.isEmpty() ? folder_ : chosenFolder_;
         const QString folder = ChooseFolder(this, start);
         if (folder.isEmpty()) return;
         chosenFolder_ = QDir(folder).absolutePath();
         folderEdit_->setText(QDir::toNativeSeparators(chosenFolder_));
     });
+}
+
+void SettingsDialog::SetFolder(const QString& folder) {
+    folder_ = folder;
+    if (chosenFolder_.isEmpty()) folderEdit_->setText(QDir::toNativeSeparators(folder_));
 }
 
 void SettingsDialog::ShowWebAccess(const QString& url, const QString& password) {
@@ -315,7 +320,7 @@ void SettingsDialog::LaunchEditor(const EditButton& button) {
         CheckIntField(numbers_[Index(button.number)]->text().toStdString(), kFileNumberRange).value;
     if (!number) return;
     const QString file = QString::fromStdString(button.fileName(*number));
-    const QString folder = QDir::currentPath();
+    const QString& folder = folder_;
     std::vector<LaunchRequest> requests;
     if (button.animation) {
         if (auto request = AnimationEditorLaunch(file, folder, services_.lookup))

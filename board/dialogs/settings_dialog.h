@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // "設定": colours, fonts, speeds, editor launch, selections, the clock and
 // time banner, the port, the start-up choice, the schedule and the content
-// folder (the current folder), on a working copy of the settings. OK checks every number first;
+// folder (the board's, SetFolder), on a working copy of the settings. OK checks every number first;
 // nothing reaches the board here (the caller applies Form() after OK).
 #pragma once
 
@@ -40,6 +40,9 @@ public:
     SettingsDialog(const SettingsForm& form, SettingsServices services, QWidget* parent = nullptr);
 
     const SettingsForm& Form() const { return form_; }
+    // The content folder the board reads now (shown in its row, where 編集
+    // opens files); the current folder until set.
+    void SetFolder(const QString& folder);
     // The folder chosen with "フォルダー..."; empty when none was.
     QString ChosenFolder() const { return chosenFolder_; }
     QLineEdit* FolderEdit() const { return folderEdit_; }
@@ -88,6 +91,7 @@ private:
     QLineEdit *listenAddress_ = nullptr, *allowFrom_ = nullptr;  // server mode
     std::vector<QWidget*> hideInServer_, hideInSchedule_, hideInNormal_;
     QLineEdit* folderEdit_ = nullptr;
+    QString folder_;
     QString chosenFolder_;
 };
 

@@ -25,7 +25,7 @@ struct Descriptor {
 
 bool Fail(Board& board, const std::string& name, FileError error) {
     board.display.TextLength = 0;
-    board.host.ShowWarning(FileErrorMessage(name, error == FileError::Missing), kFileErrorCaption);
+    ReportFileError(board, name, error == FileError::Missing);
     return false;
 }
 
@@ -47,11 +47,12 @@ ssize_t ReadAll(int fd, uint8_t* out, size_t size) {
 }  // namespace
 
 bool LoadAnimationFile(Board& board, const std::string& name) {
+    const std::string path = board.PathOf(name);
     // Pipes, folders and devices are refused before opening so nothing blocks.
     struct stat st {};
-    if (::stat(name.c_str(), &st) != 0) return Fail(board, name, ErrorOf(errno));
+    if (::stat(path.c_str(), &st) != 0) return Fail(board, name, ErrorOf(errno));
     if (!S_ISREG(st.st_mode)) return Fail(board, name, FileError::Other);
-    Descriptor f{::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY)};
+    Descriptor f{::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY)};
     if (f.fd < 0) return Fail(board, name, ErrorOf(errno));
     if (::fstat(f.fd, &st) != 0 || !S_ISREG(st.st_mode)) return Fail(board, name, FileError::Other);
     // The store is the limit; the editor never writes more than 153,600 bytes.
@@ -71,6 +72,7 @@ bool LoadAnimationFile(Board& board, const std::string& name) {
                          : uint16_t((w & 0x00FF) | bytes[i] << 8);
     }
     board.display.TextLength = static_cast<uint32_t>(length);
+    NoteFileRead(board, name);
     return true;
 }
 

@@ -4,6 +4,9 @@
 // operations are free functions over a Board, one file per display.
 #pragma once
 
+#include <map>
+#include <string>
+
 #include "board_fonts.h"
 #include "board_host.h"
 #include "clock.h"
@@ -15,6 +18,25 @@
 #include "sequence_state.h"
 
 namespace glint {
+
+// The file warnings already logged: a file that stays missing (or too large)
+// is logged once, and again only when what is wrong with it changes or it was
+// read well in between.
+class FileNotices {
+public:
+    // True when text is news for path (and now noted).
+    bool Note(const std::string& path, const std::string& text) {
+        auto [at, added] = notes_.try_emplace(path, text);
+        if (added) return true;
+        if (at->second == text) return false;
+        at->second = text;
+        return true;
+    }
+    void Clear(const std::string& path) { notes_.erase(path); }
+
+private:
+    std::map<std::string, std::string> notes_;
+};
 
 class Board {
 public:
@@ -33,6 +55,17 @@ public:
     SequencerCursors cursors;
     ScheduleMemory scheduleMemory;
     Rgb systemWindowColour = kWhite;  // what white (the strips' mask) shows as
+    // The content folder (native path), looked up afresh at every file, so a
+    // folder replaced under the same name is the one read; empty: the
+    // current folder.
+    std::string folder;
+    FileNotices fileNotices;
+
+    // Where the item file `name` (cp932; an absolute path stays as it is) is read.
+    std::string PathOf(const std::string& name) const {
+        if (folder.empty() || (!name.empty() && name.front() == '/')) return name;
+        return folder.back() == '/' ? folder + name : folder + "/" + name;
+    }
 
     // Colour changes; a new window background repaints with erasing.
     void SetStripColour(Strip strip, uint8_t code, ColourRole role);

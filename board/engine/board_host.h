@@ -19,6 +19,11 @@ public:
 
     // Modal message box with warning icon and OK. Texts are UTF-8.
     virtual void ShowWarning(const std::string& text, const std::string& caption) = 0;
+    // The same warning as the last time for the same file: shown as ever, but
+    // an operator's log has it already.
+    virtual void ShowWarningAgain(const std::string& text, const std::string& caption) {
+        ShowWarning(text, caption);
+    }
 
     // Font dialog initialised from font; true and the chosen font on OK.
     virtual bool ChooseFont(LogFont& font) = 0;

@@ -128,7 +128,7 @@ bool LedFrameBuilder::Update(const DisplayState& d, const PanelColours& colours,
         const Column now{{w.upper, w.lower},
                          {lit[strips[0]], lit[strips[1]]},
                          {unlit[strips[0]], unlit[strips[1]]}};
-        if (built_ && now == columns_[size_t(c)]) continue;
+        if (built_ && !whole_ && now == columns_[size_t(c)]) continue;
         columns_[size_t(c)] = now;
         // New words or colours may still give the same bytes (a colour no dot
         // of the column uses, brightness 0): only new bytes make a new frame.
@@ -147,7 +147,18 @@ bool LedFrameBuilder::Update(const DisplayState& d, const PanelColours& colours,
     }
     const bool changed = differs != 0 || !built_;
     built_ = true;
+    whole_ = false;
     return changed;
+}
+
+void LedFrameBuilder::SetUnlit(const PanelColours& colours, const PaintParams& params) {
+    const Rgb unlit =
+        unlitBlack_ ? 0 : ShownColour(colours.strips[DotStripMain].unlit, params.systemWindowColour);
+    for (size_t i = 0; i < frame_.size(); i += kLedChannels)
+        for (int k = 0; k < kLedChannels; ++k)
+            frame_[i + size_t(k)] = scaled_[(unlit >> (8 * (kLedChannels - 1 - k))) & 0xFF];
+    built_ = true;
+    whole_ = true;
 }
 
 void WriteDdpHeader(uint8_t* p, size_t offset, size_t length, bool last, uint8_t sequence) {

@@ -90,6 +90,10 @@ public:
     // True when the frame changed; false when it is the same or the panel
     // would paint nothing (the last frame stands).
     bool Update(const DisplayState& d, const PanelColours& colours, const PaintParams& params);
+    // Every dot unlit, in the main strip's unlit colour (black with
+    // UnlitBlack): what a matrix shows when the board stops. The next Update
+    // builds the whole frame again.
+    void SetUnlit(const PanelColours& colours, const PaintParams& params);
     // Whether any frame has been built yet.
     bool HasFrame() const { return built_; }
     const LedFrame& Frame() const { return frame_; }
@@ -106,6 +110,7 @@ private:
     LedFrame frame_{};
     bool unlitBlack_;
     bool built_ = false;
+    bool whole_ = false;  // the frame no longer matches columns_
 };
 
 // --- DDP (Distributed Display Protocol) ---

@@ -38,7 +38,7 @@ void Report(Board& board, const std::string& name, FileError error) {
     DisplayState& d = board.display;
     d.TextLength = 0;
     if (error == FileError::TooLarge && !board.flags.startupLoading) board.host.ShowCursor(true);
-    board.host.ShowWarning(FileErrorMessage(name, error == FileError::Missing), kFileErrorCaption);
+    ReportFileError(board, name, error == FileError::Missing);
     if (error == FileError::TooLarge) BlankColumns(d, kTooLargeBlankUnit);
 }
 
@@ -59,27 +59,46 @@ ssize_t ReadAll(int fd, uint8_t* out, size_t size) {
     return static_cast<ssize_t>(got);
 }
 
-std::string FullPath(const std::string& name) {
-    std::string path = cp932::ToUtf8(name);
+// The file's full path for a message (UTF-8): the folder is native bytes,
+// the item's name cp932.
+std::string FullPath(const Board& board, const std::string& name) {
+    const std::string path = cp932::ToUtf8(name);
     if (!path.empty() && path.front() == '/') return path;
+    if (!board.folder.empty()) return board.PathOf(path);
     std::array<char, PATH_MAX> here{};
     if (!::getcwd(here.data(), here.size())) return path;
     return std::string(here.data()) + (here[1] ? "/" : "") + path;
 }
 
+// The largest file that can hold a text under the limit, in any encoding read.
+constexpr size_t kMostTextFileBytes = MostFileBytesFor(kTextFileLimit - 1);
+
 }  // namespace
 
-std::string FileErrorMessage(const std::string& name, bool missing) {
-    return missing ? FullPath(name) + kFileMissingSuffix
+std::string FileErrorMessage(const Board& board, const std::string& name, bool missing) {
+    return missing ? FullPath(board, name) + kFileMissingSuffix
                    : cp932::ToUtf8(name) + kFileTooLargeSuffix;
 }
 
+void ReportFileError(Board& board, const std::string& name, bool missing) {
+    const std::string text = FileErrorMessage(board, name, missing);
+    if (board.fileNotices.Note(board.PathOf(name), text))
+        board.host.ShowWarning(text, kFileErrorCaption);
+    else
+        board.host.ShowWarningAgain(text, kFileErrorCaption);
+}
+
+void NoteFileRead(Board& board, const std::string& name) {
+    board.fileNotices.Clear(board.PathOf(name));
+}
+
 bool LoadTextFile(Board& board, const std::string& name) {
-    static_assert(kTextFileLimit <= kTextBufferBytes, "a file under the limit must fit the buffer");
+    static_assert(kTextFileLimit <= kTextBufferBytes, "a text under the limit must fit the buffer");
+    const std::string path = board.PathOf(name);
     // Folders, pipes and devices are refused before opening, so nothing blocks;
     // O_NONBLOCK and the second check cover a file swapped in between.
     struct stat st {};
-    if (::stat(name.c_str(), &st) != 0) {
+    if (::stat(path.c_str(), &st) != 0) {
         Report(board, name, ErrorOf(errno));
         return false;
     }
@@ -87,7 +106,7 @@ bool LoadTextFile(Board& board, const std::string& name) {
         Report(board, name, FileError::Other);
         return false;
     }
-    Descriptor fd(::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    Descriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
     if (fd.Get() < 0) {
         Report(board, name, ErrorOf(errno));
         return false;
@@ -96,22 +115,28 @@ bool LoadTextFile(Board& board, const std::string& name) {
         Report(board, name, FileError::Other);
         return false;
     }
-    if (st.st_size < 0 || static_cast<uint64_t>(st.st_size) >= kTextFileLimit) {
+    // Too large for any text under the limit: refused unread.
+    if (st.st_size < 0 || static_cast<uint64_t>(st.st_size) > kMostTextFileBytes) {
         Report(board, name, FileError::TooLarge);
         return false;
     }
-    DisplayState& d = board.display;
-    ssize_t got = ReadAll(fd.Get(), d.TextBuffer.data(), static_cast<size_t>(st.st_size));
+    std::array<uint8_t, kMostTextFileBytes> bytes;
+    const ssize_t got = ReadAll(fd.Get(), bytes.data(), static_cast<size_t>(st.st_size));
     if (got < 0) {
         Report(board, name, FileError::Other);
         return false;
     }
-    d.TextLength = static_cast<uint32_t>(got);
-    const DecodedText text = DecodeTextFile(
-        std::string_view(reinterpret_cast<const char*>(d.TextBuffer.data()), d.TextLength));
-    if (text.wasUtf8) SetTextBuffer(d, text.cp932);
+    const std::string_view raw(reinterpret_cast<const char*>(bytes.data()), size_t(got));
+    const DecodedText text = DecodeTextFile(raw);
+    const std::string_view held = text.Converted() ? std::string_view(text.cp932) : raw;
+    if (held.size() >= kTextFileLimit) {
+        Report(board, name, FileError::TooLarge);
+        return false;
+    }
+    NoteFileRead(board, name);
+    SetTextBuffer(board.display, held);
     if (!text.unmappable.empty())
-        board.host.ShowWarning(FullPath(name) + UnmappableMessage(text), kFileErrorCaption);
+        board.host.ShowWarning(FullPath(board, name) + UnmappableMessage(text), kFileErrorCaption);
     return true;
 }
 

@@ -128,6 +128,19 @@ void LedOutputSender::PanelPainted(const DisplayState& d, const PanelColours& co
     if (frame_.Update(d, colours, params)) SendFrame(false);
 }
 
+void LedOutputSender::Begin(const DisplayState& d, const PanelColours& colours,
+                            const PaintParams& params) {
+    if (targets_.empty()) return;
+    if (!frame_.Update(d, colours, params) && !frame_.HasFrame()) frame_.SetUnlit(colours, params);
+    SendFrame(true);
+}
+
+void LedOutputSender::SendUnlit(const PanelColours& colours, const PaintParams& params) {
+    if (targets_.empty()) return;
+    frame_.SetUnlit(colours, params);
+    SendFrame(true);
+}
+
 void LedOutputSender::SendFrame(bool retry) {
     sinceSend_.start();
     const LedFrame& plain = frame_.Frame();

@@ -52,6 +52,14 @@ public:
     void PanelPainted(const DisplayState& d, const PanelColours& colours,
                       const PaintParams& params);
 
+    // At start: the panel as it stands goes out at once, so a matrix never
+    // keeps the picture of an earlier run; a panel that paints nothing yet
+    // goes out unlit. From then on the picture is repeated once a second
+    // in every mode.
+    void Begin(const DisplayState& d, const PanelColours& colours, const PaintParams& params);
+    // At a clean stop: one frame of unlit dots, so the matrix goes dark.
+    void SendUnlit(const PanelColours& colours, const PaintParams& params);
+
     // How often a still picture is sent again, so a receiver that restarted
     // gets one.
     static constexpr int kRepeatMs = 1000;

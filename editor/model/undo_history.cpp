@@ -34,8 +34,19 @@ void UndoHistory::Reset(const EditorState& s) {
     begun_.reset();
     steps_.clear();
     position_ = 0;
-    saved_ = 0;
     bytes_ = 0;
+    MarkSaved(s);
+}
+
+void UndoHistory::MarkSaved(const EditorState& s) {
+    const ScreenBuffer& b = ActiveBuffer(s);
+    saved_.assign(b.screens.begin(), b.screens.begin() + b.count);
+}
+
+bool UndoHistory::SaveWouldChange(const EditorState& s) const {
+    const ScreenBuffer& b = ActiveBuffer(s);
+    return size_t(b.count) != saved_.size() ||
+           !std::equal(saved_.begin(), saved_.end(), b.screens.begin());
 }
 
 bool UndoHistory::Differs(const EditorState& s) const {
@@ -90,12 +101,11 @@ bool UndoHistory::Commit(const EditorState& s) {
     step.words.shrink_to_fit();
     baselinePlace_ = after;
 
-    // What could be redone is gone, and with it a saved point among it.
+    // What could be redone is gone.
     while (steps_.size() > position_) {
         bytes_ -= steps_.back().Bytes();
         steps_.pop_back();
     }
-    if (saved_ && *saved_ > position_) saved_.reset();
     bytes_ += step.Bytes();
     steps_.push_back(std::move(step));
     position_ = steps_.size();
@@ -107,12 +117,6 @@ void UndoHistory::DropOldest() {
     bytes_ -= steps_.front().Bytes();
     steps_.pop_front();
     position_ -= 1;
-    if (saved_) {
-        if (*saved_ == 0)
-            saved_.reset();
-        else
-            *saved_ -= 1;
-    }
 }
 
 void UndoHistory::Apply(EditorState& s, const Step& step, const EditorPlace& place) {
@@ -151,7 +155,7 @@ bool UndoHistory::Undo(EditorState& s) {
     position_ -= 1;
     const Step& step = steps_[position_];
     Apply(s, step, step.before);
-    s.modified = !AtSaved();
+    s.modified = SaveWouldChange(s);
     return true;
 }
 
@@ -161,10 +165,9 @@ bool UndoHistory::Redo(EditorState& s) {
     const Step& step = steps_[position_];
     position_ += 1;
     Apply(s, step, step.after);
-    s.modified = !AtSaved();
+    s.modified = SaveWouldChange(s);
     return true;
 }
 
-void UndoHistory::MarkSaved() { saved_ = position_; }
 
 }  // namespace glint

@@ -52,14 +52,18 @@ public:
     bool CanUndo() const { return position_ > 0; }
     bool CanRedo() const { return position_ < steps_.size(); }
     // Puts the screens back as they were before (after) the step and makes
-    // its place current again; the document counts as modified unless this
-    // is where it was saved. False when there is nothing to undo (redo).
+    // its place current again, in the buffer it was made in; the modified
+    // flag then says whether a save would change the file. False when there
+    // is nothing to undo (redo).
     bool Undo(EditorState& s);
     bool Redo(EditorState& s);
 
-    // The document was saved as it is now.
-    void MarkSaved();
-    bool AtSaved() const { return saved_ && *saved_ == position_; }
+    // The file now holds the active buffer as it is (saved, or opened by Reset).
+    void MarkSaved(const EditorState& s);
+    // Whether saving now would change the file: the active buffer (the one a
+    // save writes) differs from what the file was given. A step count cannot
+    // tell this: undo may return to a buffer other than the one saved.
+    bool SaveWouldChange(const EditorState& s) const;
 
     size_t StepCount() const { return steps_.size(); }
     size_t Position() const { return position_; }
@@ -89,7 +93,7 @@ private:
     std::optional<EditorPlace> begun_;
     std::deque<Step> steps_;
     size_t position_ = 0;  // steps before it are done, from it on undone
-    std::optional<size_t> saved_ = size_t{0};
+    std::vector<AniScreen> saved_;  // the file's screens as last opened or saved
     size_t bytes_ = 0;
 };
 

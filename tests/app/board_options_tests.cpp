@@ -260,7 +260,8 @@ TEST_F(DemoFolderTest, TheDemoRunsInItsCopyOnItsOwnSettings) {
     options.demo = true;
     BoardStart start = StartBoard(options, home_.path() + "/prefix/bin", true);
     ASSERT_EQ(start.exitCode, 0) << start.error.toStdString();
-    EXPECT_EQ(QDir::current().canonicalPath(), QDir(copy_).canonicalPath());
+    EXPECT_EQ(QDir(start.folder).canonicalPath(), QDir(copy_).canonicalPath());
+    EXPECT_EQ(QDir::currentPath(), oldCurrent) << "the folder is read by its path, never entered";
     ASSERT_TRUE(start.settings);
     const QString settings = start.settings->FileName();
     EXPECT_EQ(QFileInfo(settings).canonicalFilePath(),

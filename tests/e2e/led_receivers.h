@@ -41,6 +41,10 @@ public:
     Receivers() : ddp_(kFrameBytes) {
         EXPECT_TRUE(ddpSocket_.bind(QHostAddress::LocalHost, 0));
         EXPECT_TRUE(ftSocket_.bind(QHostAddress::LocalHost, 0));
+        // Room for the frames of a second or two while a loaded machine keeps
+        // the test from reading (the kernel may cap it lower).
+        for (QUdpSocket* s : {&ddpSocket_, &ftSocket_})
+            s->setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, 4 << 20);
     }
     int DdpPort() const { return ddpSocket_.localPort(); }
     int FlaschenPort() const { return ftSocket_.localPort(); }

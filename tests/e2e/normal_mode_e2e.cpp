@@ -4,14 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <functional>
+#include <string>
 
 #include "e2e_support.h"
+#include "led_receivers.h"
 
 using namespace glint::e2e;
 
 namespace {
 
-constexpr int kWait = 40000;  // the split display alone takes 14 s
+constexpr int kWait = 40000;  // a whole turn of the cycle on a loaded machine
 
 using Screen = std::array<uint32_t, 48>;  // column words, bit 31 the top row
 
@@ -63,18 +66,15 @@ std::map<QString, QString> NormalModeSettings(std::map<QString, QString> values)
 TEST(NormalMode, CyclesCommentSplitAndAnimation) {
     ASSERT_FALSE(E2eDisplay().isEmpty()) << "needs the Xvfb display of scripts/test";
     Workspace ws;
-    // An animation's first screen stands only for the last step of the item
-    // before it, one split step: slow split steps keep it up long enough for
-    // the screen grabs of a loaded machine to catch it.
     ws.WriteSettings(NormalModeSettings({{"Comment", "1"},
                                          {"Split", "1"},
                                          {"Animate", "1"},
                                          {"CommentSelect", "1000000000"},
                                          {"SplitSelect", "1000000000"},
                                          {"AnimateSelect", "1000000000"},
-                                         {"commentspeed", "15"},
-                                         {"splitspeed", "250"},
-                                         {"animatespeed", "400"}}));
+                                         {"commentspeed", "30"},
+                                         {"splitspeed", "40"},
+                                         {"animatespeed", "100"}}));
     const QByteArray square("\x81\xA1");  // "■" in cp932
     ws.WriteFile("comment1.txt", square);
     ws.WriteFile("headline1.txt", square);
@@ -88,32 +88,47 @@ TEST(NormalMode, CyclesCommentSplitAndAnimation) {
     }
     ws.WriteFile("animate1.ani", AniBytes(screens));
 
+    // Every step the board paints goes out as a frame on its LED output, so
+    // the receiver sees each step of the cycle, even the animation's first
+    // screen, which stands only for the last step of the split display; a
+    // screen grab could miss it.
+    Receivers rx;
     BoardProcess board(ws);
-    ASSERT_TRUE(board.Start());
-    // A grab may still miss the first screen in one turn: it must be seen in
-    // at least one of three; the later screens in every turn.
-    const PanelDots first = PanelDotsOf(screens[0]), second = PanelDotsOf(screens[1]);
+    ASSERT_TRUE(board.Start({"--ddp", QString("127.0.0.1:%1").arg(rx.DdpPort())}));
+    // The window shows what the output sends.
     PanelDots seen{};
-    int firstSeen = 0;
-    for (int turn = 0; turn < 3; ++turn) {
-        ASSERT_TRUE(WaitForDots(ShowsComment, kLitColour, kBackgroundColour, kWait, &seen))
-            << turn << DotsToText(seen);
-        ASSERT_TRUE(WaitForDots(ShowsSplit, kLitColour, kBackgroundColour, kWait, &seen))
-            << turn << DotsToText(seen);
-        ASSERT_TRUE(WaitForDots([&](const PanelDots& d) { return d == first || d == second; },
-                                kLitColour, kBackgroundColour, kWait, &seen))
-            << turn << DotsToText(seen);
-        firstSeen += seen == first;
-        for (size_t i = 1; i < screens.size(); ++i) {
+    ASSERT_TRUE(WaitForDots(ShowsComment, kLitColour, kBackgroundColour, kWait, &seen))
+        << DotsToText(seen);
+
+    struct Expected {
+        std::string what;
+        std::function<bool(const PanelDots&)> shows;
+    };
+    std::vector<Expected> cycle;
+    for (int turn = 0; turn < 2; ++turn) {
+        const std::string t = " of turn " + std::to_string(turn + 1);
+        cycle.push_back({"the comment" + t, ShowsComment});
+        cycle.push_back({"the split display" + t, ShowsSplit});
+        for (size_t i = 0; i < screens.size(); ++i) {
             const PanelDots want = PanelDotsOf(screens[i]);
-            ASSERT_TRUE(WaitForDots([&](const PanelDots& d) { return d == want; }, kLitColour,
-                                    kBackgroundColour, kWait, &seen))
-                << turn << "\nwant\n"
-                << DotsToText(want) << "seen\n"
-                << DotsToText(seen);
+            cycle.push_back({"animation screen " + std::to_string(i + 1) + t,
+                             [want](const PanelDots& d) { return d == want; }});
         }
     }
-    EXPECT_GE(firstSeen, 1);
+    size_t next = 0, read = 0;
+    const bool whole = rx.WaitUntil(
+        [&] {
+            for (; read < rx.ddpFrames.size() && next < cycle.size(); ++read) {
+                seen = LitDots(rx.ddpFrames[read]);
+                if (cycle[next].shows(seen)) ++next;
+            }
+            return next == cycle.size();
+        },
+        kWait);
+    ASSERT_TRUE(whole) << "never saw " << cycle[next].what << " after " << rx.ddpFrames.size()
+                       << " frames; the last\n"
+                       << DotsToText(seen);
+    EXPECT_TRUE(rx.DdpErrors().empty());
     EXPECT_TRUE(board.IsRunning());
 }
 

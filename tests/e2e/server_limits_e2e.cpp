@@ -169,7 +169,8 @@ TEST_F(ServerLimits, GlintSendTellsABoardThatDiedAfterTheSendFromAFullOne) {
     send.start(QStringLiteral(GLINT_BINARY_DIR "/tools/glint-send/glint-send"),
                {"--port", QString::number(port), "comment", QString(40, QChar('x'))});
     ASSERT_TRUE(send.waitForStarted(kWait));
-    QThread::msleep(500);
+    // Killed while the comment scrolls, before its reply.
+    ASSERT_TRUE(WaitForDots(AnyDotLit, kLitColour, kBackgroundColour, kWait));
     board.Kill();
     ASSERT_TRUE(send.waitForFinished(kWait));
     const QString err = QString::fromUtf8(send.readAllStandardError());

@@ -73,7 +73,9 @@ TEST_F(BitmapImportTest, OtherLayoutsImportRightWayUpWithTheirInkLit) {
 }
 
 TEST_F(BitmapImportTest, AWrongSizeAndAFileThatIsNoBitmapAreToldApart) {
-    Open();
+    AniScreen pattern;
+    pattern.fill(0x0F0F0F0Fu);
+    Open(WriteFile(QStringLiteral("pattern.ani"), AniBytes({pattern})));
     const QString notes = WriteFile(QStringLiteral("notes.bmp"), "48 x 32, honestly");
     struct Case {
         const char* name;

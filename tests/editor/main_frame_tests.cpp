@@ -29,7 +29,7 @@ TEST_F(MainFrameTest, WindowIsFixedAt1024By740AtTheTopLeft) {
     EXPECT_EQ(frame_->minimumSize(), QSize(1024, 740));
     EXPECT_EQ(frame_->maximumSize(), QSize(1024, 740));
     EXPECT_EQ(frame_->pos(), QPoint(0, 0));
-    EXPECT_EQ(ShownTitle(), QString::fromUtf8("無題 - Frame Loom 32"));
+    EXPECT_EQ(ShownTitle(), QString::fromUtf8("無題 (select1) - Frame Loom 32"));
     EXPECT_EQ(frame_->statusBar()->currentMessage(), QString::fromUtf8("ﾚﾃﾞｨ"));
 }
 
@@ -45,7 +45,7 @@ TEST_F(MainFrameTest, StartsWithTheFileIntoSelect1OnScreen1) {
     EXPECT_EQ(State().active, 0);
     EXPECT_EQ(State().current, 1);
     EXPECT_EQ(State().buffers[0].count, 3);
-    EXPECT_EQ(ShownTitle(), QString::fromUtf8("animate3.ani - Frame Loom 32"));
+    EXPECT_EQ(ShownTitle(), QString::fromUtf8("animate3.ani (select1) - Frame Loom 32"));
     const auto dots = GridDots();
     for (int c = 0; c < kAniColumns; ++c)
         for (int r = 0; r < kAniRows; ++r)
@@ -60,7 +60,7 @@ TEST_F(MainFrameTest, MissingFileOnTheCommandLineBecomesANewDocumentOfThatName) 
     const QString path = Path(QStringLiteral("animate7.ani"));
     Open(path);
     EXPECT_EQ(State().buffers[0].count, 10);
-    EXPECT_EQ(ShownTitle(), QString::fromUtf8("animate7.ani - Frame Loom 32"));
+    EXPECT_EQ(ShownTitle(), QString::fromUtf8("animate7.ani (select1) - Frame Loom 32"));
     EXPECT_FALSE(QFile::exists(path));
     ASSERT_TRUE(frame_->OnFileSave());
     EXPECT_EQ(ReadFile(path), QByteArray(1920, '\0'));
@@ -112,7 +112,7 @@ TEST_F(MainFrameTest, NewReplacesOnlyTheActiveBuffer) {
     EXPECT_EQ(State().buffers[1].count, 10);
     EXPECT_EQ(State().buffers[0].count, 12);
     EXPECT_EQ(BufferScreen(State(), 0, 1)[5], 0x12345678u);
-    EXPECT_EQ(ShownTitle(), QString::fromUtf8("無題 - Frame Loom 32"));
+    EXPECT_EQ(ShownTitle(), QString::fromUtf8("無題 (select2) - Frame Loom 32"));
     EXPECT_FALSE(frame_->Doc().IsModified());
 }
 
@@ -153,7 +153,7 @@ TEST_F(MainFrameTest, NotAnAnimationIsToldAndTheDocumentStaysBoundToItsOwnFile) 
     EXPECT_EQ(ActiveScreen(State(), 1), before);
     EXPECT_EQ(State().buffers[0].count, 12);
     EXPECT_EQ(State().current, 2);
-    EXPECT_EQ(ShownTitle(), QString::fromUtf8("good.ani* - Frame Loom 32"));
+    EXPECT_EQ(ShownTitle(), QString::fromUtf8("good.ani* (select1) - Frame Loom 32"));
     EXPECT_TRUE(frame_->Doc().IsModified());
     EXPECT_FALSE(frame_->RecentFiles().contains(QFileInfo(bad).absoluteFilePath()));
 
@@ -178,7 +178,7 @@ TEST_F(MainFrameTest, NotAnAnimationOnTheCommandLineGivesAnUntitledDocument) {
     EXPECT_EQ(seen.text, QString::fromUtf8("aniファイルではありません。"));
     frame_->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(frame_.get()));
-    EXPECT_EQ(ShownTitle(), QString::fromUtf8("無題 - Frame Loom 32"));
+    EXPECT_EQ(ShownTitle(), QString::fromUtf8("無題 (select1) - Frame Loom 32"));
     EXPECT_EQ(State().buffers[0].count, 10);
 
     Drag({3, 3}, {3, 9}, Qt::LeftButton);
@@ -250,7 +250,7 @@ TEST_F(MainFrameTest, FailedSaveNamesTheFileAndTheCause) {
                                  QString::fromUtf8("ﾄﾞｷｭﾒﾝﾄの保存に失敗しました。\n") +
                                  QDir::toNativeSeparators(path));
         EXPECT_EQ(seen.title, QStringLiteral("Frame Loom"));
-        EXPECT_EQ(ShownTitle(), QString::fromUtf8("a.ani* - Frame Loom 32"));
+        EXPECT_EQ(ShownTitle(), QString::fromUtf8("a.ani* (select1) - Frame Loom 32"));
         QDir(folder).removeRecursively();
     }
 }
@@ -296,7 +296,7 @@ TEST_F(MainFrameTest, DroppedFileOpens) {
     QApplication::sendEvent(frame_.get(), &drop);
     EXPECT_EQ(State().buffers[0].count, 2);
     EXPECT_EQ(ActiveScreen(State(), 1)[0], 0xFFFFFFFFu);
-    EXPECT_EQ(ShownTitle(), QString::fromUtf8("dropped.ani - Frame Loom 32"));
+    EXPECT_EQ(ShownTitle(), QString::fromUtf8("dropped.ani (select1) - Frame Loom 32"));
 }
 
 TEST_F(MainFrameTest, AboutBox) {

@@ -104,12 +104,12 @@ TEST_F(ModifiedTitleTest, EveryChangeToTheScreensMarksTheDocumentAndTheTitle) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Open(WriteFile(name, AniBytes(Work())));
-        EXPECT_EQ(ShownTitle(), QString::fromUtf8("work.ani - Frame Loom 32"));
+        EXPECT_EQ(ShownTitle(), QString::fromUtf8("work.ani (select1) - Frame Loom 32"));
         command(57634, false);  // copy: a clipboard, the screens as they were
         ASSERT_FALSE(frame_->Doc().IsModified());
 
         c.change();
-        EXPECT_EQ(ShownTitle(), QString::fromUtf8("work.ani* - Frame Loom 32"));
+        EXPECT_EQ(ShownTitle(), QString::fromUtf8("work.ani* (select1) - Frame Loom 32"));
         EXPECT_TRUE(frame_->Doc().IsModified());
         if (!frame_->Doc().IsModified()) continue;  // New would drop the work without a word
         BoxSeen prompt;
@@ -121,7 +121,7 @@ TEST_F(ModifiedTitleTest, EveryChangeToTheScreensMarksTheDocumentAndTheTitle) {
 
         command(57603, false);  // Save: the mark goes
         EXPECT_FALSE(frame_->Doc().IsModified());
-        EXPECT_EQ(ShownTitle(), QString::fromUtf8("work.ani - Frame Loom 32"));
+        EXPECT_EQ(ShownTitle(), QString::fromUtf8("work.ani (select1) - Frame Loom 32"));
     }
 }
 

@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QToolBar>
 #include <QToolButton>
+#include <random>
 
 #include "command_ids.h"
 #include "editor_fixture.h"
@@ -86,6 +87,84 @@ TEST_F(UndoTest, ToolbarButtonsUndoAStrokeAndReturnToItsScreen) {
     QTest::mouseClick(redo, Qt::LeftButton);
     EXPECT_EQ(ActiveScreen(State(), 7), drawn);
     EXPECT_TRUE(frame_->Doc().IsModified());
+}
+
+// What Ctrl+S would write now: the active buffer's screens.
+QByteArray SaveBytes(const EditorState& s) {
+    const ScreenBuffer& b = ActiveBuffer(s);
+    return AniBytes(std::vector<AniScreen>(b.screens.begin(), b.screens.begin() + b.count));
+}
+
+QString BufferTitle(const QString& file, bool modified, int buffer) {
+    return QStringLiteral("%1%2 (select%3) - Frame Loom 32")
+        .arg(file, modified ? QStringLiteral("*") : QString())
+        .arg(buffer + 1);
+}
+
+TEST_F(UndoTest, UndoIntoAnotherBufferShowsItAndTheMarkSoCtrlSCannotQuietlyOverwrite) {
+    const QByteArray original = ReadFile(QStringLiteral(GLINT_SOURCE_DIR "/demo/animate1.ani"));
+    ASSERT_EQ(original.size(), 29952);
+    const QString path = WriteFile(QStringLiteral("r.ani"), original);
+    Open(path);
+    frame_->activateWindow();
+    Click(kIdSelect2);
+    Drag({2, 2}, {12, 2}, Qt::LeftButton);
+    Click(kIdSelect1);
+    Drag({4, 8}, {20, 8}, Qt::LeftButton);
+    EXPECT_EQ(ShownTitle(), BufferTitle(QStringLiteral("r.ani"), true, 0));
+
+    QTest::keyClick(frame_.get(), Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(frame_.get(), Qt::Key_Z, Qt::ControlModifier);
+    // Back in select2, whose blank screens are not the file: Ctrl+S would change it.
+    ASSERT_EQ(State().active, 1);
+    EXPECT_EQ(ShownTitle(), BufferTitle(QStringLiteral("r.ani"), true, 1));
+    EXPECT_TRUE(frame_->Doc().IsModified());
+
+    // select1 holds the file again: no mark, and Ctrl+S leaves the file as it was.
+    Click(kIdSelect1);
+    EXPECT_EQ(ShownTitle(), BufferTitle(QStringLiteral("r.ani"), false, 0));
+    EXPECT_FALSE(frame_->Doc().IsModified());
+    QTest::keyClick(frame_.get(), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(ReadFile(path), original);
+}
+
+TEST_F(UndoTest, InARandomWalkTheMarkIsAlwaysWhetherSavingWouldChangeTheFile) {
+    const QString path = WriteFile(QStringLiteral("walk.ani"), AniBytes(RandomScreens(14, 3)));
+    Open(path);
+    std::mt19937 random(4242);
+    auto pick = [&random](int n) { return int(random() % unsigned(n)); };
+    const char* const kinds[] = {"select", "stroke", "invert", "save", "undo", "redo"};
+    std::string walk;
+    for (int step = 0; step < 400; ++step) {
+        const int kind = pick(6);
+        walk += std::string(kinds[kind]) + " ";
+        switch (kind) {
+            case 0:
+                Click(std::array{kIdSelect1, kIdSelect2, kIdSelect3}[size_t(pick(3))]);
+                break;
+            case 1:
+                // A right stroke over dark dots changes nothing, which must not mark either.
+                Drag({pick(kAniColumns), pick(kAniRows)}, {pick(kAniColumns), pick(kAniRows)},
+                     pick(2) ? Qt::LeftButton : Qt::RightButton);
+                break;
+            case 2:
+                frame_->Action(kCmdInvertScreen)->trigger();
+                break;
+            case 3:
+                frame_->Action(kCmdFileSave)->trigger();
+                break;
+            case 4:
+                frame_->Action(kCmdEditUndo)->trigger();
+                break;
+            case 5:
+                frame_->Action(kCmdEditRedo)->trigger();
+                break;
+        }
+        const bool wouldChange = ReadFile(path) != SaveBytes(State());
+        ASSERT_EQ(ShownTitle(), BufferTitle(QStringLiteral("walk.ani"), wouldChange, State().active))
+            << "after " << walk;
+        ASSERT_EQ(frame_->Doc().IsModified(), wouldChange) << "after " << walk;
+    }
 }
 
 }  // namespace

@@ -218,7 +218,7 @@ TEST_F(UndoFixture, UndoAfterSaveMarksModifiedAndRedoBackToTheSavedPointClearsIt
     InvertScreen(state, host);
     history.Commit(state);
     EXPECT_TRUE(state.modified);
-    history.MarkSaved();
+    history.MarkSaved(state);
     state.modified = false;
     ASSERT_TRUE(history.Undo(state));
     EXPECT_TRUE(state.modified);

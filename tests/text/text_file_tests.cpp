@@ -6,9 +6,12 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
 
 #include "board_fixture.h"
+#include "animation_display.h"
 #include "text_file.h"
 
 using namespace glint;
@@ -187,6 +190,141 @@ TEST_F(LoadTextFileTest, FolderAndPipeAreReportedWithoutBlocking) {
         ASSERT_EQ(host.warnings.size(), 1u);
         EXPECT_EQ(host.warnings[0].text, std::string(name) + "のファイルが大きすぎます。");
         EXPECT_EQ(host.calls, std::vector<std::string>{"warning"});
+    }
+}
+
+// Windows' "Unicode" (UTF-16 with its mark, either byte order) and UTF-8 are
+// held as cp932, and the limit counts what the board holds: 700 kanji are
+// 2,100 bytes of UTF-8 but 1,400 of cp932.
+TEST_F(LoadTextFileTest, UnicodeFilesAreHeldAsCp932AndTheLimitCountsCp932Bytes) {
+    auto utf16 = [](const std::u16string& text, bool bigEndian) {
+        std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+        for (char16_t u : text) {
+            const char hi = char(u >> 8), lo = char(u & 0xFF);
+            bytes += bigEndian ? std::string{hi, lo} : std::string{lo, hi};
+        }
+        return bytes;
+    };
+    auto times = [](const std::string& s, size_t n) {
+        std::string out;
+        for (size_t i = 0; i < n; ++i) out += s;
+        return out;
+    };
+    const std::string hon = "\x96\x7B";  // 本 in cp932
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::optional<std::string> held;  // nullopt: refused as too large
+    } cases[] = {
+        {"UTF-16LE", utf16(u"閉店 12", false), "\x95\xC2\x93\x58 12"},
+        {"UTF-16BE", utf16(u"閉店 12", true), "\x95\xC2\x93\x58 12"},
+        {"UTF-16 surrogate pair", utf16(u"A\U0001F600", false), "A?"},
+        {"700 kanji in UTF-8", times("\xE6\x9C\xAC", 700), times(hon, 700)},
+        {"1023 kanji in UTF-8", times("\xE6\x9C\xAC", 1023), times(hon, 1023)},
+        {"1024 kanji in UTF-8", times("\xE6\x9C\xAC", 1024), std::nullopt},
+        {"2047 letters in UTF-16", utf16(std::u16string(2047, u'A'), false), std::string(2047, 'A')},
+        {"2048 letters in UTF-16", utf16(std::u16string(2048, u'A'), false), std::nullopt},
+        {"1024 kanji in cp932", times(hon, 1024), std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        host.warnings.clear();
+        WorkingFolder::Write("comment3.txt", c.bytes);
+        EXPECT_EQ(LoadTextFile(board, "comment3.txt"), c.held.has_value());
+        const std::string held(board.display.TextBuffer.begin(),
+                               board.display.TextBuffer.begin() + board.display.TextLength);
+        if (c.held) {
+            EXPECT_EQ(held, *c.held);
+        } else {
+            EXPECT_EQ(board.display.TextLength, 0u);
+            ASSERT_EQ(host.warnings.size(), 1u);
+            EXPECT_EQ(host.warnings[0].text, "comment3.txtのファイルが大きすぎます。");
+        }
+    }
+}
+
+// Tells which warnings were news for the log and which were shown again.
+struct NoticeHost : RecordingHost {
+    std::vector<std::string> again;
+    void ShowWarningAgain(const std::string& text, const std::string&) override {
+        again.push_back(text);
+    }
+};
+
+// The content folder is found by its path at every file: a folder moved away
+// and made anew under the same name (a USB stick mounted again) is the one
+// read, and a missing file names the folder's path, not where the board runs.
+TEST_F(LoadTextFileTest, AFolderReplacedUnderItsNameIsTheOneRead) {
+    namespace fs = std::filesystem;
+    const fs::path content = fs::current_path() / "content";
+    fs::create_directory(content);
+    WorkingFolder::Write("content/comment1.txt", "old");
+    WorkingFolder::Write("content/animate1.ani", std::string(192, '\x01'));
+    board.folder = content.string();
+    fs::create_directory("elsewhere");
+    fs::current_path("elsewhere");
+    ASSERT_TRUE(LoadTextFile(board, "comment1.txt"));
+
+    fs::rename(content, content.parent_path() / "old");
+    fs::create_directory(content);
+    WorkingFolder::Write((content / "comment1.txt").string(), "new!");
+    ASSERT_TRUE(LoadTextFile(board, "comment1.txt"));
+    EXPECT_EQ(std::string(board.display.TextBuffer.begin(), board.display.TextBuffer.begin() + 4),
+              "new!");
+    fs::remove_all(content.parent_path() / "old");
+
+    host.warnings.clear();
+    EXPECT_FALSE(LoadTextFile(board, "comment2.txt"));
+    EXPECT_FALSE(LoadAnimationFile(board, "animate1.ani"));
+    ASSERT_EQ(host.warnings.size(), 2u);
+    EXPECT_EQ(host.warnings[0].text, (content / "comment2.txt").string() + "がありません。");
+    EXPECT_EQ(host.warnings[1].text, (content / "animate1.ani").string() + "がありません。");
+}
+
+// A file that stays missing is news once; it is news again when what is wrong
+// with it changes, or after it was read well in between.
+TEST(FileNotices, AFileThatStaysMissingIsLoggedOnceAndAgainOnlyWhenItChanges) {
+    WorkingFolder folder;
+    NoticeHost host;
+    SettableClock clock;
+    MemoryProfileStore store;
+    Board board{host, clock, store};
+    const std::string missing = InCurrentFolder("comment1.txt") + "がありません。";
+    const std::string tooLarge = "comment1.txtのファイルが大きすぎます。";
+    const std::string otherMissing = InCurrentFolder("animate2.ani") + "がありません。";
+
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        std::vector<std::string> news, again;  // after the step, in total
+    };
+    const std::vector<Step> steps = {
+        {"missing", [&] { LoadTextFile(board, "comment1.txt"); }, {missing}, {}},
+        {"still missing", [&] { LoadTextFile(board, "comment1.txt"); }, {missing}, {missing}},
+        {"another file", [&] { LoadAnimationFile(board, "animate2.ani"); },
+         {missing, otherMissing}, {missing}},
+        {"too large now",
+         [&] {
+             WorkingFolder::Write("comment1.txt", std::string(3000, 'x'));
+             LoadTextFile(board, "comment1.txt");
+         },
+         {missing, otherMissing, tooLarge}, {missing}},
+        {"read well, then missing again",
+         [&] {
+             WorkingFolder::Write("comment1.txt", "ok");
+             LoadTextFile(board, "comment1.txt");
+             std::filesystem::remove("comment1.txt");
+             LoadTextFile(board, "comment1.txt");
+         },
+         {missing, otherMissing, tooLarge, missing}, {missing}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.act();
+        std::vector<std::string> news;
+        for (const auto& w : host.warnings) news.push_back(w.text);
+        EXPECT_EQ(news, step.news);
+        EXPECT_EQ(host.again, step.again);
     }
 }
 
