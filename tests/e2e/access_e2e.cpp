@@ -63,6 +63,14 @@ bool HasIpv6Loopback() {
     return probe.listen(QHostAddress::LocalHostIPv6, 0);
 }
 
+// Server mode on port, with these extra [Data] values.
+void WriteServerSettings(const Workspace& ws, int port, const std::map<QString, QString>& extra) {
+    std::map<QString, QString> settings = LitColourSettings();
+    settings.insert({{"Start", "0"}, {"Schedule", "2"}, {"PortNumber", QString::number(port)}});
+    for (const auto& [k, v] : extra) settings[k] = v;
+    ws.WriteSettings(settings);
+}
+
 // Whether anything accepts a connection on address:port.
 bool Answers(const QString& address, int port) {
     QTcpSocket probe;
@@ -78,10 +86,7 @@ protected:
                     const QStringList& arguments = {}) {
         ASSERT_FALSE(E2eDisplay().isEmpty()) << "needs the Xvfb display of scripts/test";
         port = FreePort();
-        std::map<QString, QString> settings = LitColourSettings();
-        settings.insert({{"Start", "0"}, {"Schedule", "2"}, {"PortNumber", QString::number(port)}});
-        for (const auto& [k, v] : extra) settings[k] = v;
-        ws.WriteSettings(settings);
+        WriteServerSettings(ws, port, extra);
         board.CaptureStandardError();
         ASSERT_TRUE(board.Start(arguments));
         for (int waited = 0; waited < kWait; waited += 100) {
@@ -249,10 +254,7 @@ struct StartedBoard {
                                      const QStringList& arguments = {}) {
         port = FreePort();
         webPort = FreePort();
-        std::map<QString, QString> settings = LitColourSettings();
-        settings.insert({{"Start", "0"}, {"Schedule", "2"}, {"PortNumber", QString::number(port)}});
-        for (const auto& [k, v] : extra) settings[k] = v;
-        ws.WriteSettings(settings);
+        WriteServerSettings(ws, port, extra);
         board.CaptureStandardError();
         if (!board.Start(QStringList{"--headless", "--web", QString::number(webPort)} + arguments))
             return ::testing::AssertionFailure() << "the board did not start";

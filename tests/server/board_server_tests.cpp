@@ -44,6 +44,16 @@ std::unique_ptr<Client> Connect(int port) {
     return client;
 }
 
+// A raw client bound to one of the loopback addresses, connected to port.
+std::unique_ptr<QTcpSocket> ClientFrom(const QString& from, int port) {
+    auto socket = std::make_unique<QTcpSocket>();
+    EXPECT_TRUE(socket->bind(QHostAddress(from), 0)) << from.toStdString();
+    socket->connectToHost(QHostAddress::LocalHost, quint16(port));
+    // Pumping events: the server in this thread must take it from its backlog.
+    EXPECT_TRUE(WaitFor([&] { return socket->state() == QAbstractSocket::ConnectedState; }));
+    return socket;
+}
+
 // A board in server mode whose server listens on a free port.
 class BoardServerTest : public ::testing::Test, public glint::testing::BoardFixture {
 protected:
@@ -189,14 +199,7 @@ protected:
         EXPECT_TRUE(WaitFor([&] { return socket->state() == QAbstractSocket::ConnectedState; }));
         return socket;
     }
-    // A client bound to one of the loopback addresses.
-    std::unique_ptr<QTcpSocket> RawFrom(const QString& from) {
-        auto socket = std::make_unique<QTcpSocket>();
-        EXPECT_TRUE(socket->bind(QHostAddress(from), 0)) << from.toStdString();
-        socket->connectToHost(QHostAddress::LocalHost, quint16(server.Port()));
-        EXPECT_TRUE(WaitFor([&] { return socket->state() == QAbstractSocket::ConnectedState; }));
-        return socket;
-    }
+    std::unique_ptr<QTcpSocket> RawFrom(const QString& from) { return ClientFrom(from, server.Port()); }
     static bool Gone(const QTcpSocket& s) { return s.state() == QAbstractSocket::UnconnectedState; }
     void StepAll() {
         while (server.Step()) {
@@ -371,13 +374,7 @@ namespace {
 // The server with its real limits: nobody falls silent for long in a test.
 class AddressShareTest : public BoardServerTest {
 protected:
-    std::unique_ptr<QTcpSocket> From(const QString& from) {
-        auto socket = std::make_unique<QTcpSocket>();
-        EXPECT_TRUE(socket->bind(QHostAddress(from), 0)) << from.toStdString();
-        socket->connectToHost(QHostAddress::LocalHost, quint16(server.Port()));
-        EXPECT_TRUE(WaitFor([&] { return socket->state() == QAbstractSocket::ConnectedState; }));
-        return socket;
-    }
+    std::unique_ptr<QTcpSocket> From(const QString& from) { return ClientFrom(from, server.Port()); }
     static bool Gone(const QTcpSocket& s) { return s.state() == QAbstractSocket::UnconnectedState; }
     // Kept (served a command) or refused, whichever the board does.
     bool Served(QTcpSocket& s) {
