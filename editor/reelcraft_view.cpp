@@ -139,7 +139,7 @@ CReelcraftView::CReelcraftView(QWidget* parent)
     connect(host_.get(), &QtEditorHost::PreviewTimerFired, this, &CReelcraftView::OnPreviewTick);
     ctx_ = std::make_unique<EditorContext>(EditorContext{state_, *host_, capture_, macro_});
     // The capture fonts are read once, from the editor's "Font" section.
-    LoadCaptureFonts(capture_, QSettingsProfileStore(QString::fromUtf8("Frame Loom")), glyphs_);
+    LoadCaptureFonts(capture_, QSettingsProfileStore(QString::fromUtf8(kAppTitle)), glyphs_);
     setFont(TemplateFont());
     setMouseTracking(true);
     BuildForm();

@@ -3,6 +3,7 @@
 
 #include <QList>
 
+#include "command_catalogue.h"
 #include "log_font.h"
 #include "qt_log_font.h"
 #include "qt_text.h"
@@ -52,8 +53,7 @@ QString FirstUnsendable(const QString& text) { return FirstNonCp932Character(tex
 
 QString UnsendableMessage(const QString& character) {
     const char32_t code = character.toUcs4().value(0);
-    return Ui(remote_text::kUnsendableChar)
-        .arg(character, QStringLiteral("U+%1").arg(uint(code), 4, 16, QLatin1Char('0')).toUpper());
+    return Ui(command_text::Unsendable(character.toUtf8().toStdString(), code));
 }
 
 QString Cp932ToEditText(std::string_view cp932) {

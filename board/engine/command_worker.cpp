@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "clock_display.h"
+#include "command_catalogue.h"
 #include "comment_display.h"
 #include "cp932.h"
 #include "split_display.h"
@@ -188,6 +189,10 @@ void CommandWorker::Begin(Command command, uint64_t connection) {
             Shows(ShowingKind::Nothing);
             break;
         case CommandKind::Unknown:
+            // A command the catalogue gained beside the wire's six runs as its entry says.
+            if (const CommandEntry* entry = Commands().FindByTag(command.tag);
+                entry && entry->perform)
+                entry->perform(command.payload);
             break;
     }
     run.command = std::move(command);
@@ -199,7 +204,7 @@ void CommandWorker::Finish() {
     Running run = std::move(*current_);
     current_.reset();
     ++revision_;
-    if (IsAnswered(run.command.kind) && !run.connectionGone)
+    if (Commands().Answered(run.command) && !run.connectionGone)
         reply_(run.connection, std::string(kReplyOk));
 }
 

@@ -1,24 +1,19 @@
 // SPDX-License-Identifier: MIT
 // Requests of the web and MQTT remotes turned into command texts as the TCP
 // remotes send them (tag + cp932 payload, within one frame), or refused with
-// the reason. The JSON bodies of both channels are read here, so that they
-// take and refuse exactly the same things.
+// the reason. Both channels read a body here, field by field as the command
+// catalogue lists them, so that they take and refuse exactly the same things.
 #pragma once
 
 #include <QByteArray>
 #include <QString>
-#include <optional>
-#include <string_view>
 
 #include "bmp48.h"
+#include "command_catalogue.h"
 
 namespace glint {
 
-enum class RequestFault {
-    None,
-    BadRequest,     // the body cannot be read: not JSON, a field missing or of the wrong type
-    Unprocessable,  // read, but it cannot go on the wire: cp932 lacks a character, too long, wrong size
-};
+using RequestFault = CommandFault;
 
 struct CommandRequest {
     QByteArray wireText;  // tag + payload; empty when refused
@@ -28,6 +23,12 @@ struct CommandRequest {
     bool Ok() const { return fault == RequestFault::None; }
 };
 
+// A body that is a JSON object with the entry's fields.
+CommandRequest RequestFromJson(const CommandEntry& entry, const QByteArray& body);
+// A JSON object, or else the entry's plain-text short form.
+CommandRequest RequestFromBody(const CommandEntry& entry, const QByteArray& body);
+
+// The built-in commands by their values (see the catalogue).
 // "_comment": the text in cp932, refused when cp932 lacks a character of it,
 // when it holds U+0000 (the wire's terminator) or when it does not fit one frame.
 CommandRequest CommentRequest(const QString& text);
@@ -36,11 +37,6 @@ CommandRequest CommentRequest(const QString& text);
 CommandRequest SplitRequest(const QString& headline, const QString& lower, bool fixed);
 CommandRequest SlideRequest(const ScreenWords& screen);
 CommandRequest ClockRequest(bool on);
-
-// 48 column words of 8 hexadecimal digits (either case), bit 31 the top row,
-// separated by white space or commas; or the 384 digits in one run. nullopt
-// otherwise.
-std::optional<ScreenWords> ParseSlideWords(std::string_view text);
 
 // The bodies: {"text": "..."}; {"headline": "...", "lower": "...", "fixed": false}
 // ("fixed" may be left out); {"on": true}; a slide as {"columns": [48 words]}

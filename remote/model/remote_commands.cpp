@@ -1,38 +1,40 @@
 // SPDX-License-Identifier: MIT
 #include "remote_commands.h"
 
-#include "frame_reader.h"
-#include "protocol.h"
-#include "remote_texts.h"
+#include "command_catalogue.h"
 
 namespace glint {
 namespace {
 
-OutgoingCommand Fit(CommandKind kind, std::string payload, size_t prefix) {
-    std::string text = EncodeCommand(kind, payload);
-    if (text.size() <= kMaxFrameText) return {std::move(text), 0};
-    return {std::string(), kMaxFrameText - kTagLength - prefix};
+// The edits hold cp932 already; the catalogue checks the frame.
+OutgoingCommand Fit(std::string_view name, const CommandValues& values) {
+    CommandOutcome outcome = Commands().Build(*Commands().Find(name), values, true);
+    if (outcome.Ok()) return {std::move(outcome.wireText), 0};
+    return {std::string(), outcome.maxText};
 }
 
 }  // namespace
 
 OutgoingCommand CommentCommand(std::string_view comment) {
-    return Fit(CommandKind::Comment, std::string(comment), 0);
+    CommandValues values;
+    values.texts["text"] = std::string(comment);
+    return Fit(kCommentCommand, values);
 }
 
 OutgoingCommand SplitCommand(bool fixed, std::string_view headline, std::string_view lower) {
-    return Fit(fixed ? CommandKind::SplitFixed : CommandKind::SplitScroll,
-               EncodeSplitPayload(headline, lower), kHeadlineLength);
+    CommandValues values;
+    values.texts["headline"] = std::string(headline);
+    values.texts["lower"] = std::string(lower);
+    values.flags["fixed"] = fixed;
+    return Fit(kSplitCommand, values);
 }
 
 std::string SlideCommand(const ScreenWords& screen) {
-    return EncodeCommand(CommandKind::Slide, EncodeSlide(screen));
+    CommandValues values;
+    values.columns = screen;
+    return Commands().Build(*Commands().Find(kSlideCommand), values).wireText;
 }
 
-std::string TooLongMessage(size_t maxText) {
-    std::string message = remote_text::kTextTooLong;
-    message.replace(message.find("%1"), 2, std::to_string(maxText));
-    return message;
-}
+std::string TooLongMessage(size_t maxText) { return command_text::TooLong(maxText); }
 
 }  // namespace glint

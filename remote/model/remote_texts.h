@@ -37,12 +37,8 @@ inline constexpr char kLower[] = "下段";
 inline constexpr char kFileTooLarge[] = "ファイルが大きすぎます。";
 inline constexpr char kTextFilter[] = "ﾃｷｽﾄ ﾌｧｲﾙ (*.txt)";
 inline constexpr char kCommentSending[] = "送信データ表示中です。他のページへ移らないで下さい。";
-// A command must fit one frame; %1 is the largest text in bytes.
-inline constexpr char kTextTooLong[] =
-    "文字数が多すぎて送信できません。%1 バイト以内にしてください。";
-// A character the board's code page (cp932) cannot hold: %1 the character, %2 its U+ code.
-inline constexpr char kUnsendableChar[] =
-    "「%1」(%2) は電光掲示板に送れない文字です。この文字を除いてから送信してください。";
+// A text too long for one frame and a character cp932 lacks are refused in
+// the command catalogue's words (command_catalogue.h).
 
 inline constexpr char kFixedDisplay[] = "固定表示";
 inline constexpr char kSave[] = "セーブ";

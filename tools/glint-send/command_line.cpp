@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "command_line.h"
 
+#include <algorithm>
 #include <charconv>
 #include <climits>
 #include <filesystem>
@@ -8,8 +9,8 @@
 #include <iterator>
 
 #include "bmp48.h"
+#include "command_catalogue.h"
 #include "cp932.h"
-#include "frame_reader.h"
 #include "protocol.h"
 
 namespace glint {
@@ -54,7 +55,7 @@ std::optional<std::string> TextArgument(const std::string& arg, bool rawCp932, s
     return cp932;
 }
 
-std::optional<std::string> SlidePayload(const std::string& path, Failure& failure) {
+std::optional<ScreenWords> SlideScreen(const std::string& path, Failure& failure) {
     std::error_code error;
     const auto size = std::filesystem::file_size(path, error);
     const QString name = QString::fromStdString(path);
@@ -77,12 +78,28 @@ std::optional<std::string> SlidePayload(const std::string& path, Failure& failur
         failure.message = unreadable;
         return std::nullopt;
     }
-    const auto screen = DecodeBmp48(bytes);
-    if (!screen) {
-        failure.message = bad;
-        return std::nullopt;
-    }
-    return EncodeSlide(*screen);
+    auto screen = DecodeBmp48(bytes);
+    if (!screen) failure.message = bad;
+    return screen;
+}
+
+// A text over the frame, said in the user's terms: the text given and the most it may have.
+QString TooLong(const CommandEntry& entry, const CommandOutcome& outcome) {
+    const QString given = QString::number(outcome.textBytes);
+    const QString most = QString::number(outcome.maxText);
+    if (entry.name == kSplitCommand)
+        return Say("text too long: %1 bytes in cp932, a split text may have at most %2",
+                   "テキストが長すぎます: cp932 で %1 バイト、分割表示のテキストは "
+                   "%2 バイトまでです")
+            .arg(given, most);
+    if (entry.name == kCommentCommand)
+        return Say("text too long: %1 bytes in cp932, a comment may have at most %2",
+                   "テキストが長すぎます: cp932 で %1 バイト、コメントは %2 バイトまで"
+                   "です")
+            .arg(given, most);
+    return Say("text too long: %1 bytes in cp932, %3 may have at most %2",
+               "テキストが長すぎます: cp932 で %1 バイト、%3 は %2 バイトまでです")
+        .arg(given, most, QString::fromStdString(entry.name));
 }
 
 bool ParseNumber(const std::string& text, int& value) {
@@ -110,7 +127,7 @@ SendCommandLine::SendCommandLine()
     line_.Parser().setOptionsAfterPositionalArgumentsMode(
         QCommandLineParser::ParseAsPositionalArguments);
     line_.SetMostArguments(ProgramCommandLine::kAnyArguments);
-    line_.SetNotes(Say(
+    const QString notes = Say(
         "Commands:\n"
         "  comment TEXT|-               scroll TEXT as a comment\n"
         "  split HEADLINE TEXT|-        standing headline over a scrolling lower row\n"
@@ -121,7 +138,7 @@ SendCommandLine::SendCommandLine()
         "Text is UTF-8 (- reads standard input, one trailing line end dropped); --cp932 sends "
         "standard input's bytes as they are. Display commands wait for the signboard's \"ok\" "
         "(--timeout: at most SECONDS after sending); the clock commands end once sent. A comment "
-        "may have 1015 bytes in cp932, a split text 1009.\n"
+        "may have %1 bytes in cp932, a split text %2.\n"
         "\n"
         "Exit codes: 0 done, 1 failed (reason on standard error), 2 bad command line.",
         "コマンド:\n"
@@ -134,10 +151,12 @@ SendCommandLine::SendCommandLine()
         "テキストは UTF-8 です（- は標準入力を読み、末尾の改行一つを除きます）。--cp932 "
         "は標準入力の"
         "バイトをそのまま送ります。表示のコマンドは電光掲示板の「ok」を待ちます（--timeout: "
-        "送ってから最長 SECONDS 秒）。時計のコマンドは送れば終わります。コメントは cp932 で 1015 "
-        "バイト、分割表示のテキストは 1009 バイトまでです。\n"
+        "送ってから最長 SECONDS 秒）。時計のコマンドは送れば終わります。コメントは cp932 で %1 "
+        "バイト、分割表示のテキストは %2 バイトまでです。\n"
         "\n"
-        "終了コード: 0 完了、1 失敗（理由は標準エラー出力）、2 コマンドラインの誤り。"));
+        "終了コード: 0 完了、1 失敗（理由は標準エラー出力）、2 コマンドラインの誤り。");
+    line_.SetNotes(notes.arg(Commands().Find(kCommentCommand)->MaxText())
+                       .arg(Commands().Find(kSplitCommand)->MaxText()));
 }
 
 ParsedCommandLine SendCommandLine::Parse(const QStringList& arguments, std::istream& in) {
@@ -188,55 +207,47 @@ ParsedCommandLine SendCommandLine::Parse(const QStringList& arguments, std::istr
         return false;
     };
 
-    Failure failure;
-    std::optional<std::string> text;
-    if (command == "comment") {
-        if (!expect(1)) return result;
-        auto body = TextArgument(operands[0], rawCp932, in, failure);
-        if (body) text = EncodeCommand(CommandKind::Comment, *body);
-    } else if (command == "split" || command == "split-fixed") {
-        if (!expect(2)) return result;
-        auto headline = cp932::FromUtf8(operands[0]);
-        if (!headline)
-            return fail(Say("headline is not UTF-8 or has characters that cp932 cannot hold",
-                            "見出しが UTF-8 でないか、cp932 にない文字を含んでいます"));
-        auto lower = TextArgument(operands[1], rawCp932, in, failure);
-        if (lower)
-            text = EncodeCommand(
-                command == "split" ? CommandKind::SplitScroll : CommandKind::SplitFixed,
-                EncodeSplitPayload(*headline, *lower));
-    } else if (command == "slide") {
-        if (!expect(1)) return result;
-        auto payload = SlidePayload(operands[0], failure);
-        if (payload) text = EncodeCommand(CommandKind::Slide, *payload);
-    } else if (command == "clock-on" || command == "clock-off") {
-        if (!expect(0)) return result;
-        text = EncodeCommand(command == "clock-on" ? CommandKind::ClockOn : CommandKind::ClockOff);
-        request.awaitReply = false;
-    } else {
+    CommandValues values;
+    const CommandEntry* entry = Commands().FindByWord(command, values);
+    if (!entry)
         return Refused(result,
                        Say("unknown command: %1", "不明なコマンドです: %1").arg(commandName));
+    // Operands are the entry's texts and pictures in their order; only the last text may be "-".
+    std::vector<const CommandField*> operandFields;
+    for (const CommandField& f : entry->fields)
+        if (f.type != FieldType::Flag) operandFields.push_back(&f);
+    if (!expect(operandFields.size())) return result;
+    Failure failure;
+    bool readsText = false;
+    for (size_t i = 0; i < operandFields.size(); ++i) {
+        const CommandField& f = *operandFields[i];
+        const bool lastText =
+            std::none_of(operandFields.begin() + long(i) + 1, operandFields.end(),
+                         [](const CommandField* g) { return g->type == FieldType::Text; });
+        if (f.type == FieldType::Columns) {
+            auto screen = SlideScreen(operands[i], failure);
+            if (!screen) return fail(failure.message);
+            values.columns = *screen;
+        } else if (lastText) {
+            readsText = true;
+            auto body = TextArgument(operands[i], rawCp932, in, failure);
+            if (!body) return fail(failure.message);
+            values.texts[f.name] = std::move(*body);
+        } else {
+            auto headline = cp932::FromUtf8(operands[i]);
+            if (!headline)
+                return fail(Say("headline is not UTF-8 or has characters that cp932 cannot hold",
+                                "見出しが UTF-8 でないか、cp932 にない文字を含んでいます"));
+            values.texts[f.name] = std::move(*headline);
+        }
     }
-    if (!text) return fail(failure.message);
-    if (text->size() > kMaxFrameText) {
-        // Said in the user's terms: the text given and the most it may have.
-        const bool split = command.starts_with("split");
-        const size_t overhead = kTagLength + (split ? kHeadlineLength : 0);
-        const QString given = QString::number(text->size() - overhead);
-        const QString most = QString::number(kMaxFrameText - overhead);
-        return fail(split
-                        ? Say("text too long: %1 bytes in cp932, a split text may have at most %2",
-                              "テキストが長すぎます: cp932 で %1 バイト、分割表示のテキストは "
-                              "%2 バイトまでです")
-                              .arg(given, most)
-                        : Say("text too long: %1 bytes in cp932, a comment may have at most %2",
-                              "テキストが長すぎます: cp932 で %1 バイト、コメントは %2 バイトまで"
-                              "です")
-                              .arg(given, most));
-    }
-    if (rawCp932 && (command == "slide" || command.starts_with("clock")))
-        return fail(Cp932OnlyForStdin());
-    request.text = std::move(*text);
+    CommandOutcome outcome = Commands().Build(*entry, values, true);
+    if (!outcome.Ok())
+        return fail(outcome.maxText > 0 ? TooLong(*entry, outcome)
+                                        : QString::fromStdString(outcome.reason));
+    if (rawCp932 && !readsText) return fail(Cp932OnlyForStdin());
+    request.awaitReply = entry->answered;
+    request.text = std::move(outcome.wireText);
     result.request = std::move(request);
     return result;
 }

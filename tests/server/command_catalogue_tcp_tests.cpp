@@ -1,0 +1,111 @@
+// SPDX-License-Identifier: MIT
+// A command added to the catalogue, and nothing else, is read by the web and
+// MQTT readers and runs when it arrives on the TCP port.
+#include <gtest/gtest.h>
+
+#include <QSignalSpy>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "board_fixture.h"
+#include "board_server.h"
+#include "command_catalogue.h"
+#include "command_request.h"
+#include "command_worker.h"
+#include "connect_socket.h"
+#include "cp932.h"
+#include "wait_for.h"
+
+using namespace glint;
+using glint::testing::WaitFor;
+
+namespace {
+
+// Adds a command of one text to the process's catalogue for the test's time.
+class AddedCommand {
+public:
+    AddedCommand(std::string name, std::string tag, bool answered,
+                 std::vector<std::string>& performed)
+        : name_(std::move(name)) {
+        CommandEntry entry;
+        entry.name = name_;
+        entry.fields = {{"text", FieldType::Text}};
+        entry.fromText = WholeTextAs("text");
+        entry.tags = {std::move(tag)};
+        entry.answered = answered;
+        entry.perform = [&performed](std::string_view payload) { performed.emplace_back(payload); };
+        added_ = Commands().Add(std::move(entry));
+    }
+    ~AddedCommand() { Commands().Remove(name_); }
+    bool Added() const { return added_; }
+    const CommandEntry& Entry() const { return *Commands().Find(name_); }
+
+private:
+    std::string name_;
+    bool added_ = false;
+};
+
+class AddedCommandTest : public ::testing::Test, public glint::testing::BoardFixture {
+protected:
+    void SetUp() override {
+        UseRealFonts();
+        board.flags.mode = RunMode::Server;
+        board.flags.serverScroll = ServerScroll::Running;
+        ASSERT_TRUE(notice.Added());
+        ASSERT_TRUE(quiet.Added());
+    }
+
+    std::vector<std::string> performed;
+    AddedCommand notice{"notice", "_notice_", true, performed};
+    AddedCommand quiet{"quiet", "_quiet__", false, performed};
+};
+
+}  // namespace
+
+TEST_F(AddedCommandTest, TheWebAndMqttReadersTakeIt) {
+    const CommandRequest json = RequestFromJson(notice.Entry(), R"({"text": "あ"})");
+    EXPECT_EQ(json.wireText.toStdString(), "_notice_\x82\xa0");
+    EXPECT_EQ(RequestFromBody(notice.Entry(), "plain").wireText.toStdString(), "_notice_plain");
+    const CommandRequest wrong = RequestFromJson(notice.Entry(), R"({"text": 1})");
+    EXPECT_EQ(wrong.fault, RequestFault::BadRequest);
+    EXPECT_EQ(wrong.reason.toStdString(), "\"text\" (string) がありません。");
+    const CommandRequest tooLong =
+        RequestFromJson(notice.Entry(), "{\"text\": \"" + QByteArray(1016, 'x') + "\"}");
+    EXPECT_EQ(tooLong.reason.toStdString(), command_text::TooLong(1015));
+}
+
+TEST_F(AddedCommandTest, ItRunsWhenItArrivesOnTheTcpPortAndIsAnswered) {
+    BoardServer server{board};
+    ASSERT_TRUE(server.Start(0));
+    CConnectSocket client;
+    std::vector<std::string> replies;
+    QObject::connect(&client, &CConnectSocket::Received,
+                     [&](int, const QByteArray& text) { replies.push_back(text.toStdString()); });
+    QSignalSpy finished(&client, &CConnectSocket::ConnectFinished);
+    client.ConnectServer(server.Port(), "127.0.0.1");
+    ASSERT_TRUE(WaitFor([&] { return finished.count() == 1; }));
+
+    const CommandOutcome wire = Commands().FromText(notice.Entry(), "こんにちは");
+    ASSERT_TRUE(wire.Ok()) << wire.reason;
+    ASSERT_TRUE(client.SendText(wire.wireText));
+    ASSERT_TRUE(WaitFor([&] {
+        while (server.Step()) {
+        }
+        return !replies.empty();
+    }));
+    EXPECT_EQ(performed, std::vector<std::string>{*cp932::FromUtf8("こんにちは")});
+    EXPECT_EQ(replies, std::vector<std::string>{"ok"});
+}
+
+TEST_F(AddedCommandTest, OneItsEntryLeavesUnansweredRunsWithoutAnOk) {
+    std::vector<uint64_t> replies;
+    CommandWorker worker{
+        board, [&](uint64_t connection, const std::string&) { replies.push_back(connection); }};
+    ASSERT_TRUE(worker.Enqueue(Commands().FromText(quiet.Entry(), "shh").wireText, 1));
+    ASSERT_TRUE(worker.Enqueue(Commands().FromText(notice.Entry(), "hi").wireText, 2));
+    while (worker.Step()) {
+    }
+    EXPECT_EQ(performed, (std::vector<std::string>{"shh", "hi"}));
+    EXPECT_EQ(replies, std::vector<uint64_t>{2});
+}
