@@ -295,7 +295,7 @@ bool CommandCatalogue::Answered(const Command& command) const {
     return !entry || entry->answered;
 }
 
-CommandCatalogue& Commands() {
+CommandCatalogue& RemoteCommands() {
     static CommandCatalogue catalogue;
     return catalogue;
 }

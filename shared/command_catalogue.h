@@ -136,7 +136,7 @@ private:
 };
 
 // The process's catalogue.
-CommandCatalogue& Commands();
+CommandCatalogue& RemoteCommands();
 
 // The catalogue's entries by name.
 inline constexpr std::string_view kCommentCommand = "comment";

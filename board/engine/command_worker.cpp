@@ -190,7 +190,7 @@ void CommandWorker::Begin(Command command, uint64_t connection) {
             break;
         case CommandKind::Unknown:
             // A command the catalogue gained beside the wire's six runs as its entry says.
-            if (const CommandEntry* entry = Commands().FindByTag(command.tag);
+            if (const CommandEntry* entry = RemoteCommands().FindByTag(command.tag);
                 entry && entry->perform)
                 entry->perform(command.payload);
             break;
@@ -204,7 +204,7 @@ void CommandWorker::Finish() {
     Running run = std::move(*current_);
     current_.reset();
     ++revision_;
-    if (Commands().Answered(run.command) && !run.connectionGone)
+    if (RemoteCommands().Answered(run.command) && !run.connectionGone)
         reply_(run.connection, std::string(kReplyOk));
 }
 

@@ -19,10 +19,10 @@ CommandRequest FromOutcome(const CommandOutcome& outcome) {
     return {QByteArray::fromStdString(outcome.wireText), RequestFault::None, {}};
 }
 
-const CommandEntry& Entry(std::string_view name) { return *Commands().Find(name); }
+const CommandEntry& Entry(std::string_view name) { return *RemoteCommands().Find(name); }
 
 CommandRequest Build(std::string_view name, const CommandValues& values) {
-    return FromOutcome(Commands().Build(Entry(name), values));
+    return FromOutcome(RemoteCommands().Build(Entry(name), values));
 }
 
 std::string Utf8(const QString& text) { return text.toUtf8().toStdString(); }
@@ -84,13 +84,13 @@ CommandRequest RequestFromJson(const CommandEntry& entry, const QByteArray& body
             }
         }
     }
-    return FromOutcome(Commands().Build(entry, values));
+    return FromOutcome(RemoteCommands().Build(entry, values));
 }
 
 CommandRequest RequestFromBody(const CommandEntry& entry, const QByteArray& body) {
     if (body.trimmed().startsWith('{') || !entry.fromText) return RequestFromJson(entry, body);
     return FromOutcome(
-        Commands().FromText(entry, std::string_view(body.constData(), size_t(body.size()))));
+        RemoteCommands().FromText(entry, std::string_view(body.constData(), size_t(body.size()))));
 }
 
 CommandRequest CommentRequest(const QString& text) {

@@ -8,7 +8,7 @@ namespace {
 
 // The edits hold cp932 already; the catalogue checks the frame.
 OutgoingCommand Fit(std::string_view name, const CommandValues& values) {
-    CommandOutcome outcome = Commands().Build(*Commands().Find(name), values, true);
+    CommandOutcome outcome = RemoteCommands().Build(*RemoteCommands().Find(name), values, true);
     if (outcome.Ok()) return {std::move(outcome.wireText), 0};
     return {std::string(), outcome.maxText};
 }
@@ -32,7 +32,7 @@ OutgoingCommand SplitCommand(bool fixed, std::string_view headline, std::string_
 std::string SlideCommand(const ScreenWords& screen) {
     CommandValues values;
     values.columns = screen;
-    return Commands().Build(*Commands().Find(kSlideCommand), values).wireText;
+    return RemoteCommands().Build(*RemoteCommands().Find(kSlideCommand), values).wireText;
 }
 
 std::string TooLongMessage(size_t maxText) { return command_text::TooLong(maxText); }

@@ -35,11 +35,11 @@ public:
         entry.tags = {std::move(tag)};
         entry.answered = answered;
         entry.perform = [&performed](std::string_view payload) { performed.emplace_back(payload); };
-        added_ = Commands().Add(std::move(entry));
+        added_ = RemoteCommands().Add(std::move(entry));
     }
-    ~AddedCommand() { Commands().Remove(name_); }
+    ~AddedCommand() { RemoteCommands().Remove(name_); }
     bool Added() const { return added_; }
-    const CommandEntry& Entry() const { return *Commands().Find(name_); }
+    const CommandEntry& Entry() const { return *RemoteCommands().Find(name_); }
 
 private:
     std::string name_;
@@ -86,7 +86,7 @@ TEST_F(AddedCommandTest, ItRunsWhenItArrivesOnTheTcpPortAndIsAnswered) {
     client.ConnectServer(server.Port(), "127.0.0.1");
     ASSERT_TRUE(WaitFor([&] { return finished.count() == 1; }));
 
-    const CommandOutcome wire = Commands().FromText(notice.Entry(), "こんにちは");
+    const CommandOutcome wire = RemoteCommands().FromText(notice.Entry(), "こんにちは");
     ASSERT_TRUE(wire.Ok()) << wire.reason;
     ASSERT_TRUE(client.SendText(wire.wireText));
     ASSERT_TRUE(WaitFor([&] {
@@ -102,8 +102,8 @@ TEST_F(AddedCommandTest, OneItsEntryLeavesUnansweredRunsWithoutAnOk) {
     std::vector<uint64_t> replies;
     CommandWorker worker{
         board, [&](uint64_t connection, const std::string&) { replies.push_back(connection); }};
-    ASSERT_TRUE(worker.Enqueue(Commands().FromText(quiet.Entry(), "shh").wireText, 1));
-    ASSERT_TRUE(worker.Enqueue(Commands().FromText(notice.Entry(), "hi").wireText, 2));
+    ASSERT_TRUE(worker.Enqueue(RemoteCommands().FromText(quiet.Entry(), "shh").wireText, 1));
+    ASSERT_TRUE(worker.Enqueue(RemoteCommands().FromText(notice.Entry(), "hi").wireText, 2));
     while (worker.Step()) {
     }
     EXPECT_EQ(performed, (std::vector<std::string>{"shh", "hi"}));

@@ -155,8 +155,8 @@ SendCommandLine::SendCommandLine()
         "バイト、分割表示のテキストは %2 バイトまでです。\n"
         "\n"
         "終了コード: 0 完了、1 失敗（理由は標準エラー出力）、2 コマンドラインの誤り。");
-    line_.SetNotes(notes.arg(Commands().Find(kCommentCommand)->MaxText())
-                       .arg(Commands().Find(kSplitCommand)->MaxText()));
+    line_.SetNotes(notes.arg(RemoteCommands().Find(kCommentCommand)->MaxText())
+                       .arg(RemoteCommands().Find(kSplitCommand)->MaxText()));
 }
 
 ParsedCommandLine SendCommandLine::Parse(const QStringList& arguments, std::istream& in) {
@@ -208,7 +208,7 @@ ParsedCommandLine SendCommandLine::Parse(const QStringList& arguments, std::istr
     };
 
     CommandValues values;
-    const CommandEntry* entry = Commands().FindByWord(command, values);
+    const CommandEntry* entry = RemoteCommands().FindByWord(command, values);
     if (!entry)
         return Refused(result,
                        Say("unknown command: %1", "不明なコマンドです: %1").arg(commandName));
@@ -241,7 +241,7 @@ ParsedCommandLine SendCommandLine::Parse(const QStringList& arguments, std::istr
             values.texts[f.name] = std::move(*headline);
         }
     }
-    CommandOutcome outcome = Commands().Build(*entry, values, true);
+    CommandOutcome outcome = RemoteCommands().Build(*entry, values, true);
     if (!outcome.Ok())
         return fail(outcome.maxText > 0 ? TooLong(*entry, outcome)
                                         : QString::fromStdString(outcome.reason));
