@@ -110,9 +110,9 @@ void CMainFrame::BuildCommands() {
     connect(actions_[kCmdAppExit], &QAction::triggered, this, &QWidget::close);
     connect(actions_[kCmdAppAbout], &QAction::triggered, this, &CMainFrame::ShowAbout);
     connect(actions_[kCmdExportGif], &QAction::triggered, this,
-            [this] { ExportGifCommand(*view_, settings_); });
+            [this] { ExportGifCommand(*view_, settings_, doc_->PathName(), doc_->Title()); });
     connect(actions_[kCmdExportPng], &QAction::triggered, this,
-            [this] { ExportPngCommand(*view_, settings_); });
+            [this] { ExportPngCommand(*view_, settings_, doc_->PathName(), doc_->Title()); });
     connect(actions_[kCmdImportGif], &QAction::triggered, this,
             [this] { OnEditCommand(kCmdImportGif); });
     connect(actions_[kCmdEditUndo], &QAction::triggered, this, [this] { StepHistory(true); });

@@ -2,6 +2,7 @@
 #include "picture_export.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QFileInfo>
@@ -34,19 +35,45 @@ int Stored(const QSettingsProfileStore& settings, const char* name, int fallback
     return ok && v >= lo && v <= hi ? v : fallback;
 }
 
-void Export(CReelcraftView& view, QSettingsProfileStore& settings, ExportOptionsDialog::Kind kind) {
+// The picture's name: the document's, beside it.
+std::string InitialName(const QString& documentPath, const QString& title, const char* extension) {
+    const QString suffix = QStringLiteral(".") + QLatin1String(extension);
+    if (documentPath.isEmpty())
+        return QFileInfo(QDir::current(), title + suffix).absoluteFilePath().toStdString();
+    const QFileInfo doc(documentPath);
+    return QFileInfo(doc.absoluteDir(), doc.completeBaseName() + suffix).absoluteFilePath().toStdString();
+}
+
+void Export(CReelcraftView& view, QSettingsProfileStore& settings, ExportOptionsDialog::Kind kind,
+            const QString& documentPath, const QString& title) {
     const bool gif = kind == ExportOptionsDialog::Kind::Gif;
     ExportOptionsDialog dialog(kind, LoadExportOptions(settings), &view);
     if (dialog.exec() != QDialog::Accepted) return;
     const ExportOptions options = dialog.Options();
     StoreExportOptions(settings, options);
-    std::string path;
-    if (!view.Host().AskSaveFileName(gif ? kGifSaveFilter : kPngSaveFilter, gif ? "gif" : "png",
-                                     "", path))
-        return;
     const EditorState& s = view.State();
     const ScreenBuffer& b = ActiveBuffer(s);
     const std::span<const AniScreen> screens(b.screens.data(), size_t(b.count));
+    if (!gif && options.sheet && !SheetFits(b.count, options.style.scale)) {
+        const PictureSize size = SheetSize(b.count, options.style.scale);
+        view.Host().ShowWarning(
+            Text("%1 スクリーンの一覧はドットの大きさ %2 画素で %3 × %4 画素になり、一辺 %5 画素か "
+                 "%6 画素を超えます。入る最大の大きさは %7 画素です。")
+                .arg(b.count)
+                .arg(options.style.scale)
+                .arg(size.width)
+                .arg(size.height)
+                .arg(kMaxSheetSide)
+                .arg(kMaxSheetPixels)
+                .arg(LargestSheetScale(b.count))
+                .toStdString(),
+            kEditorErrorCaption);
+        return;
+    }
+    std::string path;
+    if (!view.Host().AskSaveFileName(gif ? kGifSaveFilter : kPngSaveFilter, gif ? "gif" : "png",
+                                     InitialName(documentPath, title, gif ? "gif" : "png"), path))
+        return;
     errno = 0;
     const QString file = QString::fromStdString(path);
     bool ok = false;
@@ -134,12 +161,14 @@ ExportOptions ExportOptionsDialog::Options() const {
     return o;
 }
 
-void ExportGifCommand(CReelcraftView& view, QSettingsProfileStore& settings) {
-    Export(view, settings, ExportOptionsDialog::Kind::Gif);
+void ExportGifCommand(CReelcraftView& view, QSettingsProfileStore& settings,
+                      const QString& documentPath, const QString& documentTitle) {
+    Export(view, settings, ExportOptionsDialog::Kind::Gif, documentPath, documentTitle);
 }
 
-void ExportPngCommand(CReelcraftView& view, QSettingsProfileStore& settings) {
-    Export(view, settings, ExportOptionsDialog::Kind::Png);
+void ExportPngCommand(CReelcraftView& view, QSettingsProfileStore& settings,
+                      const QString& documentPath, const QString& documentTitle) {
+    Export(view, settings, ExportOptionsDialog::Kind::Png, documentPath, documentTitle);
 }
 
 }  // namespace glint

@@ -41,8 +41,12 @@ private:
     QComboBox* range_ = nullptr;   // PNG only
 };
 
-// The two commands. Nothing changes in the document.
-void ExportGifCommand(CReelcraftView& view, QSettingsProfileStore& settings);
-void ExportPngCommand(CReelcraftView& view, QSettingsProfileStore& settings);
+// The two commands. The file dialog opens beside the document's file (the
+// working folder for an untitled one), named after it. Nothing changes in
+// the document.
+void ExportGifCommand(CReelcraftView& view, QSettingsProfileStore& settings,
+                      const QString& documentPath, const QString& documentTitle);
+void ExportPngCommand(CReelcraftView& view, QSettingsProfileStore& settings,
+                      const QString& documentPath, const QString& documentTitle);
 
 }  // namespace glint

@@ -1,14 +1,18 @@
 // SPDX-License-Identifier: MIT
 #include "qt_editor_host.h"
 
+#include <algorithm>
+
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFontDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QVBoxLayout>
 
+#include "gif_import_dialog.h"
 #include "qt_log_font.h"
 #include "qt_text.h"
 #include "screen_bitmap.h"
@@ -38,8 +42,18 @@ void QtEditorHost::FormChanged() { formChanged_(); }
 void QtEditorHost::RepaintGrid() { repaintGrid_(); }
 void QtEditorHost::StartPreviewTimer() { previewTimer_.start(); }
 void QtEditorHost::StopPreviewTimer() { previewTimer_.stop(); }
+void QtEditorHost::SetPreviewPeriod(int ms) {
+    previewTimer_.setInterval(std::clamp(ms, kMinPreviewPeriodMs, kMaxPreviewPeriodMs));
+}
 
 ScreenBitmap QtEditorHost::DecodeBitmap(std::string_view file) { return DecodeScreenBitmap(file); }
+
+bool QtEditorHost::ChooseGifImport(const GifFrames& gif, int room, GifImportOptions& options) {
+    GifImportDialog dialog(gif, room, options, window_);
+    if (dialog.exec() != QDialog::Accepted) return false;
+    options = dialog.Options();
+    return true;
+}
 
 bool QtEditorHost::ChooseFont(LogFont& font) {
     QFontDialog dialog(QFontFromLogFont(font), window_);
@@ -106,8 +120,12 @@ bool RunFileDialog(QWidget* parent, QFileDialog::AcceptMode mode, const std::str
     dialog.setNameFilters(
         QtNameFilters(QString::fromStdString(filter)).split(QStringLiteral(";;")));
     dialog.setDefaultSuffix(QString::fromStdString(defaultExt));
-    if (!initialName.empty() && initialName.find('*') == std::string::npos)
-        dialog.selectFile(QString::fromStdString(initialName));
+    if (!initialName.empty() && initialName.find('*') == std::string::npos) {
+        // A path opens its folder with its name ready in the name field.
+        const QFileInfo initial(QString::fromStdString(initialName));
+        if (initial.isAbsolute()) dialog.setDirectory(initial.absolutePath());
+        dialog.selectFile(initial.fileName());
+    }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
     path = dialog.selectedFiles().first().toStdString();
     return true;

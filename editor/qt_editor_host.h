@@ -33,8 +33,12 @@ public:
                          const std::string& initialName, std::string& path) override;
     // Every BMP layout Qt reads.
     ScreenBitmap DecodeBitmap(std::string_view file) override;
+    // GifImportDialog over the window.
+    bool ChooseGifImport(const GifFrames& gif, int room, GifImportOptions& options) override;
 
     const QTimer& PreviewTimer() const { return previewTimer_; }
+    // Milliseconds between preview steps, kMinPreviewPeriodMs..kMaxPreviewPeriodMs.
+    void SetPreviewPeriod(int ms);
 
 signals:
     void PreviewTimerFired();

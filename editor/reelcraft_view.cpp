@@ -11,13 +11,14 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSpinBox>
 
 #include "bitmap_io.h"
 #include "command_ids.h"
 #include "command_table.h"
 #include "dialog_units.h"
 #include "editor_art.h"
-#include "gif_import.h"
+#include "gif_import_dialog.h"
 #include "macro_player.h"
 #include "qsettings_profile_store.h"
 #include "qt_text.h"
@@ -181,6 +182,8 @@ void CReelcraftView::BuildForm() {
         Register(button, item.id);
     }
 
+    BuildPreviewSpeed();
+
     nav_ = Get<QScrollBar>(kIdNavScroll);
     nav_->setPageStep(5);
     connect(nav_, &QScrollBar::actionTriggered, this, &CReelcraftView::OnNavAction);
@@ -204,6 +207,31 @@ void CReelcraftView::BuildForm() {
     connect(grid_, &DotGridWidget::MousePressed, this, &CReelcraftView::OnGridPress);
     connect(grid_, &DotGridWidget::MouseMoved, this, &CReelcraftView::OnGridMove);
     connect(grid_, &DotGridWidget::MouseReleased, this, &CReelcraftView::OnGridRelease);
+}
+
+// Beside TEST: how long each screen shows, the board's step unless changed;
+// kept in the editor's settings.
+void CReelcraftView::BuildPreviewSpeed() {
+    const QString key = QStringLiteral("Preview/StepTime");
+    QSettingsProfileStore settings(QString::fromUtf8(kAppTitle));
+    bool ok = false;
+    int ms = settings.Value(key).toInt(&ok);
+    if (!ok || ms < kMinPreviewPeriodMs || ms > kMaxPreviewPeriodMs) ms = kPreviewPeriodMs;
+    auto* label = new QLabel(QString::fromUtf8("１枚の時間"), this);
+    label->setGeometry(780, 218, 66, 22);
+    auto* speed = new QSpinBox(this);
+    speed->setObjectName(QStringLiteral("previewStep"));
+    speed->setRange(kMinPreviewPeriodMs, kMaxPreviewPeriodMs);
+    speed->setSuffix(QStringLiteral(" ms"));
+    speed->setValue(ms);
+    speed->setGeometry(848, 216, 75, 24);
+    label->setBuddy(speed);
+    speed->setAccessibleName(QString::fromUtf8("TEST の１枚の時間"));
+    host_->SetPreviewPeriod(ms);
+    connect(speed, &QSpinBox::valueChanged, this, [this, key](int value) {
+        host_->SetPreviewPeriod(value);
+        QSettingsProfileStore(QString::fromUtf8(kAppTitle)).SetValue(key, value);
+    });
 }
 
 GridRect CReelcraftView::GridRectInView() const {
@@ -525,7 +553,7 @@ void CReelcraftView::OnCommand(int id, bool shift) {
         case kCmdImportBitmap:
             return Run(MacroCode::ImportBitmap);
         case kCmdImportGif:
-            return Then([this] { ImportGif(state_, *host_); });
+            return Then([this] { GifImportCommand(state_, *host_); });
         case kCmdExportBitmap:
             return Then([this] { ExportBitmap(state_, *host_, macro_); });
         case kCmdCaptureFont16:

@@ -95,6 +95,7 @@ protected:
 
 private:
     void BuildForm();
+    void BuildPreviewSpeed();
     void OnGridPress(QMouseEvent* event);
     void OnGridMove(QMouseEvent* event);
     void OnGridRelease(QMouseEvent* event);

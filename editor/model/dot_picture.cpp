@@ -46,11 +46,32 @@ IndexedPicture Blank(int width, int height, uint8_t fill, const PictureStyle& st
     pic.width = width;
     pic.height = height;
     pic.pixels.assign(size_t(width) * height, fill);
-    pic.palette = {0x000000, style.litRgb, kSheetGapRgb};
+    pic.palette = {style.litRgb == 0x000000 ? kGroundUnderBlackRgb : 0x000000, style.litRgb,
+                   kSheetGapRgb};
     return pic;
 }
 
 }  // namespace
+
+PictureSize SheetSize(int screens, int scale) {
+    const int n = std::max(1, screens);
+    const int across = std::min(n, kSheetColumns);
+    const int down = (n + kSheetColumns - 1) / kSheetColumns;
+    return {across * kAniColumns * scale + (across - 1) * scale,
+            down * kAniRows * scale + (down - 1) * scale};
+}
+
+bool SheetFits(int screens, int scale) {
+    const PictureSize size = SheetSize(screens, scale);
+    return size.width <= kMaxSheetSide && size.height <= kMaxSheetSide &&
+           uint64_t(size.width) * uint64_t(size.height) <= kMaxSheetPixels;
+}
+
+int LargestSheetScale(int screens) {
+    for (int scale = kMaxPictureScale; scale >= kMinPictureScale; --scale)
+        if (SheetFits(screens, scale)) return scale;
+    return 0;
+}
 
 uint32_t LedCodeRgb(int code) {
     return code >= 0 && code < kLedColourCodes ? kLedCodeRgb[code] : kDefaultAnimationRgb;
@@ -68,11 +89,9 @@ IndexedPicture DrawSheet(std::span<const AniScreen> screens, const PictureStyle&
     const PictureStyle style = Checked(requested);
     const int s = style.scale;
     const int n = std::max<int>(1, int(screens.size()));
-    const int across = std::min(n, kSheetColumns);
-    const int down = (n + kSheetColumns - 1) / kSheetColumns;
     const int cellW = kAniColumns * s, cellH = kAniRows * s;
-    IndexedPicture pic =
-        Blank(across * cellW + (across - 1) * s, down * cellH + (down - 1) * s, kPictureGap, style);
+    const PictureSize size = SheetSize(n, s);
+    IndexedPicture pic = Blank(size.width, size.height, kPictureGap, style);
     const std::vector<uint8_t> mask = DotMask(style);
     for (int i = 0; i < n; ++i) {
         const int left = (i % kSheetColumns) * (cellW + s), top = (i / kSheetColumns) * (cellH + s);

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 // Screens as pictures for export: each dot a square of `scale` pixels, lit
 // dots in the signboard's animation colour (round or square) on black. The
-// pictures are indexed (a three-colour palette), as GIF stores them and PNG
-// keeps them small.
+// pictures are indexed (a palette of four), as GIF stores them and PNG keeps
+// them small. Black lit dots would vanish on black, so with a black lit
+// colour the unlit dots (and the ground around the dots) are dark grey.
 #pragma once
 
 #include <cstdint>
@@ -33,9 +34,25 @@ struct PictureStyle {
     uint32_t litRgb = kDefaultAnimationRgb;
 };
 
-// Palette indexes of a picture.
+// Palette indexes of a picture: the ground (unlit dots and what lies
+// between dots: black, or dark grey with a black lit colour), a lit dot, the
+// grey between a sheet's screens.
 enum : uint8_t { kPictureBlack = 0, kPictureLit = 1, kPictureGap = 2 };
 inline constexpr uint32_t kSheetGapRgb = 0x404040;
+inline constexpr uint32_t kGroundUnderBlackRgb = 0x303030;
+
+// A sheet is refused over these: no picture viewer or editor takes more.
+inline constexpr int kMaxSheetSide = 16384;
+inline constexpr uint64_t kMaxSheetPixels = uint64_t{256} << 20;
+
+struct PictureSize {
+    int width = 0, height = 0;
+};
+// The sheet of n screens at scale, and whether it is within the limits.
+PictureSize SheetSize(int screens, int scale);
+bool SheetFits(int screens, int scale);
+// The largest scale whose sheet fits (0: none).
+int LargestSheetScale(int screens);
 
 struct IndexedPicture {
     int width = 0;

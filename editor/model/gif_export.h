@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Screens as an animated GIF: one frame a screen, drawn as dot_picture.h
-// draws them, each shown for the frame time, looping for ever.
+// draws them, each shown for the frame time, looping for ever. After the
+// first, a frame holds only the rectangle of dots that changed, with the
+// pixels that stay the same transparent, over the frame before (which stays).
 #pragma once
 
 #include <cstdint>

@@ -31,6 +31,8 @@ ScreenBitmap EditorHost::DecodeBitmap(std::string_view file) {
     return picture;
 }
 
+bool EditorHost::ChooseGifImport(const GifFrames&, int, GifImportOptions&) { return true; }
+
 void ShowLimitError(EditorHost& host) { host.ShowWarning(kScreenLimitText, kEditorErrorCaption); }
 
 void UpdateForm(EditorState& s, EditorHost& host) {

@@ -42,9 +42,16 @@
 
 namespace glint {
 
+struct GifFrames;
+struct GifImportOptions;
+
 inline constexpr int kEditorBufferCount = 3;  // select1, select2, select3
 inline constexpr int kNewScreenCount = 10;    // a new buffer or document: 10 blank screens
-inline constexpr int kPreviewPeriodMs = 100;  // preview timer 1
+// Preview timer 1: the board's default step, so TEST plays as the board does;
+// the editor's settings may change it within these.
+inline constexpr int kPreviewPeriodMs = 50;
+inline constexpr int kMinPreviewPeriodMs = 10;
+inline constexpr int kMaxPreviewPeriodMs = 2000;
 
 // Who started an operation: some operations differ when the macro player
 // replays them (no modified mark, no message).
@@ -105,7 +112,7 @@ public:
     // Invalidate the grid without erasing it.
     virtual void RepaintGrid() = 0;
 
-    // Preview timer 1 (kPreviewPeriodMs); each tick calls PreviewTick.
+    // Preview timer 1 (kPreviewPeriodMs unless set); each tick calls PreviewTick.
     virtual void StartPreviewTimer() = 0;
     virtual void StopPreviewTimer() = 0;
 
@@ -125,6 +132,11 @@ public:
     // dark pixels lit. This one knows the exact 318-byte form only (WrongSize
     // for anything else); a host with an image library reads every BMP layout.
     virtual ScreenBitmap DecodeBitmap(std::string_view file);
+
+    // "GIF取込"'s options for a decoded GIF, shown with a preview of its first
+    // frame and what it makes against room, the screens that fit; true and
+    // the chosen options on OK. A host without windows takes them as given.
+    virtual bool ChooseGifImport(const GifFrames& gif, int room, GifImportOptions& options);
 };
 
 // Screens, 1-based; n may be any of 1..800.

@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: MIT
 // The edit view: painting with the mouse, the status pane, navigation,
 // buffers, preview, and the form's controls.
+#include <QAccessible>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSpinBox>
 #include <QStatusBar>
 #include <set>
 
@@ -135,11 +137,32 @@ TEST_F(EditViewTest, PreviewPlaysToTheLastScreenAndReturns) {
                      [&] { shown.push_back(View().Control<QLineEdit>(1003)->text().toInt()); });
     View().Control<QAbstractButton>(1100)->click();
     EXPECT_TRUE(View().Host().PreviewTimer().isActive());
-    EXPECT_EQ(View().Host().PreviewTimer().interval(), 100);
+    // The board's step unless changed.
+    EXPECT_EQ(View().Host().PreviewTimer().interval(), 50);
     ASSERT_TRUE(WaitFor([&] { return !View().Host().PreviewTimer().isActive(); }, kWaitMs));
     EXPECT_EQ(shown, (std::vector<int>{9, 10, 8}));
     EXPECT_EQ(State().current, 8);
     EXPECT_FALSE(State().previewRunning);
+}
+
+TEST_F(EditViewTest, ThePreviewStepBesideTestIsTypedInAndKept) {
+    Open();
+    auto* step = View().findChild<QSpinBox*>(QStringLiteral("previewStep"));
+    ASSERT_NE(step, nullptr);
+    EXPECT_EQ(step->value(), 50);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(step)->text(QAccessible::Name),
+              QString::fromUtf8("TEST の１枚の時間"));
+    step->selectAll();
+    QTest::keyClicks(step, QStringLiteral("200"));
+    QTest::keyClick(step, Qt::Key_Return);
+    View().Control<QAbstractButton>(1100)->click();
+    EXPECT_EQ(View().Host().PreviewTimer().interval(), 200);
+    View().Control<QAbstractButton>(1100)->click();
+
+    // The next window plays at the step kept in the settings.
+    Open();
+    EXPECT_EQ(View().findChild<QSpinBox*>(QStringLiteral("previewStep"))->value(), 200);
+    EXPECT_EQ(View().Host().PreviewTimer().interval(), 200);
 }
 
 // Stopped on a screen, the preview leaves that screen current: a click paints

@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: MIT
 // "GIF取込", "GIF保存" and "PNG保存" through the ﾂｰﾙ menu's commands, their
 // dialogs answered as a user would.
+#include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QFileDialog>
 #include <QImage>
 #include <QSpinBox>
@@ -16,6 +19,7 @@
 #include "random_screens.h"
 #include "gif_export.h"
 #include "gif_import.h"
+#include "gif_import_dialog.h"
 #include "picture_export.h"
 
 namespace glint {
@@ -37,6 +41,26 @@ ModalAnswer::Act ChooseOptions(int scale, int range = 0) {
     };
 }
 
+// The dots the import dialog's preview shows (4 pixels a dot, lit ones cyan).
+AniScreen PreviewDots(GifImportDialog& dialog) {
+    const QImage image = dialog.findChild<QLabel*>(QStringLiteral("preview"))->pixmap().toImage();
+    AniScreen shown{};
+    for (int c = 0; c < kAniColumns; ++c)
+        for (int r = 0; r < kAniRows; ++r)
+            if (image.pixel(c * 4 + 1, r * 4 + 1) == kLitDotColour) shown[size_t(c)] |= kAniTopRow >> r;
+    return shown;
+}
+
+// The GIF import dialog, looked at and pressed OK; seen gets its counts text.
+ModalAnswer::Act LookAndAccept(std::function<void(GifImportDialog&)> look) {
+    return [look](QWidget* w) {
+        auto* dialog = qobject_cast<GifImportDialog*>(w);
+        ASSERT_NE(dialog, nullptr);
+        look(*dialog);
+        QTimer::singleShot(0, dialog, [dialog] { dialog->accept(); });
+    };
+}
+
 class PictureMenuTest : public EditorFixture {
 protected:
     void Run(int command, std::vector<ModalAnswer::Act> acts) {
@@ -46,7 +70,7 @@ protected:
     }
 };
 
-TEST_F(PictureMenuTest, GifImportInsertsTheFramesAfterTheCurrentScreenAsOneStep) {
+TEST_F(PictureMenuTest, GifImportShowsTheFirstFrameAndInsertsAfterTheCurrentScreenAsOneStep) {
     const std::vector<AniScreen> old = RandomScreens(10, 1);
     Open(WriteFile(QStringLiteral("ten.ani"), AniBytes(old)));
     const std::vector<AniScreen> frames = SparseScreens(3, 2);
@@ -55,7 +79,20 @@ TEST_F(PictureMenuTest, GifImportInsertsTheFramesAfterTheCurrentScreenAsOneStep)
                                    QByteArray(reinterpret_cast<const char*>(gif.data()),
                                               qsizetype(gif.size())));
     GoToScreen(State(), View().Host(), 2);
-    Run(kCmdImportGif, {ChooseInFileDialog(path)});
+    AniScreen preview{}, previewInverted{};
+    QString counts;
+    Run(kCmdImportGif, {ChooseInFileDialog(path), LookAndAccept([&](GifImportDialog& d) {
+                            preview = PreviewDots(d);
+                            counts = d.findChild<QLabel*>(QStringLiteral("counts"))->text();
+                            // 反転 shows the other dots; off again before OK.
+                            auto* invert = d.findChild<QCheckBox*>();
+                            invert->click();
+                            previewInverted = PreviewDots(d);
+                            invert->click();
+                        })});
+    EXPECT_EQ(preview, frames[0]);
+    for (int c = 0; c < kAniColumns; ++c) EXPECT_EQ(previewInverted[size_t(c)], ~frames[0][size_t(c)]);
+    EXPECT_TRUE(counts.contains(QString::fromUtf8("3 フレーム：3 スクリーン"))) << counts.toStdString();
     EXPECT_EQ(ActiveBuffer(State()).count, 13);
     EXPECT_EQ(State().current, 3);
     for (int i = 0; i < 3; ++i) EXPECT_EQ(ActiveScreen(State(), 3 + i), frames[size_t(i)]) << i;
@@ -66,6 +103,45 @@ TEST_F(PictureMenuTest, GifImportInsertsTheFramesAfterTheCurrentScreenAsOneStep)
     EXPECT_EQ(ActiveBuffer(State()).count, 10);
     EXPECT_EQ(State().current, 2);
     for (int i = 0; i < 10; ++i) EXPECT_EQ(ActiveScreen(State(), i + 1), old[size_t(i)]) << i;
+}
+
+TEST_F(PictureMenuTest, GifImportIntoANewDocumentReplacesItsBlankScreensInverted) {
+    Open();
+    const std::vector<AniScreen> frames = SparseScreens(4, 6);
+    const std::vector<uint8_t> gif = EncodeAnimatedGif(frames, {DotShape::Round, 6, 0x00FF00}, 50);
+    const QString path = WriteFile(QStringLiteral("four.gif"),
+                                   QByteArray(reinterpret_cast<const char*>(gif.data()),
+                                              qsizetype(gif.size())));
+    Run(kCmdImportGif, {ChooseInFileDialog(path), LookAndAccept([](GifImportDialog& d) {
+                            d.findChild<QCheckBox*>()->click();  // 反転
+                        })});
+    ASSERT_EQ(ActiveBuffer(State()).count, 4);
+    EXPECT_EQ(State().current, 1);
+    for (int i = 0; i < 4; ++i)
+        for (int c = 0; c < kAniColumns; ++c)
+            EXPECT_EQ(ActiveScreen(State(), i + 1)[size_t(c)], ~frames[size_t(i)][size_t(c)]);
+    // The choice is kept for the next import.
+    EXPECT_TRUE(LoadGifImportOptions(QSettingsProfileStore(QString::fromUtf8(kAppTitle))).invert);
+}
+
+TEST_F(PictureMenuTest, AGifThatDoesNotFitIsOfferedAsTheScreensThatFit) {
+    Open(WriteFile(QStringLiteral("long.ani"), AniBytes(RandomScreens(797, 2))));
+    const std::vector<AniScreen> frames = SparseScreens(5, 8);
+    const std::vector<uint8_t> gif = EncodeAnimatedGif(frames, {DotShape::Square, 1, 0xFF}, 50);
+    const QString path = WriteFile(QStringLiteral("five.gif"),
+                                   QByteArray(reinterpret_cast<const char*>(gif.data()),
+                                              qsizetype(gif.size())));
+    QString counts;
+    BoxSeen question;
+    Run(kCmdImportGif,
+        {ChooseInFileDialog(path), LookAndAccept([&](GifImportDialog& d) {
+             counts = d.findChild<QLabel*>(QStringLiteral("counts"))->text();
+         }),
+         AnswerBox(question, QMessageBox::Yes)});
+    EXPECT_TRUE(counts.contains(QString::fromUtf8("入るのは 3 スクリーン"))) << counts.toStdString();
+    EXPECT_EQ(question.text, QString::fromStdString(GifOverflowText(5, 3)));
+    EXPECT_EQ(ActiveBuffer(State()).count, 800);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(ActiveScreen(State(), 2 + i), frames[size_t(i)]) << i;
 }
 
 TEST_F(PictureMenuTest, GifSaveWritesEveryScreenWithTheChosenOptions) {
@@ -100,6 +176,45 @@ TEST_F(PictureMenuTest, PngSaveOfTheCurrentScreenShowsItsDots) {
             const bool lit = screens[2][size_t(c)] & (kAniTopRow >> r);
             ASSERT_EQ(image.pixel(c, r), lit ? 0xFF0000FFu : 0xFF000000u) << c << "," << r;
         }
+}
+
+// What a file dialog opened on, then the path typed into it.
+ModalAnswer::Act LookThenChoose(QString& folder, QString& name, const QString& path) {
+    return [&folder, &name, path](QWidget* w) {
+        auto* dialog = qobject_cast<QFileDialog*>(w);
+        ASSERT_NE(dialog, nullptr);
+        folder = dialog->directory().absolutePath();
+        name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text();
+        testing::ChooseInFileDialog(path)(w);
+    };
+}
+
+TEST_F(PictureMenuTest, GifAndPngSaveOpenBesideTheAnimationNamedAfterIt) {
+    ASSERT_TRUE(QDir(dir_.path()).mkdir(QStringLiteral("work")));
+    const QString ani = WriteFile(QStringLiteral("work/animate1.ani"), AniBytes(RandomScreens(3, 5)));
+    Open(ani);
+    const QString elsewhere = Path(QStringLiteral("out"));
+    struct Case {
+        int command;
+        const char* name;
+    };
+    for (const Case& c : {Case{kCmdExportGif, "animate1.gif"}, Case{kCmdExportPng, "animate1.png"}}) {
+        SCOPED_TRACE(c.name);
+        QString folder, name;
+        Run(c.command, {ChooseOptions(1), LookThenChoose(folder, name, elsewhere + QLatin1String(c.name))});
+        EXPECT_EQ(folder, QFileInfo(ani).absolutePath());
+        EXPECT_EQ(name, QString::fromUtf8(c.name));
+        EXPECT_TRUE(QFile::exists(elsewhere + QLatin1String(c.name)));
+    }
+}
+
+TEST_F(PictureMenuTest, APngSheetOver16384PixelsIsRefusedWithTheLargestScaleThatFits) {
+    Open(WriteFile(QStringLiteral("long.ani"), AniBytes(RandomScreens(800, 5))));
+    BoxSeen seen;
+    Run(kCmdExportPng, {ChooseOptions(32), AnswerBox(seen, QMessageBox::Ok)});
+    EXPECT_EQ(seen.title, QString::fromUtf8("エラー発生！"));
+    EXPECT_TRUE(seen.text.contains(QString::fromUtf8("入る最大の大きさは 6 画素"))) << seen.text.toStdString();
+    EXPECT_TRUE(QDir(dir_.path()).entryList({QStringLiteral("*.png")}).isEmpty());
 }
 
 }  // namespace
