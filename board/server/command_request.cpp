@@ -27,6 +27,22 @@ CommandRequest Build(std::string_view name, const CommandValues& values) {
 
 std::string Utf8(const QString& text) { return text.toUtf8().toStdString(); }
 
+// A lone surrogate (JSON's "\ud800") is no character at all; UTF-8 would
+// carry it as "?".
+std::optional<CommandRequest> LoneSurrogate(const QString& text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            ++i;
+        } else if (c.isSurrogate()) {
+            return CommandRequest{QByteArray(), RequestFault::Unprocessable,
+                                  QStringLiteral("U+%1 (対になっていないサロゲート) は電光掲示板に送れない文字です。")
+                                      .arg(QString::number(c.unicode(), 16).toUpper())};
+        }
+    }
+    return std::nullopt;
+}
+
 // A slide's "columns": 48 strings of 8 hexadecimal digits.
 std::optional<ScreenWords> Columns(const QJsonArray& array, CommandRequest& refused) {
     if (array.size() != qsizetype(kScreenColumns)) {
@@ -71,6 +87,7 @@ CommandRequest RequestFromJson(const CommandEntry& entry, const QByteArray& body
                           command_text::MissingField(f.name, command_text::JsonTypeOf(f.type)));
         switch (f.type) {
             case FieldType::Text:
+                if (auto refused = LoneSurrogate(value.toString())) return *refused;
                 values.texts[f.name] = Utf8(value.toString());
                 break;
             case FieldType::Flag:

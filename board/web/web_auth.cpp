@@ -35,6 +35,33 @@ bool SamePassword(const QByteArray& given, const QByteArray& password) {
     return !password.isEmpty() && SameDigest(Digest(given), Digest(password));
 }
 
+QByteArray CookieValue(const QByteArray& cookies, const QByteArray& name) {
+    for (const QByteArray& part : cookies.split(';')) {
+        const QByteArray item = part.trimmed();
+        if (item.size() > name.size() && item.startsWith(name) && item[name.size()] == '=')
+            return item.mid(name.size() + 1);
+    }
+    return {};
+}
+
+std::optional<QByteArray> FormValue(const QByteArray& body, const QByteArray& name) {
+    auto decode = [](QByteArray text) { return QByteArray::fromPercentEncoding(text.replace('+', ' ')); };
+    for (const QByteArray& field : body.split('&')) {
+        const qsizetype equals = field.indexOf('=');
+        if (decode(field.left(equals)) != name) continue;
+        return equals < 0 ? QByteArray() : decode(field.mid(equals + 1));
+    }
+    return std::nullopt;
+}
+
+std::optional<QByteArray> BearerToken(const QByteArray& authorization) {
+    const QByteArray text = authorization.trimmed();
+    qsizetype space = 0;
+    while (space < text.size() && text[space] != ' ' && text[space] != '\t') ++space;
+    if (text.left(space).compare("bearer", Qt::CaseInsensitive) != 0) return std::nullopt;
+    return text.mid(space).trimmed();
+}
+
 bool LockOut::Locked(const QString& address, qint64 nowMs) {
     Forget(nowMs);
     const auto it = tries_.constFind(address);
@@ -42,26 +69,53 @@ bool LockOut::Locked(const QString& address, qint64 nowMs) {
 }
 
 void LockOut::Wrong(const QString& address, qint64 nowMs) {
+    Forget(nowMs);
     Tries& t = tries_[address];
+    t.lastMs = nowMs;
+    order_.emplace_back(address, nowMs);
     t.wrong.push_back(nowMs);
     while (!t.wrong.empty() && t.wrong.front() <= nowMs - kWrongTryWindowMs) t.wrong.pop_front();
     if (int(t.wrong.size()) >= kMaxWrongTries) {
         t.lockedUntil = nowMs + kLockOutMs;
         t.wrong.clear();
     }
+    // Past the bound the oldest go, however recent.
+    while (int(tries_.size()) > kMaxTrackedAddresses && !order_.empty()) {
+        const auto [oldest, at] = order_.front();
+        order_.pop_front();
+        const auto it = tries_.find(oldest);
+        if (it != tries_.end() && it->lastMs == at) tries_.erase(it);
+    }
 }
 
 void LockOut::Right(const QString& address) { tries_.remove(address); }
 
 void LockOut::Forget(qint64 nowMs) {
-    // Addresses with nothing recent go, so the table cannot grow without end.
-    for (auto it = tries_.begin(); it != tries_.end();) {
-        const bool recent = !it->wrong.empty() && it->wrong.back() > nowMs - kWrongTryWindowMs;
-        if (!recent && it->lockedUntil <= nowMs)
-            it = tries_.erase(it);
-        else
-            ++it;
+    // A try matters for the window and the lock-out after it; each is looked
+    // at once, when it leaves the front of the order.
+    const qint64 stale = nowMs - kWrongTryWindowMs - kLockOutMs;
+    while (!order_.empty() && order_.front().second <= stale) {
+        const auto it = tries_.find(order_.front().first);
+        if (it != tries_.end() && it->lastMs == order_.front().second) tries_.erase(it);
+        order_.pop_front();
     }
+}
+
+bool PasswordGate::InForce(qint64 nowMs) const {
+    return int(wrong_.size()) > kBoardWideWrongTries && wrong_.front() > nowMs - kWrongTryWindowMs;
+}
+
+qint64 PasswordGate::Wait(qint64 nowMs) const {
+    if (!InForce(nowMs) || !checked_) return 0;
+    return std::max<qint64>(0, lastCheck_ + turnMs_ - nowMs);
+}
+
+void PasswordGate::Checked(qint64 nowMs, bool right) {
+    lastCheck_ = nowMs;
+    checked_ = true;
+    if (right) return;
+    wrong_.push_back(nowMs);
+    while (int(wrong_.size()) > kBoardWideWrongTries + 1) wrong_.pop_front();
 }
 
 QByteArray WebSessions::Open() {

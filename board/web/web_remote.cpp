@@ -6,43 +6,31 @@
 #include <QFile>
 #include <QHttpServer>
 #include <QHttpServerRequest>
-#include <QHttpServerResponder>
-#include <QHttpServerResponse>
+#include <QImageReader>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkInterface>
-#include <QTcpServer>
 #include <QTcpSocket>
-#include <QUrlQuery>
+#include <QUrl>
 #include <QWebSocket>
-#include <QWebSocketServer>
-#include <functional>
-
-#include <sys/socket.h>
 
 #include "board_server.h"
 #include "command_request.h"
 #include "log_line.h"
 #include "peer_address.h"
-#include "request_guard.h"
 #include "status_json.h"
 
 namespace glint {
 namespace {
 
 constexpr char kProgram[] = "Glint_board";
-// A connection that sends nothing for this long goes (the mirror excepted).
-constexpr int kIdleMs = 60 * 1000;
-constexpr int kMaxConnections = 64;
-// A mirror that has this much unwritten skips frames until it catches up.
-constexpr qint64 kMirrorBacklog = 256 * 1024;
+constexpr qint64 kMirrorBacklog = 256 * 1024;  // a mirror this far behind skips frames
 constexpr qint64 kMaxWebSocketMessage = 1024;
 constexpr size_t kMaxSources = 256;
-constexpr int kRefuseDrainMs = 300;
+// The login form holds one password; nothing larger is read without one.
+constexpr size_t kMaxLoginBody = 1024;
 
 void Log(const QString& message) { LogLine(kProgram, ("web: " + message).toStdString()); }
-
-using Status = QHttpServerResponder::StatusCode;
 
 qint64 SteadyMs() {
     static QElapsedTimer clock = [] {
@@ -57,165 +45,84 @@ QByteArray ErrorBody(const QString& text) {
     return QJsonDocument(QJsonObject{{QStringLiteral("error"), text}}).toJson(QJsonDocument::Compact);
 }
 
-QHttpServerResponse Error(Status status, const QString& text) {
-    QHttpServerResponse response(QByteArrayLiteral("application/json"), ErrorBody(text), status);
-    return response;
-}
-
-// The whole answer of the guard in front of the HTTP server, which never sees the request.
-QByteArray RawError(int code, const char* phrase, const QString& text) {
-    const QByteArray body = ErrorBody(text);
-    return QByteArray("HTTP/1.1 ") + QByteArray::number(code) + ' ' + phrase +
-           "\r\nContent-Type: application/json\r\nContent-Length: " + QByteArray::number(body.size()) +
-           "\r\nConnection: close\r\n\r\n" + body;
-}
-
-QByteArray Header(const QHttpServerRequest& request, const QByteArray& name) {
-    QByteArray value;
-    for (const auto& [key, v] : request.headers())
-        if (key.compare(name, Qt::CaseInsensitive) == 0) value += (value.isEmpty() ? "" : "; ") + v;
-    return value;
-}
-
-QByteArray CookieValue(const QByteArray& cookies, const QByteArray& name) {
-    for (const QByteArray& part : cookies.split(';')) {
-        const QByteArray item = part.trimmed();
-        if (item.startsWith(name + '=')) return item.mid(name.size() + 1);
-    }
-    return {};
-}
-
 QByteArray Resource(const QString& name) {
     QFile file(QStringLiteral(":/web/") + name);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-QHttpServerResponse Page(const QString& name, const QByteArray& mime, Status status = Status::Ok) {
-    QHttpServerResponse response(mime, Resource(name), status);
-    response.addHeader("Cache-Control", "no-store");
-    return response;
-}
-
-// The login form, with a line saying why it is shown again.
-QHttpServerResponse LoginPage(Status status, const QString& message = {}) {
-    QByteArray page = Resource(QStringLiteral("login.html"));
-    page.replace("{{message}}", message.toHtmlEscaped().toUtf8());
-    QHttpServerResponse response(QByteArrayLiteral("text/html; charset=utf-8"), page, status);
-    response.addHeader("Cache-Control", "no-store");
-    return response;
+const char* Phrase(int status) {
+    switch (status) {
+        case 200: return "OK";
+        case 202: return "Accepted";
+        case 303: return "See Other";
+        case 400: return "Bad Request";
+        case 401: return "Unauthorized";
+        case 403: return "Forbidden";
+        case 404: return "Not Found";
+        case 405: return "Method Not Allowed";
+        case 413: return "Payload Too Large";
+        case 415: return "Unsupported Media Type";
+        case 422: return "Unprocessable Entity";
+        case 429: return "Too Many Requests";
+        case 503: return "Service Unavailable";
+        default: return "Error";
+    }
 }
 
 const QString kLockedText = QStringLiteral("パスワードの誤りが続いたため、1 分間受け付けません。");
+const QString kNeedPassword = QStringLiteral("パスワードが必要です。");
+const QString kBusyText = QStringLiteral("パスワードの確認が混み合っています。しばらくしてから試してください。");
+const QString kPictureWanted = QStringLiteral("48 × 32 ドットの PNG か BMP を送ってください。");
+
+QByteArray Lower(QByteArray text) { return text.toLower(); }
+
+// A refusal the guard sends before the HTTP server reads the request.
+HeadAnswer Refused(int status, const QString& text, const QList<QByteArray>& headers = {}) {
+    return {HeadAnswer::Kind::Refuse, WebListener::RawAnswer(status, Phrase(status), text, headers), false};
+}
+
+// "http://HOST" or "https://HOST" for the Host the browser asked for.
+bool OwnOrigin(QByteArray origin, const QByteArray& host) {
+    origin = origin.trimmed().toLower();
+    const QByteArray own = host.trimmed().toLower();
+    return !own.isEmpty() && (origin == "http://" + own || origin == "https://" + own);
+}
+
+QByteArray OriginOfUrl(const QByteArray& url) {
+    const QUrl u = QUrl::fromEncoded(url.trimmed());
+    if (!u.isValid() || u.host().isEmpty()) return {};
+    QString host = u.host();
+    if (host.contains(':')) host = '[' + host + ']';
+    QString origin = u.scheme() + QStringLiteral("://") + host;
+    if (u.port() != -1) origin += ':' + QString::number(u.port());
+    return origin.toUtf8();
+}
 
 }  // namespace
 
-// Checks each client against the allowed list before reading a byte, and
-// watches what it sends (RequestGuard) before the HTTP server buffers it.
-class GuardedTcpServer : public QTcpServer {
-public:
-    // Takes the socket for a mirror when the head's credentials allow; false otherwise.
-    using UpgradeCheck = std::function<bool(const std::string& head, const QString& peer, QTcpSocket* socket)>;
-    GuardedTcpServer(QObject* parent, UpgradeCheck check) : QTcpServer(parent), check_(std::move(check)) {}
-    void SetAllowList(AllowList allow) { allow_ = std::move(allow); }
-
-protected:
-    void incomingConnection(qintptr handle) override {
-        auto* socket = new QTcpSocket(this);
-        if (!socket->setSocketDescriptor(handle)) {
-            delete socket;
-            return;
-        }
-        const QString peer = PeerText(socket->peerAddress());
-        if (!PeerAllowed(allow_, socket->peerAddress())) {
-            Log(QStringLiteral("connection from %1: refused: not allowed").arg(peer));
-            socket->abort();
-            socket->deleteLater();
-            return;
-        }
-        if (open_ >= kMaxConnections) {
-            Log(QStringLiteral("connection from %1: refused: all places taken").arg(peer));
-            socket->abort();
-            socket->deleteLater();
-            return;
-        }
-        ++open_;
-        connect(socket, &QObject::destroyed, this, [this] { --open_; });
-        auto* idle = new QTimer(socket);
-        idle->setSingleShot(true);
-        idle->start(kIdleMs);
-        connect(idle, &QTimer::timeout, socket, &QTcpSocket::abort);
-        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-        auto guard = std::make_shared<RequestGuard>();
-        auto watch = std::make_shared<QMetaObject::Connection>();
-        // Connected before the HTTP server's own slot, so it sees each byte first.
-        *watch = connect(socket, &QTcpSocket::readyRead, this, [this, socket, guard, watch, idle, peer] {
-            idle->start(kIdleMs);
-            const QByteArray fresh = socket->peek(socket->bytesAvailable());
-            const auto verdict = guard->Feed(std::string_view(fresh.constData(), size_t(fresh.size())));
-            if (verdict == RequestGuard::Verdict::Pass) return;
-            if (verdict == RequestGuard::Verdict::Upgraded) {
-                disconnect(*watch);
-                if (check_(guard->UpgradeHead(), peer, socket)) {
-                    idle->stop();
-                    return;
-                }
-                Refuse(socket, RawError(401, "Unauthorized", QStringLiteral("パスワードが必要です。")));
-                return;
-            }
-            switch (verdict) {
-                case RequestGuard::Verdict::BodyTooLarge:
-                    Refuse(socket, RawError(413, "Payload Too Large",
-                                            QStringLiteral("本文が大きすぎます (16 KiB まで)。")));
-                    break;
-                case RequestGuard::Verdict::HeadTooLarge:
-                    Refuse(socket, RawError(431, "Request Header Fields Too Large",
-                                            QStringLiteral("ヘッダーが大きすぎます。")));
-                    break;
-                case RequestGuard::Verdict::LengthRequired:
-                    Refuse(socket, RawError(411, "Length Required",
-                                            QStringLiteral("Content-Length が必要です。")));
-                    break;
-                default:
-                    Refuse(socket, RawError(400, "Bad Request", QStringLiteral("要求が読めません。")));
-                    break;
-            }
-        });
-        addPendingConnection(socket);
-        emit newConnection();
-    }
-
-private:
-    // Answers and closes. What the client sends meanwhile is read and
-    // dropped for a moment (the HTTP server never gets it), so that the
-    // answer is not lost to a reset from unread data.
-    static void Refuse(QTcpSocket* socket, const QByteArray& answer) {
-        disconnect(socket, &QTcpSocket::readyRead, nullptr, nullptr);
-        socket->read(socket->bytesAvailable());
-        connect(socket, &QTcpSocket::readyRead, socket, [socket] { socket->read(socket->bytesAvailable()); });
-        socket->write(answer);
-        socket->flush();
-        if (socket->bytesToWrite() == 0) ::shutdown(int(socket->socketDescriptor()), SHUT_WR);
-        QTimer::singleShot(kRefuseDrainMs, socket, &QTcpSocket::abort);
-    }
-
-    UpgradeCheck check_;
-    AllowList allow_;
-    int open_ = 0;
-};
-
-WebRemote::WebRemote(BoardServer& server, QObject* parent)
-    : QObject(parent), server_(server), http_(std::make_unique<QHttpServer>()) {
+WebRemote::WebRemote(BoardServer& server, QObject* parent, WebLimits limits)
+    : QObject(parent), server_(server), limits_(limits), http_(std::make_unique<QHttpServer>()),
+      gate_(limits.checkTurnMs) {
     http_->setMissingHandler([this](const QHttpServerRequest& request, QHttpServerResponder&& responder) {
         OnRequest(request, std::move(responder));
     });
     connect(&webSockets_, &QWebSocketServer::newConnection, this, &WebRemote::OnWebSocket);
     mirrorTimer_.setSingleShot(true);
     connect(&mirrorTimer_, &QTimer::timeout, this, &WebRemote::SendMirror);
+    gateTimer_.setSingleShot(true);
+    connect(&gateTimer_, &QTimer::timeout, this, &WebRemote::RunWaitingChecks);
+    throttleTimer_.setInterval(int(kLogThrottleMs));
+    connect(&throttleTimer_, &QTimer::timeout, this, [this] {
+        for (const std::string& line : throttle_.Flush(SteadyMs())) Log(QString::fromStdString(line));
+        if (!throttle_.HoldsBack()) throttleTimer_.stop();
+    });
     connect(&server_, &BoardServer::PanelChanged, this, &WebRemote::ScheduleMirror);
     connect(&server_, &BoardServer::StatusChanged, this, &WebRemote::ScheduleMirror);
 }
 
 WebRemote::~WebRemote() {
+    // The sockets go first: their answers and records are in members below.
+    http_.reset();
     for (const auto& [address, source] : sources_) server_.CloseSource(source);
     for (const auto& mirror : mirrors_)
         if (mirror->socket) mirror->socket->abort();
@@ -234,17 +141,19 @@ void WebRemote::SetAllowList(AllowList allow) {
 
 bool WebRemote::Start(int port, const QHostAddress& address) {
     error_.clear();
-    auto* tcp = new GuardedTcpServer(http_.get(),
-                                     [this](const std::string& head, const QString& peer, QTcpSocket* socket) {
-                                         if (!UpgradeAllowed(head, peer)) return false;
-                                         // The HTTP server lets go of it; the handshake is still unread.
-                                         socket->disconnect();
-                                         connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-                                         webSockets_.handleConnection(socket);
-                                         QMetaObject::invokeMethod(
-                                             socket, [socket] { emit socket->readyRead(); }, Qt::QueuedConnection);
-                                         return true;
-                                     });
+    if (password_.size() < kMinWebPasswordLength) {
+        Log(QStringLiteral("not started: the password (Web/Password) is shorter than %1 characters")
+                .arg(kMinWebPasswordLength));
+        error_ = QStringLiteral("Web: パスワード (Web/Password) が短すぎます。%1 文字以上にしてください。")
+                     .arg(kMinWebPasswordLength);
+        return false;
+    }
+    auto* tcp = new WebListener(
+        limits_, [this](QTcpSocket* socket, const RequestHead& head, const QHostAddress& peer) {
+            return OnHead(socket, head, peer);
+        },
+        [this](QTcpSocket* socket) { TakeMirror(socket); },
+        [this](const std::string& reason, const QString& line) { Refusal(reason, line); });
     tcp->SetAllowList(allow_);
     const QString where =
         address == QHostAddress(QHostAddress::Any) ? QStringLiteral("all addresses") : address.toString();
@@ -278,125 +187,312 @@ QString WebRemote::Url() const {
     return QStringLiteral("http://%1:%2/").arg(host).arg(port_);
 }
 
-WebRemote::Access WebRemote::Check(const QByteArray& authorization, const QByteArray& cookie,
-                                   const QString& peer) {
-    const QByteArray session = CookieValue(cookie, kSessionCookie);
-    if (!session.isEmpty() && sessions_.Valid(session)) return Access::Granted;
-    if (!authorization.startsWith("Bearer ")) return Access::Missing;
+void WebRemote::Refusal(const std::string& reason, const QString& line) {
+    const std::string out = throttle_.Note(reason, line.toStdString(), SteadyMs());
+    if (!out.empty()) Log(QString::fromStdString(out));
+    if (throttle_.HoldsBack() && !throttleTimer_.isActive()) throttleTimer_.start();
+}
+
+WebRemote::Access WebRemote::CheckPassword(const QByteArray& given, const QString& peer) {
     const qint64 now = SteadyMs();
     if (lockOut_.Locked(peer, now)) return Access::Locked;
-    if (SamePassword(authorization.mid(7).trimmed(), password_.toUtf8())) {
+    const bool right = SamePassword(given, password_.toUtf8());
+    gate_.Checked(now, right);
+    if (right) {
         lockOut_.Right(peer);
-        return Access::Granted;
+        return Access::Password;
     }
     lockOut_.Wrong(peer, now);
-    Log(QStringLiteral("%1: wrong password").arg(peer));
+    Refusal("wrong password", QStringLiteral("%1: wrong password").arg(peer));
     return lockOut_.Locked(peer, now) ? Access::Locked : Access::Wrong;
 }
 
-bool WebRemote::UpgradeAllowed(const std::string& head, const QString& peer) {
-    const QByteArray cookie = QByteArray::fromStdString(HeaderValue(head, "cookie"));
-    const QByteArray authorization = QByteArray::fromStdString(HeaderValue(head, "authorization"));
-    return Check(authorization, cookie, peer) == Access::Granted;
+WebRemote::Connection& WebRemote::ConnectionOf(QTcpSocket* socket) {
+    auto [it, fresh] = connections_.try_emplace(socket);
+    if (fresh) connect(socket, &QObject::destroyed, this, [this, socket] { connections_.erase(socket); });
+    return it->second;
+}
+
+HeadAnswer WebRemote::OnHead(QTcpSocket* socket, const RequestHead& head, const QHostAddress& from) {
+    const QString peer = PeerText(from);
+    const QString path = QString::fromStdString(head.Path());
+    const QByteArray cookie = QByteArray::fromStdString(head.Value("cookie", "; "));
+    const auto token = BearerToken(QByteArray::fromStdString(head.Value("authorization")));
+    const bool session = sessions_.Valid(CookieValue(cookie, kSessionCookie));
+    const QByteArray origin = QByteArray::fromStdString(head.Value("origin"));
+    const QByteArray host = QByteArray::fromStdString(head.Value("host"));
+    const QList<QByteArray> challenge{"WWW-Authenticate: Bearer"};
+
+    if (Lower(QByteArray::fromStdString(head.Value("upgrade"))).contains("websocket")) {
+        if (path != QLatin1String("/ws")) return Refused(404, QStringLiteral("ありません: %1").arg(path));
+        // A page of another site (or port) may not read the mirror with the cookie.
+        if (!origin.isEmpty() && !OwnOrigin(origin, host))
+            return Refused(403, QStringLiteral("別のサイトからの接続は受け付けません。"));
+        if (session) return {HeadAnswer::Kind::Mirror, {}, true};
+        if (!token) return Refused(401, kNeedPassword, challenge);
+        if (gate_.Wait(SteadyMs()) > 0 || !waiting_.empty())
+            return Refused(429, kBusyText, {"Retry-After: 1"});
+        switch (CheckPassword(*token, peer)) {
+            case Access::Password: return {HeadAnswer::Kind::Mirror, {}, true};
+            case Access::Locked: return Refused(429, kLockedText);
+            default: return Refused(401, kNeedPassword, challenge);
+        }
+    }
+
+    Connection& connection = ConnectionOf(socket);
+    // Whether the connection holds a session, for who gives a place up first;
+    // the password is not counted as tried here.
+    const bool known = session || (token && SamePassword(*token, password_.toUtf8()));
+    auto go = [&](Prechecked pre) {
+        connection.heads.push_back(pre);
+        return HeadAnswer{HeadAnswer::Kind::Go, {}, known};
+    };
+    const bool login = head.method == "POST" && path == QLatin1String("/login");
+    if (session && !login) return go({Access::Session, false});
+    if (head.length == 0 || login) {
+        if (login && head.length > kMaxLoginBody)
+            return Refused(413, QStringLiteral("本文が大きすぎます。"));
+        // Checked by the handler, in its turn.
+        return go({Access::Missing, token.has_value() || login});
+    }
+    // A body: never read without a right password.
+    if (!token) return Refused(401, kNeedPassword, challenge);
+    if (gate_.Wait(SteadyMs()) > 0 || !waiting_.empty()) {
+        if (waiting_.size() >= kMaxWaitingChecks) return Refused(429, kBusyText, {"Retry-After: 1"});
+        return go({Access::Missing, true});
+    }
+    switch (const Access access = CheckPassword(*token, peer)) {
+        case Access::Password: return go({access, false});
+        case Access::Locked: return Refused(429, kLockedText);
+        default: return Refused(401, kNeedPassword, challenge);
+    }
 }
 
 void WebRemote::OnRequest(const QHttpServerRequest& request, QHttpServerResponder&& responder) {
-    QHttpServerResponse response = Answer(request);
-    response.addHeader("X-Content-Type-Options", "nosniff");
-    response.addHeader("Referrer-Policy", "no-referrer");
-    response.write(std::move(responder));
+    QTcpSocket* socket = responder.socket();
+    Connection& connection = ConnectionOf(socket);
+    Prechecked pre{Access::Missing, true};
+    if (!connection.heads.empty()) {
+        pre = connection.heads.front();
+        connection.heads.pop_front();
+    }
+    Asked asked;
+    switch (request.method()) {
+        case QHttpServerRequest::Method::Get: asked.method = "GET"; break;
+        case QHttpServerRequest::Method::Head: asked.method = "HEAD"; break;
+        case QHttpServerRequest::Method::Post: asked.method = "POST"; break;
+        default: asked.method = "OTHER"; break;
+    }
+    asked.path = request.url().path();
+    asked.body = request.body();
+    for (const auto& [key, v] : request.headers()) {
+        auto add = [&](QByteArray& to, const char* separator) { to += (to.isEmpty() ? "" : separator) + v; };
+        const QByteArray name = key.toLower();
+        if (name == "cookie") add(asked.cookie, "; ");
+        else if (name == "authorization") add(asked.authorization, ", ");
+        else if (name == "origin") add(asked.origin, ", ");
+        else if (name == "referer") add(asked.referer, ", ");
+        else if (name == "host") add(asked.host, ", ");
+        else if (name == "content-type") add(asked.contentType, ", ");
+    }
+    asked.peer = PeerText(request.remoteAddress());
+
+    auto pending = std::make_unique<Pending>(nextAnswer_++, std::move(responder), asked.method == "HEAD");
+    const quint64 id = pending->id;
+    connection.answers.push_back(std::move(pending));
+    auto run = [this, asked, pre, socket, id] {
+        Access access = pre.access;
+        const bool login = asked.method == "POST" && asked.path == QLatin1String("/login");
+        if (pre.check && !login) {
+            const auto token = BearerToken(asked.authorization);
+            access = token ? CheckPassword(*token, asked.peer) : Access::Missing;
+        }
+        Complete(socket, id, Answer(asked, access));
+    };
+    if (!pre.check) {
+        run();
+        return;
+    }
+    // A password to check: in its turn when many are guessing.
+    if (waiting_.size() >= kMaxWaitingChecks) {
+        Reply busy{429, "application/json", ErrorBody(kBusyText), {{"Retry-After", "1"}}};
+        Complete(socket, id, busy);
+        return;
+    }
+    waiting_.push_back(run);
+    RunWaitingChecks();
 }
 
-QHttpServerResponse WebRemote::Answer(const QHttpServerRequest& request) {
-    const QString peer = PeerText(request.remoteAddress());
-    const QString path = request.url().path();
-    const bool get = request.method() == QHttpServerRequest::Method::Get;
-    const bool post = request.method() == QHttpServerRequest::Method::Post;
+void WebRemote::RunWaitingChecks() {
+    while (!waiting_.empty()) {
+        const qint64 wait = gate_.Wait(SteadyMs());
+        if (wait > 0) {
+            gateTimer_.start(int(wait));
+            return;
+        }
+        const auto check = std::move(waiting_.front());
+        waiting_.pop_front();
+        check();
+    }
+}
+
+void WebRemote::Complete(QTcpSocket* socket, quint64 id, Reply reply) {
+    const auto it = connections_.find(socket);
+    if (it == connections_.end()) return;  // the client has gone
+    auto& answers = it->second.answers;
+    for (const auto& p : answers)
+        if (p->id == id) {
+            p->reply = std::move(reply);
+            p->ready = true;
+        }
+    // In the order the requests came.
+    while (!answers.empty() && answers.front()->ready) {
+        Pending& p = *answers.front();
+        if (socket->isOpen()) {
+            QHttpServerResponder& r = p.responder;
+            r.writeStatusLine(QHttpServerResponder::StatusCode(p.reply.status));
+            if (!p.reply.mime.isEmpty()) r.writeHeader("Content-Type", p.reply.mime);
+            r.writeHeader("Content-Length", QByteArray::number(p.reply.body.size()));
+            for (const auto& [name, value] : p.reply.headers) r.writeHeader(name, value);
+            for (const auto& [name, value] : WebSecurityHeaders()) r.writeHeader(name, value);
+            r.writeBody(p.headOnly ? QByteArray() : p.reply.body);
+        }
+        answers.pop_front();
+    }
+}
+
+WebRemote::Reply WebRemote::JsonReply(int status, const QJsonObject& object) {
+    return {status, "application/json", QJsonDocument(object).toJson(QJsonDocument::Compact), {}};
+}
+
+WebRemote::Reply WebRemote::Answer(const Asked& a, Access access) {
+    const QString& path = a.path;
+    const bool get = a.method == "GET" || a.method == "HEAD";
+    const bool post = a.method == "POST";
+    auto error = [](int status, const QString& text) {
+        return Reply{status, "application/json", ErrorBody(text), {}};
+    };
+    auto wrongMethod = [&](const char* allow) {
+        Reply r = error(405, QStringLiteral("この方法では使えません。"));
+        r.headers.emplace_back("Allow", allow);
+        return r;
+    };
+    auto page = [](const QString& name, const QByteArray& mime) {
+        return Reply{200, mime, Resource(name), {{"Cache-Control", "no-store"}}};
+    };
+    auto loginPage = [](int status, const QString& message) {
+        QByteArray html = Resource(QStringLiteral("login.html"));
+        html.replace("{{message}}", message.toHtmlEscaped().toUtf8());
+        return Reply{status, "text/html; charset=utf-8", html, {{"Cache-Control", "no-store"}}};
+    };
     // The login page's look; nothing secret.
-    if (path == QLatin1String("/style.css") && get) return Page(QStringLiteral("style.css"), "text/css");
-    if (path == QLatin1String("/login") && post) return Login(request, peer);
+    if (path == QLatin1String("/style.css")) return get ? page(QStringLiteral("style.css"), "text/css") : wrongMethod("GET, HEAD");
+    if (path == QLatin1String("/login")) {
+        if (!post) return wrongMethod("POST");
+        return Login(a);
+    }
 
-    const Access access = Check(Header(request, "authorization"), Header(request, "cookie"), peer);
     const bool api = path.startsWith(QLatin1String("/api/"));
-    if (access != Access::Granted) {
-        if (access == Access::Locked) {
-            return api ? Error(Status::TooManyRequests, kLockedText)
-                       : LoginPage(Status::TooManyRequests, kLockedText);
-        }
+    if (access != Access::Session && access != Access::Password) {
+        if (access == Access::Locked)
+            return api ? error(429, kLockedText) : loginPage(429, kLockedText);
         if (api || access == Access::Wrong) {
-            QHttpServerResponse response = Error(Status::Unauthorized, QStringLiteral("パスワードが必要です。"));
-            response.addHeader("WWW-Authenticate", "Bearer");
-            return response;
+            Reply r = error(401, kNeedPassword);
+            r.headers.emplace_back("WWW-Authenticate", "Bearer");
+            return r;
         }
-        if (path == QLatin1String("/") && get) return LoginPage(Status::Ok);
-        return Error(Status::Unauthorized, QStringLiteral("パスワードが必要です。"));
+        if (path == QLatin1String("/") && get) return loginPage(200, {});
+        return error(401, kNeedPassword);
     }
 
-    if (get && path == QLatin1String("/")) return Page(QStringLiteral("index.html"), "text/html; charset=utf-8");
-    if (get && path == QLatin1String("/app.js"))
-        return Page(QStringLiteral("app.js"), "text/javascript; charset=utf-8");
-    if (post && path == QLatin1String("/logout")) {
-        sessions_.Close(CookieValue(Header(request, "cookie"), kSessionCookie));
-        QHttpServerResponse response(Status::SeeOther);
-        response.addHeader("Location", "/");
-        response.addHeader("Set-Cookie", QByteArray(kSessionCookie) + "=; Max-Age=0; Path=/; HttpOnly; SameSite=Strict");
-        return response;
+    if (path == QLatin1String("/")) return get ? page(QStringLiteral("index.html"), "text/html; charset=utf-8") : wrongMethod("GET, HEAD");
+    if (path == QLatin1String("/app.js"))
+        return get ? page(QStringLiteral("app.js"), "text/javascript; charset=utf-8") : wrongMethod("GET, HEAD");
+    // What the cookie alone allows must come from the board's own page.
+    const bool fromOwnPage = access == Access::Password ||
+                             (!a.origin.isEmpty() ? OwnOrigin(a.origin, a.host)
+                                                  : OwnOrigin(OriginOfUrl(a.referer), a.host));
+    const Reply foreign = error(403, QStringLiteral("別のサイトのページからの送信は受け付けません。"));
+    if (path == QLatin1String("/logout")) {
+        if (!post) return wrongMethod("POST");
+        if (!fromOwnPage) return foreign;
+        sessions_.Close(CookieValue(a.cookie, kSessionCookie));
+        return Reply{303, {}, {}, {{"Location", "/"},
+                                    {"Set-Cookie", QByteArray(kSessionCookie) +
+                                                       "=; Max-Age=0; Path=/; HttpOnly; SameSite=Strict"}}};
     }
-    if (!api) return Error(Status::NotFound, QStringLiteral("ありません: %1").arg(path));
+    if (!api) return error(404, QStringLiteral("ありません: %1").arg(path));
 
     const QString name = path.mid(5);
-    if (get && name == QLatin1String("state")) {
-        QHttpServerResponse response(StatusJson(server_.Status()));
-        response.addHeader("Cache-Control", "no-store");
-        return response;
+    const bool query = name == QLatin1String("state") || name == QLatin1String("panel") ||
+                       name == QLatin1String("panel.png");
+    const bool command = name == QLatin1String("comment") || name == QLatin1String("split") ||
+                         name == QLatin1String("slide") || name == QLatin1String("clock");
+    if (query && !get) return wrongMethod("GET, HEAD");
+    if (command && !post) return wrongMethod("POST");
+    if (name == QLatin1String("state")) {
+        Reply r = JsonReply(200, StatusJson(server_.Status()));
+        r.headers.emplace_back("Cache-Control", "no-store");
+        return r;
     }
-    if (get && name == QLatin1String("panel")) {
-        QHttpServerResponse response(PanelJson(server_.Panel()));
-        response.addHeader("Cache-Control", "no-store");
-        return response;
+    if (name == QLatin1String("panel")) {
+        Reply r = JsonReply(200, PanelJson(server_.Panel()));
+        r.headers.emplace_back("Cache-Control", "no-store");
+        return r;
     }
-    if (get && name == QLatin1String("panel.png")) {
+    if (name == QLatin1String("panel.png")) {
         QByteArray png;
         QBuffer buffer(&png);
         buffer.open(QIODevice::WriteOnly);
         PanelImage(server_.Panel()).save(&buffer, "PNG");
-        QHttpServerResponse response(QByteArrayLiteral("image/png"), png);
-        response.addHeader("Cache-Control", "no-store");
-        return response;
+        return Reply{200, "image/png", png, {{"Cache-Control", "no-store"}}};
     }
-    const bool command = name == QLatin1String("comment") || name == QLatin1String("split") ||
-                         name == QLatin1String("slide") || name == QLatin1String("clock");
-    const bool query = name == QLatin1String("state") || name == QLatin1String("panel") ||
-                       name == QLatin1String("panel.png");
-    if ((command && !post) || (query && !get))
-        return Error(Status::MethodNotAllowed, QStringLiteral("この方法では使えません。"));
-    if (!command) return Error(Status::NotFound, QStringLiteral("ありません: %1").arg(path));
-    if (name == QLatin1String("slide")) return Slide(request, peer);
-    const CommandRequest made = name == QLatin1String("comment") ? CommentFromJson(request.body())
-                                : name == QLatin1String("split") ? SplitFromJson(request.body())
-                                                                 : ClockFromJson(request.body());
-    if (!made.Ok())
-        return Error(made.fault == RequestFault::BadRequest ? Status::BadRequest : Status::UnprocessableEntity,
-                     made.reason);
-    return Queue(peer, made.wireText);
+    if (!command) return error(404, QStringLiteral("ありません: %1").arg(path));
+    if (!fromOwnPage) return foreign;
+    return Command(a, name, access);
 }
 
-QHttpServerResponse WebRemote::Slide(const QHttpServerRequest& request, const QString& peer) {
-    const QByteArray type = Header(request, "content-type").split(';').value(0).trimmed().toLower();
+WebRemote::Reply WebRemote::Command(const Asked& a, const QString& name, Access access) {
+    const QByteArray type = a.contentType.split(';').value(0).trimmed().toLower();
+    const bool picture = type == "image/png" || type == "image/bmp" || type == "image/x-ms-bmp";
+    // A form of another site can send only text/plain and form types without asking.
+    if (access == Access::Session && type != "application/json" && !(picture && name == QLatin1String("slide")))
+        return {415, "application/json",
+                ErrorBody(QStringLiteral("Content-Type は application/json にしてください (スライドは image/png か image/bmp も)。")),
+                {}};
+    if (name == QLatin1String("slide")) return Slide(a);
+    const CommandRequest made = name == QLatin1String("comment") ? CommentFromJson(a.body)
+                                : name == QLatin1String("split") ? SplitFromJson(a.body)
+                                                                 : ClockFromJson(a.body);
+    if (!made.Ok())
+        return {made.fault == RequestFault::BadRequest ? 400 : 422, "application/json", ErrorBody(made.reason), {}};
+    return Queue(a.peer, made.wireText);
+}
+
+WebRemote::Reply WebRemote::Slide(const Asked& a) {
+    const QByteArray type = a.contentType.split(';').value(0).trimmed().toLower();
+    QByteArray body = a.body;
+    QBuffer device(&body);
+    device.open(QIODevice::ReadOnly);
+    // The picture's kind from its bytes, whatever it was sent as.
+    const QByteArray format = QImageReader::imageFormat(&device).toLower();
+    auto refuse = [](const QString& text) { return Reply{422, "application/json", ErrorBody(text), {}}; };
     CommandRequest made;
-    if (type == "image/png")
-        made = SlideFromPicture(request.body(), "png");
-    else if (type == "image/bmp" || type == "image/x-ms-bmp")
-        made = SlideFromPicture(request.body(), "bmp");
-    else
-        made = SlideFromBody(request.body());
+    if (format == "png" || format == "bmp") {
+        made = SlideFromPicture(a.body, format.constData());
+    } else if (!format.isEmpty()) {
+        return refuse(QStringLiteral("%1 の画像は使えません。").arg(QString::fromLatin1(format.toUpper())) + kPictureWanted);
+    } else if (type.startsWith("image/")) {
+        return refuse(QStringLiteral("画像として読めません。") + kPictureWanted);
+    } else {
+        made = SlideFromBody(a.body);
+    }
     if (!made.Ok())
-        return Error(made.fault == RequestFault::BadRequest ? Status::BadRequest : Status::UnprocessableEntity,
-                     made.reason);
-    return Queue(peer, made.wireText);
+        return {made.fault == RequestFault::BadRequest ? 400 : 422, "application/json", ErrorBody(made.reason), {}};
+    return Queue(a.peer, made.wireText);
 }
 
-QHttpServerResponse WebRemote::Queue(const QString& peer, const QByteArray& wireText) {
+WebRemote::Reply WebRemote::Queue(const QString& peer, const QByteArray& wireText) {
     auto it = sources_.find(peer);
     if (it == sources_.end()) {
         if (sources_.size() >= kMaxSources) {
@@ -413,38 +509,37 @@ QHttpServerResponse WebRemote::Queue(const QString& peer, const QByteArray& wire
         it = sources_.emplace(peer, server_.OpenSource(QStringLiteral("web ") + peer, nullptr)).first;
     }
     if (!server_.Submit(it->second, wireText))
-        return Error(Status::TooManyRequests, QStringLiteral("待ちのコマンドが多すぎます。しばらくしてから送ってください。"));
-    return QHttpServerResponse(QJsonObject{{QStringLiteral("queued"), qint64(server_.Status().waiting)}},
-                               Status::Accepted);
+        return {429, "application/json",
+                ErrorBody(QStringLiteral("待ちのコマンドが多すぎます。しばらくしてから送ってください。")), {}};
+    return JsonReply(202, QJsonObject{{QStringLiteral("queued"), qint64(server_.Status().waiting)}});
 }
 
-QHttpServerResponse WebRemote::Login(const QHttpServerRequest& request, const QString& peer) {
-    const qint64 now = SteadyMs();
-    if (lockOut_.Locked(peer, now)) return LoginPage(Status::TooManyRequests, kLockedText);
-    const QUrlQuery form(QString::fromUtf8(request.body()));
-    const QByteArray given = form.queryItemValue(QStringLiteral("password"), QUrl::FullyDecoded).toUtf8();
-    if (!SamePassword(given, password_.toUtf8())) {
-        lockOut_.Wrong(peer, now);
-        Log(QStringLiteral("%1: wrong password").arg(peer));
-        if (lockOut_.Locked(peer, now)) return LoginPage(Status::TooManyRequests, kLockedText);
-        return LoginPage(Status::Unauthorized, QStringLiteral("パスワードが違います。"));
+WebRemote::Reply WebRemote::Login(const Asked& a) {
+    auto loginPage = [](int status, const QString& message) {
+        QByteArray html = Resource(QStringLiteral("login.html"));
+        html.replace("{{message}}", message.toHtmlEscaped().toUtf8());
+        return Reply{status, "text/html; charset=utf-8", html, {{"Cache-Control", "no-store"}}};
+    };
+    const QByteArray given = FormValue(a.body, "password").value_or(QByteArray());
+    switch (CheckPassword(given, a.peer)) {
+        case Access::Password: break;
+        case Access::Locked: return loginPage(429, kLockedText);
+        default: return loginPage(401, QStringLiteral("パスワードが違います。"));
     }
-    lockOut_.Right(peer);
-    Log(QStringLiteral("%1: logged in").arg(peer));
-    QHttpServerResponse response(Status::SeeOther);
-    response.addHeader("Location", "/");
-    response.addHeader("Set-Cookie", QByteArray(kSessionCookie) + '=' + sessions_.Open() +
-                                         "; Path=/; HttpOnly; SameSite=Strict");
-    return response;
+    Log(QStringLiteral("%1: logged in").arg(a.peer));
+    return Reply{303, {}, {}, {{"Location", "/"},
+                                {"Set-Cookie", QByteArray(kSessionCookie) + '=' + sessions_.Open() +
+                                                   "; Path=/; HttpOnly; SameSite=Strict"}}};
+}
+
+void WebRemote::TakeMirror(QTcpSocket* socket) {
+    webSockets_.handleConnection(socket);
+    // The handshake is in the socket already, unread.
+    QMetaObject::invokeMethod(socket, [socket] { emit socket->readyRead(); }, Qt::QueuedConnection);
 }
 
 void WebRemote::OnWebSocket() {
     while (QWebSocket* ws = webSockets_.nextPendingConnection()) {
-        if (int(mirrors_.size()) >= kMaxMirrors) {
-            ws->close(QWebSocketProtocol::CloseCodeTooMuchData);
-            ws->deleteLater();
-            continue;
-        }
         ws->setParent(this);
         ws->setMaxAllowedIncomingFrameSize(kMaxWebSocketMessage);
         ws->setMaxAllowedIncomingMessageSize(kMaxWebSocketMessage);

@@ -2,50 +2,56 @@
 // The web remote of server mode: the page, the JSON API and the live panel
 // mirror over WebSocket, behind the password. Its commands go into the
 // board server's queue as one more command source per client address; it
-// never runs a command itself and never waits on the network.
+// never runs a command itself and never waits on the network. Every request
+// gets its answer, in order, pipelined or not.
 #pragma once
 
 #include <QHostAddress>
+#include <QJsonObject>
+#include <QHttpServerResponder>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QTimer>
 #include <QWebSocketServer>
+#include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
 
 #include "allow_list.h"
+#include "log_throttle.h"
 #include "web_auth.h"
+#include "web_listener.h"
 
 class QHttpServer;
 class QHttpServerRequest;
-class QHttpServerResponse;
-class QHttpServerResponder;
+class QTcpSocket;
 class QWebSocket;
 
 namespace glint {
 
 class BoardServer;
-class GuardedTcpServer;
 
 // The session cookie's name.
 inline constexpr char kSessionCookie[] = "glint_session";
-// At most this many live mirrors at once; the next is closed.
-inline constexpr int kMaxMirrors = 100;
 // Panel changes within this time go out as one mirror message.
 inline constexpr int kMirrorBatchMs = 30;
+// Password checks that may wait for their turn at once; more are refused.
+inline constexpr size_t kMaxWaitingChecks = 32;
 
 class WebRemote : public QObject {
     Q_OBJECT
 public:
-    WebRemote(BoardServer& server, QObject* parent = nullptr);
+    WebRemote(BoardServer& server, QObject* parent = nullptr, WebLimits limits = {});
     ~WebRemote() override;
 
     void SetPassword(const QString& password);
     // Who may connect (empty: everyone); the TCP remotes' list.
     void SetAllowList(AllowList allow);
-    // Listens on port (0: a free one) at address; false and ErrorText when it cannot.
+    // Listens on port (0: a free one) at address; false and ErrorText when it
+    // cannot, or when the password is shorter than kMinWebPasswordLength.
     bool Start(int port, const QHostAddress& address = QHostAddress(QHostAddress::Any));
     int Port() const { return port_; }
     QString ErrorText() const { return error_; }
@@ -53,30 +59,80 @@ public:
     // (or the listen address when one is set).
     QString Url() const;
     int Mirrors() const { return int(mirrors_.size()); }
+    // Places taken: HTTP connections and mirrors.
+    int HttpConnections() const { return tcp_ ? tcp_->HttpConnections() : 0; }
+    int MirrorPlaces() const { return tcp_ ? tcp_->MirrorConnections() : 0; }
     QString Password() const { return password_; }
 
 private:
-    enum class Access { Granted, Missing, Wrong, Locked };
-    Access Check(const QByteArray& authorization, const QByteArray& cookie, const QString& peer);
+    enum class Access { Session, Password, Missing, Wrong, Locked };
+    // A request as its answer needs it, kept after the HTTP server let go of it.
+    struct Asked {
+        QByteArray method;
+        QString path;
+        QByteArray body;
+        QByteArray cookie, authorization, origin, referer, host, contentType;
+        QString peer;
+    };
+    struct Reply {
+        int status = 200;
+        QByteArray mime;
+        QByteArray body;
+        std::vector<std::pair<QByteArray, QByteArray>> headers;
+    };
+    // What the head told about a request's access, for the handler (in order).
+    struct Prechecked {
+        Access access = Access::Missing;
+        bool check = false;  // a password check is still to be made (in its turn)
+    };
+    struct Pending {
+        Pending(quint64 id, QHttpServerResponder&& responder, bool headOnly)
+            : id(id), responder(std::move(responder)), headOnly(headOnly) {}
+        quint64 id;
+        QHttpServerResponder responder;
+        bool headOnly;
+        bool ready = false;
+        Reply reply;
+    };
+    struct Connection {
+        std::deque<Prechecked> heads;
+        std::deque<std::unique_ptr<Pending>> answers;
+    };
+
+    static Reply JsonReply(int status, const QJsonObject& object);
+    HeadAnswer OnHead(QTcpSocket* socket, const RequestHead& head, const QHostAddress& peer);
+    Access CheckPassword(const QByteArray& given, const QString& peer);
+    Connection& ConnectionOf(QTcpSocket* socket);
     void OnRequest(const QHttpServerRequest& request, QHttpServerResponder&& responder);
-    QHttpServerResponse Answer(const QHttpServerRequest& request);
-    QHttpServerResponse Login(const QHttpServerRequest& request, const QString& peer);
-    QHttpServerResponse Queue(const QString& peer, const QByteArray& wireText);
-    QHttpServerResponse Slide(const QHttpServerRequest& request, const QString& peer);
-    // Whether an upgrade request may become a mirror (its head's credentials).
-    bool UpgradeAllowed(const std::string& head, const QString& peer);
+    void Complete(QTcpSocket* socket, quint64 id, Reply reply);
+    void RunWaitingChecks();
+    Reply Answer(const Asked& asked, Access access);
+    Reply Login(const Asked& asked);
+    Reply Command(const Asked& asked, const QString& name, Access access);
+    Reply Slide(const Asked& asked);
+    Reply Queue(const QString& peer, const QByteArray& wireText);
+    void Refusal(const std::string& reason, const QString& line);
+    void TakeMirror(QTcpSocket* socket);
     void OnWebSocket();
     void ScheduleMirror();
     void SendMirror();
     QByteArray MirrorMessage() const;
 
     BoardServer& server_;
+    WebLimits limits_;
     std::unique_ptr<QHttpServer> http_;
-    GuardedTcpServer* tcp_ = nullptr;  // owned by http_
+    WebListener* tcp_ = nullptr;  // owned by http_
     QString password_;
     LockOut lockOut_;
+    PasswordGate gate_;
+    std::deque<std::function<void()>> waiting_;  // password checks waiting for their turn
+    QTimer gateTimer_;
     WebSessions sessions_;
     AllowList allow_;
+    LogThrottle throttle_;
+    QTimer throttleTimer_;
+    std::map<QTcpSocket*, Connection> connections_;
+    quint64 nextAnswer_ = 1;
     std::map<QString, quint64> sources_;  // command source per client address
     struct Mirror {
         QPointer<QWebSocket> socket;

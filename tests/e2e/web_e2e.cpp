@@ -108,6 +108,47 @@ QByteArray Picture(const ScreenWords& screen, const char* format) {
     return bytes;
 }
 
+QByteArray Jpeg() {
+    QImage image(48, 32, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPEG");
+    return bytes;
+}
+
+// The answers on one connection, in order, one per entry of headOnly (true:
+// the answer to a HEAD, which tells the length but sends no body).
+std::vector<HttpAnswer> Answers(QTcpSocket& socket, const std::vector<bool>& headOnly) {
+    std::vector<HttpAnswer> answers;
+    QByteArray in;
+    QElapsedTimer timer;
+    timer.start();
+    while (answers.size() < headOnly.size() && timer.elapsed() < kWait) {
+        const qsizetype end = in.indexOf("\r\n\r\n");
+        if (end >= 0) {
+            HttpAnswer a;
+            a.head = in.left(end);
+            a.status = in.mid(9, 3).toInt();
+            const qsizetype body = headOnly[answers.size()] ? 0 : a.Header("Content-Length").toLongLong();
+            if (in.size() >= end + 4 + body) {
+                a.body = in.mid(end + 4, body);
+                in.remove(0, end + 4 + body);
+                answers.push_back(a);
+                continue;
+            }
+        }
+        if (socket.state() != QAbstractSocket::ConnectedState && socket.bytesAvailable() == 0) break;
+        socket.waitForReadyRead(100);
+        in += socket.readAll();
+    }
+    // Nothing more: a HEAD answer's body would show here.
+    socket.waitForReadyRead(200);
+    if (!socket.readAll().isEmpty() || !in.isEmpty()) answers.push_back(HttpAnswer{-1, "bytes after the last answer", in});
+    return answers;
+}
+
 QByteArray ColumnsJson(const ScreenWords& screen) {
     QJsonArray columns;
     for (const uint32_t w : screen)
@@ -223,6 +264,7 @@ struct BadInput {
     QByteArray body;
     QByteArray type;
     int status;
+    QStringList says = {};  // words the error must hold
 };
 void PrintTo(const BadInput& c, std::ostream* os) { *os << c.name; }
 
@@ -234,7 +276,9 @@ TEST_P(WebBadInputs, AreRefusedWithAReason) {
     const BadInput& c = GetParam();
     const HttpAnswer answer = Api("POST", c.path, c.body, c.type);
     EXPECT_EQ(answer.status, c.status) << answer.body.toStdString();
-    EXPECT_FALSE(answer.Json().value("error").toString().isEmpty()) << answer.body.toStdString();
+    const QString error = answer.Json().value("error").toString();
+    EXPECT_FALSE(error.isEmpty()) << answer.body.toStdString();
+    for (const QString& word : c.says) EXPECT_TRUE(error.contains(word)) << error.toStdString();
     // The board goes on answering.
     EXPECT_EQ(Api("GET", "/api/state").status, 200);
 }
@@ -262,7 +306,15 @@ INSTANTIATE_TEST_SUITE_P(
                  "image/png", 422},
         BadInput{"BmpThatIsNot", "/api/slide", "BM not a bitmap at all", "image/bmp", 422},
         BadInput{"Body20KiB", "/api/comment", "{\"text\": \"" + QByteArray(20 * 1024, 'x') + "\"}",
-                 "application/json", 413}),
+                 "application/json", 413},
+        BadInput{"LoneSurrogate", "/api/comment", R"({"text": "a\ud800b"})", "application/json", 422,
+                 {QStringLiteral("D800")}},
+        BadInput{"LoneSurrogateInASplit", "/api/split", R"({"headline": "\udc00", "lower": "x"})",
+                 "application/json", 422},
+        BadInput{"JpegSentAsBmp", "/api/slide", Jpeg(), "image/bmp", 422,
+                 {QStringLiteral("JPEG"), QStringLiteral("PNG か BMP")}},
+        BadInput{"JpegSentAsJpeg", "/api/slide", Jpeg(), "image/jpeg", 422,
+                 {QStringLiteral("JPEG"), QStringLiteral("PNG か BMP")}}),
     BadName);
 
 TEST_F(WebRemoteE2e, FiveWrongPasswordsLockThatAddressOutForAMinute) {
@@ -383,32 +435,132 @@ TEST_F(WebRemoteE2e, TheMirrorFollowsThePanelAndNeedsThePassword) {
     EXPECT_NE(stranger.state(), QAbstractSocket::ConnectedState);
 }
 
+// However its lines end (Qt's server ends a line at a bare LF too).
 TEST_F(WebRemoteE2e, AHundredMegabytePostWithoutPasswordIsCutOffBeforeItsBody) {
-    const qint64 before = ResidentKb(board.Pid());
+    const qint64 total = 100LL * 1024 * 1024;
+    for (const QByteArray& end : {QByteArray("\r\n"), QByteArray("\n")}) {
+        const qint64 before = ResidentKb(board.Pid());
+        QTcpSocket socket;
+        socket.connectToHost(QHostAddress::LocalHost, quint16(webPort));
+        ASSERT_TRUE(socket.waitForConnected(kWait));
+        socket.write("POST /api/comment HTTP/1.1" + end + "Host: x" + end + "Content-Length: " +
+                     QByteArray::number(total) + end + end);
+        const QByteArray chunk(1024 * 1024, 'x');
+        qint64 sent = 0;
+        QByteArray answer;
+        while (sent < total && socket.state() == QAbstractSocket::ConnectedState) {
+            sent += socket.write(chunk);
+            socket.waitForBytesWritten(1000);
+            answer += socket.readAll();
+        }
+        Wait([&] {
+            answer += socket.readAll();
+            return socket.state() != QAbstractSocket::ConnectedState || answer.contains("}");
+        });
+        answer += socket.readAll();
+        EXPECT_TRUE(answer.startsWith("HTTP/1.1 413")) << answer.left(200).toStdString();
+        const qint64 after = ResidentKb(board.Pid());
+        RecordProperty(end == "\n" ? "rss_growth_kib_lf" : "rss_growth_kib_crlf", int(after - before));
+        EXPECT_LT(after - before, 16 * 1024) << before << " KiB before, " << after << " after";
+        EXPECT_EQ(Api("GET", "/api/state").status, 200);
+    }
+}
+
+// Without the password the answer comes before a byte of the body is sent.
+TEST_F(WebRemoteE2e, ABodyWithoutThePasswordIsNeverRead) {
+    for (const QByteArray& credentials : {QByteArray(), QByteArray("Authorization: Bearer wrong-password\r\n")}) {
+        QTcpSocket socket;
+        socket.connectToHost(QHostAddress::LocalHost, quint16(webPort));
+        ASSERT_TRUE(socket.waitForConnected(kWait));
+        socket.write("POST /api/comment HTTP/1.1\r\nHost: x\r\n" + credentials +
+                     "Content-Type: application/json\r\nContent-Length: 10000\r\n\r\n");
+        const std::vector<HttpAnswer> answers = Answers(socket, {false});
+        ASSERT_FALSE(answers.empty());
+        EXPECT_EQ(answers[0].status, 401) << answers[0].head.toStdString();
+    }
+}
+
+TEST_F(WebRemoteE2e, PipelinedRequestsEachGetTheirAnswerInOrder) {
     QTcpSocket socket;
     socket.connectToHost(QHostAddress::LocalHost, quint16(webPort));
     ASSERT_TRUE(socket.waitForConnected(kWait));
-    const qint64 total = 100LL * 1024 * 1024;
-    socket.write("POST /api/comment HTTP/1.1\r\nHost: x\r\nContent-Length: " +
-                 QByteArray::number(total) + "\r\n\r\n");
-    const QByteArray chunk(1024 * 1024, 'x');
-    qint64 sent = 0;
-    QByteArray answer;
-    while (sent < total && socket.state() == QAbstractSocket::ConnectedState) {
-        sent += socket.write(chunk);
-        socket.waitForBytesWritten(1000);
-        answer += socket.readAll();
+    QByteArray posts;
+    for (int i = 0; i < 4; ++i) {
+        const QByteArray body = R"({"text": "パイプ )" + QByteArray::number(i) + R"("})";
+        posts += "POST /api/comment HTTP/1.1\r\nHost: x\r\n" + Bearer() +
+                 "\r\nContent-Type: application/json\r\nContent-Length: " + QByteArray::number(body.size()) +
+                 "\r\n\r\n" + body;
     }
-    Wait([&] {
-        answer += socket.readAll();
-        return socket.state() != QAbstractSocket::ConnectedState || answer.contains("}");
-    });
-    answer += socket.readAll();
-    EXPECT_TRUE(answer.startsWith("HTTP/1.1 413")) << answer.left(200).toStdString();
-    const qint64 after = ResidentKb(board.Pid());
-    RecordProperty("rss_growth_kib", int(after - before));
-    EXPECT_LT(after - before, 16 * 1024) << before << " KiB before, " << after << " after";
+    socket.write(posts);
+    std::vector<HttpAnswer> answers = Answers(socket, {false, false, false, false});
+    ASSERT_EQ(answers.size(), 4u);
+    for (const HttpAnswer& a : answers) EXPECT_EQ(a.status, 202) << a.body.toStdString();
+    socket.write("GET /api/state HTTP/1.1\r\n" + Bearer() + "\r\n\r\nGET /app.js HTTP/1.1\r\n" + Bearer() +
+                 "\r\n\r\nGET /api/panel HTTP/1.1\r\n" + Bearer() + "\r\n\r\n");
+    answers = Answers(socket, {false, false, false});
+    ASSERT_EQ(answers.size(), 3u);
+    EXPECT_TRUE(answers[0].Json().contains("showing"));
+    EXPECT_TRUE(answers[1].Header("Content-Type").startsWith("text/javascript"));
+    EXPECT_TRUE(answers[2].Json().contains("columns"));
+}
+
+TEST_F(WebRemoteE2e, HeadAnswersAsGetWithoutTheBody) {
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, quint16(webPort));
+    ASSERT_TRUE(socket.waitForConnected(kWait));
+    socket.write("HEAD /app.js HTTP/1.1\r\n" + Bearer() + "\r\n\r\nGET /app.js HTTP/1.1\r\n" + Bearer() +
+                 "\r\n\r\nHEAD / HTTP/1.1\r\n\r\n");
+    const std::vector<HttpAnswer> answers = Answers(socket, {true, false, true});
+    ASSERT_EQ(answers.size(), 3u) << answers.back().body.toStdString();
+    EXPECT_EQ(answers[0].status, 200);
+    EXPECT_EQ(answers[0].Header("Content-Length").toInt(), answers[1].body.size());
+    EXPECT_GT(answers[1].body.size(), 0);
+    EXPECT_EQ(answers[2].status, 200);  // the login form
+}
+
+TEST_F(WebRemoteE2e, SchemesAreCaseInsensitiveAndAWrongMethodTellsTheRightOnes) {
+    for (const char* scheme : {"bearer", "BEARER", "Bearer"})
+        EXPECT_EQ(Http(webPort, "GET", "/api/state", {}, {QByteArray("Authorization: ") + scheme + "  " + password}).status, 200)
+            << scheme;
+    const HttpAnswer get = Api("GET", "/api/comment");
+    EXPECT_EQ(get.status, 405);
+    EXPECT_EQ(get.Header("Allow"), "POST");
+    const HttpAnswer post = Api("POST", "/api/state", "{}");
+    EXPECT_EQ(post.status, 405);
+    EXPECT_EQ(post.Header("Allow"), "GET, HEAD");
+}
+
+TEST_F(WebRemoteE2e, OnlyWsOpensAMirror) {
+    for (const char* path : {"/api/state", "/", "/wsx"}) {
+        QWebSocket socket;
+        bool got = false;
+        QObject::connect(&socket, &QWebSocket::textMessageReceived, [&] { got = true; });
+        QNetworkRequest request(QUrl(QStringLiteral("ws://127.0.0.1:%1%2").arg(webPort).arg(QLatin1String(path))));
+        request.setRawHeader("Authorization", "Bearer " + password);
+        socket.open(request);
+        EXPECT_TRUE(Wait([&] { return socket.state() == QAbstractSocket::UnconnectedState; })) << path;
+        EXPECT_FALSE(got) << path;
+    }
     EXPECT_EQ(Api("GET", "/api/state").status, 200);
+}
+
+TEST_F(WebRemoteE2e, RefusalsAreLoggedAtMostOnceASecondWithACount) {
+    for (int i = 0; i < 20; ++i) {
+        EXPECT_EQ(Http(webPort, "GET", "/api/state", {}, {"Authorization: Bearer wrong"},
+                       QStringLiteral("127.0.3.%1").arg(i + 1))
+                      .status,
+                  401);
+        QTcpSocket bad;
+        bad.connectToHost(QHostAddress::LocalHost, quint16(webPort));
+        ASSERT_TRUE(bad.waitForConnected(kWait));
+        bad.write("NOT A REQUEST\r\n\r\n");
+        EXPECT_EQ(Answers(bad, {false}).front().status, 400);
+    }
+    // The lines held back are told with their count within a second or so.
+    ASSERT_TRUE(Wait([&] { return board.StandardError().contains("more since the last line"); }));
+    const QString err = board.StandardError();
+    EXPECT_LE(err.count(QStringLiteral("wrong password")), 3) << err.toStdString();
+    EXPECT_LE(err.count(QStringLiteral("refused: 400")), 3) << err.toStdString();
 }
 
 }  // namespace

@@ -1,0 +1,312 @@
+// SPDX-License-Identifier: MIT
+#include "web_listener.h"
+
+#include <QElapsedTimer>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPointer>
+#include <QTcpSocket>
+#include <QTimer>
+
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include "peer_address.h"
+
+namespace glint {
+namespace {
+
+// What the socket may hold unread: one whole request and a little of the next.
+constexpr qint64 kReadBuffer = qint64(kMaxRequestHead + kMaxRequestBody) + 16 * 1024;
+// A refused client's bytes are read and dropped this long, so that the answer
+// is not lost to a reset from unread data.
+constexpr int kRefuseDrainMs = 300;
+
+qint64 SteadyMs() {
+    static QElapsedTimer clock = [] {
+        QElapsedTimer t;
+        t.start();
+        return t;
+    }();
+    return clock.elapsed();
+}
+
+QByteArray ErrorJson(const QString& text) {
+    return QJsonDocument(QJsonObject{{QStringLiteral("error"), text}}).toJson(QJsonDocument::Compact);
+}
+
+}  // namespace
+
+QList<QPair<QByteArray, QByteArray>> WebSecurityHeaders() {
+    return {
+        // Only the page's own files run; no page may frame it.
+        {"Content-Security-Policy",
+         "default-src 'self'; script-src 'self'; style-src 'self'; img-src 'self' data:; "
+         "connect-src 'self' ws: wss:; frame-ancestors 'none'; base-uri 'none'; form-action 'self'"},
+        {"X-Content-Type-Options", "nosniff"},
+        {"X-Frame-Options", "DENY"},
+        {"Referrer-Policy", "same-origin"},
+    };
+}
+
+QByteArray WebListener::RawAnswer(int code, const char* phrase, const QString& text,
+                                  const QList<QByteArray>& headers) {
+    const QByteArray body = ErrorJson(text);
+    QByteArray answer = "HTTP/1.1 " + QByteArray::number(code) + ' ' + phrase +
+                        "\r\nContent-Type: application/json\r\nContent-Length: " +
+                        QByteArray::number(body.size()) + "\r\nConnection: close\r\n";
+    for (const auto& [name, value] : WebSecurityHeaders()) answer += name + ": " + value + "\r\n";
+    for (const QByteArray& h : headers) answer += h + "\r\n";
+    return answer + "\r\n" + body;
+}
+
+// One connection's place and watch; a child of its socket, so it goes with
+// the socket whatever ends it, and gives its place back then.
+class WebConnection : public QObject {
+public:
+    WebConnection(WebListener* listener, QTcpSocket* socket)
+        : QObject(socket), listener(listener), socket(socket), peer(socket->peerAddress()),
+          peerText(PeerText(peer)) {
+        timer.setSingleShot(true);
+        connect(&timer, &QTimer::timeout, this, [this] {
+            if (this->listener) this->listener->Timeout(this);
+        });
+    }
+    ~WebConnection() override {
+        if (!listener) return;
+        listener->Release(this);
+        listener->all_.erase(this);
+    }
+
+    QPointer<WebListener> listener;
+    QTcpSocket* socket;
+    QHostAddress peer;
+    QString peerText;
+    RequestGuard guard;
+    qint64 fed = 0;    // bytes of the stream given to the guard
+    qint64 carry = 0;  // of those, what the HTTP server has not read yet
+    qint64 lastActiveMs = SteadyMs();
+    qint64 requestStartMs = SteadyMs();
+    bool answeredOne = false;  // a whole request has come
+    bool session = false;
+    bool done = false;  // refused or given up: nothing more is read
+    bool inPool = false;
+    bool holdsMirror = false;
+    // A refusal waiting until the server has read the requests before it.
+    QByteArray refusal;
+    qint64 refuseAt = -1;
+    std::list<WebConnection*>::iterator place;
+    QTimer timer;
+};
+
+WebListener::WebListener(WebLimits limits, HeadCheck check, MirrorTaker take, Logger log, QObject* parent)
+    : QTcpServer(parent), limits_(limits), check_(std::move(check)), take_(std::move(take)), log_(std::move(log)) {}
+
+WebListener::~WebListener() {
+    // The sockets, children of this server, go after it: nothing to give back to then.
+    for (WebConnection* c : all_) c->listener = nullptr;
+}
+
+void WebListener::incomingConnection(qintptr handle) {
+    auto* socket = new QTcpSocket(this);
+    if (!socket->setSocketDescriptor(handle)) {
+        delete socket;
+        ::close(int(handle));  // never taken by the socket
+        return;
+    }
+    const QString peer = PeerText(socket->peerAddress());
+    if (!PeerAllowed(allow_, socket->peerAddress())) {
+        log_("not allowed", QStringLiteral("connection from %1: refused: not allowed").arg(peer));
+        socket->abort();
+        socket->deleteLater();
+        return;
+    }
+    MakeRoom(peer);
+    auto* c = new WebConnection(this, socket);
+    all_.insert(c);
+    c->place = http_.insert(http_.end(), c);
+    c->inPool = true;
+    ++perAddress_[peer];
+    socket->setReadBufferSize(kReadBuffer);
+    c->timer.start(limits_.requestMs);
+    connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+    // Before the HTTP server's own slot, so the guard sees each byte first...
+    connect(socket, &QTcpSocket::readyRead, c, [this, c] { OnBytes(c); });
+    addPendingConnection(socket);
+    emit newConnection();
+    // ...and after it, to see what the server left unread.
+    connect(socket, &QTcpSocket::readyRead, c, [this, c] { AfterServer(c); });
+}
+
+void WebListener::OnBytes(WebConnection* c) {
+    if (c->done || c->holdsMirror) return;
+    QTcpSocket* socket = c->socket;
+    const qint64 available = socket->bytesAvailable();
+    const qint64 serverAt = c->fed - c->carry;  // where the server's reading stands
+    if (c->refuseAt >= 0) {
+        if (serverAt >= c->refuseAt) Refuse(c, c->refusal);
+        return;
+    }
+    if (available <= c->carry) return;  // nothing new: the server goes on with what it has
+    const QByteArray fresh = socket->peek(available).mid(c->carry);
+    c->fed += fresh.size();
+    c->carry = available;
+    c->lastActiveMs = SteadyMs();
+    std::string_view rest(fresh.constData(), size_t(fresh.size()));
+    const size_t completedBefore = c->guard.Completed();
+    const bool pendingBefore = c->guard.Pending();
+    QByteArray refusal;
+    qint64 begin = 0;  // where the request read last begins (after the one before it)
+    for (;;) {
+        begin = qint64(c->guard.Completed());
+        const RequestGuard::Verdict verdict = c->guard.Feed(rest);
+        if (verdict == RequestGuard::Verdict::Pass) break;
+        if (verdict == RequestGuard::Verdict::Head) {
+            const HeadAnswer answer = check_(socket, c->guard.Head(), c->peer);
+            c->session = c->session || answer.session;
+            if (answer.kind == HeadAnswer::Kind::Go) continue;
+            if (answer.kind == HeadAnswer::Kind::Refuse) {
+                refusal = answer.refusal;
+                break;
+            }
+            // A mirror: the server must not have read into the upgrade's head
+            // beyond what its transaction gives back.
+            if (serverAt != begin) {
+                refusal = RawAnswer(400, "Bad Request", QStringLiteral("要求が読めません。"));
+                break;
+            }
+            if (mirrors_ >= limits_.mirrorPlaces) {
+                log_("mirrors taken", QStringLiteral("connection from %1: refused: all mirror places taken")
+                                          .arg(c->peerText));
+                refusal = RawAnswer(503, "Service Unavailable",
+                                    QStringLiteral("ミラーの数が上限に達しています。"));
+                break;
+            }
+            ReleaseHttp(c);
+            c->holdsMirror = true;
+            ++mirrors_;
+            c->timer.stop();
+            QObject::disconnect(socket, &QTcpSocket::readyRead, nullptr, nullptr);
+            if (socket->isTransactionStarted()) socket->rollbackTransaction();
+            take_(socket);
+            return;
+        }
+        switch (verdict) {
+            case RequestGuard::Verdict::BodyTooLarge:
+                refusal = RawAnswer(413, "Payload Too Large", QStringLiteral("本文が大きすぎます (16 KiB まで)。"));
+                break;
+            case RequestGuard::Verdict::HeadTooLarge:
+                refusal = RawAnswer(431, "Request Header Fields Too Large", QStringLiteral("ヘッダーが大きすぎます。"));
+                break;
+            case RequestGuard::Verdict::LengthRequired:
+                refusal = RawAnswer(411, "Length Required", QStringLiteral("Content-Length が必要です。"));
+                break;
+            default:
+                refusal = RawAnswer(400, "Bad Request", QStringLiteral("要求が読めません。"));
+                break;
+        }
+        log_("bad request", QStringLiteral("connection from %1: refused: %2")
+                                .arg(c->peerText, QString::fromLatin1(refusal.mid(9, 3))));
+        break;
+    }
+    if (!refusal.isEmpty()) {
+        // The requests before it get their answers first.
+        c->refusal = refusal;
+        c->refuseAt = begin;
+        if (serverAt >= c->refuseAt) Refuse(c, refusal);
+        return;
+    }
+    if (c->guard.Completed() != completedBefore) c->answeredOne = true;
+    if (c->guard.Pending() && (!pendingBefore || c->guard.Completed() != completedBefore))
+        c->requestStartMs = SteadyMs();
+    const bool waitingForRequest = c->guard.Pending() || !c->answeredOne;
+    const qint64 left = waitingForRequest ? c->requestStartMs + limits_.requestMs - SteadyMs()
+                                          : qint64(limits_.idleMs);
+    c->timer.start(int(std::max<qint64>(0, left)));
+}
+
+void WebListener::AfterServer(WebConnection* c) {
+    if (c->done || c->holdsMirror) return;
+    QTcpSocket* socket = c->socket;
+    const qint64 left = socket->bytesAvailable();
+    const bool read = left < c->carry;
+    c->carry = left;
+    if (c->refuseAt >= 0 && c->fed - c->carry >= c->refuseAt) {
+        Refuse(c, c->refusal);
+        return;
+    }
+    // Qt's server reads one request per notification: the next one waiting
+    // (pipelined) gets a notification of its own.
+    if (left > 0 && read && socket->state() == QAbstractSocket::ConnectedState)
+        QMetaObject::invokeMethod(socket, [socket] { emit socket->readyRead(); }, Qt::QueuedConnection);
+}
+
+void WebListener::Refuse(WebConnection* c, const QByteArray& answer) {
+    QTcpSocket* socket = c->socket;
+    c->done = true;
+    c->timer.stop();
+    Release(c);
+    QObject::disconnect(socket, &QTcpSocket::readyRead, nullptr, nullptr);
+    socket->read(socket->bytesAvailable());
+    connect(socket, &QTcpSocket::readyRead, socket, [socket] { socket->read(socket->bytesAvailable()); });
+    socket->write(answer);
+    socket->flush();
+    if (socket->bytesToWrite() == 0) ::shutdown(int(socket->socketDescriptor()), SHUT_WR);
+    QTimer::singleShot(kRefuseDrainMs, socket, &QTcpSocket::abort);
+}
+
+void WebListener::Timeout(WebConnection* c) {
+    if (c->done || c->holdsMirror) return;
+    const bool waiting = c->guard.Pending() || !c->answeredOne;
+    if (!waiting) {
+        c->done = true;
+        Release(c);
+        c->socket->abort();
+        return;
+    }
+    log_("too slow", QStringLiteral("connection from %1: closed: request not whole within %2 s")
+                         .arg(c->peerText)
+                         .arg(limits_.requestMs / 1000.0));
+    Refuse(c, RawAnswer(408, "Request Timeout", QStringLiteral("要求が時間内に届きませんでした。")));
+}
+
+void WebListener::MakeRoom(const QString& peer) {
+    const auto own = perAddress_.find(peer);
+    const bool addressFull = own != perAddress_.end() && own->second >= limits_.perAddress;
+    if (!addressFull && int(http_.size()) < limits_.httpPlaces) return;
+    // Without a session first, then the one idle longest.
+    WebConnection* best = nullptr;
+    for (WebConnection* c : http_) {
+        if (addressFull && c->peerText != peer) continue;
+        if (!best || (best->session && !c->session) ||
+            (best->session == c->session && c->lastActiveMs < best->lastActiveMs))
+            best = c;
+    }
+    if (best) Evict(best);
+}
+
+void WebListener::Evict(WebConnection* c) {
+    log_("place given", QStringLiteral("connection from %1: closed: place given to a newcomer").arg(c->peerText));
+    c->done = true;
+    c->timer.stop();
+    Release(c);
+    c->socket->abort();
+}
+
+void WebListener::ReleaseHttp(WebConnection* c) {
+    if (!c->inPool) return;
+    http_.erase(c->place);
+    const auto it = perAddress_.find(c->peerText);
+    if (it != perAddress_.end() && --it->second <= 0) perAddress_.erase(it);
+    c->inPool = false;
+}
+
+void WebListener::Release(WebConnection* c) {
+    ReleaseHttp(c);
+    if (c->holdsMirror) {
+        --mirrors_;
+        c->holdsMirror = false;
+    }
+}
+
+}  // namespace glint
