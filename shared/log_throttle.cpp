@@ -3,38 +3,39 @@
 
 namespace glint {
 
-std::optional<uint64_t> LogThrottle::Note(std::string_view reason, int64_t nowMs) {
-    auto it = reasons_.find(reason);
-    if (it == reasons_.end()) {
-        reasons_.emplace(std::string(reason), Reason{nowMs, 0});
-        return 0;
-    }
+std::string LogThrottle::WithCount(const std::string& line, int64_t heldBack) {
+    if (heldBack == 0) return line;
+    return line + " (" + std::to_string(heldBack) + " more since the last line)";
+}
+
+std::string LogThrottle::Note(const std::string& reason, const std::string& line, int64_t nowMs) {
+    auto [it, fresh] = reasons_.try_emplace(reason);
     Reason& r = it->second;
-    if (nowMs - r.lastLineMs < kIntervalMs) {
-        ++r.leftOut;
-        return std::nullopt;
+    if (!fresh && nowMs - r.lastMs < kLogThrottleMs) {
+        ++r.heldBack;
+        r.lastLine = line;
+        return {};
     }
-    const uint64_t leftOut = r.leftOut;
-    r = Reason{nowMs, 0};
-    return leftOut;
+    const std::string out = WithCount(line, r.heldBack);
+    r = Reason{nowMs, 0, {}};
+    return out;
 }
 
-std::vector<std::pair<std::string, uint64_t>> LogThrottle::TakeDue(int64_t nowMs) {
-    std::vector<std::pair<std::string, uint64_t>> due;
+std::vector<std::string> LogThrottle::Flush(int64_t nowMs) {
+    std::vector<std::string> lines;
     for (auto& [reason, r] : reasons_) {
-        if (r.leftOut == 0 || nowMs - r.lastLineMs < kIntervalMs) continue;
-        due.emplace_back(reason, r.leftOut);
-        r = Reason{nowMs, 0};
+        if (r.heldBack == 0 || nowMs - r.lastMs < kLogThrottleMs) continue;
+        // The last one held back stands for them all.
+        lines.push_back(WithCount(r.lastLine, r.heldBack - 1));
+        r = Reason{nowMs, 0, {}};
     }
-    return due;
+    return lines;
 }
 
-std::optional<int64_t> LogThrottle::NextDueMs() const {
-    std::optional<int64_t> next;
+bool LogThrottle::HoldsBack() const {
     for (const auto& [reason, r] : reasons_)
-        if (r.leftOut > 0 && (!next || r.lastLineMs + kIntervalMs < *next))
-            next = r.lastLineMs + kIntervalMs;
-    return next;
+        if (r.heldBack > 0) return true;
+    return false;
 }
 
 }  // namespace glint

@@ -1,40 +1,36 @@
 // SPDX-License-Identifier: MIT
-// Refusal lines under a flood: at most one line a second per reason, the
-// refusals left out counted and told with the next line (or once their
-// second is over), so an attack cannot fill the log yet nothing goes untold.
+// Refusal lines at most once a second per reason: a flood of bad requests or
+// connections makes one line a second, which says how many were refused
+// since the line before, instead of a line for each (web remote, TCP port).
 #pragma once
 
 #include <cstdint>
 #include <map>
-#include <optional>
 #include <string>
-#include <string_view>
-#include <utility>
 #include <vector>
 
 namespace glint {
 
+inline constexpr int64_t kLogThrottleMs = 1000;
+
 class LogThrottle {
 public:
-    static constexpr int64_t kIntervalMs = 1000;
-
-    // One refusal for reason at nowMs (a steady clock). When a line is due,
-    // the number of refusals left out since the last line of this reason;
-    // nullopt when this one is left out (and counted).
-    std::optional<uint64_t> Note(std::string_view reason, int64_t nowMs);
-
-    // Reasons whose left-out refusals wait longer than kIntervalMs since
-    // their last line, with their counts; told now, so they start afresh.
-    std::vector<std::pair<std::string, uint64_t>> TakeDue(int64_t nowMs);
-    // When the next TakeDue has something to tell; nullopt: nothing waits.
-    std::optional<int64_t> NextDueMs() const;
+    // The line to write now for one more refusal of this reason (with how
+    // many were held back since the reason's last line), or empty when it is
+    // held back. Times in ms from any steady clock.
+    std::string Note(const std::string& reason, const std::string& line, int64_t nowMs);
+    // Lines for reasons with refusals held back whose second has passed.
+    std::vector<std::string> Flush(int64_t nowMs);
+    bool HoldsBack() const;
 
 private:
     struct Reason {
-        int64_t lastLineMs = 0;
-        uint64_t leftOut = 0;
+        int64_t lastMs = 0;
+        int64_t heldBack = 0;
+        std::string lastLine;
     };
-    std::map<std::string, Reason, std::less<>> reasons_;
+    static std::string WithCount(const std::string& line, int64_t heldBack);
+    std::map<std::string, Reason> reasons_;  // the program's fixed set of reasons
 };
 
 }  // namespace glint

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "board_server.h"
 
-#include <algorithm>
 #include <chrono>
 
 #include "log_line.h"
@@ -31,38 +30,25 @@ BoardServer::BoardServer(Board& board, QObject* parent, ListenLimits limits)
           {.perConnection = kMaxQueuedCommands,
            .remotes = size_t(CListenSocket::kMaxConnections) * kMaxQueuedCommands,
            .sources = kMaxSourceCommands}) {
-    refusalTimer_.setSingleShot(true);
-    connect(&refusalTimer_, &QTimer::timeout, this, &BoardServer::TellLeftOutRefusals);
+    // Refusals held back are told once their second has passed.
+    refusalTimer_.setInterval(int(kLogThrottleMs));
+    connect(&refusalTimer_, &QTimer::timeout, this, [this] {
+        for (const std::string& line : refusals_.Flush(SteadyMs())) Log(QString::fromStdString(line));
+        if (!refusals_.HoldsBack()) refusalTimer_.stop();
+    });
 }
 
 void BoardServer::OnRefused(int id, const QString& peer, RefuseReason reason) {
     // A flood of refusals must not flood the log: one line a second per
     // reason, the rest counted.
     const char* text = RefuseReasonText(reason);
-    const std::optional<uint64_t> leftOut = refusals_.Note(text, SteadyMs());
-    if (leftOut) {
-        QString line = QStringLiteral("connection from %1 on port %2: %3")
-                           .arg(peer)
-                           .arg(id)
-                           .arg(QString::fromLatin1(text));
-        if (*leftOut > 0) line += QStringLiteral(" (and %1 more since the last such line)").arg(*leftOut);
-        Log(line);
-    }
-    if (!refusalTimer_.isActive()) ArmRefusalTimer();
-}
-
-void BoardServer::TellLeftOutRefusals() {
-    for (const auto& [reason, count] : refusals_.TakeDue(SteadyMs()))
-        Log(QStringLiteral("port %1: %2 more connections %3 since the last such line")
-                .arg(port_)
-                .arg(count)
-                .arg(QString::fromStdString(reason)));
-    ArmRefusalTimer();
-}
-
-void BoardServer::ArmRefusalTimer() {
-    if (const auto due = refusals_.NextDueMs())
-        refusalTimer_.start(int(std::max<int64_t>(0, *due - SteadyMs())));
+    const QString line = QStringLiteral("connection from %1 on port %2: %3")
+                             .arg(peer)
+                             .arg(id)
+                             .arg(QString::fromLatin1(text));
+    const std::string out = refusals_.Note(text, line.toStdString(), SteadyMs());
+    if (!out.empty()) Log(QString::fromStdString(out));
+    if (refusals_.HoldsBack() && !refusalTimer_.isActive()) refusalTimer_.start();
 }
 
 void BoardServer::Reply(quint64 connection, const std::string& reply) {

@@ -99,9 +99,6 @@ private:
     void OnEmptyFrames(int id, quint64 connection, int count);
     void OnClosed(quint64 connection, CloseReason reason);
     void OnRefused(int id, const QString& peer, RefuseReason reason);
-    // The refusals left out of the log once their second is over.
-    void TellLeftOutRefusals();
-    void ArmRefusalTimer();
     void DropListener();
     void Reply(quint64 connection, const std::string& reply);
     // After a worker call: StatusChanged when the status moved.

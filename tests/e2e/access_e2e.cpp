@@ -152,18 +152,12 @@ struct Told {
 Told RefusalsTold(const QString& log, const QString& reason) {
     Told told;
     const QRegularExpression line(
-        QStringLiteral("(?:connection from \\S+ on port \\d+: %1(?: \\(and (\\d+) more since the "
-                       "last such line\\))?|port \\d+: (\\d+) more connections %1 since the last "
-                       "such line)$")
+        QStringLiteral("connection from \\S+ on port \\d+: %1(?: \\((\\d+) more since the last line\\))?$")
             .arg(QRegularExpression::escape(reason)),
         QRegularExpression::MultilineOption);
     for (auto it = line.globalMatch(log); it.hasNext();) {
-        const auto m = it.next();
         ++told.lines;
-        if (m.capturedLength(2) > 0)
-            told.refusals += m.captured(2).toInt();
-        else
-            told.refusals += 1 + m.captured(1).toInt();
+        told.refusals += 1 + it.next().captured(1).toInt();
     }
     return told;
 }

@@ -6,25 +6,25 @@
 
 using namespace glint;
 
-TEST(LogThrottle, OneLineASecondPerReasonWithTheCountLeftOut) {
+TEST(LogThrottle, OneLineASecondPerReasonWithTheCountHeldBack) {
     LogThrottle t;
-    EXPECT_EQ(t.Note("full", 0), 0u);
-    EXPECT_EQ(t.Note("full", 10), std::nullopt);
-    EXPECT_EQ(t.Note("full", 999), std::nullopt);
+    EXPECT_EQ(t.Note("full", "full 1", 0), "full 1");
+    EXPECT_EQ(t.Note("full", "full 2", 10), "");
+    EXPECT_EQ(t.Note("full", "full 3", 999), "");
     // Another reason has a second of its own.
-    EXPECT_EQ(t.Note("not allowed", 500), 0u);
-    EXPECT_EQ(t.Note("full", 1000), 2u);
-    EXPECT_EQ(t.Note("full", 1500), std::nullopt);
-    EXPECT_EQ(t.NextDueMs(), 2000);
-    // Nothing is due before its second is over; then the count is told once.
-    EXPECT_TRUE(t.TakeDue(1999).empty());
-    const auto due = t.TakeDue(2000);
-    ASSERT_EQ(due.size(), 1u);
-    EXPECT_EQ(due[0], (std::pair<std::string, uint64_t>{"full", 1}));
-    EXPECT_EQ(t.NextDueMs(), std::nullopt);
-    EXPECT_TRUE(t.TakeDue(5000).empty());
-    // A told count starts a new second: the next refusal within it waits.
-    EXPECT_EQ(t.Note("full", 2500), std::nullopt);
-    EXPECT_EQ(t.Note("full", 3000), 1u);
-    EXPECT_EQ(t.Note("not allowed", 9000), 0u);
+    EXPECT_EQ(t.Note("not allowed", "stranger 1", 500), "stranger 1");
+    EXPECT_EQ(t.Note("full", "full 4", 1000), "full 4 (2 more since the last line)");
+    EXPECT_EQ(t.Note("full", "full 5", 1500), "");
+    EXPECT_TRUE(t.HoldsBack());
+    // Nothing is told before its second is over; then the last one held back
+    // stands for them all, once.
+    EXPECT_TRUE(t.Flush(1999).empty());
+    EXPECT_EQ(t.Flush(2000), std::vector<std::string>{"full 5"});
+    EXPECT_FALSE(t.HoldsBack());
+    EXPECT_TRUE(t.Flush(5000).empty());
+    // A told line starts a new second: the next refusal within it waits.
+    EXPECT_EQ(t.Note("full", "full 6", 2500), "");
+    EXPECT_EQ(t.Note("full", "full 7", 2600), "");
+    EXPECT_EQ(t.Flush(3000), std::vector<std::string>{"full 7 (1 more since the last line)"});
+    EXPECT_EQ(t.Note("not allowed", "stranger 2", 9000), "stranger 2");
 }
