@@ -11,6 +11,44 @@ namespace {
 
 bool IsLeadByte(uint8_t b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
 
+// A trail byte's place among the 188 a lead byte takes (0x40..0x7E, 0x80..0xFC).
+constexpr int kTrailsPerLead = 188;
+int TrailIndex(uint8_t trail) { return trail < 0x7F ? trail - 0x40 : trail - 0x41; }
+uint8_t TrailAt(int index) { return static_cast<uint8_t>(index < 0x3F ? 0x40 + index : 0x41 + index); }
+
+// Unicode to cp932 writes the IBM extension rows (lead FA..FC) for 373
+// characters such as 髙, 﨑 and ⅰ, as Windows does; those rows lie beyond JIS
+// row 0x7E, so the board's double-byte test takes them for single bytes and
+// draws blanks. The NEC-selected rows (lead ED, EE) hold the same characters
+// within range: 360 kanji in the same order, ⅰ..ⅹ, ￤, ＇ and ＂. Returns
+// that code, or 0 for a pair with no NEC-selected twin.
+uint16_t NecSelectedTwin(uint8_t lead, uint8_t trail) {
+    if (lead < 0xFA || lead > 0xFC || trail < 0x40 || trail > 0xFC || trail == 0x7F) return 0;
+    const int ibm = (lead - 0xFA) * kTrailsPerLead + TrailIndex(trail);
+    constexpr int kFirstKanji = 0x5C - 0x40, kKanji = 360;
+    constexpr uint16_t kSmallRomanOne = 0xEEEF, kBrokenBar = 0xEEFA;
+    if (ibm >= kFirstKanji && ibm < kFirstKanji + kKanji) {
+        const int nec = ibm - kFirstKanji;
+        return static_cast<uint16_t>((0xED + nec / kTrailsPerLead) << 8 | TrailAt(nec % kTrailsPerLead));
+    }
+    if (ibm <= 0x49 - 0x40) return static_cast<uint16_t>(kSmallRomanOne + ibm);        // ⅰ..ⅹ
+    if (ibm >= 0x55 - 0x40 && ibm <= 0x57 - 0x40) return static_cast<uint16_t>(kBrokenBar + ibm - (0x55 - 0x40));  // ￤＇＂
+    return 0;
+}
+
+// Puts the NEC-selected twin in place of every IBM extension pair.
+void UseNecSelectedRows(std::string& cp932) {
+    for (size_t i = 0; i < cp932.size(); ++i) {
+        const auto lead = static_cast<uint8_t>(cp932[i]);
+        if (!IsLeadByte(lead) || i + 1 == cp932.size()) continue;
+        if (const uint16_t twin = NecSelectedTwin(lead, static_cast<uint8_t>(cp932[i + 1]))) {
+            cp932[i] = static_cast<char>(twin >> 8);
+            cp932[i + 1] = static_cast<char>(twin & 0xFF);
+        }
+        ++i;
+    }
+}
+
 // Runs iconv over the whole input; on an unconvertible sequence either
 // substitutes (when replacement is given) or fails.
 std::optional<std::string> Convert(const char* to, const char* from, std::string_view in,
@@ -74,7 +112,9 @@ std::string ToUtf8(std::string_view text) {
 }
 
 std::optional<std::string> FromUtf8(std::string_view utf8) {
-    return Convert("CP932", "UTF-8", utf8, nullptr, 0);
+    std::optional<std::string> cp932 = Convert("CP932", "UTF-8", utf8, nullptr, 0);
+    if (cp932) UseNecSelectedRows(*cp932);
+    return cp932;
 }
 
 std::optional<char32_t> ToCodePoint(uint16_t code) {

@@ -21,7 +21,9 @@ uint16_t ToJis(uint8_t lead, uint8_t trail);
 // cp932 bytes -> UTF-8. Unconvertible bytes become U+FFFD; never fails.
 std::string ToUtf8(std::string_view cp932);
 
-// UTF-8 -> cp932 bytes; nullopt when a character has no cp932 form.
+// UTF-8 -> cp932 bytes; nullopt when a character has no cp932 form. The
+// characters of the IBM extension rows (髙, 﨑, ⅰ …) come out as their
+// NEC-selected codes (髙 EE E0, 﨑 ED 95, ⅰ EE EF), which the board draws.
 std::optional<std::string> FromUtf8(std::string_view utf8);
 
 // Unicode code point of one cp932 character (one byte, or lead << 8 | trail);

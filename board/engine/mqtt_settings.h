@@ -14,10 +14,12 @@
 
 namespace glint {
 
-// Section "Mqtt" of the board's settings file.
+// Section "Mqtt" of the board's settings file. Its texts are UTF-8 (a name
+// as typed, 出口), not cp932 as the sections of the original settings are.
 inline constexpr char kSectionMqtt[] = "Mqtt";
 inline constexpr int kDefaultMqttPort = 1883;
 inline constexpr char kDefaultMqttGroup[] = "all";
+inline constexpr char kDefaultDiscoveryPrefix[] = "homeassistant";
 // Name of a board whose host name has no character a topic can carry.
 inline constexpr char kFallbackMqttName[] = "glint";
 
@@ -28,23 +30,35 @@ struct MqttSettings {
     std::string Password;  // a secret: never logged
     int32_t Tls = 0;       // 1: TLS, checked against CaFile or the system's CA store
     std::string CaFile;
-    std::string Name;  // topic-safe; the host name when not stored
+    std::string Name;  // one topic level, UTF-8; the host name when not stored
     std::string Group = kDefaultMqttGroup;
-    int32_t Discovery = 1;  // Home Assistant discovery messages
+    // Home Assistant discovery: the topic prefix, empty for none. Stored as
+    // Discovery=1 (kDefaultDiscoveryPrefix), 0 (none) or the prefix itself.
+    std::string DiscoveryPrefix = kDefaultDiscoveryPrefix;
 
     bool Enabled() const { return !Host.empty(); }
 };
 
-// Reads the section; never writes. A port outside 1..65535 takes its default;
-// Name and Group are made topic-safe, an empty Name becomes hostName's.
+// Reads the section (texts as UTF-8); never writes. A port outside 1..65535
+// takes its default; Name and Group are made single topic levels, an empty
+// Name becomes hostName's.
 MqttSettings LoadMqttSettings(const ProfileStore& store, std::string_view hostName);
 
-// Letters, digits, '-' and '_' stay; every other byte becomes '_', so the
-// text is one topic level (no '/', '+', '#') and a Home Assistant object id.
-// Empty when nothing but separators is left.
-std::string MakeTopicSafe(std::string_view text);
+// The text as one topic level, as typed: '+', '#', '/', NUL, control
+// characters and bytes that are not UTF-8 each become '_'.
+std::string MakeTopicLevel(std::string_view utf8);
 
-// This machine's host name, made topic-safe (kFallbackMqttName when empty).
+// True when text is one or more topic levels ("a/b"), none empty, each as
+// MakeTopicLevel leaves it.
+bool TopicLevels(std::string_view text);
+
+// A name in the letters Home Assistant's ids take ([A-Za-z0-9_-]): the name
+// itself when it has no other character, else what is left of it followed by
+// a hash of the whole, so that two names never share one id by chance and a
+// name always gives the same id.
+std::string AsciiIdOf(std::string_view utf8);
+
+// This machine's host name as a topic level (kFallbackMqttName when empty).
 std::string DefaultMqttName();
 
 enum class MqttCommand { Comment, Split, Slide, Clock };
@@ -62,6 +76,10 @@ public:
     std::string State() const { return Board() + "/state"; }
     std::string Panel() const { return Board() + "/panel"; }
     std::string Error() const { return Board() + "/error"; }
+    // The panel as a PNG picture (Home Assistant's image entity).
+    std::string PanelImage() const { return Board() + "/image"; }
+    // Where a board that connects asks whether the name is free (see MqttFleet).
+    std::string Claim() const { return Board() + "/claim"; }
     // Subscriptions: "<base>/+" for the board and for its group.
     std::string BoardFilter() const { return Board() + "/+"; }
     std::string GroupFilter() const { return GroupBase() + "/+"; }

@@ -5,17 +5,21 @@
 #pragma once
 
 #include <mosquitto.h>
+#include <mqtt_protocol.h>
 
 #include <string>
 
 namespace glint {
 
 // The functions the client uses, by their own names.
-#define GLINT_MOSQUITTO_FUNCTIONS(X)                                                             \
-    X(lib_init)                                                                                  \
-    X(new) X(destroy) X(threaded_set) X(connect_with_flags_callback_set) X(message_callback_set) \
-        X(username_pw_set) X(will_set) X(int_option) X(tls_set) X(strerror) X(connack_string)    \
-            X(publish) X(disconnect) X(connect_async) X(reconnect_async) X(loop) X(subscribe)
+#define GLINT_MOSQUITTO_FUNCTIONS(X)                                                          \
+    X(lib_init)                                                                               \
+    X(new) X(destroy) X(threaded_set) X(connect_with_flags_callback_set)                      \
+        X(message_v5_callback_set) X(log_callback_set) X(username_pw_set) X(will_set)         \
+            X(int_option) X(tls_set) X(strerror) X(connack_string) X(publish_v5) X(disconnect) \
+                X(connect_bind_v5) X(reconnect_async) X(loop) X(subscribe_v5)                 \
+                    X(property_add_int32) X(property_add_string_pair)                         \
+                        X(property_read_string_pair) X(property_free_all)
 
 struct MosquittoLibrary {
 #define GLINT_MOSQUITTO_FIELD(name) decltype(&::mosquitto_##name) mosquitto_##name = nullptr;

@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "mqtt_client.h"
 
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <QMetaObject>
 #include <QPointer>
 #include <algorithm>
@@ -8,8 +12,10 @@
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "log_line.h"
@@ -23,18 +29,70 @@ constexpr int kLoopTimeoutMs = 1000;
 // How long a closing program lets the goodbye go out before it moves on.
 constexpr auto kStopWait = std::chrono::milliseconds(1000);
 
+// Why a file cannot serve as the CA file; nullopt when it can be read.
+std::optional<std::string> UnreadableFile(const std::string& path) {
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::string(errno == ENOENT ? "missing" : std::strerror(errno));
+    char byte;
+    const ssize_t n = read(fd, &byte, 1);
+    const int error = errno;
+    close(fd);
+    if (n < 0) return std::string("unreadable: ") + std::strerror(error);
+    if (n == 0) return std::string("empty");
+    return std::nullopt;
+}
+
+// Where OpenSSL (loaded by libmosquitto) looks for the system's CA store,
+// when none of those places can be read; nullopt when one can, or when that
+// cannot be told.
+std::optional<std::string> UnreadableSystemStore() {
+    void* crypto = dlopen("libcrypto.so.3", RTLD_LAZY | RTLD_NOLOAD);
+    if (!crypto) return std::nullopt;
+    using Text = const char* (*)();
+    auto get = [crypto](const char* name) { return reinterpret_cast<Text>(dlsym(crypto, name)); };
+    const Text file = get("X509_get_default_cert_file"), fileEnv = get("X509_get_default_cert_file_env"),
+               dir = get("X509_get_default_cert_dir"), dirEnv = get("X509_get_default_cert_dir_env");
+    std::optional<std::string> out;
+    if (file && fileEnv && dir && dirEnv) {
+        const char* f = std::getenv(fileEnv());
+        const char* d = std::getenv(dirEnv());
+        const std::string filePath = f ? f : file(), dirPath = d ? d : dir();
+        bool readable = !UnreadableFile(filePath);
+        size_t start = 0;
+        while (!readable && start <= dirPath.size()) {
+            const size_t colon = std::min(dirPath.find(':', start), dirPath.size());
+            const std::string one = dirPath.substr(start, colon - start);
+            readable = !one.empty() && access(one.c_str(), R_OK | X_OK) == 0;
+            start = colon + 1;
+        }
+        if (!readable) out = filePath + ", " + dirPath;
+    }
+    dlclose(crypto);
+    return out;
+}
+
 }  // namespace
+
+int MqttRetryPauseMs(int failures, std::mt19937& random) {
+    const int doublings = std::clamp(failures, 1, 16) - 1;
+    const int span = std::min(1000 << std::min(doublings, 8), MqttClient::kMaxRetrySeconds * 1000);
+    return std::uniform_int_distribution<int>(span / 2, span)(random);
+}
 
 struct MqttClient::Core {
     MqttEndpoint endpoint;
     const MosquittoLibrary* lib = nullptr;  // set with mosq
     mosquitto* mosq = nullptr;
+    mosquitto_property* connectProperties = nullptr;
     std::thread thread;
+    std::mt19937 random{std::random_device{}()};
 
-    std::mutex mutex;  // guards owner, stopping and the wake-up
+    std::mutex mutex;  // guards owner, stopping, retryAfterMs, the wake-up and tlsLog
     std::condition_variable wake;
     MqttClient* owner = nullptr;  // null once the client is gone
     bool stopping = false;
+    std::optional<int> retryAfterMs;  // RetryAfter asked for this pause
+    std::string tlsLog;               // what the library said of TLS on this attempt
     std::atomic<bool> connected{false};
     std::atomic<bool> threadDone{false};
 
@@ -46,6 +104,7 @@ struct MqttClient::Core {
 
     ~Core() {
         if (mosq) lib->mosquitto_destroy(mosq);
+        if (lib) lib->mosquitto_property_free_all(&connectProperties);
     }
 
     void Log(const std::string& what) const {
@@ -68,18 +127,44 @@ struct MqttClient::Core {
         return stopping;
     }
 
+    // Why TLS cannot be tried now (the CA file cannot be read); nullopt when it can.
+    std::optional<std::string> PrepareTls() {
+        if (!endpoint.tls) return std::nullopt;
+        if (endpoint.caFile.empty()) {
+            lib->mosquitto_int_option(mosq, MOSQ_OPT_TLS_USE_OS_CERTS, 1);
+            return std::nullopt;
+        }
+        if (auto why = UnreadableFile(endpoint.caFile)) return "CA file " + endpoint.caFile + " " + *why;
+        const int rc = lib->mosquitto_tls_set(mosq, endpoint.caFile.c_str(), nullptr, nullptr,
+                                              nullptr, nullptr);
+        if (rc != MOSQ_ERR_SUCCESS)
+            return "CA file " + endpoint.caFile + " not usable: " + lib->mosquitto_strerror(rc);
+        return std::nullopt;
+    }
+
     void Run() {
-        int pause = 1;
+        int failures = 0;
         bool first = true;
         while (!Stopping()) {
             accepted = false;
             refusal = 0;
-            errno = 0;
-            int rc = first ? lib->mosquitto_connect_async(mosq, endpoint.host.c_str(),
-                                                          endpoint.port, kKeepAliveSeconds)
+            {
+                std::lock_guard lock(mutex);
+                tlsLog.clear();
+            }
+            std::optional<std::string> cause = PrepareTls();
+            int rc = MOSQ_ERR_TLS, savedErrno = 0;
+            if (!cause) {
+                errno = 0;
+                // The first attempt keeps the host and the CONNECT properties
+                // for the later ones, which connect without blocking.
+                rc = first ? lib->mosquitto_connect_bind_v5(mosq, endpoint.host.c_str(), endpoint.port,
+                                                            kKeepAliveSeconds, nullptr,
+                                                            connectProperties)
                            : lib->mosquitto_reconnect_async(mosq);
-            int savedErrno = errno;
-            first = false;
+                savedErrno = errno;
+                first = false;
+            }
             while (rc == MOSQ_ERR_SUCCESS) {
                 errno = 0;
                 rc = lib->mosquitto_loop(mosq, kLoopTimeoutMs, 1);
@@ -91,25 +176,56 @@ struct MqttClient::Core {
             const bool wasConnected = connected.exchange(false);
             if (wasConnected) Post([](MqttClient* c) { emit c->Disconnected(); });
             if (Stopping()) break;
-            if (accepted) pause = 1;  // the broker was there: start the pauses over
-            if (told != Told::Down) {
-                told = Told::Down;
-                Log(Reason(rc, savedErrno) + "; trying again in the background");
+            std::optional<int> asked;
+            {
+                std::lock_guard lock(mutex);
+                asked = std::exchange(retryAfterMs, std::nullopt);
+            }
+            if (accepted) failures = 0;  // the broker was there: start the pauses over
+            int pauseMs = 0;
+            if (asked) {
+                pauseMs = *asked;
+            } else {
+                pauseMs = MqttRetryPauseMs(++failures, random);
+                if (told != Told::Down) {
+                    told = Told::Down;
+                    Log((cause ? "cannot connect: " + *cause : Reason(rc, savedErrno)) +
+                        "; trying again in the background");
+                }
             }
             std::unique_lock lock(mutex);
-            wake.wait_for(lock, std::chrono::seconds(pause), [this] { return stopping; });
-            pause = std::min(pause * 2, kMaxRetrySeconds);
+            wake.wait_for(lock, std::chrono::milliseconds(pauseMs), [this] { return stopping; });
         }
         threadDone = true;
     }
 
-    std::string Reason(int rc, int savedErrno) const {
+    std::string Reason(int rc, int savedErrno) {
+        const std::string lead = accepted ? "connection lost: " : "cannot connect: ";
         if (refusal != 0) return std::string("refused: ") + lib->mosquitto_connack_string(refusal);
-        if (rc == MOSQ_ERR_ERRNO && savedErrno != 0)
-            return std::string(accepted ? "connection lost: " : "cannot connect: ") +
-                   std::strerror(savedErrno);
-        return std::string(accepted ? "connection lost: " : "cannot connect: ") +
-               lib->mosquitto_strerror(rc);
+        std::string tls;
+        {
+            std::lock_guard lock(mutex);
+            tls = tlsLog;
+        }
+        if (tls.find("host name verification failed") != std::string::npos)
+            return lead + "name mismatch: the broker's certificate is not for " + endpoint.host;
+        if (tls.find("certificate verify failed") != std::string::npos) {
+            if (endpoint.caFile.empty())
+                if (std::optional<std::string> store = UnreadableSystemStore())
+                    return lead + "the system's CA store is missing or unreadable (" + *store + ")";
+            return lead + "certificate not trusted by " +
+                   (endpoint.caFile.empty() ? std::string("the system's CA store")
+                                            : "the CA file " + endpoint.caFile);
+        }
+        if (rc == MOSQ_ERR_ERRNO && savedErrno != 0) return lead + std::strerror(savedErrno);
+        if ((rc == MOSQ_ERR_TLS || rc == MOSQ_ERR_TLS_HANDSHAKE) && !tls.empty()) return lead + "TLS: " + tls;
+        return lead + lib->mosquitto_strerror(rc);
+    }
+
+    void SubscribeAll(const std::vector<std::string>& topics) {
+        const int options = endpoint.mqtt5 ? MQTT_SUB_OPT_RETAIN_AS_PUBLISHED : 0;
+        for (const std::string& topic : topics)
+            lib->mosquitto_subscribe_v5(mosq, nullptr, topic.c_str(), 1, options, nullptr);
     }
 
     static void OnConnect(mosquitto*, void* data, int rc, int flags) {
@@ -119,8 +235,7 @@ struct MqttClient::Core {
             return;
         }
         core->accepted = true;
-        for (const std::string& topic : core->endpoint.subscriptions)
-            core->lib->mosquitto_subscribe(core->mosq, nullptr, topic.c_str(), 1);
+        core->SubscribeAll(core->endpoint.subscriptions);
         core->connected = true;
         if (core->told != Told::Up) {
             core->told = Told::Up;
@@ -130,14 +245,41 @@ struct MqttClient::Core {
         core->Post([sessionPresent](MqttClient* c) { emit c->Connected(sessionPresent); });
     }
 
-    static void OnMessage(mosquitto*, void* data, const mosquitto_message* m) {
+    static void OnMessage(mosquitto*, void* data, const mosquitto_message* m,
+                          const mosquitto_property* properties) {
         auto* core = static_cast<Core*>(data);
-        const QString topic = QString::fromUtf8(m->topic);
-        const QByteArray payload(static_cast<const char*>(m->payload), m->payloadlen);
-        const int packetId = m->qos > 0 ? m->mid : 0;
-        core->Post([topic, payload, packetId](MqttClient* c) {
-            emit c->MessageArrived(topic, payload, packetId);
-        });
+        if (m->payloadlen > kMaxPacketBytes) {
+            const QString topic = QString::fromUtf8(m->topic);
+            const qint64 bytes = m->payloadlen;
+            core->Post([topic, bytes](MqttClient* c) { emit c->PayloadRefused(topic, bytes); });
+            return;
+        }
+        MqttMessage message;
+        message.topic = QString::fromUtf8(m->topic);
+        message.payload = QByteArray(static_cast<const char*>(m->payload), m->payloadlen);
+        message.packetId = m->qos > 0 ? m->mid : 0;
+        message.retained = m->retain;
+        bool skipFirst = false;
+        char *name = nullptr, *value = nullptr;
+        for (const mosquitto_property* p = properties;
+             (p = core->lib->mosquitto_property_read_string_pair(p, MQTT_PROP_USER_PROPERTY, &name,
+                                                                 &value, skipFirst));
+             skipFirst = true) {
+            if (std::strcmp(name, kOwnerProperty) == 0) message.owner = QString::fromUtf8(value);
+            std::free(name);
+            std::free(value);
+            name = value = nullptr;
+        }
+        core->Post([message = std::move(message)](MqttClient* c) { emit c->MessageArrived(message); });
+    }
+
+    static void OnLog(mosquitto*, void* data, int, const char* line) {
+        // Only TLS lines are kept: they tell why a handshake failed, which
+        // the error code does not.
+        if (!std::strstr(line, "SSL") && !std::strstr(line, "verif") && !std::strstr(line, "TLS")) return;
+        auto* core = static_cast<Core*>(data);
+        std::lock_guard lock(core->mutex);
+        if (core->tlsLog.size() < 1024) core->tlsLog += std::string(core->tlsLog.empty() ? "" : "; ") + line;
     }
 };
 
@@ -169,40 +311,34 @@ void MqttClient::Start() {
     Core& c = *core_;
     if (c.mosq || c.thread.joinable()) return;
     const MqttEndpoint& e = c.endpoint;
-    // A stored session: QoS 1 commands sent while the board was away wait
-    // at the broker, and unacknowledged ones come again after a reconnect.
     std::string error;
     c.lib = Mosquitto(&error);
     if (!c.lib) {
         c.Log("cannot load the MQTT library: " + error);
         return;
     }
+    // A stored session: QoS 1 commands sent while the board was away wait
+    // at the broker, and unacknowledged ones come again after a reconnect.
     c.mosq = c.lib->mosquitto_new(e.clientId.c_str(), false, core_.get());
     if (!c.mosq) {
         c.Log("cannot create the client");
         return;
     }
     c.lib->mosquitto_threaded_set(c.mosq, true);
+    if (e.mqtt5) {
+        c.lib->mosquitto_int_option(c.mosq, MOSQ_OPT_PROTOCOL_VERSION, MQTT_PROTOCOL_V5);
+        c.lib->mosquitto_property_add_int32(&c.connectProperties, MQTT_PROP_MAXIMUM_PACKET_SIZE,
+                                            kMaxPacketBytes);
+    }
     c.lib->mosquitto_connect_with_flags_callback_set(c.mosq, &Core::OnConnect);
-    c.lib->mosquitto_message_callback_set(c.mosq, &Core::OnMessage);
+    c.lib->mosquitto_message_v5_callback_set(c.mosq, &Core::OnMessage);
+    c.lib->mosquitto_log_callback_set(c.mosq, &Core::OnLog);
     if (!e.user.empty())
         c.lib->mosquitto_username_pw_set(c.mosq, e.user.c_str(),
                                          e.password.empty() ? nullptr : e.password.c_str());
     if (!e.willTopic.empty())
         c.lib->mosquitto_will_set(c.mosq, e.willTopic.c_str(), int(e.willPayload.size()),
                                   e.willPayload.data(), 1, true);
-    if (e.tls) {
-        int rc = MOSQ_ERR_SUCCESS;
-        if (e.caFile.empty())
-            rc = c.lib->mosquitto_int_option(c.mosq, MOSQ_OPT_TLS_USE_OS_CERTS, 1);
-        else
-            rc = c.lib->mosquitto_tls_set(c.mosq, e.caFile.c_str(), nullptr, nullptr, nullptr,
-                                          nullptr);
-        if (rc != MOSQ_ERR_SUCCESS) {
-            c.Log("cannot use the CA file " + e.caFile + ": " + c.lib->mosquitto_strerror(rc));
-            return;
-        }
-    }
     c.thread = std::thread([core = core_] { core->Run(); });
 }
 
@@ -216,19 +352,44 @@ void MqttClient::Stop(const std::string& farewellTopic, const QByteArray& farewe
     c.wake.notify_all();
     if (!c.mosq) return;
     if (c.connected && !farewellTopic.empty())
-        c.lib->mosquitto_publish(c.mosq, nullptr, farewellTopic.c_str(), int(farewell.size()),
-                                 farewell.constData(), 1, true);
+        c.lib->mosquitto_publish_v5(c.mosq, nullptr, farewellTopic.c_str(), int(farewell.size()),
+                                    farewell.constData(), 1, true, nullptr);
     // Also wakes the network thread from its wait on the socket.
+    c.lib->mosquitto_disconnect(c.mosq);
+}
+
+void MqttClient::RetryAfter(int pauseMs) {
+    Core& c = *core_;
+    if (!c.mosq) return;
+    {
+        std::lock_guard lock(c.mutex);
+        if (c.stopping) return;
+        c.retryAfterMs = pauseMs;
+    }
     c.lib->mosquitto_disconnect(c.mosq);
 }
 
 bool MqttClient::IsConnected() const { return core_->connected; }
 
-bool MqttClient::Publish(const std::string& topic, const QByteArray& payload, int qos,
-                         bool retain) {
-    if (!core_->mosq || !core_->connected || core_->Stopping()) return false;
-    return core_->lib->mosquitto_publish(core_->mosq, nullptr, topic.c_str(), int(payload.size()),
-                                         payload.constData(), qos, retain) == MOSQ_ERR_SUCCESS;
+bool MqttClient::Publish(const std::string& topic, const QByteArray& payload, int qos, bool retain,
+                         const std::string& owner) {
+    Core& c = *core_;
+    if (!c.mosq || !c.connected || c.Stopping()) return false;
+    mosquitto_property* properties = nullptr;
+    if (!owner.empty() && c.endpoint.mqtt5)
+        c.lib->mosquitto_property_add_string_pair(&properties, MQTT_PROP_USER_PROPERTY,
+                                                  kOwnerProperty, owner.c_str());
+    const int rc = c.lib->mosquitto_publish_v5(c.mosq, nullptr, topic.c_str(), int(payload.size()),
+                                               payload.constData(), qos, retain, properties);
+    c.lib->mosquitto_property_free_all(&properties);
+    return rc == MOSQ_ERR_SUCCESS;
+}
+
+bool MqttClient::Subscribe(const std::vector<std::string>& topics) {
+    Core& c = *core_;
+    if (!c.mosq || !c.connected || c.Stopping()) return false;
+    c.SubscribeAll(topics);
+    return true;
 }
 
 }  // namespace glint

@@ -14,6 +14,7 @@ constexpr int kTextEntityMax = 255;
 struct Entity {
     const char* component;
     const char* object;
+    bool command;  // Home Assistant publishes to it: QoS 1, as the board subscribes
     QJsonObject fields;
 };
 
@@ -22,6 +23,7 @@ std::vector<Entity> Entities(const MqttTopics& t) {
     return {
         {"text",
          "comment",
+         true,
          {{"name", "Comment"},
           {"icon", "mdi:message-text"},
           {"command_topic", QString::fromStdString(t.CommandTopic(MqttCommand::Comment))},
@@ -30,6 +32,7 @@ std::vector<Entity> Entities(const MqttTopics& t) {
           {"max", kTextEntityMax}}},
         {"switch",
          "clock",
+         true,
          {{"name", "Clock"},
           {"icon", "mdi:clock-outline"},
           {"command_topic", QString::fromStdString(t.CommandTopic(MqttCommand::Clock))},
@@ -41,43 +44,70 @@ std::vector<Entity> Entities(const MqttTopics& t) {
           {"state_off", "off"}}},
         {"sensor",
          "showing",
+         false,
          {{"name", "Showing"},
           {"icon", "mdi:led-strip"},
           {"state_topic", state},
+          {"device_class", "enum"},
+          {"options", QJsonArray{"nothing", "comment", "split", "split-fixed", "slide", "clock"}},
           {"value_template", "{{ value_json.showing }}"}}},
+        {"sensor",
+         "error",
+         false,
+         {{"name", "Error"},
+          {"icon", "mdi:alert-circle-outline"},
+          {"state_topic", QString::fromStdString(t.Error())},
+          {"value_template", "{{ value_json.reason }}"},
+          {"json_attributes_topic", QString::fromStdString(t.Error())}}},
+        {"image",
+         "panel",
+         false,
+         {{"name", "Panel"},
+          {"icon", "mdi:dots-grid"},
+          {"image_topic", QString::fromStdString(t.PanelImage())},
+          {"content_type", "image/png"}}},
     };
 }
 
-std::string ConfigTopic(const MqttTopics& t, const Entity& e) {
-    return std::string(kDiscoveryPrefix) + "/" + e.component + "/" + t.Name() + "/" + e.object +
-           "/config";
+std::string ConfigTopic(const std::string& prefix, const std::string& id, const Entity& e) {
+    return prefix + "/" + e.component + "/" + id + "/" + e.object + "/config";
 }
 
 }  // namespace
 
-std::vector<DiscoveryMessage> DiscoveryMessages(const MqttTopics& t) {
-    const QString name = QString::fromStdString(t.Name());
-    const QJsonObject device{{"identifiers", QJsonArray{"glint_" + name}},
-                             {"name", name},
-                             {"manufacturer", "Glint"},
-                             {"model", "Glint_board"}};
+std::vector<DiscoveryMessage> DiscoveryMessages(const MqttTopics& t, const DiscoveryInfo& info) {
+    const std::string id = AsciiIdOf(t.Name());
+    const QString qid = QString::fromStdString(id);
+    const QString version = QString::fromStdString(info.swVersion);
+    QJsonObject device{{"identifiers", QJsonArray{"glint_" + qid}},
+                       {"name", QString::fromStdString(t.Name())},
+                       {"manufacturer", "Glint"},
+                       {"model", "Glint_board"},
+                       {"sw_version", version}};
+    if (!info.configurationUrl.empty())
+        device["configuration_url"] = QString::fromStdString(info.configurationUrl);
+    const QJsonObject origin{{"name", "Glint_board"}, {"sw_version", version}};
     std::vector<DiscoveryMessage> out;
     for (const Entity& e : Entities(t)) {
         QJsonObject config = e.fields;
-        config["unique_id"] = "glint_" + name + "_" + e.object;
-        config["object_id"] = "glint_" + name + "_" + e.object;
+        const QString object = "glint_" + qid + "_" + e.object;
+        config["unique_id"] = object;
+        config["default_entity_id"] = QString(e.component) + "." + object;
         config["availability_topic"] = QString::fromStdString(t.Status());
         config["payload_available"] = "online";
         config["payload_not_available"] = "offline";
+        if (e.command) config["qos"] = 1;
         config["device"] = device;
-        out.push_back({ConfigTopic(t, e), QJsonDocument(config).toJson(QJsonDocument::Compact)});
+        config["origin"] = origin;
+        out.push_back(
+            {ConfigTopic(info.prefix, id, e), QJsonDocument(config).toJson(QJsonDocument::Compact)});
     }
     return out;
 }
 
-std::vector<DiscoveryMessage> DiscoveryRemovals(const MqttTopics& t) {
+std::vector<DiscoveryMessage> DiscoveryRemovals(const MqttTopics& t, const std::string& prefix) {
     std::vector<DiscoveryMessage> out;
-    for (const Entity& e : Entities(t)) out.push_back({ConfigTopic(t, e), {}});
+    for (const Entity& e : Entities(t)) out.push_back({ConfigTopic(prefix, AsciiIdOf(t.Name()), e), {}});
     return out;
 }
 

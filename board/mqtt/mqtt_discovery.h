@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Home Assistant MQTT discovery: the retained config messages that make the
-// board one device with a text entity (comment), a switch (clock) and a
-// sensor (what is showing), all unavailable while the board is offline.
+// board one device with a text entity (comment), a switch (clock), an enum
+// sensor (what is showing), a sensor of the latest refusal and an image of
+// the panel, all unavailable while the board is offline.
 #pragma once
 
 #include <QByteArray>
@@ -12,15 +13,23 @@
 
 namespace glint {
 
-inline constexpr char kDiscoveryPrefix[] = "homeassistant";
+struct DiscoveryInfo {
+    std::string prefix = kDefaultDiscoveryPrefix;  // the topics' first levels
+    std::string swVersion;
+    std::string configurationUrl;  // the web remote; empty: none
+};
 
 struct DiscoveryMessage {
-    std::string topic;  // homeassistant/<component>/<Name>/<object>/config
+    std::string topic;   // <prefix>/<component>/<AsciiIdOf(Name)>/<object>/config
     QByteArray payload;  // compact JSON; empty to remove the entity
 };
 
-std::vector<DiscoveryMessage> DiscoveryMessages(const MqttTopics& topics);
+// The panel as the image entity shows it: one square of kDiscoveryImageScale
+// pixels per dot.
+inline constexpr int kDiscoveryImageScale = 8;
+
+std::vector<DiscoveryMessage> DiscoveryMessages(const MqttTopics& topics, const DiscoveryInfo& info);
 // The same topics with empty payloads: Home Assistant forgets the entities.
-std::vector<DiscoveryMessage> DiscoveryRemovals(const MqttTopics& topics);
+std::vector<DiscoveryMessage> DiscoveryRemovals(const MqttTopics& topics, const std::string& prefix);
 
 }  // namespace glint

@@ -1,15 +1,17 @@
 // SPDX-License-Identifier: MIT
 #include "mqtt_fleet.h"
 
+#include <QBuffer>
+#include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QUuid>
 
 #include "board_server.h"
 #include "command_request.h"
 #include "log_line.h"
-#include "mqtt_discovery.h"
+#include "program_command_line.h"
 #include "protocol.h"
-#include "qt_text.h"
 #include "status_json.h"
 
 namespace glint {
@@ -23,27 +25,41 @@ constexpr char kOffline[] = "offline";
 constexpr char kNotServerMode[] = "サーバーモードではないため、コマンドを実行できません。";
 constexpr char kTooManyWaiting[] = "待っているコマンドが多すぎます。";
 constexpr char kBadClock[] = "clock は on か off です。";
+constexpr char kRetained[] =
+    "保持（retain）されたメッセージはコマンドとして実行しません。retain を付けずに送ってください。";
+constexpr char kTooLarge[] = "メッセージが大きすぎます（最大 65536 バイト）。";
 
-MqttEndpoint EndpointOf(const MqttSettings& s, const MqttTopics& topics) {
+const std::vector<MqttCommand>& Commands() {
+    static const std::vector<MqttCommand> all{MqttCommand::Comment, MqttCommand::Split,
+                                              MqttCommand::Slide, MqttCommand::Clock};
+    return all;
+}
+
+std::vector<std::string> CommandFilters(const MqttTopics& topics) {
+    std::vector<std::string> filters;
+    for (MqttCommand c : Commands()) {
+        const std::string name(MqttCommandName(c));
+        filters.push_back(topics.Board() + "/" + name);
+        filters.push_back(topics.GroupBase() + "/" + name);
+    }
+    return filters;
+}
+
+MqttEndpoint EndpointOf(const MqttSettings& s, const std::string& clientId, bool mqtt5,
+                        const MqttTopics& topics) {
     MqttEndpoint e;
-    // The store gives cp932; the broker and the file system take UTF-8.
-    auto utf8 = [](const std::string& cp932) { return QStringFromCp932(cp932).toStdString(); };
-    e.host = utf8(s.Host);
+    e.host = s.Host;
     e.port = s.Port;
-    e.user = utf8(s.User);
-    e.password = utf8(s.Password);
+    e.user = s.User;
+    e.password = s.Password;
     e.tls = s.Tls != 0;
-    e.caFile = utf8(s.CaFile);
-    e.clientId = "glint-" + s.Name;
+    e.caFile = s.CaFile;
+    e.clientId = clientId;
+    e.mqtt5 = mqtt5;
     e.willTopic = topics.Status();
     e.willPayload = kOffline;
     e.program = kProgram;
-    for (MqttCommand c : {MqttCommand::Comment, MqttCommand::Split, MqttCommand::Slide,
-                          MqttCommand::Clock}) {
-        const std::string name(MqttCommandName(c));
-        e.subscriptions.push_back(topics.Board() + "/" + name);
-        e.subscriptions.push_back(topics.GroupBase() + "/" + name);
-    }
+    // Commands are subscribed once the name is known to be this board's.
     return e;
 }
 
@@ -67,23 +83,67 @@ CommandRequest RequestOf(MqttCommand command, const QByteArray& payload) {
     return {};
 }
 
+// The panel as a picture in which each dot is a square with a gap around it.
+QByteArray PanelPng(const PanelSnapshot& panel) {
+    const QImage dots = PanelImage(panel);
+    constexpr int s = kDiscoveryImageScale;
+    QImage image(dots.width() * s, dots.height() * s, QImage::Format_RGB32);
+    image.fill(QColor::fromRgb(0xFF000000u | panel.background));
+    for (int y = 0; y < dots.height(); ++y)
+        for (int x = 0; x < dots.width(); ++x) {
+            const QRgb colour = dots.pixel(x, y);
+            for (int dy = 1; dy < s - 1; ++dy) {
+                auto* line = reinterpret_cast<QRgb*>(image.scanLine(y * s + dy));
+                std::fill(line + x * s + 1, line + x * s + s - 1, colour);
+            }
+        }
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return png;
+}
+
 }  // namespace
 
-MqttFleet::MqttFleet(const MqttSettings& settings, BoardView view, QObject* parent)
+MqttFleet::MqttFleet(const MqttSettings& settings, BoardView view, Options options, QObject* parent)
     : QObject(parent),
       settings_(settings),
       topics_(settings.Name, settings.Group),
       view_(std::move(view)),
-      client_(std::make_unique<MqttClient>(EndpointOf(settings, topics_))) {
+      options_(std::move(options)),
+      client_(std::make_unique<MqttClient>(EndpointOf(settings, ClientId(), options_.mqtt5, topics_))) {
     connect(client_.get(), &MqttClient::Connected, this, &MqttFleet::OnConnected);
+    connect(client_.get(), &MqttClient::Disconnected, this, [this] {
+        if (claim_ != Claim::Taken) claim_ = Claim::None;
+        held_.clear();
+    });
     connect(client_.get(), &MqttClient::MessageArrived, this, &MqttFleet::OnMessage);
+    connect(client_.get(), &MqttClient::PayloadRefused, this, [this](const QString& topic, qint64) {
+        if (topics_.CommandOf(topic.toStdString())) Refuse(topic, "too-large", QString::fromUtf8(kTooLarge));
+    });
     panelTimer_.setSingleShot(true);
     connect(&panelTimer_, &QTimer::timeout, this, [this] { PublishPanel(false); });
+    claimTimer_.setSingleShot(true);
+    connect(&claimTimer_, &QTimer::timeout, this, [this] {
+        if (claim_ == Claim::Asking) Decide();
+    });
+    heldBackTimer_.setSingleShot(true);
+    connect(&heldBackTimer_, &QTimer::timeout, this, &MqttFleet::TellHeldBack);
+    clock_.start();
 }
 
 MqttFleet::~MqttFleet() {
     if (server_ && source_) server_->CloseSource(source_);
-    client_->Stop(topics_.Status(), kOffline);
+    // A board that never held its name leaves another's status alone.
+    if (claim_ == Claim::Held)
+        client_->Stop(topics_.Status(), kOffline);
+    else
+        client_->Stop();
+}
+
+std::string MqttFleet::ClientId() const {
+    return "glint-" + settings_.Name + (options_.instance.empty() ? "" : "-" + options_.instance);
 }
 
 void MqttFleet::Start() { client_->Start(); }
@@ -101,35 +161,122 @@ void MqttFleet::OnConnected(bool sessionPresent) {
     // Without its stored session the broker resends nothing and counts
     // packet identities afresh.
     if (!sessionPresent) duplicates_.Forget();
-    client_->Publish(topics_.Status(), kOnline, 1, true);
-    for (const DiscoveryMessage& m :
-         settings_.Discovery ? DiscoveryMessages(topics_) : DiscoveryRemovals(topics_))
-        client_->Publish(m.topic, m.payload, 1, true);
+    // The retained status of the name comes before the token, which this
+    // connection publishes after subscribing: by the token, it is known.
+    claim_ = Claim::Asking;
+    seenStatus_.clear();
+    seenOwner_.clear();
+    claimToken_ = QUuid::createUuid().toByteArray(QUuid::Id128);
+    client_->Subscribe({topics_.Status(), topics_.Claim()});
+    client_->Publish(topics_.Claim(), claimToken_, 1, false);
+    claimTimer_.start(kClaimWaitMs);
+}
+
+void MqttFleet::GiveWay() {
+    claim_ = Claim::Taken;
+    held_.clear();
+    if (!toldTaken_)
+        LogLine(kProgram, "MQTT: another board already uses the name " + settings_.Name + " (" +
+                              seenOwner_.toStdString() + "); trying again in " +
+                              std::to_string(options_.nameTakenRetryMs / 1000) + " s");
+    toldTaken_ = true;
+    client_->RetryAfter(options_.nameTakenRetryMs);
+}
+
+void MqttFleet::Decide() {
+    claimTimer_.stop();
+    const bool taken = seenStatus_ == kOnline && !seenOwner_.isEmpty() &&
+                       seenOwner_ != QString::fromStdString(ClientId());
+    if (taken) return GiveWay();
+    if (toldTaken_) LogLine(kProgram, "MQTT: the name " + settings_.Name + " is free again");
+    toldTaken_ = false;
+    claim_ = Claim::Held;
+    client_->Subscribe(CommandFilters(topics_));
+    client_->Publish(topics_.Status(), kOnline, 1, true, ClientId());
+    const std::vector<DiscoveryMessage> discovery =
+        settings_.DiscoveryPrefix.empty()
+            ? DiscoveryRemovals(topics_, kDefaultDiscoveryPrefix)
+            : DiscoveryMessages(topics_, {settings_.DiscoveryPrefix, GlintVersion().toStdString(),
+                                          options_.configurationUrl});
+    for (const DiscoveryMessage& m : discovery) client_->Publish(m.topic, m.payload, 1, true);
     // A broker that restarted may have lost the retained ones.
     PublishState(true);
     PublishPanel(true);
+    std::vector<MqttMessage> held = std::move(held_);
+    held_.clear();
+    for (const MqttMessage& m : held) Serve(m);
 }
 
-void MqttFleet::Refuse(const QString& topic, const QString& reason) {
-    LogLine(kProgram, "MQTT message on " + topic.toStdString() + " dropped: " + reason.toStdString());
-    const QJsonObject error{{"topic", topic}, {"reason", reason}};
+void MqttFleet::OnMessage(const MqttMessage& m) {
+    const std::string topic = m.topic.toStdString();
+    if (claim_ == Claim::Asking) {
+        if (topic == topics_.Status()) {
+            seenStatus_ = m.payload;
+            seenOwner_ = m.owner;
+            return;
+        }
+        if (topic == topics_.Claim() && m.payload == claimToken_) return Decide();
+    }
+    if (claim_ == Claim::Held && topic == topics_.Status() && m.payload == kOnline &&
+        !m.owner.isEmpty() && m.owner != QString::fromStdString(ClientId())) {
+        // Another board claimed the name at the same moment.
+        seenOwner_ = m.owner;
+        if (m.owner < QString::fromStdString(ClientId())) return GiveWay();
+        client_->Publish(topics_.Status(), kOnline, 1, true, ClientId());
+        return;
+    }
+    if (!topics_.CommandOf(topic)) return;
+    if (claim_ == Claim::Asking) {
+        // A stored session delivers what waited for the board at once.
+        if (held_.size() < kMaxHeldCommands) held_.push_back(m);
+        return;
+    }
+    if (claim_ == Claim::Held) Serve(m);
+}
+
+void MqttFleet::Serve(const MqttMessage& m) {
+    const std::string name = m.topic.toStdString();
+    const std::optional<MqttCommand> command = topics_.CommandOf(name);
+    if (!command) return;
+    if (duplicates_.IsDuplicate(m.packetId, name,
+                                std::string_view(m.payload.constData(), size_t(m.payload.size()))))
+        return;
+    // A retained command would come again on every reconnect of every board.
+    if (m.retained) return Refuse(m.topic, "retained", QString::fromUtf8(kRetained));
+    const std::string which(MqttCommandName(*command));
+    if (!server_ || !source_) return Refuse(m.topic, "not-server", QString::fromUtf8(kNotServerMode));
+    const CommandRequest request = RequestOf(*command, m.payload);
+    if (!request.Ok()) return Refuse(m.topic, which + "-" + std::to_string(int(request.fault)), request.reason);
+    if (!server_->Submit(source_, request.wireText))
+        Refuse(m.topic, "queue-full", QString::fromUtf8(kTooManyWaiting));
+}
+
+void MqttFleet::Refuse(const QString& topic, const std::string& reason, const QString& text) {
+    refusalTexts_[reason] = text;
+    if (std::optional<RefusalThrottle::Line> line = throttle_.Refused(reason, topic.toStdString(), clock_.elapsed()))
+        Tell(*line);
+    if (const std::optional<int64_t> due = throttle_.NextDueMs(); due && !heldBackTimer_.isActive())
+        heldBackTimer_.start(int(std::max<int64_t>(*due - clock_.elapsed(), 0)));
+}
+
+void MqttFleet::Tell(const RefusalThrottle::Line& line) {
+    const QString text = refusalTexts_[line.reason];
+    std::string log = "MQTT message on " + line.detail + " dropped: " + text.toStdString();
+    if (line.refused > 1) log += " (" + std::to_string(line.refused) + " refused since the last line)";
+    LogLine(kProgram, log);
+    QJsonObject error{{"topic", QString::fromStdString(line.detail)}, {"reason", text},
+                      {"refused", qint64(line.refused)}};
     client_->Publish(topics_.Error(), QJsonDocument(error).toJson(QJsonDocument::Compact), 1, false);
 }
 
-void MqttFleet::OnMessage(const QString& topic, const QByteArray& payload, int packetId) {
-    const std::string name = topic.toStdString();
-    const std::optional<MqttCommand> command = topics_.CommandOf(name);
-    if (!command) return;
-    if (duplicates_.IsDuplicate(packetId, name, std::string_view(payload.constData(), size_t(payload.size()))))
-        return;
-    if (!server_ || !source_) return Refuse(topic, QString::fromUtf8(kNotServerMode));
-    const CommandRequest request = RequestOf(*command, payload);
-    if (!request.Ok()) return Refuse(topic, request.reason);
-    if (!server_->Submit(source_, request.wireText)) Refuse(topic, QString::fromUtf8(kTooManyWaiting));
+void MqttFleet::TellHeldBack() {
+    for (const RefusalThrottle::Line& line : throttle_.Due(clock_.elapsed())) Tell(line);
+    if (const std::optional<int64_t> due = throttle_.NextDueMs())
+        heldBackTimer_.start(int(std::max<int64_t>(*due - clock_.elapsed(), 0)));
 }
 
 void MqttFleet::PanelChanged() {
-    if (panelTimer_.isActive() || !client_->IsConnected()) return;
+    if (panelTimer_.isActive() || !Serving()) return;
     const qint64 since = sincePanel_.isValid() ? sincePanel_.elapsed() : kPanelIntervalMs;
     if (since >= kPanelIntervalMs)
         PublishPanel(false);
@@ -138,11 +285,13 @@ void MqttFleet::PanelChanged() {
 }
 
 void MqttFleet::PublishPanel(bool force) {
-    if (!view_.panel) return;
-    const std::string words = EncodeSlide(view_.panel().columns);
+    if (!view_.panel || !Serving()) return;
+    const PanelSnapshot panel = view_.panel();
+    const std::string words = EncodeSlide(panel.columns);
     const QByteArray text(words.data(), qsizetype(words.size()));
     if (!force && text == lastPanel_) return;
     if (!client_->Publish(topics_.Panel(), text, 0, true)) return;
+    if (!settings_.DiscoveryPrefix.empty()) client_->Publish(topics_.PanelImage(), PanelPng(panel), 0, true);
     lastPanel_ = text;
     sincePanel_.start();
 }
@@ -150,7 +299,7 @@ void MqttFleet::PublishPanel(bool force) {
 void MqttFleet::StatusChanged() { PublishState(false); }
 
 void MqttFleet::PublishState(bool force) {
-    if (!view_.status) return;
+    if (!view_.status || !Serving()) return;
     const QByteArray json = QJsonDocument(StatusJson(view_.status())).toJson(QJsonDocument::Compact);
     if (!force && json == lastState_) return;
     if (client_->Publish(topics_.State(), json, 1, true)) lastState_ = json;

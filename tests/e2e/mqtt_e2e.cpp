@@ -19,6 +19,7 @@
 
 #include "e2e_support.h"
 #include "mqtt_broker.h"
+#include "mqtt_settings.h"
 #include "protocol.h"
 #include "wait_for.h"
 #include "wire_client.h"
@@ -150,11 +151,14 @@ TEST_F(MqttFleetE2e, GroupSlideOnAllNamedCommentOnOneAndWhatTheyReport) {
     EXPECT_TRUE(side.Shows(slideDots, 1000));
     // The scroll repaints 100 times a second; the panel topic carries at most
     // 5 of them a second (a second's slack for what was still on its way).
-    const auto panels = std::count_if(sub.Seen().begin(), sub.Seen().end(), [&](const auto& m) {
-        return m.first == front.Topic("panel");
-    });
-    EXPECT_GT(panels, 2);
-    EXPECT_LE(panels, (watching.elapsed() + 1000) / 200 + 1);
+    auto panelCount = [&] {
+        return std::count_if(sub.Seen().begin(), sub.Seen().end(),
+                             [&](const auto& m) { return m.first == front.Topic("panel"); });
+    };
+    // The first, the slide's and at least one of the scroll, once the
+    // subscriber has read them.
+    EXPECT_TRUE(WaitFor([&] { return panelCount() > 2; }, kWait)) << panelCount();
+    EXPECT_LE(panelCount(), (watching.elapsed() + 1000) / 200 + 1);
 
     // Payloads that cannot be commands: reported on the board's error topic
     // and its standard error, the panel untouched.
@@ -178,6 +182,24 @@ TEST_F(MqttFleetE2e, GroupSlideOnAllNamedCommentOnOneAndWhatTheyReport) {
     side.board.Kill();
     EXPECT_TRUE(sub.WaitFor(
         "glint/side/status", [](const QByteArray& p) { return p == "offline"; }, kWait));
+}
+
+// The settings file's Mqtt section is UTF-8: a name typed in Japanese is the
+// board's topic level and its device name as it stands.
+TEST_F(MqttFleetE2e, AJapaneseNameInTheSettingsFileIsKeptAsTyped) {
+    MqttSubscriber sub(broker, "#");
+    ASSERT_TRUE(sub.Start());
+    FleetBoard& b = AddBoard("出口");
+    ASSERT_TRUE(b.Start(broker));
+    ASSERT_EQ(sub.WaitFor("glint/出口/status", kWait), QByteArray("online"))
+        << b.board.StandardError().toStdString();
+    const QJsonObject text = JsonOf(sub.WaitFor(
+        QString::fromStdString("homeassistant/text/" + AsciiIdOf("出口") + "/comment/config"), kWait));
+    EXPECT_EQ(text["device"].toObject()["name"].toString(), "出口");
+    const std::vector<PanelDots> frames = CommentFrames("Glint");
+    ASSERT_TRUE(broker.Publish("glint/出口/comment", "Glint"));
+    EXPECT_TRUE(WaitForDots([&](const PanelDots& d) { return AnyDotLit(d) && Contains(frames, d); },
+                            kLitColour, kBackgroundColour, kWait, nullptr, b.display));
 }
 
 // Whether the panel moves on: a picture other than `from` shows within the wait.

@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <QtTest/QTest>
 #include <cstdio>
@@ -14,11 +16,13 @@
 
 #include "mqtt_broker.h"
 #include "mqtt_client.h"
+#include "stderr_capture.h"
 #include "wait_for.h"
 
 using namespace glint;
 using glint::testing::MqttBroker;
 using glint::testing::MqttSubscriber;
+using glint::testing::StderrCapture;
 using glint::testing::WaitFor;
 
 namespace {
@@ -31,17 +35,13 @@ struct Recorder {
         QObject::connect(&client, &MqttClient::Connected, [this](bool) { connects++; });
         QObject::connect(&client, &MqttClient::Disconnected, [this] { losses++; });
         QObject::connect(&client, &MqttClient::MessageArrived,
-                         [this](const QString& topic, const QByteArray& payload, int id) {
-                             messages.push_back({topic, payload, id});
-                         });
+                         [this](const MqttMessage& m) { messages.push_back(m); });
+        QObject::connect(&client, &MqttClient::PayloadRefused,
+                         [this](const QString& topic, qint64 bytes) { refused.push_back({topic, bytes}); });
     }
-    struct Message {
-        QString topic;
-        QByteArray payload;
-        int packetId;
-    };
     int connects = 0, losses = 0;
-    std::vector<Message> messages;
+    std::vector<MqttMessage> messages;
+    std::vector<std::pair<QString, qint64>> refused;
 };
 
 MqttEndpoint EndpointFor(const MqttBroker& broker, bool login, bool tls) {
@@ -61,34 +61,6 @@ MqttEndpoint EndpointFor(const MqttBroker& broker, bool login, bool tls) {
     e.program = "mqtt_tests";
     return e;
 }
-
-// Standard error of this process kept in a file while the object lives.
-class StderrCapture {
-public:
-    StderrCapture() {
-        file_.open();
-        std::fflush(stderr);
-        saved_ = dup(2);
-        dup2(file_.handle(), 2);
-    }
-    ~StderrCapture() { Restore(); }
-    QString Text() {
-        std::fflush(stderr);
-        QFile f(file_.fileName());
-        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-    }
-    void Restore() {
-        if (saved_ < 0) return;
-        std::fflush(stderr);
-        dup2(saved_, 2);
-        close(saved_);
-        saved_ = -1;
-    }
-
-private:
-    QTemporaryFile file_;
-    int saved_ = -1;
-};
 
 struct ChannelCase {
     const char* name;
@@ -135,19 +107,125 @@ INSTANTIATE_TEST_SUITE_P(Brokers, MqttChannel,
                                            ChannelCase{"LoginOverTls", true, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(MqttClientFaults, TlsWithAnotherCaIsNeverTrusted) {
+// Each TLS failure is logged with its cause, once, and tried again like any
+// other outage: the board connects once the cause is gone.
+TEST(MqttClientFaults, TlsFailuresNameTheirCauseAndAreRetried) {
     MqttBroker broker({.tls = true});
     ASSERT_TRUE(broker.Start()) << broker.Error().toStdString();
     MqttBroker other({.tls = true});  // its CA signed nothing the first one serves
     ASSERT_TRUE(other.Start()) << other.Error().toStdString();
+    MqttBroker misnamed({.tls = true, .tlsNames = "DNS:broker.example"});
+    ASSERT_TRUE(misnamed.Start()) << misnamed.Error().toStdString();
+    QTemporaryDir dir;
+    const QString missing = dir.filePath("ca.crt");
+    struct Case {
+        const char* name;
+        const MqttBroker& broker;
+        QString caFile;
+        const char* cause;
+    } cases[] = {
+        {"AnotherCa", broker, other.CaFile(), "certificate not trusted by the CA file"},
+        {"NameMismatch", misnamed, misnamed.CaFile(), "name mismatch"},
+        {"MissingCaFile", broker, missing, "missing"},
+    };
+    for (const Case& c : cases) {
+        MqttEndpoint e = EndpointFor(c.broker, false, true);
+        e.caFile = c.caFile.toStdString();
+        StderrCapture err;
+        MqttClient client(e);
+        Recorder seen(client);
+        client.Start();
+        ASSERT_TRUE(WaitFor([&] { return err.Text().contains("trying again"); }, kWait)) << c.name;
+        const QString log = err.Text();
+        EXPECT_TRUE(log.contains(c.cause)) << c.name << ": " << log.toStdString();
+        EXPECT_FALSE(log.contains("A TLS error occurred")) << c.name;
+        EXPECT_FALSE(log.contains("Invalid function arguments")) << c.name;
+        EXPECT_EQ(seen.connects, 0) << c.name;
+        if (QString(c.name) == "MissingCaFile") {
+            // Still trying: the file that turns up is used.
+            ASSERT_TRUE(QFile::copy(broker.CaFile(), missing));
+            EXPECT_TRUE(WaitFor([&] { return seen.connects == 1; }, kWait)) << err.Text().toStdString();
+        }
+    }
+}
+
+// Without a CA file the system's store is used; where it cannot be read the
+// line says so rather than blaming the certificate.
+TEST(MqttClientFaults, AnUnreadableSystemCaStoreIsNamed) {
+    MqttBroker broker({.tls = true});
+    ASSERT_TRUE(broker.Start()) << broker.Error().toStdString();
+    QTemporaryDir dir;
+    qputenv("SSL_CERT_FILE", dir.filePath("none.pem").toUtf8());
+    qputenv("SSL_CERT_DIR", dir.filePath("none").toUtf8());
     MqttEndpoint e = EndpointFor(broker, false, true);
-    e.caFile = other.CaFile().toStdString();
+    e.caFile.clear();
+    {
+        StderrCapture err;
+        MqttClient client(e);
+        client.Start();
+        EXPECT_TRUE(WaitFor([&] { return err.Text().contains("trying again"); }, kWait));
+        EXPECT_TRUE(err.Text().contains("the system's CA store is missing or unreadable"))
+            << err.Text().toStdString();
+    }
+    qunsetenv("SSL_CERT_FILE");
+    qunsetenv("SSL_CERT_DIR");
+    // A readable store that does not hold the test CA: not trusted.
     StderrCapture err;
     MqttClient client(e);
+    client.Start();
+    EXPECT_TRUE(WaitFor([&] { return err.Text().contains("trying again"); }, kWait));
+    EXPECT_TRUE(err.Text().contains("certificate not trusted by the system's CA store"))
+        << err.Text().toStdString();
+}
+
+// MQTT 5 tells the broker the largest packet the board takes, so a 100 kB
+// message never reaches it; on 3.1.1 the broker sends it all the same and the
+// client drops it unread. The next message comes through either way.
+TEST(MqttClientFaults, PayloadsOver64KiBNeverReachTheBoard) {
+    MqttBroker broker;
+    ASSERT_TRUE(broker.Start()) << broker.Error().toStdString();
+    for (const bool mqtt5 : {true, false}) {
+        MqttEndpoint e = EndpointFor(broker, false, false);
+        e.mqtt5 = mqtt5;
+        e.clientId = mqtt5 ? "glint-v5" : "glint-v311";
+        MqttClient client(e);
+        Recorder seen(client);
+        client.Start();
+        ASSERT_TRUE(WaitFor([&] { return seen.connects == 1; }, kWait));
+        ASSERT_TRUE(broker.Publish("glint/t/comment", QByteArray(100 * 1000, 'x')));
+        ASSERT_TRUE(broker.Publish("glint/t/comment", QByteArray(MqttClient::kMaxPacketBytes - 100, 'y')));
+        ASSERT_TRUE(broker.Publish("glint/t/comment", "after"));
+        ASSERT_TRUE(WaitFor([&] { return !seen.messages.empty() && seen.messages.back().payload == "after"; }, kWait));
+        ASSERT_EQ(seen.messages.size(), 2u) << mqtt5;
+        EXPECT_EQ(seen.messages[0].payload.size(), MqttClient::kMaxPacketBytes - 100);
+        if (mqtt5) {
+            EXPECT_TRUE(seen.refused.empty());
+            EXPECT_TRUE(broker.Output().contains("as glint-v5 (p5")) << broker.Output().toStdString();
+        } else {
+            ASSERT_EQ(seen.refused.size(), 1u);
+            EXPECT_EQ(seen.refused[0].second, 100 * 1000);
+        }
+    }
+}
+
+// Retained messages are marked as such, also when they arrive live (MQTT 5
+// keeps the flag as published), so a board can tell them from commands.
+TEST(MqttClientFaults, RetainedMessagesAreMarked) {
+    MqttBroker broker;
+    ASSERT_TRUE(broker.Start()) << broker.Error().toStdString();
+    ASSERT_TRUE(broker.Publish("glint/t/comment", "stored", {"-r"}));
+    MqttClient client(EndpointFor(broker, false, false));
     Recorder seen(client);
     client.Start();
-    ASSERT_TRUE(WaitFor([&] { return err.Text().contains("trying again"); }, kWait));
-    EXPECT_EQ(seen.connects, 0);
+    ASSERT_TRUE(WaitFor([&] { return seen.messages.size() == 1; }, kWait));
+    ASSERT_TRUE(broker.Publish("glint/t/comment", "", {"-r"}));  // clears it
+    ASSERT_TRUE(broker.Publish("glint/t/comment", "live"));
+    ASSERT_TRUE(WaitFor([&] { return seen.messages.size() == 3; }, kWait));
+    EXPECT_TRUE(seen.messages[0].retained);
+    EXPECT_EQ(seen.messages[0].payload, "stored");
+    EXPECT_TRUE(seen.messages[1].retained);
+    EXPECT_EQ(seen.messages[1].payload, "");
+    EXPECT_FALSE(seen.messages[2].retained);
 }
 
 TEST(MqttClientFaults, ABrokerThatComesLateDiesAndComesBack) {

@@ -2,7 +2,14 @@
 // The Mqtt settings section, the topics a board answers to, and the duplicate rule.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <ostream>
+#include <random>
+#include <set>
+
+#include "mqtt_client.h"
+#include "refusal_throttle.h"
 
 #include "mqtt_settings.h"
 
@@ -14,27 +21,128 @@ TEST(MqttSettings, DefaultsAndTheHostName) {
     EXPECT_FALSE(s.Enabled());
     EXPECT_EQ(s.Port, 1883);
     EXPECT_EQ(s.Tls, 0);
-    EXPECT_EQ(s.Name, "shop-7_example_com");
+    EXPECT_EQ(s.Name, "shop-7.example.com");
     EXPECT_EQ(s.Group, "all");
-    EXPECT_EQ(s.Discovery, 1);
-    EXPECT_EQ(LoadMqttSettings(store, "//").Name, kFallbackMqttName);
+    EXPECT_EQ(s.DiscoveryPrefix, "homeassistant");
+    EXPECT_EQ(LoadMqttSettings(store, "").Name, kFallbackMqttName);
 }
 
-TEST(MqttSettings, StoredValuesAreCheckedAndMadeTopicSafe) {
+TEST(MqttSettings, StoredValuesAreChecked) {
     MemoryProfileStore store;
     store.Write(kSectionMqtt, "Host", "broker.lan");
     store.Write(kSectionMqtt, "Port", "70000");
-    store.Write(kSectionMqtt, "Name", "front/door#1");
     store.Write(kSectionMqtt, "Group", "+");
     store.Write(kSectionMqtt, "Tls", "5");
-    store.Write(kSectionMqtt, "Discovery", "0");
     const MqttSettings s = LoadMqttSettings(store, "host");
     EXPECT_TRUE(s.Enabled());
     EXPECT_EQ(s.Port, 1883);
-    EXPECT_EQ(s.Name, "front_door_1");
-    EXPECT_EQ(s.Group, "all");  // nothing of "+" is left
+    EXPECT_EQ(s.Group, "_");
     EXPECT_EQ(s.Tls, 1);
-    EXPECT_EQ(s.Discovery, 0);
+}
+
+// Names are kept as typed (UTF-8 topic levels); only what would break the
+// topic goes. Each gives its own ASCII id for Home Assistant.
+TEST(MqttSettings, NamesStayAsTypedExceptWhatBreaksATopic) {
+    const struct {
+        const char* stored;
+        const char* name;
+    } cases[] = {
+        {"出口", "出口"},
+        {"入口", "入口"},
+        {"___", "___"},
+        {"", "host"},
+        {"front/door#1+", "front_door_1_"},
+        {"a\tb\x7f", "a_b_"},
+        {"x\xC2\x85y", "x_y"},       // a C1 control (NEL)
+        {"bad\xFF\xE3\x81", "bad___"},  // not UTF-8
+        {"髙島屋 本店", "髙島屋 本店"},
+    };
+    std::set<std::string> ids;
+    for (const auto& c : cases) {
+        MemoryProfileStore store;
+        store.Write(kSectionMqtt, "Name", c.stored);
+        const std::string name = LoadMqttSettings(store, "host").Name;
+        EXPECT_EQ(name, c.name) << c.stored;
+        const std::string id = AsciiIdOf(name);
+        EXPECT_TRUE(std::all_of(id.begin(), id.end(),
+                                [](char ch) { return std::isalnum(uint8_t(ch)) || ch == '_' || ch == '-'; }))
+            << id;
+        EXPECT_EQ(AsciiIdOf(name), id);  // stable
+        EXPECT_TRUE(ids.insert(id).second) << "two names share " << id;
+    }
+    EXPECT_EQ(AsciiIdOf("front-door_2"), "front-door_2");
+    EXPECT_NE(AsciiIdOf("出口"), AsciiIdOf("入口"));
+    EXPECT_TRUE(ids.count(AsciiIdOf("___")) && AsciiIdOf("___") != AsciiIdOf("host"));
+}
+
+TEST(MqttSettings, DiscoveryIsOnOffOrAPrefix) {
+    const struct {
+        const char* stored;
+        const char* prefix;
+    } cases[] = {{"1", "homeassistant"}, {"0", ""},           {"ha", "ha"},
+                 {"home/ha", "home/ha"}, {"bad/+", "homeassistant"}, {"a//b", "homeassistant"}};
+    for (const auto& c : cases) {
+        MemoryProfileStore store;
+        store.Write(kSectionMqtt, "Discovery", c.stored);
+        EXPECT_EQ(LoadMqttSettings(store, "h").DiscoveryPrefix, c.prefix) << c.stored;
+    }
+}
+
+// The pause after n failed attempts: 1 s doubling, never over 10 s, each
+// drawn from the upper half of its span.
+TEST(MqttRetry, PausesGrowToTenSecondsWithJitter) {
+    std::mt19937 random(41);
+    for (int failures = 1; failures <= 40; ++failures) {
+        const int span = std::min(1000 << std::min(failures - 1, 8), 10000);
+        for (int i = 0; i < 50; ++i) {
+            const int pause = MqttRetryPauseMs(failures, random);
+            EXPECT_GE(pause, span / 2) << failures;
+            EXPECT_LE(pause, span) << failures;
+        }
+    }
+}
+
+// 50 boards lose the broker for 70 s: each is back within about 10 s of its
+// return, and not all in the same second.
+TEST(MqttRetry, AFleetComesBackSoonAfterAnOutageAndNotInOneBurst) {
+    constexpr int kOutageMs = 70000;
+    std::mt19937 random(7);
+    std::vector<int> back;
+    for (int board = 0; board < 50; ++board) {
+        int at = 0, failures = 0;
+        while (at < kOutageMs) at += MqttRetryPauseMs(++failures, random);
+        back.push_back(at);
+    }
+    const auto [first, last] = std::minmax_element(back.begin(), back.end());
+    EXPECT_LE(*last, kOutageMs + MqttClient::kMaxRetrySeconds * 1000);
+    EXPECT_GE(*last - *first, 3000);  // spread over seconds, not one burst
+}
+
+// A flood of refusals becomes a line a second per reason, and the lines
+// together count every refusal.
+TEST(RefusalThrottle, OneLineASecondPerReasonCountingTheRest) {
+    RefusalThrottle t;
+    std::vector<RefusalThrottle::Line> told;
+    for (int64_t ms = 0; ms < 10000; ++ms) {
+        for (const char* reason : {"slide", "retained"})
+            if (auto line = t.Refused(reason, "glint/group/all/slide", ms)) told.push_back(*line);
+        for (auto& line : t.Due(ms)) told.push_back(line);
+    }
+    for (auto& line : t.Due(20000)) told.push_back(line);
+    EXPECT_FALSE(t.NextDueMs());
+    for (const char* reason : {"slide", "retained"}) {
+        uint64_t lines = 0, refused = 0;
+        for (const auto& l : told)
+            if (l.reason == reason) ++lines, refused += l.refused;
+        EXPECT_EQ(refused, 10000u) << reason;
+        EXPECT_LE(lines, 11u) << reason;
+        EXPECT_GE(lines, 10u) << reason;
+    }
+    EXPECT_EQ(told[0].refused, 1u);  // the first is told at once
+    // A reason that comes back after a quiet second is told at once again.
+    EXPECT_TRUE(t.Refused("slide", "t", 30000));
+    EXPECT_FALSE(t.Refused("slide", "t", 30500));
+    EXPECT_EQ(t.NextDueMs(), 31000);
 }
 
 struct TopicCase {

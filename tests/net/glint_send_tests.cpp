@@ -86,6 +86,8 @@ TEST_F(GlintSend, DisplayCommandsSendCp932AndEndWithTheOk) {
         {{"comment", ""}, {}, "_comment"},
         {{"split", "AB", "lower"}, {}, "comspl_mAB    lower"},
         {{"split-fixed", "見出しです", "-"}, "下段", "comspl_s" + Cp932("見出し下段")},
+        // The IBM extension rows go as the NEC-selected codes the board draws.
+        {{"split", "髙﨑ⅰ", "ⅰ"}, {}, "comspl_m\xEE\xE0\xED\x95\xEE\xEF\xEE\xEF"},
         {{"slide", bmp}, {}, "___slide80000000" + std::string(376, '0')},
         {{"--timeout", "30", "comment", "x"}, {}, "_commentx"},
     };

@@ -139,6 +139,13 @@ TEST_F(CommentPageTest, TextsWithCharactersCp932CannotHoldAreRefusedAndKept) {
     Click(1001);
     ASSERT_TRUE(WaitFor([&] { return board.Frames().size() == 1; }));
     EXPECT_EQ(board.Frames()[0], "_comment\x87\x40\x81\x60");
+    // The IBM extension rows (髙, 﨑, ⅰ) go as the NEC-selected codes the board draws.
+    board.Reply("ok");
+    ASSERT_TRUE(WaitFor([&] { return !PageWaiting(); }));
+    Text(1010)->setPlainText(U("髙﨑ⅰ"));
+    Click(1001);
+    ASSERT_TRUE(WaitFor([&] { return board.Frames().size() == 2; }));
+    EXPECT_EQ(board.Frames()[1], "_comment\xEE\xE0\xED\x95\xEE\xEF");
     EXPECT_EQ(host.messages.size(), 3u);
 }
 

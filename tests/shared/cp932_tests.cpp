@@ -51,3 +51,30 @@ TEST(Cp932, TruncatesOnCharacterBoundary) {
     EXPECT_EQ(cp932::TruncateOnCharBoundary("AB\x82\xA0", 4), "AB\x82\xA0");
     EXPECT_EQ(cp932::TruncateOnCharBoundary("abc", 31), "abc");
 }
+
+// Unicode to cp932 writes the IBM extension rows (FA..FC) for these, which the
+// double-byte test does not take; every one must come out as a pair it takes,
+// meaning the same character.
+TEST(Cp932, IbmExtensionCharactersComeOutAsTheirNecSelectedCodes) {
+    EXPECT_EQ(cp932::FromUtf8("髙﨑ⅰ").value(), "\xEE\xE0\xED\x95\xEE\xEF");
+    EXPECT_EQ(cp932::FromUtf8("ⅹ￤＇＂").value(), "\xEE\xF8\xEE\xFA\xEE\xFB\xEE\xFC");
+    // Others of the IBM rows already had codes of their own.
+    EXPECT_EQ(cp932::FromUtf8("Ⅰ￢∵").value(), "\x87\x54\x81\xCA\x81\xE6");
+    int converted = 0;
+    for (int lead = 0xFA; lead <= 0xFC; ++lead)
+        for (int trail = 0x40; trail <= 0xFC; ++trail) {
+            const std::optional<char32_t> u = cp932::ToCodePoint(uint16_t(lead << 8 | trail));
+            if (!u) continue;
+            const std::string utf8 = cp932::ToUtf8(std::string{char(lead), char(trail)});
+            const std::optional<std::string> back = cp932::FromUtf8(utf8);
+            ASSERT_TRUE(back) << std::hex << lead << trail;
+            ASSERT_EQ(back->size(), 2u) << std::hex << lead << trail;
+            const auto l = uint8_t((*back)[0]), t = uint8_t((*back)[1]);
+            EXPECT_TRUE(cp932::IsDoubleByte(l, t)) << std::hex << lead << trail;
+            EXPECT_EQ(cp932::ToCodePoint(uint16_t(l << 8 | t)), u) << std::hex << lead << trail;
+            ++converted;
+        }
+    EXPECT_EQ(converted, 388);
+    // In longer text, next to single bytes and other pairs.
+    EXPECT_EQ(cp932::FromUtf8("A髙島屋B").value(), "A\xEE\xE0" + cp932::FromUtf8("島屋").value() + "B");
+}

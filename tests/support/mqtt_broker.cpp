@@ -86,7 +86,7 @@ bool MqttBroker::Prepare() {
                                              "-subj", "/CN=127.0.0.1"},
                              d))
             return error_ = *e, false;
-        WriteText(d + "/san.ext", "subjectAltName=IP:127.0.0.1,DNS:localhost\n");
+        WriteText(d + "/san.ext", "subjectAltName=" + options_.tlsNames.toUtf8() + "\n");
         if (auto e = RunTool("openssl",
                              {"x509", "-req", "-in", "server.csr", "-CA", "ca.crt", "-CAkey",
                               "ca.key", "-CAcreateserial", "-out", "server.crt", "-days", "2",
@@ -157,6 +157,21 @@ bool MqttBroker::Publish(const QString& topic, const QByteArray& payload,
                                                     QString::fromUtf8(payload)} +
                         extra,
                     dir_.path());
+}
+
+bool MqttBroker::PublishLines(const QString& topic, const QList<QByteArray>& lines) const {
+    QProcess p;
+    p.setWorkingDirectory(dir_.path());
+    p.start("mosquitto_pub", ClientArguments() + QStringList{"-q", "1", "-t", topic, "-l"});
+    if (!p.waitForStarted(kToolWaitMs)) return false;
+    for (const QByteArray& line : lines) p.write(line + '\n');
+    p.closeWriteChannel();
+    if (!p.waitForFinished(kToolWaitMs * 3)) {
+        p.kill();
+        p.waitForFinished();
+        return false;
+    }
+    return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
 }
 
 MqttSubscriber::MqttSubscriber(const MqttBroker& broker, const QString& filter)

@@ -26,6 +26,8 @@ public:
         bool login = false;  // only kUser with kPassword may connect
         bool tls = false;    // TLS only, with a certificate for 127.0.0.1
         QString password = kPassword;  // kUser's password on the broker
+        // The names the server certificate is for (openssl's subjectAltName).
+        QString tlsNames = QStringLiteral("IP:127.0.0.1,DNS:localhost");
     };
 
     explicit MqttBroker(Options options);
@@ -56,6 +58,8 @@ public:
     void SetClientPassword(const QString& password) { clientPassword_ = password; }
     // Runs mosquitto_pub with these extra arguments; true when it succeeded.
     bool Publish(const QString& topic, const QByteArray& payload, const QStringList& extra = {}) const;
+    // One mosquitto_pub run sending each line as a message (QoS 1), in order.
+    bool PublishLines(const QString& topic, const QList<QByteArray>& lines) const;
 
 private:
     bool Prepare();

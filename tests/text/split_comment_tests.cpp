@@ -177,3 +177,22 @@ TEST_F(DisplayTest, TextsInMemoryRenderLikeTheirFiles) {
     EXPECT_EQ(board.display.DisplayKind, Kind::Comment);
     EXPECT_EQ(board.display.ScrollPos, 0u);
 }
+
+// Characters of the IBM extension rows in a UTF-8 file (as Linux editors save
+// them) reach the panel as the NEC-selected codes, which are drawn; their IBM
+// codes (lead FA..FC) would be blank cells.
+TEST_F(DisplayTest, IbmExtensionKanjiOfAUtf8HeadlineAreDrawn) {
+    const std::string nec = "\xEE\xE0\xED\x95\xEE\xEF";  // 髙﨑ⅰ, NEC-selected
+    WorkingFolder::Write("headline5.txt", "髙﨑ⅰ");
+    WorkingFolder::Write("comment_split5.txt", "ⅰ");
+    StartSplit(board, 5);
+    EXPECT_TRUE(host.warnings.empty());
+    const DisplayState& d = board.display;
+    EXPECT_EQ(std::vector<uint16_t>(d.HeadlineRow.begin(), d.HeadlineRow.end()), Rendered16(nec));
+    for (int cell = 0; cell < 3; ++cell)
+        EXPECT_GT(Lit(d.HeadlineRow.data() + 16 * cell, 16), 0) << "character " << cell;
+    EXPECT_EQ(d.TextLength, 2u);
+    EXPECT_EQ(std::vector<uint16_t>(d.ColumnStore.begin() + 48, d.ColumnStore.begin() + 64),
+              Rendered16("\xEE\xEF", 16));
+    EXPECT_GT(Lit(d.ColumnStore.data() + 48, 16), 0);
+}
