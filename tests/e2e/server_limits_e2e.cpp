@@ -297,7 +297,9 @@ TEST_F(ServerLimits, AConnectFloodNeitherPilesUpSocketsNorKeepsARemoteOut) {
     t.start();
     sinceRoundTrip.start();
     int attacks = 0, roundTrips = 0;
-    while (t.elapsed() < 6000) {
+    // Enough to pile up hundreds of sockets on a board that lets them linger,
+    // few enough to leave the machine's ephemeral ports to everyone else.
+    while (t.elapsed() < 6000 && attacks < 1500) {
         auto s = std::make_unique<PlainSocket>(port, 200);
         if (s->fd() >= 0) {
             s->Write(fortyEmpty);
