@@ -5,6 +5,9 @@
 // list or address that does not read keeps the web remote shut as well.
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -174,10 +177,15 @@ bool PlainConnectFrom(const char* from, int port) {
     inet_pton(AF_INET, from, &local.sin_addr);
     inet_pton(AF_INET, "127.0.0.1", &to.sin_addr);
     to.sin_port = htons(uint16_t(port));
-    const bool connected = ::bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local) == 0 &&
-                           ::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) == 0;
+    bool reached = ::bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local) == 0;
+    // A reset that came before this thread woke up still means the board
+    // took the connection (and refused it).
+    reached = reached && (::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) == 0 ||
+                          errno == ECONNRESET);
+    const int error = errno;
     ::close(fd);
-    return connected;
+    if (!reached) ADD_FAILURE() << "connect from " << from << ": " << std::strerror(error);
+    return reached;
 }
 
 // A burst of refused connections costs the log one line a second per

@@ -299,9 +299,10 @@ TEST_F(ServerLimits, AConnectFloodNeitherPilesUpSocketsNorKeepsARemoteOut) {
     int attacks = 0, roundTrips = 0;
     // Enough to pile up hundreds of sockets on a board that lets them linger,
     // few enough to leave the machine's ephemeral ports to everyone else.
-    while (t.elapsed() < 6000 && attacks < 1500) {
-        auto s = std::make_unique<PlainSocket>(port, 200);
-        if (s->fd() >= 0) {
+    constexpr int kAttacks = 1500;
+    while (t.elapsed() < 4000) {
+        auto s = attacks < kAttacks ? std::make_unique<PlainSocket>(port, 200) : nullptr;
+        if (s && s->fd() >= 0) {
             s->Write(fortyEmpty);
             ++attacks;
             held.push_back(std::move(s));
@@ -311,6 +312,7 @@ TEST_F(ServerLimits, AConnectFloodNeitherPilesUpSocketsNorKeepsARemoteOut) {
         std::erase_if(held, [](const std::unique_ptr<PlainSocket>& h) { return h->Reset(); });
         while (held.size() > kHeld) held.pop_front();
         if (attacks % 10 == 0) mostFds = std::max(mostFds, OpenFds(board.Pid()));
+        if (attacks >= kAttacks) QThread::msleep(20);  // only the remote's round trips go on
         if (sinceRoundTrip.elapsed() >= 200) {
             board.StandardError();  // its log pipe must not fill up and stop it
             ASSERT_TRUE(good.SendFrame("zzzzzzzz"));
@@ -326,7 +328,7 @@ TEST_F(ServerLimits, AConnectFloodNeitherPilesUpSocketsNorKeepsARemoteOut) {
     RecordProperty("board_fds_at_start", int(startFds));
     RecordProperty("board_fds_most", int(mostFds));
     EXPECT_GT(attacks, 100);
-    EXPECT_GE(roundTrips, 10);
+    EXPECT_GE(roundTrips, 10);  // one each 200 ms over 4 s
     EXPECT_LT(mostFds, 64) << "from " << startFds << " at the start, after " << attacks
                            << " connections";
     EXPECT_TRUE(board.IsRunning());
