@@ -52,12 +52,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (groupLevel.empty()) groupLevel = glint::kDefaultMqttGroup;
 
     const glint::MqttTopics topics(nameLevel, groupLevel);
-    std::optional<glint::MqttCommand> expected;
-    for (glint::MqttCommand c : {glint::MqttCommand::Comment, glint::MqttCommand::Split,
-                                 glint::MqttCommand::Slide, glint::MqttCommand::Clock}) {
-        const std::string leaf = "/" + std::string(glint::MqttCommandName(c));
+    const glint::CommandEntry* expected = nullptr;
+    for (const glint::CommandEntry* c : glint::RemoteCommands().Entries()) {
+        const std::string leaf = "/" + c->name;
         if (topic == topics.Board() + leaf || topic == topics.GroupBase() + leaf) expected = c;
-        Check(topics.CommandOf(topics.CommandTopic(c)) == c);
+        Check(topics.CommandOf(topics.CommandTopic(c->name)) == c);
         Check(topics.CommandOf(topics.GroupBase() + leaf) == c);
     }
     Check(topics.CommandOf(topic) == expected);

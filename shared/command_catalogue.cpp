@@ -58,6 +58,10 @@ std::optional<std::string> ToWire(std::string_view utf8, std::string& reason) {
         char32_t code = 0;
         const size_t length = NextCharacter(utf8, i, code);
         const std::string_view character = utf8.substr(i, length);
+        if (code >= 0xD800 && code <= 0xDFFF) {
+            reason = command_text::LoneSurrogate(code);
+            return std::nullopt;
+        }
         if (code == 0xFFFD || !cp932::FromUtf8(character)) {
             reason = command_text::Unsendable(code == 0xFFFD ? "\xEF\xBF\xBD" : character, code);
             return std::nullopt;
@@ -369,11 +373,21 @@ std::string TooLong(size_t maxText) {
            " バイト以内にしてください。";
 }
 
-std::string Unsendable(std::string_view character, char32_t code) {
+namespace {
+std::string CodeText(char32_t code) {
     char hex[16];
-    std::snprintf(hex, sizeof hex, "%04X", unsigned(code));
-    return "「" + std::string(character) + "」(U+" + hex +
+    std::snprintf(hex, sizeof hex, "U+%04X", unsigned(code));
+    return hex;
+}
+}  // namespace
+
+std::string Unsendable(std::string_view character, char32_t code) {
+    return "「" + std::string(character) + "」(" + CodeText(code) +
            ") は電光掲示板に送れない文字です。この文字を除いてから送信してください。";
+}
+
+std::string LoneSurrogate(char32_t code) {
+    return CodeText(code) + " (対になっていないサロゲート) は電光掲示板に送れない文字です。";
 }
 
 }  // namespace command_text

@@ -155,6 +155,8 @@ namespace command_text {
 inline constexpr char kNotJsonObject[] = "JSON のオブジェクトではありません。";
 inline constexpr char kSlideWordsWanted[] =
     "スライドは 8 桁の 16 進数 48 個 (1 列に 1 個、上の行が最上位ビット) です。";
+// The board's queue holds no more of this sender's commands; the same words on every channel.
+inline constexpr char kQueueFull[] = "待ちのコマンドが多すぎます。しばらくしてから送ってください。";
 // A field missing or of another type; "string", "boolean" or "array".
 std::string MissingField(std::string_view name, std::string_view jsonType);
 std::string_view JsonTypeOf(FieldType type);
@@ -162,6 +164,8 @@ std::string_view JsonTypeOf(FieldType type);
 std::string TooLong(size_t maxText);
 // A character cp932 lacks (UTF-8) and its code point.
 std::string Unsendable(std::string_view character, char32_t code);
+// Half of a surrogate pair standing alone (JSON's "\ud800"): no character at all.
+std::string LoneSurrogate(char32_t code);
 }  // namespace command_text
 
 }  // namespace glint

@@ -12,8 +12,6 @@ namespace {
 
 constexpr int kMaxPort = 65535;
 
-constexpr std::string_view kCommandNames[] = {"comment", "split", "slide", "clock"};
-
 bool IdByte(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
            c == '_';
@@ -117,25 +115,22 @@ MqttSettings LoadMqttSettings(const ProfileStore& store, std::string_view hostNa
     return s;
 }
 
-std::string_view MqttCommandName(MqttCommand command) { return kCommandNames[int(command)]; }
-
 MqttTopics::MqttTopics(std::string name, std::string group)
     : name_(std::move(name)), group_(std::move(group)) {}
 
-std::string MqttTopics::CommandTopic(MqttCommand command) const {
-    return Board() + "/" + std::string(MqttCommandName(command));
+std::string MqttTopics::CommandTopic(std::string_view command) const {
+    return Board() + "/" + std::string(command);
 }
 
-std::optional<MqttCommand> MqttTopics::CommandOf(std::string_view topic) const {
+const CommandEntry* MqttTopics::CommandOf(std::string_view topic) const {
     for (const std::string& base : {Board(), GroupBase()}) {
         if (topic.size() <= base.size() + 1 || topic.substr(0, base.size()) != base ||
             topic[base.size()] != '/')
             continue;
-        const std::string_view last = topic.substr(base.size() + 1);
-        for (size_t i = 0; i < std::size(kCommandNames); ++i)
-            if (last == kCommandNames[i]) return MqttCommand(i);
+        if (const CommandEntry* command = RemoteCommands().Find(topic.substr(base.size() + 1)))
+            return command;
     }
-    return std::nullopt;
+    return nullptr;
 }
 
 bool MqttDuplicateFilter::IsDuplicate(int packetId, std::string_view topic,

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "command_catalogue.h"
 #include "profile_store.h"
 
 namespace glint {
@@ -61,10 +62,8 @@ std::string AsciiIdOf(std::string_view utf8);
 // This machine's host name as a topic level (kFallbackMqttName when empty).
 std::string DefaultMqttName();
 
-enum class MqttCommand { Comment, Split, Slide, Clock };
-
 // The topics of one board. Commands come on "<Board()>/<command>" and
-// "<GroupBase()>/<command>".
+// "<GroupBase()>/<command>", a command being a name in the command catalogue.
 class MqttTopics {
 public:
     MqttTopics(std::string name, std::string group);
@@ -83,17 +82,15 @@ public:
     // Subscriptions: "<base>/+" for the board and for its group.
     std::string BoardFilter() const { return Board() + "/+"; }
     std::string GroupFilter() const { return GroupBase() + "/+"; }
-    std::string CommandTopic(MqttCommand command) const;
+    std::string CommandTopic(std::string_view command) const;
 
-    // The command a topic names, nullopt for any other topic (including the
+    // The command a topic names, nullptr for any other topic (including the
     // board's own status, state, panel and error).
-    std::optional<MqttCommand> CommandOf(std::string_view topic) const;
+    const CommandEntry* CommandOf(std::string_view topic) const;
 
 private:
     std::string name_, group_;
 };
-
-std::string_view MqttCommandName(MqttCommand command);
 
 // Remembers the packet identities of recent QoS 1 deliveries. A broker that
 // did not see the board's acknowledgement sends the same packet again, with

@@ -23,22 +23,14 @@ constexpr char kOffline[] = "offline";
 
 // Texts of the error topic for what the requests do not cover.
 constexpr char kNotServerMode[] = "サーバーモードではないため、コマンドを実行できません。";
-constexpr char kTooManyWaiting[] = "待っているコマンドが多すぎます。";
-constexpr char kBadClock[] = "clock は on か off です。";
 constexpr char kRetained[] =
     "保持（retain）されたメッセージはコマンドとして実行しません。retain を付けずに送ってください。";
 constexpr char kTooLarge[] = "メッセージが大きすぎます（最大 65536 バイト）。";
 
-const std::vector<MqttCommand>& Commands() {
-    static const std::vector<MqttCommand> all{MqttCommand::Comment, MqttCommand::Split,
-                                              MqttCommand::Slide, MqttCommand::Clock};
-    return all;
-}
-
 std::vector<std::string> CommandFilters(const MqttTopics& topics) {
     std::vector<std::string> filters;
-    for (MqttCommand c : Commands()) {
-        const std::string name(MqttCommandName(c));
+    for (const CommandEntry* c : RemoteCommands().Entries()) {
+        const std::string& name = c->name;
         filters.push_back(topics.Board() + "/" + name);
         filters.push_back(topics.GroupBase() + "/" + name);
     }
@@ -61,26 +53,6 @@ MqttEndpoint EndpointOf(const MqttSettings& s, const std::string& clientId, bool
     e.program = kProgram;
     // Commands are subscribed once the name is known to be this board's.
     return e;
-}
-
-CommandRequest RequestOf(MqttCommand command, const QByteArray& payload) {
-    switch (command) {
-        case MqttCommand::Comment:
-            return CommentRequest(QString::fromUtf8(payload));
-        case MqttCommand::Split:
-            return SplitFromJson(payload);
-        case MqttCommand::Slide:
-            return SlideFromBody(payload);
-        case MqttCommand::Clock: {
-            const QByteArray word = payload.trimmed().toLower();
-            if (word == "on" || word == "off") return ClockRequest(word == "on");
-            CommandRequest refused;
-            refused.fault = RequestFault::Unprocessable;
-            refused.reason = QString::fromUtf8(kBadClock);
-            return refused;
-        }
-    }
-    return {};
 }
 
 // The panel as a picture in which each dot is a square with a gap around it.
@@ -236,19 +208,20 @@ void MqttFleet::OnMessage(const MqttMessage& m) {
 
 void MqttFleet::Serve(const MqttMessage& m) {
     const std::string name = m.topic.toStdString();
-    const std::optional<MqttCommand> command = topics_.CommandOf(name);
+    const CommandEntry* command = topics_.CommandOf(name);
     if (!command) return;
     if (duplicates_.IsDuplicate(m.packetId, name,
                                 std::string_view(m.payload.constData(), size_t(m.payload.size()))))
         return;
     // A retained command would come again on every reconnect of every board.
     if (m.retained) return Refuse(m.topic, "retained", QString::fromUtf8(kRetained));
-    const std::string which(MqttCommandName(*command));
+    const std::string& which = command->name;
     if (!server_ || !source_) return Refuse(m.topic, "not-server", QString::fromUtf8(kNotServerMode));
-    const CommandRequest request = RequestOf(*command, m.payload);
+    // The web's JSON bodies, or the command's plain-text short form.
+    const CommandRequest request = RequestFromBody(*command, m.payload);
     if (!request.Ok()) return Refuse(m.topic, which + "-" + std::to_string(int(request.fault)), request.reason);
     if (!server_->Submit(source_, request.wireText))
-        Refuse(m.topic, "queue-full", QString::fromUtf8(kTooManyWaiting));
+        Refuse(m.topic, "queue-full", QString::fromUtf8(command_text::kQueueFull));
 }
 
 void MqttFleet::Refuse(const QString& topic, const std::string& reason, const QString& text) {

@@ -25,22 +25,27 @@ CommandRequest Build(std::string_view name, const CommandValues& values) {
     return FromOutcome(RemoteCommands().Build(Entry(name), values));
 }
 
-std::string Utf8(const QString& text) { return text.toUtf8().toStdString(); }
-
-// A lone surrogate (JSON's "\ud800") is no character at all; UTF-8 would
-// carry it as "?".
-std::optional<CommandRequest> LoneSurrogate(const QString& text) {
+// UTF-8 of a text; a surrogate standing alone is written as its code point,
+// where toUtf8() would make it a '?', so that the catalogue refuses it.
+std::string Utf8(const QString& text) {
+    std::string utf8;
+    utf8.reserve(size_t(text.size()));
     for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+        char32_t code = text[i].unicode();
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            code = QChar::surrogateToUcs4(text[i], text[i + 1]);
             ++i;
-        } else if (c.isSurrogate()) {
-            return CommandRequest{QByteArray(), RequestFault::Unprocessable,
-                                  QStringLiteral("U+%1 (対になっていないサロゲート) は電光掲示板に送れない文字です。")
-                                      .arg(QString::number(c.unicode(), 16).toUpper())};
         }
+        if (code < 0x80) {
+            utf8 += char(code);
+            continue;
+        }
+        const int length = code < 0x800 ? 2 : code < 0x10000 ? 3 : 4;
+        const unsigned char lead[] = {0, 0, 0xC0, 0xE0, 0xF0};
+        utf8 += char(lead[length] | (code >> (6 * (length - 1))));
+        for (int k = length - 2; k >= 0; --k) utf8 += char(0x80 | ((code >> (6 * k)) & 0x3F));
     }
-    return std::nullopt;
+    return utf8;
 }
 
 // A slide's "columns": 48 strings of 8 hexadecimal digits.
@@ -87,7 +92,6 @@ CommandRequest RequestFromJson(const CommandEntry& entry, const QByteArray& body
                           command_text::MissingField(f.name, command_text::JsonTypeOf(f.type)));
         switch (f.type) {
             case FieldType::Text:
-                if (auto refused = LoneSurrogate(value.toString())) return *refused;
                 values.texts[f.name] = Utf8(value.toString());
                 break;
             case FieldType::Flag:
@@ -149,12 +153,26 @@ CommandRequest SlideFromBody(const QByteArray& body) {
     return RequestFromBody(Entry(kSlideCommand), body);
 }
 
+bool TakesPicture(const CommandEntry& entry) {
+    for (const CommandField& f : entry.fields)
+        if (f.type == FieldType::Columns) return true;
+    return false;
+}
+
 CommandRequest SlideFromPicture(const QByteArray& file, const char* format) {
+    return PictureRequest(Entry(kSlideCommand), file, format);
+}
+
+CommandRequest PictureRequest(const CommandEntry& entry, const QByteArray& file,
+                              const char* format) {
     const ScreenBitmap picture =
         DecodeScreenPicture(std::string_view(file.constData(), size_t(file.size())), format);
     switch (picture.status) {
-        case ScreenBitmapStatus::Ok:
-            return SlideRequest(picture.screen);
+        case ScreenBitmapStatus::Ok: {
+            CommandValues values;
+            values.columns = picture.screen;
+            return FromOutcome(RemoteCommands().Build(entry, values));
+        }
         case ScreenBitmapStatus::WrongSize:
             return Refuse(RequestFault::Unprocessable,
                           "サイズが合いません。48 × 32 ドットの画像を送ってください。");

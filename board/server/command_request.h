@@ -27,6 +27,12 @@ struct CommandRequest {
 CommandRequest RequestFromJson(const CommandEntry& entry, const QByteArray& body);
 // A JSON object, or else the entry's plain-text short form.
 CommandRequest RequestFromBody(const CommandEntry& entry, const QByteArray& body);
+// A command of a 48 x 32 picture (its Columns field), which may also come as a
+// PNG or BMP, or as the bare words in place of its JSON.
+bool TakesPicture(const CommandEntry& entry);
+// Its picture from a PNG or BMP file, as format says ("png", "bmp"); dark pixels lit.
+CommandRequest PictureRequest(const CommandEntry& entry, const QByteArray& file,
+                              const char* format);
 
 // The built-in commands by their values (see the catalogue).
 // "_comment": the text in cp932, refused when cp932 lacks a character of it,

@@ -426,8 +426,7 @@ WebRemote::Reply WebRemote::Answer(const Asked& a, Access access) {
     const QString name = path.mid(5);
     const bool query = name == QLatin1String("state") || name == QLatin1String("panel") ||
                        name == QLatin1String("panel.png");
-    const bool command = name == QLatin1String("comment") || name == QLatin1String("split") ||
-                         name == QLatin1String("slide") || name == QLatin1String("clock");
+    const CommandEntry* command = RemoteCommands().Find(name.toStdString());
     if (query && !get) return wrongMethod("GET, HEAD");
     if (command && !post) return wrongMethod("POST");
     if (name == QLatin1String("state")) {
@@ -449,27 +448,25 @@ WebRemote::Reply WebRemote::Answer(const Asked& a, Access access) {
     }
     if (!command) return error(404, QStringLiteral("ありません: %1").arg(path));
     if (!fromOwnPage) return foreign;
-    return Command(a, name, access);
+    return Command(a, *command, access);
 }
 
-WebRemote::Reply WebRemote::Command(const Asked& a, const QString& name, Access access) {
+WebRemote::Reply WebRemote::Command(const Asked& a, const CommandEntry& command, Access access) {
     const QByteArray type = a.contentType.split(';').value(0).trimmed().toLower();
     const bool picture = type == "image/png" || type == "image/bmp" || type == "image/x-ms-bmp";
     // A form of another site can send only text/plain and form types without asking.
-    if (access == Access::Session && type != "application/json" && !(picture && name == QLatin1String("slide")))
+    if (access == Access::Session && type != "application/json" && !(picture && TakesPicture(command)))
         return {415, "application/json",
                 ErrorBody(QStringLiteral("Content-Type は application/json にしてください (スライドは image/png か image/bmp も)。")),
                 {}};
-    if (name == QLatin1String("slide")) return Slide(a);
-    const CommandRequest made = name == QLatin1String("comment") ? CommentFromJson(a.body)
-                                : name == QLatin1String("split") ? SplitFromJson(a.body)
-                                                                 : ClockFromJson(a.body);
+    if (TakesPicture(command)) return Slide(a, command);
+    const CommandRequest made = RequestFromJson(command, a.body);
     if (!made.Ok())
         return {made.fault == RequestFault::BadRequest ? 400 : 422, "application/json", ErrorBody(made.reason), {}};
     return Queue(a.peer, made.wireText);
 }
 
-WebRemote::Reply WebRemote::Slide(const Asked& a) {
+WebRemote::Reply WebRemote::Slide(const Asked& a, const CommandEntry& command) {
     const QByteArray type = a.contentType.split(';').value(0).trimmed().toLower();
     QByteArray body = a.body;
     QBuffer device(&body);
@@ -479,13 +476,13 @@ WebRemote::Reply WebRemote::Slide(const Asked& a) {
     auto refuse = [](const QString& text) { return Reply{422, "application/json", ErrorBody(text), {}}; };
     CommandRequest made;
     if (format == "png" || format == "bmp") {
-        made = SlideFromPicture(a.body, format.constData());
+        made = PictureRequest(command, a.body, format.constData());
     } else if (!format.isEmpty()) {
         return refuse(QStringLiteral("%1 の画像は使えません。").arg(QString::fromLatin1(format.toUpper())) + kPictureWanted);
     } else if (type.startsWith("image/")) {
         return refuse(QStringLiteral("画像として読めません。") + kPictureWanted);
     } else {
-        made = SlideFromBody(a.body);
+        made = RequestFromBody(command, a.body);
     }
     if (!made.Ok())
         return {made.fault == RequestFault::BadRequest ? 400 : 422, "application/json", ErrorBody(made.reason), {}};
@@ -510,7 +507,7 @@ WebRemote::Reply WebRemote::Queue(const QString& peer, const QByteArray& wireTex
     }
     if (!server_.Submit(it->second, wireText))
         return {429, "application/json",
-                ErrorBody(QStringLiteral("待ちのコマンドが多すぎます。しばらくしてから送ってください。")), {}};
+                ErrorBody(QString::fromUtf8(command_text::kQueueFull)), {}};
     return JsonReply(202, QJsonObject{{QStringLiteral("queued"), qint64(server_.Status().waiting)}});
 }
 

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "allow_list.h"
+#include "command_catalogue.h"
 #include "log_throttle.h"
 #include "web_auth.h"
 #include "web_listener.h"
@@ -108,8 +109,8 @@ private:
     void RunWaitingChecks();
     Reply Answer(const Asked& asked, Access access);
     Reply Login(const Asked& asked);
-    Reply Command(const Asked& asked, const QString& name, Access access);
-    Reply Slide(const Asked& asked);
+    Reply Command(const Asked& asked, const CommandEntry& command, Access access);
+    Reply Slide(const Asked& asked, const CommandEntry& command);
     Reply Queue(const QString& peer, const QByteArray& wireText);
     void Refusal(const std::string& reason, const QString& line);
     void TakeMirror(QTcpSocket* socket);

@@ -16,6 +16,7 @@
 #include <memory>
 #include <numeric>
 
+#include "added_command.h"
 #include "board_fixture.h"
 #include "board_server.h"
 #include "mqtt_broker.h"
@@ -388,4 +389,21 @@ TEST_F(MqttFleetTest, BoardsThatClaimedANameTogetherLeaveItToOne) {
     ASSERT_TRUE(broker.Publish("glint/pair/comment", "not here"));
     EXPECT_FALSE(b.RunUntil([&] { return b.queued > 0; }, 1000));
     EXPECT_EQ(watcher->Last("glint/pair/status")->owner, "glint-pair-a");
+}
+
+// A command added to the catalogue is a topic with no other change, and every
+// topic takes the web's JSON bodies as well as its plain-text short form.
+TEST_F(MqttFleetTest, EveryCatalogueCommandIsATopicTakingTheWebsJson) {
+    glint::testing::AddedCommand notice("notice", "_notice_");
+    ASSERT_TRUE(notice.Added());
+    FleetBoard& b = Join(Settings("cat"));
+    ASSERT_TRUE(broker.Publish("glint/cat/notice", R"({"text": "json"})"));
+    ASSERT_TRUE(broker.Publish("glint/group/all/notice", "plain"));
+    ASSERT_TRUE(b.RunUntil([&] { return notice.performed.size() == 2; }));
+    EXPECT_EQ(notice.performed, (std::vector<std::string>{"json", "plain"}));
+
+    ASSERT_TRUE(broker.Publish("glint/cat/comment", R"({"text": "from json"})"));
+    ASSERT_TRUE(b.RunUntil([&] { return b.Text() == "from json"; }));
+    ASSERT_TRUE(broker.Publish("glint/cat/clock", R"({"on": "yes"})"));
+    EXPECT_TRUE(WaitFor([&] { return RefusedIn(Errors("glint/cat/error"), "\"on\" (boolean)") == 1; }, kWait));
 }

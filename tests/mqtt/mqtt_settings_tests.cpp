@@ -145,10 +145,14 @@ TEST(RefusalThrottle, OneLineASecondPerReasonCountingTheRest) {
     EXPECT_EQ(t.NextDueMs(), 31000);
 }
 
+std::optional<std::string> NameOf(const CommandEntry* command) {
+    return command ? std::optional<std::string>(command->name) : std::nullopt;
+}
+
 struct TopicCase {
     const char* name;
     const char* topic;
-    std::optional<MqttCommand> command;
+    std::optional<std::string> command;  // its name in the command catalogue
 };
 void PrintTo(const TopicCase& c, std::ostream* os) { *os << c.name; }
 
@@ -156,15 +160,15 @@ class MqttTopicRouting : public ::testing::TestWithParam<TopicCase> {};
 
 TEST_P(MqttTopicRouting, CommandOf) {
     const MqttTopics topics("lobby", "floor2");
-    EXPECT_EQ(topics.CommandOf(GetParam().topic), GetParam().command);
+    EXPECT_EQ(NameOf(topics.CommandOf(GetParam().topic)), GetParam().command);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Topics, MqttTopicRouting,
-    ::testing::Values(TopicCase{"OwnComment", "glint/lobby/comment", MqttCommand::Comment},
-                      TopicCase{"OwnClock", "glint/lobby/clock", MqttCommand::Clock},
-                      TopicCase{"GroupSlide", "glint/group/floor2/slide", MqttCommand::Slide},
-                      TopicCase{"GroupSplit", "glint/group/floor2/split", MqttCommand::Split},
+    ::testing::Values(TopicCase{"OwnComment", "glint/lobby/comment", "comment"},
+                      TopicCase{"OwnClock", "glint/lobby/clock", "clock"},
+                      TopicCase{"GroupSlide", "glint/group/floor2/slide", "slide"},
+                      TopicCase{"GroupSplit", "glint/group/floor2/split", "split"},
                       TopicCase{"OtherBoard", "glint/hall/comment", std::nullopt},
                       TopicCase{"OtherGroup", "glint/group/all/slide", std::nullopt},
                       TopicCase{"OwnState", "glint/lobby/state", std::nullopt},
@@ -174,8 +178,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(MqttTopics, ABoardNamedGroupStillHearsItsGroup) {
     const MqttTopics topics("group", "all");
-    EXPECT_EQ(topics.CommandOf("glint/group/all/slide"), MqttCommand::Slide);
-    EXPECT_EQ(topics.CommandOf("glint/group/comment"), MqttCommand::Comment);
+    EXPECT_EQ(NameOf(topics.CommandOf("glint/group/all/slide")), "slide");
+    EXPECT_EQ(NameOf(topics.CommandOf("glint/group/comment")), "comment");
 }
 
 TEST(MqttDuplicateFilter, APacketDeliveredAgainIsDroppedOnce) {

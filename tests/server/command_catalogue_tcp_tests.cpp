@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "added_command.h"
 #include "board_fixture.h"
 #include "board_server.h"
 #include "command_catalogue.h"
@@ -18,33 +19,10 @@
 #include "wait_for.h"
 
 using namespace glint;
+using glint::testing::AddedCommand;
 using glint::testing::WaitFor;
 
 namespace {
-
-// Adds a command of one text to the process's catalogue for the test's time.
-class AddedCommand {
-public:
-    AddedCommand(std::string name, std::string tag, bool answered,
-                 std::vector<std::string>& performed)
-        : name_(std::move(name)) {
-        CommandEntry entry;
-        entry.name = name_;
-        entry.fields = {{"text", FieldType::Text}};
-        entry.fromText = WholeTextAs("text");
-        entry.tags = {std::move(tag)};
-        entry.answered = answered;
-        entry.perform = [&performed](std::string_view payload) { performed.emplace_back(payload); };
-        added_ = RemoteCommands().Add(std::move(entry));
-    }
-    ~AddedCommand() { RemoteCommands().Remove(name_); }
-    bool Added() const { return added_; }
-    const CommandEntry& Entry() const { return *RemoteCommands().Find(name_); }
-
-private:
-    std::string name_;
-    bool added_ = false;
-};
 
 class AddedCommandTest : public ::testing::Test, public glint::testing::BoardFixture {
 protected:
@@ -56,9 +34,8 @@ protected:
         ASSERT_TRUE(quiet.Added());
     }
 
-    std::vector<std::string> performed;
-    AddedCommand notice{"notice", "_notice_", true, performed};
-    AddedCommand quiet{"quiet", "_quiet__", false, performed};
+    AddedCommand notice{"notice", "_notice_"};
+    AddedCommand quiet{"quiet", "_quiet__", false};
 };
 
 }  // namespace
@@ -67,6 +44,8 @@ TEST_F(AddedCommandTest, TheWebAndMqttReadersTakeIt) {
     const CommandRequest json = RequestFromJson(notice.Entry(), R"({"text": "あ"})");
     EXPECT_EQ(json.wireText.toStdString(), "_notice_\x82\xa0");
     EXPECT_EQ(RequestFromBody(notice.Entry(), "plain").wireText.toStdString(), "_notice_plain");
+    const CommandRequest lone = RequestFromJson(notice.Entry(), R"({"text": "a\udc00"})");
+    EXPECT_EQ(lone.reason.toStdString(), command_text::LoneSurrogate(0xDC00));
     const CommandRequest wrong = RequestFromJson(notice.Entry(), R"({"text": 1})");
     EXPECT_EQ(wrong.fault, RequestFault::BadRequest);
     EXPECT_EQ(wrong.reason.toStdString(), "\"text\" (string) がありません。");
@@ -94,7 +73,7 @@ TEST_F(AddedCommandTest, ItRunsWhenItArrivesOnTheTcpPortAndIsAnswered) {
         }
         return !replies.empty();
     }));
-    EXPECT_EQ(performed, std::vector<std::string>{*cp932::FromUtf8("こんにちは")});
+    EXPECT_EQ(notice.performed, std::vector<std::string>{*cp932::FromUtf8("こんにちは")});
     EXPECT_EQ(replies, std::vector<std::string>{"ok"});
 }
 
@@ -106,6 +85,7 @@ TEST_F(AddedCommandTest, OneItsEntryLeavesUnansweredRunsWithoutAnOk) {
     ASSERT_TRUE(worker.Enqueue(RemoteCommands().FromText(notice.Entry(), "hi").wireText, 2));
     while (worker.Step()) {
     }
-    EXPECT_EQ(performed, (std::vector<std::string>{"shh", "hi"}));
+    EXPECT_EQ(quiet.performed, std::vector<std::string>{"shh"});
+    EXPECT_EQ(notice.performed, std::vector<std::string>{"hi"});
     EXPECT_EQ(replies, std::vector<uint64_t>{2});
 }

@@ -101,6 +101,8 @@ TEST(CommandCatalogue, RefusesWhatTheWireCannotCarryNamingTheCharacter) {
         // Not UTF-8: the byte is named as the replacement character.
         {"a\x82\xa0", command_text::Unsendable("\xEF\xBF\xBD", 0xFFFD)},
         {std::string("a\0b", 3), "U+0000 は電光掲示板に送れない文字です。"},
+        // Half a surrogate pair, as a reader that keeps it passes it on.
+        {"\xED\xA0\x80", "U+D800 (対になっていないサロゲート) は電光掲示板に送れない文字です。"},
     };
     for (const auto& c : cases) {
         const CommandOutcome outcome = catalogue.Build(comment, Texts({{"text", c.text}}));
