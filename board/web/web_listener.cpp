@@ -85,9 +85,12 @@ public:
     RequestGuard guard;
     qint64 fed = 0;    // bytes of the stream given to the guard
     qint64 carry = 0;  // of those, what the HTTP server has not read yet
+    // When it last got somewhere: accepted, or a request whole. A head
+    // dripped a byte at a time gets nowhere, however often it sends.
     qint64 lastActiveMs = SteadyMs();
     qint64 requestStartMs = SteadyMs();
     bool answeredOne = false;  // a whole request has come
+    bool given = false;        // handed to the HTTP server
     bool session = false;
     bool done = false;  // refused or given up: nothing more is read
     bool inPool = false;
@@ -132,10 +135,19 @@ void WebListener::incomingConnection(qintptr handle) {
     connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
     // Before the HTTP server's own slot, so the guard sees each byte first...
     connect(socket, &QTcpSocket::readyRead, c, [this, c] { OnBytes(c); });
+}
+
+void WebListener::GiveToServer(WebConnection* c) {
+    // Only once a first head has come and is no upgrade: the server keeps a
+    // request object for each socket it has seen, which a WebSocket loses.
+    QTcpSocket* socket = c->socket;
+    c->given = true;
     addPendingConnection(socket);
     emit newConnection();
-    // ...and after it, to see what the server left unread.
+    // After the server's own slot, to see what it left unread.
     connect(socket, &QTcpSocket::readyRead, c, [this, c] { AfterServer(c); });
+    // What came so far is for the server to read now.
+    QMetaObject::invokeMethod(socket, [socket] { emit socket->readyRead(); }, Qt::QueuedConnection);
 }
 
 void WebListener::OnBytes(WebConnection* c) {
@@ -151,7 +163,6 @@ void WebListener::OnBytes(WebConnection* c) {
     const QByteArray fresh = socket->peek(available).mid(c->carry);
     c->fed += fresh.size();
     c->carry = available;
-    c->lastActiveMs = SteadyMs();
     std::string_view rest(fresh.constData(), size_t(fresh.size()));
     const size_t completedBefore = c->guard.Completed();
     const bool pendingBefore = c->guard.Pending();
@@ -164,14 +175,16 @@ void WebListener::OnBytes(WebConnection* c) {
         if (verdict == RequestGuard::Verdict::Head) {
             const HeadAnswer answer = check_(socket, c->guard.Head(), c->peer);
             c->session = c->session || answer.session;
-            if (answer.kind == HeadAnswer::Kind::Go) continue;
+            if (answer.kind == HeadAnswer::Kind::Go) {
+                if (!c->given) GiveToServer(c);
+                continue;
+            }
             if (answer.kind == HeadAnswer::Kind::Refuse) {
                 refusal = answer.refusal;
                 break;
             }
-            // A mirror: the server must not have read into the upgrade's head
-            // beyond what its transaction gives back.
-            if (serverAt != begin) {
+            // A mirror, which the HTTP server never sees.
+            if (c->given) {  // only the first request of a connection may upgrade it
                 refusal = RawAnswer(400, "Bad Request", QStringLiteral("要求が読めません。"));
                 break;
             }
@@ -187,7 +200,6 @@ void WebListener::OnBytes(WebConnection* c) {
             ++mirrors_;
             c->timer.stop();
             QObject::disconnect(socket, &QTcpSocket::readyRead, nullptr, nullptr);
-            if (socket->isTransactionStarted()) socket->rollbackTransaction();
             take_(socket);
             return;
         }
@@ -216,7 +228,10 @@ void WebListener::OnBytes(WebConnection* c) {
         if (serverAt >= c->refuseAt) Refuse(c, refusal);
         return;
     }
-    if (c->guard.Completed() != completedBefore) c->answeredOne = true;
+    if (c->guard.Completed() != completedBefore) {
+        c->answeredOne = true;
+        c->lastActiveMs = SteadyMs();
+    }
     if (c->guard.Pending() && (!pendingBefore || c->guard.Completed() != completedBefore))
         c->requestStartMs = SteadyMs();
     const bool waitingForRequest = c->guard.Pending() || !c->answeredOne;

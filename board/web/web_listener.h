@@ -76,6 +76,7 @@ protected:
 
 private:
     friend class WebConnection;
+    void GiveToServer(WebConnection* c);
     void OnBytes(WebConnection* c);
     void AfterServer(WebConnection* c);
     void Refuse(WebConnection* c, const QByteArray& answer);
