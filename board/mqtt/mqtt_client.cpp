@@ -16,6 +16,7 @@
 #include <cstring>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <thread>
 
 #include "log_line.h"
@@ -28,6 +29,8 @@ constexpr int kKeepAliveSeconds = 30;
 constexpr int kLoopTimeoutMs = 1000;
 // How long a closing program lets the goodbye go out before it moves on.
 constexpr auto kStopWait = std::chrono::milliseconds(1000);
+// How long a board that leaves waits for the broker to confirm its unsubscribing.
+constexpr auto kLeaveWait = std::chrono::milliseconds(5000);
 
 // Why a file cannot serve as the CA file; nullopt when it can be read.
 std::optional<std::string> UnreadableFile(const std::string& path) {
@@ -92,11 +95,15 @@ struct MqttClient::Core {
     MqttClient* owner = nullptr;  // null once the client is gone
     bool stopping = false;
     std::optional<int> retryAfterMs;  // RetryAfter asked for this pause
+    // RetryAfter asked to leave the connection, after ending these subscriptions.
+    std::optional<std::vector<std::string>> leave;
     std::string tlsLog;               // what the library said of TLS on this attempt
     std::atomic<bool> connected{false};
     std::atomic<bool> threadDone{false};
 
     // Network thread only.
+    std::set<int> unsubscribing;  // UNSUBSCRIBEs of a leave, not yet confirmed
+    std::optional<std::chrono::steady_clock::time_point> leavingSince;
     bool accepted = false;  // the latest attempt got a successful CONNACK
     int refusal = 0;        // CONNACK code of a refused login
     enum class Told { Nothing, Up, Down };
@@ -125,6 +132,29 @@ struct MqttClient::Core {
     bool Stopping() {
         std::lock_guard lock(mutex);
         return stopping;
+    }
+
+    std::optional<std::vector<std::string>> TakeLeave() {
+        std::lock_guard lock(mutex);
+        return std::exchange(leave, std::nullopt);
+    }
+
+    // A DISCONNECT written after what is in flight, so that the broker takes
+    // it as an orderly end and leaves the will unsaid; a socket closed with
+    // packets still on their way would make it publish the will.
+    void Leave(const std::vector<std::string>& unsubscribe) {
+        for (const std::string& topic : unsubscribe) {
+            int mid = 0;
+            if (lib->mosquitto_unsubscribe(mosq, &mid, topic.c_str()) == MOSQ_ERR_SUCCESS)
+                unsubscribing.insert(mid);
+        }
+        leavingSince = std::chrono::steady_clock::now();
+        if (unsubscribing.empty()) Disconnect();
+    }
+    void Disconnect() {
+        leavingSince.reset();
+        unsubscribing.clear();
+        lib->mosquitto_disconnect(mosq);
     }
 
     // Why TLS cannot be tried now (the CA file cannot be read); nullopt when it can.
@@ -172,7 +202,14 @@ struct MqttClient::Core {
                 // A stop while connected ends with the goodbye written; one
                 // while still connecting ends at once.
                 if (rc == MOSQ_ERR_SUCCESS && Stopping() && !connected) rc = MOSQ_ERR_NO_CONN;
+                if (rc != MOSQ_ERR_SUCCESS) break;
+                if (std::optional<std::vector<std::string>> topics = TakeLeave()) Leave(*topics);
+                // A broker that never confirms does not keep the board.
+                if (leavingSince && std::chrono::steady_clock::now() - *leavingSince > kLeaveWait)
+                    Disconnect();
             }
+            leavingSince.reset();
+            unsubscribing.clear();
             const bool wasConnected = connected.exchange(false);
             if (wasConnected) Post([](MqttClient* c) { emit c->Disconnected(); });
             if (Stopping()) break;
@@ -180,6 +217,7 @@ struct MqttClient::Core {
             {
                 std::lock_guard lock(mutex);
                 asked = std::exchange(retryAfterMs, std::nullopt);
+                leave.reset();
             }
             if (accepted) failures = 0;  // the broker was there: start the pauses over
             int pauseMs = 0;
@@ -273,6 +311,12 @@ struct MqttClient::Core {
         core->Post([message = std::move(message)](MqttClient* c) { emit c->MessageArrived(message); });
     }
 
+    static void OnUnsubscribe(mosquitto*, void* data, int mid) {
+        auto* core = static_cast<Core*>(data);
+        if (core->unsubscribing.erase(mid) && core->unsubscribing.empty() && core->leavingSince)
+            core->Disconnect();
+    }
+
     static void OnLog(mosquitto*, void* data, int, const char* line) {
         // Only TLS lines are kept: they tell why a handshake failed, which
         // the error code does not.
@@ -329,10 +373,14 @@ void MqttClient::Start() {
         c.lib->mosquitto_int_option(c.mosq, MOSQ_OPT_PROTOCOL_VERSION, MQTT_PROTOCOL_V5);
         c.lib->mosquitto_property_add_int32(&c.connectProperties, MQTT_PROP_MAXIMUM_PACKET_SIZE,
                                             kMaxPacketBytes);
+        // MQTT 5 ends a session with its connection unless told otherwise.
+        c.lib->mosquitto_property_add_int32(&c.connectProperties, MQTT_PROP_SESSION_EXPIRY_INTERVAL,
+                                            kSessionExpirySeconds);
     }
     c.lib->mosquitto_connect_with_flags_callback_set(c.mosq, &Core::OnConnect);
     c.lib->mosquitto_message_v5_callback_set(c.mosq, &Core::OnMessage);
     c.lib->mosquitto_log_callback_set(c.mosq, &Core::OnLog);
+    c.lib->mosquitto_unsubscribe_callback_set(c.mosq, &Core::OnUnsubscribe);
     if (!e.user.empty())
         c.lib->mosquitto_username_pw_set(c.mosq, e.user.c_str(),
                                          e.password.empty() ? nullptr : e.password.c_str());
@@ -358,15 +406,15 @@ void MqttClient::Stop(const std::string& farewellTopic, const QByteArray& farewe
     c.lib->mosquitto_disconnect(c.mosq);
 }
 
-void MqttClient::RetryAfter(int pauseMs) {
+void MqttClient::RetryAfter(int pauseMs, const std::vector<std::string>& unsubscribeFirst) {
     Core& c = *core_;
     if (!c.mosq) return;
     {
         std::lock_guard lock(c.mutex);
         if (c.stopping) return;
         c.retryAfterMs = pauseMs;
+        c.leave = unsubscribeFirst;
     }
-    c.lib->mosquitto_disconnect(c.mosq);
 }
 
 bool MqttClient::IsConnected() const { return core_->connected; }

@@ -66,6 +66,9 @@ public:
     static constexpr int kMaxRetrySeconds = 10;
     // The largest packet the broker may send (MQTT 5) and the largest payload taken.
     static constexpr int kMaxPacketBytes = 64 * 1024;
+    // How long the broker keeps the session of a client that has gone: what
+    // was sent to it meanwhile waits that long (MQTT 5).
+    static constexpr int kSessionExpirySeconds = 7 * 24 * 3600;
     // A user property naming who published a message (MQTT 5).
     static constexpr char kOwnerProperty[] = "glint-client";
 
@@ -80,8 +83,9 @@ public:
     // disconnect, in place of the will. Nothing arrives afterwards.
     void Stop(const std::string& farewellTopic = {}, const QByteArray& farewell = {});
     // Leaves the broker in order (no will) and tries again after pauseMs,
-    // without a line in the log.
-    void RetryAfter(int pauseMs);
+    // without a line in the log; first ends these subscriptions (in the
+    // stored session too), once the broker has confirmed that.
+    void RetryAfter(int pauseMs, const std::vector<std::string>& unsubscribeFirst = {});
 
     // The broker accepted the connection and it has not been lost since.
     bool IsConnected() const;

@@ -69,6 +69,9 @@ std::vector<Entity> Entities(const MqttTopics& t) {
     };
 }
 
+// Entity ids take lower-case letters, digits and '_' only.
+QString EntitySlug(const QString& id) { return id.toLower().replace(u'-', u'_'); }
+
 std::string ConfigTopic(const std::string& prefix, const std::string& id, const Entity& e) {
     return prefix + "/" + e.component + "/" + id + "/" + e.object + "/config";
 }
@@ -92,7 +95,7 @@ std::vector<DiscoveryMessage> DiscoveryMessages(const MqttTopics& t, const Disco
         QJsonObject config = e.fields;
         const QString object = "glint_" + qid + "_" + e.object;
         config["unique_id"] = object;
-        config["default_entity_id"] = QString(e.component) + "." + object;
+        config["default_entity_id"] = QString(e.component) + "." + EntitySlug(object);
         config["availability_topic"] = QString::fromStdString(t.Status());
         config["payload_available"] = "online";
         config["payload_not_available"] = "offline";

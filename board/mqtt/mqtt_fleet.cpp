@@ -152,7 +152,9 @@ void MqttFleet::GiveWay() {
                               seenOwner_.toStdString() + "); trying again in " +
                               std::to_string(options_.nameTakenRetryMs / 1000) + " s");
     toldTaken_ = true;
-    client_->RetryAfter(options_.nameTakenRetryMs);
+    // A stored session of this board's would gather the name's commands
+    // while the other board serves them, and replay them all on its return.
+    client_->RetryAfter(options_.nameTakenRetryMs, CommandFilters(topics_));
 }
 
 void MqttFleet::Decide() {

@@ -391,6 +391,52 @@ TEST_F(MqttFleetTest, BoardsThatClaimedANameTogetherLeaveItToOne) {
     EXPECT_EQ(watcher->Last("glint/pair/status")->owner, "glint-pair-a");
 }
 
+// A board that gives way leaves its stored session without the name's
+// commands: the other board served them, and they must not all come back
+// when the name falls to this one later.
+TEST_F(MqttFleetTest, ABoardThatGaveWayDoesNotReplayWhatTheOtherServed) {
+    StderrCapture err;
+    MqttFleet::Options a, b;
+    a.instance = "a";
+    b.instance = "b";
+    b.nameTakenRetryMs = 4000;
+    Join(Settings("relay"), b);  // b holds the name once, so its session keeps the commands' topics
+    boards.clear();
+    FleetBoard& first = Join(Settings("relay"), a);
+    auto second = std::make_unique<FleetBoard>(*this, Settings("relay"), b);
+    ASSERT_TRUE(WaitFor([&] { return err.Text().contains("another board already uses the name relay"); }, kWait));
+    // Away until its next try: the first one's goodbye, then this one's.
+    ASSERT_TRUE(WaitFor([&] { return broker.Output().count("Client glint-relay-b disconnected") >= 2; }, kWait));
+    ASSERT_TRUE(broker.Publish("glint/relay/comment", "for the first"));
+    ASSERT_TRUE(first.RunUntil([&] { return first.Text() == "for the first"; }));
+
+    boards.clear();  // the name is free: the second takes it on its next try
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            const auto last = watcher->Last("glint/relay/status");
+            return last && last->payload == "online" && last->owner == "glint-relay-b";
+        },
+        kWait));
+    ASSERT_TRUE(broker.Publish("glint/relay/comment", "for the second"));
+    ASSERT_TRUE(second->RunUntil([&] { return second->Text() == "for the second"; }));
+    EXPECT_EQ(second->queued, 1);
+}
+
+// The broker keeps the board's session while it is away (MQTT 5 would end it
+// with the connection unless told otherwise): a command sent meanwhile runs
+// when the board is back, once.
+TEST_F(MqttFleetTest, ACommandSentWhileTheBoardWasAwayRunsOnItsReturn) {
+    MqttFleet::Options options;
+    options.instance = "same";
+    Join(Settings("away"), options);
+    boards.clear();
+    ASSERT_TRUE(WaitFor([&] { return watcher->Last("glint/away/status")->payload == "offline"; }, kWait));
+    ASSERT_TRUE(broker.Publish("glint/away/comment", "while away"));
+    FleetBoard& back = Join(Settings("away"), options);
+    EXPECT_TRUE(back.RunUntil([&] { return back.Text() == "while away"; }));
+    EXPECT_EQ(back.queued, 1);
+}
+
 // A command added to the catalogue is a topic with no other change, and every
 // topic takes the web's JSON bodies as well as its plain-text short form.
 TEST_F(MqttFleetTest, EveryCatalogueCommandIsATopicTakingTheWebsJson) {

@@ -4,11 +4,14 @@
 
 #include <algorithm>
 #include <cctype>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <ostream>
 #include <random>
 #include <set>
 
 #include "mqtt_client.h"
+#include "mqtt_discovery.h"
 #include "refusal_throttle.h"
 
 #include "mqtt_settings.h"
@@ -200,4 +203,15 @@ TEST(MqttDuplicateFilter, APacketDeliveredAgainIsDroppedOnce) {
         EXPECT_FALSE(f.IsDuplicate(id, "t", "p"));
     EXPECT_FALSE(f.IsDuplicate(8, "glint/a/comment", "hello"));
     EXPECT_TRUE(f.IsDuplicate(100 + int(MqttDuplicateFilter::kRemembered) - 1, "t", "p"));
+}
+
+// Home Assistant's entity ids are lower case with '_' only; the ids in the
+// topics and unique ids keep the name's own letters.
+TEST(MqttDiscovery, EntityIdsAreLowerCaseSlugs) {
+    const std::vector<DiscoveryMessage> messages = DiscoveryMessages(MqttTopics("Front-Door", "all"), {});
+    ASSERT_FALSE(messages.empty());
+    EXPECT_EQ(messages[0].topic, "homeassistant/text/Front-Door/comment/config");
+    const QJsonObject config = QJsonDocument::fromJson(messages[0].payload).object();
+    EXPECT_EQ(config["default_entity_id"].toString(), "text.glint_front_door_comment");
+    EXPECT_EQ(config["unique_id"].toString(), "glint_Front-Door_comment");
 }
