@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -167,9 +168,10 @@ Told RefusalsTold(const QString& log, const QString& reason) {
 
 }  // namespace
 
-// One plain connection from `from`, closed at once: exactly one connection
-// for the board to take (Qt's client may try again after a reset).
-bool PlainConnectFrom(const char* from, int port) {
+// One plain connection from `from`, kept until the board has reset it, so
+// each is taken before the next comes (a full backlog would hold the rest
+// back for seconds) and counts exactly once.
+bool RefusedFrom(const char* from, int port) {
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
     if (fd < 0) return false;
     sockaddr_in local{}, to{};
@@ -177,15 +179,19 @@ bool PlainConnectFrom(const char* from, int port) {
     inet_pton(AF_INET, from, &local.sin_addr);
     inet_pton(AF_INET, "127.0.0.1", &to.sin_addr);
     to.sin_port = htons(uint16_t(port));
-    bool reached = ::bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local) == 0;
-    // A reset that came before this thread woke up still means the board
-    // took the connection (and refused it).
-    reached = reached && (::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) == 0 ||
-                          errno == ECONNRESET);
+    bool reset = ::bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local) == 0;
+    // A reset may already have come before this thread woke up.
+    if (reset && ::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) == 0) {
+        pollfd p{fd, POLLIN, 0};
+        char byte;
+        reset = ::poll(&p, 1, kWait) == 1 && ::recv(fd, &byte, 1, 0) < 0 && errno == ECONNRESET;
+    } else {
+        reset = reset && errno == ECONNRESET;
+    }
     const int error = errno;
     ::close(fd);
-    if (!reached) ADD_FAILURE() << "connect from " << from << ": " << std::strerror(error);
-    return reached;
+    if (!reset) ADD_FAILURE() << "no reset for a connection from " << from << ": " << std::strerror(error);
+    return reset;
 }
 
 // A burst of refused connections costs the log one line a second per
@@ -197,12 +203,12 @@ TEST_F(Access, RefusalsAreLoggedAtMostOnceASecondPerReasonWithTheirCount) {
         holders.push_back(ConnectFrom("127.0.0.1", "127.0.0.1", port));
         ASSERT_TRUE(holders.back() && Served(*holders.back())) << i;
     }
-    constexpr int kEach = 150;
+    constexpr int kEach = 100;
     QElapsedTimer t;
     t.start();
     for (int i = 0; i < kEach; ++i) {
-        ASSERT_TRUE(PlainConnectFrom("127.0.0.3", port));  // not allowed
-        ASSERT_TRUE(PlainConnectFrom("127.0.0.1", port));  // every place taken
+        ASSERT_TRUE(RefusedFrom("127.0.0.3", port));  // not allowed
+        ASSERT_TRUE(RefusedFrom("127.0.0.1", port));  // every place taken
     }
     const qint64 burstMs = t.elapsed();
     const QString notAllowed = QStringLiteral("refused: not allowed");

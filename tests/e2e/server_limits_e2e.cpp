@@ -293,16 +293,16 @@ TEST_F(ServerLimits, AConnectFloodNeitherPilesUpSocketsNorKeepsARemoteOut) {
     long mostFds = OpenFds(board.Pid());
     ASSERT_GT(mostFds, 0);
     const long startFds = mostFds;
-    QElapsedTimer t, sinceRoundTrip;
+    QElapsedTimer t;
     t.start();
-    sinceRoundTrip.start();
     int attacks = 0, roundTrips = 0;
     // Enough to pile up hundreds of sockets on a board that lets them linger,
     // few enough to leave the machine's ephemeral ports to everyone else.
-    constexpr int kAttacks = 1500;
-    while (t.elapsed() < 4000) {
-        auto s = attacks < kAttacks ? std::make_unique<PlainSocket>(port, 200) : nullptr;
-        if (s && s->fd() >= 0) {
+    // Counted, not timed, so a loaded machine makes it slower, not weaker.
+    constexpr int kAttacks = 600;
+    while (attacks < kAttacks && t.elapsed() < 120000) {
+        auto s = std::make_unique<PlainSocket>(port, 200);
+        if (s->fd() >= 0) {
             s->Write(fortyEmpty);
             ++attacks;
             held.push_back(std::move(s));
@@ -312,23 +312,22 @@ TEST_F(ServerLimits, AConnectFloodNeitherPilesUpSocketsNorKeepsARemoteOut) {
         std::erase_if(held, [](const std::unique_ptr<PlainSocket>& h) { return h->Reset(); });
         while (held.size() > kHeld) held.pop_front();
         if (attacks % 10 == 0) mostFds = std::max(mostFds, OpenFds(board.Pid()));
-        if (attacks >= kAttacks) QThread::msleep(20);  // only the remote's round trips go on
-        if (sinceRoundTrip.elapsed() >= 200) {
+        // The remote is served all along: a command every 50 connections.
+        if (attacks >= 50 * (roundTrips + 1)) {
             board.StandardError();  // its log pipe must not fill up and stop it
             ASSERT_TRUE(good.SendFrame("zzzzzzzz"));
             std::string reply;
             ASSERT_TRUE(good.Receive(reply, kWait)) << "round trip " << roundTrips;
             ASSERT_EQ(reply, "ok");
             ++roundTrips;
-            sinceRoundTrip.restart();
         }
     }
     mostFds = std::max(mostFds, OpenFds(board.Pid()));
     RecordProperty("attack_connections", attacks);
     RecordProperty("board_fds_at_start", int(startFds));
     RecordProperty("board_fds_most", int(mostFds));
-    EXPECT_GT(attacks, 100);
-    EXPECT_GE(roundTrips, 10);  // one each 200 ms over 4 s
+    EXPECT_EQ(attacks, kAttacks);
+    EXPECT_EQ(roundTrips, kAttacks / 50);
     EXPECT_LT(mostFds, 64) << "from " << startFds << " at the start, after " << attacks
                            << " connections";
     EXPECT_TRUE(board.IsRunning());
