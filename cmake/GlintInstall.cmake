@@ -25,17 +25,28 @@ endforeach()
 install(FILES ${_pkg}/glint.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages)
 include(${CMAKE_CURRENT_LIST_DIR}/GlintManPages.cmake)
 
-# The user service names the board by its installed path, known only when
+# The services name the board by its installed path, known only when
 # installing (cmake --install --prefix may differ from the configured prefix).
-# share/systemd/user is read by the user's systemd both under /usr/local and
-# under ~/.local.
-install(CODE "
-  file(READ \"${_pkg}/glint-board.service.in\" _unit)
-  string(REPLACE \"@GLINT_BINDIR@\" \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}\" _unit \"\${_unit}\")
-  file(WRITE \"${PROJECT_BINARY_DIR}/packaging/glint-board.service\" \"\${_unit}\")
-")
-install(FILES ${PROJECT_BINARY_DIR}/packaging/glint-board.service
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/systemd/user)
+# share/systemd/user is read by the user's systemd under /usr, /usr/local and
+# ~/.local; lib/systemd/system by the system's under /usr and /usr/local.
+set(_units
+  "glint-board|share/systemd/user/glint-board.service"
+  "glint-board-headless|share/systemd/user/glint-board-headless.service"
+  "glint-board-system|lib/systemd/system/glint-board.service")
+foreach(unit ${_units})
+  string(REPLACE "|" ";" unit "${unit}")
+  list(GET unit 0 _source)
+  list(GET unit 1 _dest)
+  get_filename_component(_dir ${_dest} DIRECTORY)
+  get_filename_component(_name ${_dest} NAME)
+  set(_made ${PROJECT_BINARY_DIR}/packaging/${_dir}/${_name})
+  install(CODE "
+    file(READ \"${_pkg}/${_source}.service.in\" _unit)
+    string(REPLACE \"@GLINT_BINDIR@\" \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}\" _unit \"\${_unit}\")
+    file(WRITE \"${_made}\" \"\${_unit}\")
+  ")
+  install(FILES ${_made} DESTINATION ${_dir})
+endforeach()
 
 # The fixed sizes are rendered from the SVGs at build time, so they never
 # drift from the drawings.

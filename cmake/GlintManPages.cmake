@@ -1,6 +1,9 @@
 # SPDX-License-Identifier: MIT
 # A man page for each program, made at build time by help2man from the
-# program's own --help and --version, so a page never drifts from the program.
+# program's own --help and --version, so its options never drift from the
+# program, and from one file of the rest of its sections each
+# (packaging/man/<program>.h2m: description, files, environment, exit status,
+# signals, examples, see also).
 # help2man runs the freshly built programs without a display and in English.
 find_program(GLINT_HELP2MAN help2man REQUIRED)  # scripts/setup installs it
 
@@ -22,8 +25,9 @@ foreach(entry
             --unset=LANGUAGE --unset=LC_MESSAGES LC_ALL=C.UTF-8 LANG=C.UTF-8
             ASAN_OPTIONS=detect_leaks=0
             ${GLINT_HELP2MAN} --no-info --section=1 --name=${name} --output=${_page}
+            --include=${PROJECT_SOURCE_DIR}/packaging/man/${prog}.h2m
             $<TARGET_FILE:${prog}>
-    DEPENDS ${prog}
+    DEPENDS ${prog} ${PROJECT_SOURCE_DIR}/packaging/man/${prog}.h2m
     COMMENT "Man page of ${prog}"
     VERBATIM)
   list(APPEND _man_pages ${_page})

@@ -34,6 +34,7 @@ inline constexpr int kCmdCaptureFont16 = 32798;
 inline constexpr int kCmdExportGif = 32800;
 inline constexpr int kCmdExportPng = 32801;
 inline constexpr int kCmdImportGif = 32802;
+inline constexpr int kCmdExportCode = 32803;
 
 inline constexpr int kRecentFileCount = 5;
 

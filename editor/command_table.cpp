@@ -55,6 +55,8 @@ const std::vector<CommandText>& Commands() {
         {kCmdExportPng, "PNG保存", "スクリーンをPNG画像に保存", "PNG保存", ""},
         {kCmdImportGif, "GIF取込", "アニメーションGIFを表示スクリーンの後に取り込む", "GIF取込",
          ""},
+        {kCmdExportCode, "ｺｰﾄﾞ保存",
+         "全スクリーンをC/Arduinoのﾍｯﾀﾞｰ、Python、JSONのｺｰﾄﾞに保存", "ｺｰﾄﾞ保存", ""},
         // Keys without a handler: pane switching does nothing here.
         {kCmdNextPane, nullptr, "", "", "F6", false},
         {kCmdPrevPane, nullptr, "", "", "Shift+F6", false},
@@ -79,7 +81,7 @@ const std::vector<MenuPopup>& MenuBar() {
         {"変換(&C)", {kMenuCompose}},
         {"ﾂｰﾙ(&T)",
          {kCmdImportBitmap, kCmdExportBitmap, kMenuSeparator, kCmdImportGif, kCmdExportGif,
-          kCmdExportPng}},
+          kCmdExportPng, kCmdExportCode}},
         {"ﾍﾙﾌﾟ(&H)", {kCmdAppAbout}},
     };
     return menu;

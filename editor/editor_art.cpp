@@ -49,6 +49,19 @@ QPixmap DotImages() {
     return pm;
 }
 
+QPixmap ScaledDotImage(QRgb fill, int pitch) {
+    QPixmap pm(pitch + 1, pitch + 1);
+    QPainter p(&pm);
+    p.fillRect(0, 0, pitch + 1, pitch + 1, Qt::black);
+    p.fillRect(1, 1, pitch - 1, pitch - 1, QColor::fromRgb(fill));
+    return pm;
+}
+
+QRgb OnionColour(bool before, int depth) {
+    if (before) return depth <= 1 ? 0xFFFFB0B0 : 0xFFFFDCDC;  // red
+    return depth <= 1 ? 0xFFB0D0FF : 0xFFDCE8FF;              // blue
+}
+
 QPixmap ToolbarPicture(int id) {
     QPixmap pm = Canvas(16, 15);
     QPainter p(&pm);

@@ -14,6 +14,12 @@ namespace glint {
 QPixmap DotImages();
 inline constexpr QRgb kLitDotColour = 0xFF00FFFF;   // cyan
 inline constexpr QRgb kDarkDotColour = 0xFFFFFFFF;  // white
+// One dot image for a grid at any pitch: (pitch + 1) pixels square, a
+// one-pixel black frame round the fill; at pitch 6 the image of DotImages.
+QPixmap ScaledDotImage(QRgb fill, int pitch);
+// Onion skin: a dark dot lit on the screen depth (1 or 2) before or after the
+// one on show; faint, and fainter further away.
+QRgb OnionColour(bool before, int depth);
 
 // A 16 x 15 toolbar picture for a command id; a null pixmap for unknown ids.
 QPixmap ToolbarPicture(int commandId);

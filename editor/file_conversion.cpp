@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "ani_format.h"
+#include "code_export.h"
 #include "dot_picture.h"
 #include "gif_export.h"
 #include "gif_import.h"
@@ -21,6 +22,7 @@ namespace {
 const QString kExport = QStringLiteral("export");
 const QString kImport = QStringLiteral("import");
 const QString kScale = QStringLiteral("scale");
+const QString kArduino = QStringLiteral("arduino");
 const QString kFrameMs = QStringLiteral("frame-ms");
 const QString kColour = QStringLiteral("colour");
 const QString kDots = QStringLiteral("dots");
@@ -62,7 +64,7 @@ std::optional<int> WholeNumber(const QCommandLineParser& p, const QString& optio
 }
 
 int Export(const ProgramCommandLine& command, const QString& out, const QString& in,
-           const PictureStyle& style, int frameMs) {
+           const PictureStyle& style, int frameMs, std::optional<CodeFormat> code = std::nullopt) {
     const AniReadResult read = ReadAniFile(Local(in));
     switch (read.status) {
         case AniReadStatus::Ok:
@@ -74,6 +76,13 @@ int Export(const ProgramCommandLine& command, const QString& out, const QString&
                 Say("%1 is not an animation file", "%1 はアニメーションファイルではありません").arg(in));
         case AniReadStatus::CannotRead:
             return command.Fail(Say("cannot read %1: %2", "%1 を読めません: %2").arg(in, Why(errno)));
+    }
+    if (code) {
+        errno = 0;
+        if (!WriteCodeFile(Local(out), read.screens, *code, kDefaultAnimationFrameMs))
+            return command.Fail(Say("cannot write %1: %2", "%1 に書き込めません: %2")
+                                    .arg(out, Why(errno ? errno : EIO)));
+        return 0;
     }
     const bool gif = out.endsWith(QLatin1String(".gif"), Qt::CaseInsensitive);
     const int screens = int(read.screens.size());
@@ -150,6 +159,11 @@ QList<QCommandLineOption> ConversionOptions() {
                                "GIF の IN の各フレームを、後に指定したアニメーションファイルに"
                                "書き出します。ウィンドウは開きません。"),
                            QStringLiteral("IN.gif")),
+        QCommandLineOption(kArduino,
+                           Say("With --export to a .h file: the Arduino header, its table in "
+                               "PROGMEM.",
+                               "--export で .h に書き出すとき、表を PROGMEM に置く Arduino 用の"
+                               "ヘッダーにします。")),
         QCommandLineOption(kScale,
                            Say("Pixels a dot takes in --export (1 to 32, 6 if not given).",
                                "--export でドット一つが占める画素数（1～32、既定は 6）。"),
@@ -196,12 +210,14 @@ QString ConversionNotes() {
     return Say("Conversions, without a window:\n"
                "  reelcraft --export OUT.gif|OUT.png FILE.ani [--scale N] [--frame-ms N]\n"
                "            [--colour NAME|#rrggbb] [--dots round|square]\n"
+               "  reelcraft --export OUT.h|OUT.c|OUT.py|OUT.json FILE.ani [--arduino]\n"
                "  reelcraft --import IN.gif OUT.ani [--invert] [--threshold N] [--frame-ms N]\n"
                "            [--one-per-frame] [--cut]\n"
                "They exit with 0 when done, else with 1 and one line saying why.",
                "ウィンドウを開かない変換:\n"
                "  reelcraft --export OUT.gif|OUT.png FILE.ani [--scale N] [--frame-ms N]\n"
                "            [--colour NAME|#rrggbb] [--dots round|square]\n"
+               "  reelcraft --export OUT.h|OUT.c|OUT.py|OUT.json FILE.ani [--arduino]\n"
                "  reelcraft --import IN.gif OUT.ani [--invert] [--threshold N] [--frame-ms N]\n"
                "            [--one-per-frame] [--cut]\n"
                "終了状態は、できたとき 0、できなかったとき 1 で、理由を一行で示します。");
@@ -217,7 +233,7 @@ std::optional<int> RunConversion(const ProgramCommandLine& command) {
                     Say("--%1 goes with --%2", "--%1 は --%2 と使います").arg(o, with));
         return std::nullopt;
     };
-    const QStringList exportOnly{kScale, kColour, kDots};
+    const QStringList exportOnly{kScale, kColour, kDots, kArduino};
     const QStringList importOnly{kInvert, kThreshold, kOnePerFrame, kCut};
     if (!exporting && !importing) {
         if (auto r = refuseStray(exportOnly + QStringList{kFrameMs}, kExport)) return r;
@@ -258,10 +274,23 @@ std::optional<int> RunConversion(const ProgramCommandLine& command) {
     }
     if (auto r = refuseStray(importOnly, kImport)) return r;
     const QString out = p.value(kExport);
+    const auto code = CodeFormatForPath(Local(out), p.isSet(kArduino));
+    if (p.isSet(kArduino) && code != CodeFormat::ArduinoHeader)
+        return command.Refuse(
+            Say("--arduino goes with a .h file", "--arduino は .h のファイルと使います"));
+    if (code) {
+        for (const QString& o : {kScale, kColour, kDots, kFrameMs})
+            if (p.isSet(o))
+                return command.Refuse(Say("--%1 goes with a picture, not with code",
+                                          "--%1 は画像の書き出しと使い、コードには使いません")
+                                          .arg(o));
+        return Export(command, out, files.constFirst(), {}, 0, code);
+    }
     const bool gif = out.endsWith(QLatin1String(".gif"), Qt::CaseInsensitive);
     if (!gif && !out.endsWith(QLatin1String(".png"), Qt::CaseInsensitive))
-        return command.Refuse(Say("--export writes a .gif or a .png file",
-                                  "--export が書き出すのは .gif か .png のファイルです"));
+        return command.Refuse(Say("--export writes a .gif, .png, .h, .c, .py or .json file",
+                                  "--export が書き出すのは .gif、.png、.h、.c、.py、.json の"
+                                  "ファイルです"));
     PictureStyle style;
     style.litRgb = kDefaultAnimationRgb;
     if (p.isSet(kScale)) {

@@ -22,7 +22,9 @@
 #include <cerrno>
 
 #include "command_ids.h"
+#include "code_export_command.h"
 #include "command_table.h"
+#include "content_tools.h"
 #include "editor_art.h"
 #include "picture_export.h"
 #include "screen_keys.h"
@@ -82,6 +84,7 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent), settings_(Text(kA
     setFixedSize(kFrameWidth, kFrameHeight);
     move(0, 0);
     UpdateTitle();
+    tools_ = new ContentTools(*this);
 }
 
 void CMainFrame::BuildCommands() {
@@ -113,6 +116,8 @@ void CMainFrame::BuildCommands() {
             [this] { ExportGifCommand(*view_, settings_, doc_->PathName(), doc_->Title()); });
     connect(actions_[kCmdExportPng], &QAction::triggered, this,
             [this] { ExportPngCommand(*view_, settings_, doc_->PathName(), doc_->Title()); });
+    connect(actions_[kCmdExportCode], &QAction::triggered, this,
+            [this] { ExportCodeCommand(*view_); });
     connect(actions_[kCmdImportGif], &QAction::triggered, this,
             [this] { OnEditCommand(kCmdImportGif); });
     connect(actions_[kCmdEditUndo], &QAction::triggered, this, [this] { StepHistory(true); });

@@ -19,6 +19,8 @@ class QToolBar;
 
 namespace glint {
 
+class ContentTools;
+
 inline constexpr int kFrameWidth = 1024;
 inline constexpr int kFrameHeight = 740;
 
@@ -35,6 +37,8 @@ public:
     CReelcraftDoc& Doc() { return *doc_; }
     QAction* Action(int id) const;
     QToolBar* ToolBar() const { return toolbar_; }
+    // The drawing tools, filmstrip, zoom and desktop clipboard.
+    ContentTools& Tools() { return *tools_; }
     QStringList RecentFiles() const;
 
     // The SHIFT key as it is when a command runs: sampled twice, the second
@@ -80,6 +84,7 @@ private:
     std::vector<QAction*> recentActions_;
     std::map<int, QAction*> actions_;
     std::function<bool()> shiftSampler_;
+    ContentTools* tools_ = nullptr;
 };
 
 }  // namespace glint

@@ -261,6 +261,7 @@ void CReelcraftView::SyncControls() {
         shownActive_ = state_.active;
         emit ActiveBufferChanged(shownActive_);
     }
+    emit Synced();
 }
 
 void CReelcraftView::ShowModified() {
@@ -291,6 +292,7 @@ void CReelcraftView::OnGridPress(QMouseEvent* event) {
     const GridRect grid;
     const bool lit = event->button() == Qt::LeftButton;
     if (!lit && event->button() != Qt::RightButton) return;
+    if (tools_.tool != DrawTool::Freehand) return OnToolPress(p, lit);
     state_.previewOffset = 0;
     if (InsideGrid(grid, p.x(), p.y())) grid_->setCursor(lit ? PenCursor() : EraserCursor());
     history_.Begin(state_);  // the stroke is one step, ended by the release
@@ -314,6 +316,7 @@ void CReelcraftView::OnGridMove(QMouseEvent* event) {
     }
     emit StatusText(QString::fromStdString(GridStatusText(grid, x, y)));
     if (!InsideGrid(grid, x, y)) emit MirrorRequested();
+    if (tools_.Active()) return OnToolMove(QPoint(x, y));
     if (!painting_) return;
     const MoveKeys keys = KeysOf(event);
     if (InsideGrid(grid, x, y)) {
@@ -329,10 +332,46 @@ void CReelcraftView::OnGridMove(QMouseEvent* event) {
 void CReelcraftView::OnGridRelease(QMouseEvent* event) {
     // Either button's release ends painting, as it releases the mouse.
     if (event->button() != Qt::LeftButton && event->button() != Qt::RightButton) return;
+    if (tools_.Active()) return OnToolRelease();
     painting_ = false;
     grid_->unsetCursor();
     EndEdit();
     ShowModified();
+}
+
+void CReelcraftView::OnToolPress(QPoint at, bool lit) {
+    const GridRect grid;
+    const auto cell = InsideGrid(grid, at.x(), at.y()) ? CellAt(grid, at.x(), at.y()) : std::nullopt;
+    if (!cell) return;
+    history_.Begin(state_);  // one step, ended by the release (a fill ends at once)
+    const bool holds = tools_.Press(state_, *cell, lit);
+    grid_->SetSelection(tools_.selection);
+    grid_->update();
+    ShowModified();
+    if (!holds) {
+        EndEdit();
+        SyncControls();
+    }
+}
+
+void CReelcraftView::OnToolMove(QPoint at) {
+    const GridRect grid;
+    int x = at.x(), y = at.y();
+    ClampToPaintArea(grid, x, y);
+    const auto cell = CellAt(grid, x, y);
+    if (cell && tools_.Move(state_, *cell)) {
+        grid_->SetSelection(tools_.selection);
+        grid_->update();
+        ShowModified();
+    }
+}
+
+void CReelcraftView::OnToolRelease() {
+    tools_.Release(state_);
+    grid_->SetSelection(tools_.selection);
+    grid_->update();
+    EndEdit();
+    SyncControls();
 }
 
 void CReelcraftView::mousePressEvent(QMouseEvent* event) {

@@ -18,6 +18,7 @@
 #include "macro_text.h"
 #include "qt_editor_host.h"
 #include "screen_buffers.h"
+#include "tool_session.h"
 #include "undo_history.h"
 
 class QAbstractButton;
@@ -50,6 +51,10 @@ public:
     EditorContext& Context() { return *ctx_; }
     // Every edit the view runs is one step of it.
     UndoHistory& History() { return history_; }
+    // The drawing tool in use and the selection.
+    ToolSession& Tools() { return tools_; }
+    // An edit from outside the form (a tool's menu command): one step, then shown.
+    void Edit(const std::function<void()>& call) { Then(call); }
 
     // The document is ready (New or Open): the active buffer takes it.
     void OnInitialUpdate(const AniDocument& doc);
@@ -87,6 +92,8 @@ signals:
     void HistoryChanged();
     // Another buffer (0..2) became the active one, the one a save writes.
     void ActiveBufferChanged(int buffer);
+    // The controls took the state's values: anything else that shows it follows.
+    void Synced();
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -99,6 +106,10 @@ private:
     void OnGridPress(QMouseEvent* event);
     void OnGridMove(QMouseEvent* event);
     void OnGridRelease(QMouseEvent* event);
+    // The same three for every tool but freehand.
+    void OnToolPress(QPoint at, bool lit);
+    void OnToolMove(QPoint at);
+    void OnToolRelease();
     void WireOperations();
     void WireMacroControls();
     void WireCaptureText(int id, std::string CaptureState::*text, int maxBytes);
@@ -124,6 +135,7 @@ private:
     QScrollBar* nav_ = nullptr;
     QButtonGroup* buffers_ = nullptr;
     bool painting_ = false;  // the view holds the mouse for painting
+    ToolSession tools_;
     bool shownModified_ = false;
     int shownActive_ = 0;
 };

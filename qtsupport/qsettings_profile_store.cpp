@@ -131,6 +131,14 @@ QSettingsProfileStore::QSettingsProfileStore(const QString& application)
 QSettingsProfileStore::QSettingsProfileStore(const SettingsFilePath& file)
     : file_(file.path), values_(ReadValues(file_).value_or(QMap<QString, QVariant>())) {}
 
+bool QSettingsProfileStore::Reload() {
+    std::optional<QMap<QString, QVariant>> read = ReadValues(file_);
+    if (!read) return false;
+    values_ = std::move(*read);
+    pending_.clear();
+    return true;
+}
+
 std::optional<std::string> QSettingsProfileStore::Read(std::string_view section,
                                                        std::string_view name) const {
     const QVariant v = values_.value(Key(section, name));

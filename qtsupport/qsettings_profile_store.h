@@ -48,6 +48,9 @@ public:
     void SetValue(const QString& key, const QVariant& value);
 
     QString FileName() const { return file_; }
+    // Reads the file again (someone edited it); false when it cannot be read,
+    // and then the values as last read stay.
+    bool Reload();
 
 private:
     void Save();

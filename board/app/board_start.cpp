@@ -69,7 +69,7 @@ BoardStart StartBoard(const BoardOptions& options, const QString& exeDir, bool n
         // A stored folder that went away (an unplugged disk): said, and the
         // board runs where it was started.
         missing = start.folder + QString::fromUtf8(kFileMissingSuffix);
-        LogLine(kBoardLogName, missing.toStdString());
+        LogLine(kBoardLogName, missing.toStdString(), LogPriority::Warning);
         start.folder = QDir::currentPath();
     }
     if (IsUserDemoFolder(start.folder))

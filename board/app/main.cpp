@@ -10,11 +10,15 @@
 #include "board_options.h"
 #include "board_start.h"
 #include "clock.h"
+#include "content_folder.h"
 #include "font_loader.h"
 #include "freetype_glyph_source.h"
 #include "led_output_sender.h"
+#include "log_categories.h"
 #include "log_line.h"
 #include "qsettings_profile_store.h"
+#include "service_health.h"
+#include "service_notifier.h"
 #include "signboard_dlg.h"
 #include "unix_signals.h"
 
@@ -62,6 +66,8 @@ int main(int argc, char* argv[]) {
     fonts.LoadQtDatabase();
     const auto fontsLoaded = qScopeGuard([&fonts] { fonts.Wait(); });  // before `app` goes
     glint::SetUpBoardApplication(app);
+    // Every line from here on, Qt's own too, with its priority for the journal.
+    glint::InstallLogHandler(glint::kBoardLogName);
 
     const bool noWindows = glint::PlatformShowsNoWindows();
     glint::BoardStart start =
@@ -73,11 +79,13 @@ int main(int argc, char* argv[]) {
     glint::ProfileStore* store = &start.Settings();
     const glint::WindowPlacement& placement = start.placement;
     if (offscreenForced && !placement.headless) {
+        // A status a service manager is told not to restart on: no display
+        // comes by starting again.
         std::fprintf(stderr,
                      "Glint_board: no display to show the panel on (DISPLAY is not set); run "
                      "with --headless or Display/Headless=1 to drive only the LED outputs and "
                      "remote channels\n");
-        return 1;
+        return glint::kNotConfiguredExit;
     }
     glint::SystemClock clock;
     glint::FreeTypeGlyphSourceFactory glyphs;
@@ -112,13 +120,30 @@ int main(int argc, char* argv[]) {
         });
     }
     // The service manager's or the terminal's stop is a quit without the question.
+    glint::ServiceNotifier service;
     glint::UnixSignals unixSignals;
     QObject::connect(&unixSignals, &glint::UnixSignals::stopRequested, &dialog, [&](int signal) {
-        dialog.Stop(std::string("stopped by ") + glint::UnixSignals::Name(signal));
+        const std::string why = std::string("stopped by ") + glint::UnixSignals::Name(signal);
+        service.Stopping(why);
+        dialog.Stop(why);
     });
+    QObject::connect(&unixSignals, &glint::UnixSignals::reloadRequested, &dialog, [&] {
+        service.Reloading();
+        // The stored folder, unless the command line chose one for this run.
+        std::optional<QString> folder;
+        if (!options.folder && !options.demo && start.user && start.user->Reload())
+            if (QString stored = glint::StoredContentFolder(*start.user); !stored.isEmpty())
+                folder = stored;
+        dialog.Reload(folder);
+        service.Reloaded(dialog.StatusText());
+    });
+    QObject::connect(&dialog, &glint::CSignboardDlg::panelShown, &service,
+                     [&] { service.Status(dialog.StatusText()); });
     // However the board stops from here on, the matrices go dark.
     const auto darkAtStop = qScopeGuard(
         [&] { ledOutput.SendUnlit(dialog.board().colours, paintParams()); });
+    glint::ServiceHealth health(dialog, ledOutput);
+    dialog.SetHealth([&health] { return health.Problems(); }, [&health] { return health.Info(); });
     ledOutput.Begin(dialog.board().display, dialog.board().colours, paintParams());
     dialog.Start();
     if (dialog.IsFinished()) return 0;
@@ -127,5 +152,9 @@ int main(int argc, char* argv[]) {
     ledOutput.Begin(dialog.board().display, dialog.board().colours, paintParams());
     const std::unique_ptr<glint::MqttFleet> fleet =
         glint::JoinMqttFleet(*store, SettingsFileOf(store), options, dialog);
+    health.SetFleet(fleet.get());
+    const auto noFleet = qScopeGuard([&health] { health.SetFleet(nullptr); });
+    // The mode runs and its listeners are open: the service is up.
+    service.Ready(dialog.StatusText());
     return app.exec();
 }

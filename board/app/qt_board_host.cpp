@@ -4,7 +4,7 @@
 #include <QFontDialog>
 #include <QMessageBox>
 
-#include "log_line.h"
+#include "log_categories.h"
 #include "qt_log_font.h"
 
 namespace glint {
@@ -21,7 +21,7 @@ QtBoardHost::QtBoardHost(QWidget* window, std::function<void(bool)> repaint,
 void QtBoardHost::RequestRepaint(bool erase) { repaint_(erase); }
 
 void QtBoardHost::ShowWarning(const std::string& text, const std::string& caption) {
-    LogLine(kBoardLogName, text);
+    qCWarning(lcBoard).noquote() << QString::fromStdString(text);
     ShowWarningAgain(text, caption);
 }
 

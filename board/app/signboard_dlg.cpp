@@ -18,6 +18,9 @@
 #include "clock_display.h"
 #include "comment_display.h"
 #include "content_folder.h"
+#include "log_categories.h"
+#include "qsettings_profile_store.h"
+#include "settings_rules.h"
 #include "dialog_units.h"
 #include "display_settings.h"
 #include "log_line.h"
@@ -53,28 +56,62 @@ CSignboardDlg::CSignboardDlg(ProfileStore& store, Clock& clock, Options options,
     board_.folder = QFile::encodeName(options_.folder).toStdString();
     if (options_.port) board_.settings.PortNumber = *options_.port;
     connect(&host_, &QtBoardHost::ScheduleTimerFired, this, &CSignboardDlg::OnScheduleTimer);
+    retryListeners_.setInterval(kListenRetryMs);
+    connect(&retryListeners_, &QTimer::timeout, this, &CSignboardDlg::RetryListenersNow);
     connect(&host_, &QtBoardHost::ClockTimerFired, this, &CSignboardDlg::OnClockTimer);
     // The settings dialog; a new port replaces the listener at once (server
     // mode only). When the new port cannot be opened the old listener goes on
     // and its port stays stored; that is told after the settings are stored.
     host_.SetSettingsDialog([this] {
-        auto replaceListener = [this](const ListenerSettings& settings) {
-            if (!server_) return true;
-            const bool wasListening = server_->Listening();
-            if (server_->Listen(settings)) {
-                if (web_) web_->SetAllowList(*ParseAllowList(settings.allowFrom).list);
-                return true;
-            }
-            QMetaObject::invokeMethod(
-                this, [this] { WarnServer(); }, Qt::QueuedConnection);
-            return !wasListening;  // with nothing working before, the choice stands
-        };
         OpenSettingsDialog(this, board_,
-                           {.replaceListener = replaceListener,
+                           {.replaceListener =
+                                [this](const ListenerSettings& l) { return ReplaceListener(l); },
                             .changeFolder = [this](const QString& f) { ChangeFolder(f); },
                             .webUrl = web_ ? web_->Url() : QString(),
                             .webPassword = web_ ? web_->Password() : QString()});
     });
+}
+
+bool CSignboardDlg::ReplaceListener(const ListenerSettings& settings) {
+    if (!server_) return true;
+    const bool wasListening = server_->Listening();
+    if (server_->Listen(settings)) {
+        if (web_) web_->SetAllowList(*ParseAllowList(settings.allowFrom).list);
+        return true;
+    }
+    QMetaObject::invokeMethod(
+        this, [this] { WarnServer(); }, Qt::QueuedConnection);
+    return !wasListening;  // with nothing working before, the choice stands
+}
+
+void CSignboardDlg::Reload(const std::optional<QString>& folder) {
+    if (finished_ || board_.flags.Closing) return;
+    std::string line = "reloaded the settings";
+    if (auto* file = dynamic_cast<QSettingsProfileStore*>(&board_.store)) {
+        line += " of " + QFile::encodeName(file->FileName()).toStdString();
+        if (!file->Reload()) line += " (unreadable: kept as they were)";
+    }
+    std::vector<std::string> refused;
+    const SettingsForm form = ReloadedSettingsForm(board_, LoadSettings(board_.store), refused);
+    ApplySettings(board_, form, [this](const ListenerSettings& l) { return ReplaceListener(l); });
+    if (folder && QFileInfo(*folder).isDir()) {
+        const std::string now = QFile::encodeName(QDir(*folder).absolutePath()).toStdString();
+        if (now != board_.folder) line += ", folder " + now;
+        board_.folder = now;
+    } else if (folder) {
+        line += ", folder " + QFile::encodeName(*folder).toStdString() +
+                " missing: kept " + board_.folder;
+    }
+    // A file still missing is news after a reload.
+    board_.fileNotices = {};
+    if (!refused.empty()) {
+        line += "; refused, old values kept:";
+        for (const std::string& r : refused) line += " " + r;
+    }
+    if (refused.empty())
+        qCInfo(lcBoard).noquote() << QString::fromStdString(line);
+    else
+        qCWarning(lcBoard).noquote() << QString::fromStdString(line);
 }
 
 CSignboardDlg::~CSignboardDlg() {
@@ -188,9 +225,9 @@ int32_t CSignboardDlg::ChooseStoredRunMode() {
 void CSignboardDlg::StartRunMode(RunMode mode) {
     RunFlags& f = board_.flags;
     f.mode = mode;
-    LogLine(kBoardLogName, std::string("started in ") + RunModeName(mode) + " mode, folder " +
-                               (board_.folder.empty() ? QDir::currentPath().toStdString()
-                                                      : board_.folder));
+    qCInfo(lcBoard).noquote() << QString::fromStdString(
+        std::string("started in ") + RunModeName(mode) + " mode, folder " +
+        (board_.folder.empty() ? QDir::currentPath().toStdString() : board_.folder));
 
     if (mode == RunMode::Schedule) {
         f.ScheduleActive = true;
@@ -232,10 +269,7 @@ void CSignboardDlg::StartServer() {
     connect(server_, &BoardServer::WorkQueued, this, [this] {
         if (!serverTimer_.IsRunning()) serverTimer_.Start([this] { return server_->Step(); });
     });
-    // The command line takes the place of the stored address and list for this run.
-    const DisplaySettings& s = board_.settings;
-    const ListenerSettings tcp{s.PortNumber, options_.listenAddress.value_or(s.ListenAddress),
-                               options_.allowFrom.value_or(s.AllowFrom)};
+    const ListenerSettings tcp = CurrentListener();
     const bool listening = server_->Listen(tcp);
     // A list or address that does not read guards the web remote too: it
     // stays shut rather than open to everyone. One line names the bad entry.
@@ -244,20 +278,41 @@ void CSignboardDlg::StartServer() {
     const bool badAllow = !ParseAllowList(tcp.allowFrom).list;
     const bool badAddress = !tcp.listenAddress.empty() && !ParseNetAddress(tcp.listenAddress);
     const bool webShut = webWanted && (badAllow || (badAddress && web.Listen.empty()));
-    // Unreachable otherwise without a word: say which port failed.
-    if (!listening)
+    // Unreachable otherwise without a word: say which port failed. A port in
+    // use is tried again every few seconds, quietly, until it is free.
+    if (!listening) {
         host_.ShowWarning(server_->ErrorText().toStdString() +
                               (webShut ? " Web リモートも開きません。" : ""),
                           kServerCaption);
-    if (!webShut) StartWeb(tcp);
+        if (server_->PortBusy()) RetryListeners();
+    }
+    if (!webShut) StartWeb();
 }
 
-void CSignboardDlg::StartWeb(const ListenerSettings& tcp) {
+ListenerSettings CSignboardDlg::CurrentListener() const {
+    // The command line takes the place of the stored address and list for this run.
+    const DisplaySettings& s = board_.settings;
+    return {s.PortNumber, options_.listenAddress.value_or(s.ListenAddress),
+            options_.allowFrom.value_or(s.AllowFrom)};
+}
+
+void CSignboardDlg::RetryListeners() {
+    if (!retryListeners_.isActive()) retryListeners_.start();
+}
+
+void CSignboardDlg::RetryListenersNow() {
+    if (finished_ || board_.flags.Closing) return retryListeners_.stop();
+    if (server_ && !server_->Listening()) server_->Listen(CurrentListener());
+    if (pendingWeb_ && server_) ServeWeb();
+    if ((!server_ || server_->Listening()) && !pendingWeb_) retryListeners_.stop();
+}
+
+void CSignboardDlg::StartWeb() {
     WebSettings web = LoadWebSettings(board_.store);
     const int port = options_.webPort.value_or(web.Port);
     if (port == 0) return;
     // Without an address of its own it listens where the TCP remotes do.
-    const std::string listen = web.Listen.empty() ? tcp.listenAddress : web.Listen;
+    const std::string listen = web.Listen.empty() ? CurrentListener().listenAddress : web.Listen;
     QHostAddress address(QHostAddress::Any);
     if (!listen.empty()) {
         if (!ParseNetAddress(listen)) {
@@ -272,21 +327,38 @@ void CSignboardDlg::StartWeb(const ListenerSettings& tcp) {
         if (!StoreWebPassword(board_.store, options_.settingsFile, web.Password))
             board_.WarnIfSettingsNotSaved();  // it still serves with it for this run
     }
-    web_ = new WebRemote(*server_, this);
-    web_->SetPassword(web.Password);
-    web_->SetAllowList(*ParseAllowList(tcp.allowFrom).list);  // read above
-    if (!web_->Start(port, address)) {
-        host_.ShowWarning(web_->ErrorText().toStdString(), kServerCaption);
-        delete web_;
-        web_ = nullptr;
-        return;
+    pendingWeb_ = PendingWeb{port, address, web.Password, made};
+    if (ServeWeb()) return;
+    host_.ShowWarning(webError_.toStdString(), kServerCaption);
+    RetryListeners();
+}
+
+bool CSignboardDlg::ServeWeb() {
+    const PendingWeb pending = *pendingWeb_;
+    auto* web = new WebRemote(*server_, this);
+    web->SetPassword(pending.password);
+    web->SetHealth(healthProblems_, healthInfo_);
+    // StartServer let it start only with a list that reads.
+    if (const auto allow = ParseAllowList(CurrentListener().allowFrom).list) web->SetAllowList(*allow);
+    if (!web->Start(pending.port, pending.address)) {
+        webError_ = web->ErrorText();
+        delete web;
+        return false;
     }
-    // Told once, where the one who started the board sees it; never logged again.
-    if (made)
+    web_ = web;
+    pendingWeb_.reset();
+    // Told once, where the one who started the board sees it; never logged
+    // again, and never into the journal, which keeps it for any admin to read.
+    if (pending.made && !StandardErrorIsJournal())
         std::fprintf(stderr, "%s: web remote on %s password %s\n", kBoardLogName,
-                     qPrintable(web_->Url()), qPrintable(web.Password));
+                     qPrintable(web_->Url()), qPrintable(pending.password));
+    else if (pending.made)
+        qCInfo(lcWeb).noquote() << "web remote on " + web_->Url() +
+                                       ", its new password is Web/Password in " +
+                                       options_.settingsFile;
     else
-        LogLine(kBoardLogName, "web remote on " + web_->Url().toStdString());
+        qCInfo(lcWeb).noquote() << "web remote on " + web_->Url();
+    return true;
 }
 
 void CSignboardDlg::WarnServer() {
@@ -302,7 +374,7 @@ void CSignboardDlg::ChangeFolder(const QString& folder) {
     }
     const QString absolute = QDir(folder).absolutePath();
     board_.folder = QFile::encodeName(absolute).toStdString();
-    LogLine(kBoardLogName, "folder " + board_.folder);
+    qCInfo(lcBoard).noquote() << "folder " + QFile::decodeName(board_.folder.c_str());
     ProfileStore& store = options_.folderStore ? *options_.folderStore : board_.store;
     StoreContentFolder(store, absolute);
     if (const auto error = store.LastWriteError())
@@ -466,9 +538,30 @@ void CSignboardDlg::DeclineQuit() {
     f.CloseRequested = false;
 }
 
+std::string CSignboardDlg::StatusText() const {
+    std::string text = std::string(RunModeName(board_.flags.mode)) + " mode, folder " +
+                       (board_.folder.empty() ? QDir::currentPath().toStdString() : board_.folder);
+    if (server_)
+        text += server_->Listening() ? ", port " + std::to_string(server_->Port())
+                                     : ", not listening";
+    switch (board_.display.DisplayKind) {
+        case Kind::Comment:
+            return text + ", showing a comment";
+        case Kind::Split:
+            return text + ", showing a split display";
+        case Kind::Animation:
+            return text + ", showing an animation";
+        case Kind::TimeBanner:
+            return text + ", showing the time banner";
+        case Kind::Clock:
+            return text + ", showing the clock";
+    }
+    return text;
+}
+
 void CSignboardDlg::Stop(const std::string& why) {
     if (finished_) return;
-    LogLine(kBoardLogName, why);
+    qCInfo(lcBoard).noquote() << QString::fromStdString(why);
     board_.flags.Closing = true;  // dialogs still open answer "cancelled"
     Finish();
     close();

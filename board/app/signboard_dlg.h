@@ -10,6 +10,11 @@
 #include <QPoint>
 #include <QRect>
 #include <QSize>
+#include <QJsonObject>
+#include <QStringList>
+#include <QTimer>
+#include <functional>
+#include <QHostAddress>
 #include <QWidget>
 #include <optional>
 
@@ -34,6 +39,8 @@ inline constexpr int kPanelGroupY = 0;
 inline constexpr char kQuitQuestion[] = "終了しますか？";
 inline constexpr char kQuitCaption[] = "終了確認";
 inline constexpr char kServerCaption[] = "電光掲示板";
+// A port in use at start is tried again this often until it is free.
+inline constexpr int kListenRetryMs = 5000;
 
 struct SignboardOptions {
     // Where the window goes; unset: the whole screen, maximised.
@@ -96,6 +103,7 @@ public:
     void Start();
 
     Board& board() { return board_; }
+    const Board& board() const { return board_; }
     const QtBoardHost& host() const { return host_; }
     QPoint PanelOrigin() const { return panel_.Origin(); }
     const PanelGeometry& PanelLayout() const { return panel_.Geometry(); }
@@ -113,6 +121,20 @@ public:
     bool PaintsCommentKind() const { return !IsNormalMode() || board_.settings.Comment != 0; }
     // True once the user confirmed quitting.
     bool IsFinished() const { return finished_; }
+    // SIGHUP: the settings file read again and applied as the settings
+    // dialog's OK applies them (a value it would refuse is named and the old
+    // one kept), and the content folder from folder when given (the stored
+    // one; a command line's --folder stays). One log line says what happened.
+    void Reload(const std::optional<QString>& folder);
+    // What the web remote's /healthz and /api/info answer, handed to it
+    // when it starts (set before Start).
+    void SetHealth(std::function<QStringList()> problems, std::function<QJsonObject()> info) {
+        healthProblems_ = std::move(problems);
+        healthInfo_ = std::move(info);
+    }
+    // What a service manager's status line says of the board: its mode,
+    // folder, port (server mode) and what the panel shows.
+    std::string StatusText() const;
     // Stops as a confirmed quit does, without asking (a signal from the
     // service manager or the terminal); why is the one log line of it.
     void Stop(const std::string& why);
@@ -151,13 +173,24 @@ private:
     void Resume();
     void Repaint(bool erase);
 
+    // A new port, address or allowed list for the listener (server mode);
+    // false when it cannot be opened and the old one goes on.
+    bool ReplaceListener(const ListenerSettings& settings);
     void OnScheduleTimer();
     void OnClockTimer();
     void StartSequencer();
     void StartServer();
-    // The web remote on the server's queue, when a web port is set; tcp: the
-    // TCP remotes' address and list, already read.
-    void StartWeb(const ListenerSettings& tcp);
+    // The web remote on the server's queue, when a web port is set.
+    void StartWeb();
+    // The web remote of pendingWeb_ started; false (webError_ says why) when
+    // its port cannot be opened.
+    bool ServeWeb();
+    // The listener's port, address and list as the settings and command line give them.
+    ListenerSettings CurrentListener() const;
+    // Tries the listeners that could not open their port again, every
+    // kListenRetryMs, until both listen.
+    void RetryListeners();
+    void RetryListenersNow();
     // The server's last failure, in a box and on standard error.
     void WarnServer();
     // A content folder chosen in the settings: used from the next file on, and stored.
@@ -174,6 +207,17 @@ private:
     BoardServer* server_ = nullptr;  // server mode only; owned by this window
     StepTimer serverTimer_;
     WebRemote* web_ = nullptr;  // goes before server_, whose sources it holds
+    struct PendingWeb {
+        int port;
+        QHostAddress address;
+        QString password;
+        bool made;  // generated now: told once on standard error
+    };
+    std::optional<PendingWeb> pendingWeb_;  // a web remote waiting for its port
+    QString webError_;
+    std::function<QStringList()> healthProblems_;
+    std::function<QJsonObject()> healthInfo_;
+    QTimer retryListeners_;
     bool closePending_ = false;  // the quit question is posted or showing
     bool finished_ = false;
     bool painted_ = false;        // the window has been painted at least once

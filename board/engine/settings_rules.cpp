@@ -78,6 +78,39 @@ void StoreSelection(ProfileStore& store, const char* name, std::string& stored, 
 
 }  // namespace
 
+SettingsForm ReloadedSettingsForm(const Board& board, const DisplaySettings& fresh,
+                                  std::vector<std::string>& refused) {
+    const SettingsForm now = MakeSettingsForm(board.settings, board.flags);
+    SettingsForm form = MakeSettingsForm(fresh, board.flags);
+    struct Checked {
+        SettingsField field;
+        const char* name;
+    };
+    for (const Checked c : {Checked{SettingsField::Port, "PortNumber"},
+                            Checked{SettingsField::CommentSpeed, "commentspeed"},
+                            Checked{SettingsField::SplitSpeed, "splitspeed"},
+                            Checked{SettingsField::AnimationSpeed, "animatespeed"}}) {
+        const IntRange range = RangeOf(c.field);
+        const int value = form.Field(c.field);
+        if (value >= range.lo && value <= range.hi) continue;
+        refused.push_back(std::string(c.name) + "=" + std::to_string(value));
+        form.Field(c.field) = now.Field(c.field);
+    }
+    if (!ListenAddressMessage(form.ListenAddress).empty()) {
+        refused.push_back("ListenAddress=" + form.ListenAddress);
+        form.ListenAddress = now.ListenAddress;
+    }
+    if (!AllowFromMessage(form.AllowFrom).empty()) {
+        refused.push_back("AllowFrom=" + form.AllowFrom);
+        form.AllowFrom = now.AllowFrom;
+    }
+    for (SettingsField f : {SettingsField::CommentFile, SettingsField::HeadlineFile,
+                            SettingsField::SplitFile, SettingsField::AnimationFile})
+        form.Field(f) = now.Field(f);
+    form.mode = now.mode;
+    return form;
+}
+
 IntRange RangeOf(SettingsField field) {
     switch (field) {
         case SettingsField::Port:

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "board.h"
 #include "clock.h"
@@ -126,6 +127,14 @@ struct ListenerSettings {
 using ReplaceListenerFn = std::function<bool(const ListenerSettings&)>;
 
 void ApplySettings(Board& board, const SettingsForm& form, const ReplaceListenerFn& replaceListener);
+
+// A settings file read again (SIGHUP): its values as the dialog's OK would
+// hand them to ApplySettings, except that a value the dialog would refuse
+// (a port or speed out of range, a bad address or allowed list) keeps the
+// value in use, and is named in `refused` ("PortNumber=70000"). The editor
+// file numbers and the run mode stay as they are.
+SettingsForm ReloadedSettingsForm(const Board& board, const DisplaySettings& fresh,
+                                  std::vector<std::string>& refused);
 
 // The checks of the two address fields: empty when the text is good, else the
 // message to show (the list's names its first bad entry).

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "mqtt_client.h"
+#include "log_categories.h"
 
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -114,9 +115,14 @@ struct MqttClient::Core {
         if (lib) lib->mosquitto_property_free_all(&connectProperties);
     }
 
-    void Log(const std::string& what) const {
-        LogLine(endpoint.program,
-                "MQTT broker " + endpoint.host + ":" + std::to_string(endpoint.port) + ": " + what);
+    // A warning unless it says the broker has the board again.
+    void Log(const std::string& what, bool trouble = true) const {
+        const QString line = QString::fromStdString(
+            "MQTT broker " + endpoint.host + ":" + std::to_string(endpoint.port) + ": " + what);
+        if (trouble)
+            qCWarning(lcMqtt).noquote() << line;
+        else
+            qCInfo(lcMqtt).noquote() << line;
     }
 
     // Runs f on the GUI thread with the client, unless the client is gone.
@@ -277,7 +283,7 @@ struct MqttClient::Core {
         core->connected = true;
         if (core->told != Told::Up) {
             core->told = Told::Up;
-            core->Log("connected as " + core->endpoint.clientId);
+            core->Log("connected as " + core->endpoint.clientId, false);
         }
         const bool sessionPresent = (flags & 1) != 0;
         core->Post([sessionPresent](MqttClient* c) { emit c->Connected(sessionPresent); });

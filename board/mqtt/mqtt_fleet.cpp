@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "mqtt_fleet.h"
+#include "log_categories.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -120,6 +121,8 @@ std::string MqttFleet::ClientId() const {
 
 void MqttFleet::Start() { client_->Start(); }
 
+bool MqttFleet::Connected() const { return client_->IsConnected(); }
+
 void MqttFleet::AttachServer(BoardServer* server) {
     if (server_ && source_) server_->CloseSource(source_);
     server_ = server;
@@ -238,7 +241,7 @@ void MqttFleet::Tell(const RefusalThrottle::Line& line) {
     const QString text = refusalTexts_[line.reason];
     std::string log = "MQTT message on " + line.detail + " dropped: " + text.toStdString();
     if (line.refused > 1) log += " (" + std::to_string(line.refused) + " refused since the last line)";
-    LogLine(kProgram, log);
+    qCWarning(lcMqtt).noquote() << QString::fromStdString(log);
     QJsonObject error{{"topic", QString::fromStdString(line.detail)}, {"reason", text},
                       {"refused", qint64(line.refused)}};
     client_->Publish(topics_.Error(), QJsonDocument(error).toJson(QJsonDocument::Compact), 1, false);

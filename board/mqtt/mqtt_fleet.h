@@ -82,6 +82,8 @@ public:
     void StatusChanged();
 
     const MqttTopics& Topics() const { return topics_; }
+    // Whether the broker has the board now.
+    bool Connected() const;
     std::string ClientId() const;
     // Connected and the name is this board's.
     bool Serving() const { return claim_ == Claim::Held; }

@@ -11,6 +11,7 @@
 #include <iterator>
 #include <tuple>
 
+#include "log_categories.h"
 #include "program_command_line.h"
 
 namespace glint {
@@ -128,6 +129,14 @@ void LedOutputSender::PanelPainted(const DisplayState& d, const PanelColours& co
     if (frame_.Update(d, colours, params)) SendFrame(false);
 }
 
+std::vector<LedOutputSender::TargetState> LedOutputSender::Targets() const {
+    std::vector<TargetState> states;
+    for (const Target& t : targets_)
+        states.push_back({t.protocol == Protocol::Ddp ? QStringLiteral("ddp") : QStringLiteral("flaschen"),
+                          t.host, int(t.port), !t.address.isNull() && !t.failing});
+    return states;
+}
+
 void LedOutputSender::Begin(const DisplayState& d, const PanelColours& colours,
                             const PaintParams& params) {
     if (targets_.empty()) return;
@@ -193,8 +202,10 @@ void LedOutputSender::Warn(Target& t, const QString& why) {
     if (t.warned) return;
     t.warned = true;
     const char* name = t.protocol == Protocol::Ddp ? "DDP" : "FlaschenTaschen";
-    std::fprintf(stderr, "Glint_board: %s output to %s:%u: %s\n", name, qPrintable(t.host),
-                 unsigned(t.port), qPrintable(why));
+    qCWarning(lcOutput).noquote() << QStringLiteral("%1 output to %2:%3: %4")
+                                         .arg(QLatin1String(name), t.host)
+                                         .arg(t.port)
+                                         .arg(why);
 }
 
 }  // namespace glint

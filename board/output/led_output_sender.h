@@ -63,6 +63,14 @@ public:
     // How often a still picture is sent again, so a receiver that restarted
     // gets one.
     static constexpr int kRepeatMs = 1000;
+    // Each target as the last frame left it, for health reports.
+    struct TargetState {
+        QString protocol;  // "ddp" or "flaschen"
+        QString host;
+        int port;
+        bool reachable;  // looked up, and the last send went out
+    };
+    std::vector<TargetState> Targets() const;
     // Frames sent so far, and system calls the last one took (for tests).
     int FramesSent() const { return framesSent_; }
     int LastSendCalls() const { return batch_.Calls(); }

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "board_server.h"
+#include "log_categories.h"
 
 #include <chrono>
 
@@ -10,7 +11,7 @@ namespace {
 
 constexpr char kProgram[] = "Glint_board";
 
-void Log(const QString& message) { LogLine(kProgram, message.toStdString()); }
+void Log(const QString& message) { qCInfo(lcServer).noquote() << message; }
 
 int64_t SteadyMs() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -129,11 +130,9 @@ CListenSocket* BoardServer::NewListener(int port, const QHostAddress& address) {
     connect(listener, &CListenSocket::ConnectionRefused, this, &BoardServer::OnRefused);
     connect(listener, &CListenSocket::ConnectionClosed, this,
             [this](int, quint64 connection, CloseReason reason) { OnClosed(connection, reason); });
+    // A port that cannot be opened is told once by the caller, in the words
+    // of its message box; a quiet retry says nothing.
     if (!listener->StartListening(port, address)) {
-        Log(QStringLiteral("cannot listen on %1 port %2")
-                .arg(address == QHostAddress(QHostAddress::Any) ? QStringLiteral("all addresses")
-                                                                : address.toString())
-                .arg(port));
         delete listener;
         return nullptr;
     }
@@ -146,6 +145,7 @@ CListenSocket* BoardServer::NewListener(int port, const QHostAddress& address) {
 
 bool BoardServer::Listen(const ListenerSettings& settings) {
     error_.clear();
+    portBusy_ = false;
     const AllowListParse allow = ParseAllowList(settings.allowFrom);
     if (!allow.list) {
         error_ = QStringLiteral("AllowFrom: ") + QString::fromStdString(AllowFromMessage(settings.allowFrom));
@@ -183,6 +183,7 @@ bool BoardServer::Start(int port, const QHostAddress& address) {
     address_ = address;
     if (!listener_) {
         error_ = QStringLiteral("ポート %1 で待ち受けできません。").arg(port);
+        portBusy_ = true;
         return false;
     }
     return true;

@@ -54,6 +54,9 @@ public:
     int Port() const { return port_; }
     bool Listening() const { return listener_ != nullptr; }
     QString ErrorText() const { return error_; }
+    // The last Listen failed because its port could not be opened (in use,
+    // say), not for a bad address or allowed list: worth trying again.
+    bool PortBusy() const { return portBusy_; }
 
     // --- Other command sources (web, MQTT): one more connection each. ---
     // A source's commands join the one queue in arrival order with the TCP
@@ -122,6 +125,7 @@ private:
     int port_ = 0;
     QHostAddress address_{QHostAddress::Any};
     QString error_;
+    bool portBusy_ = false;
 };
 
 }  // namespace glint

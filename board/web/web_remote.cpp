@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "web_remote.h"
+#include "log_categories.h"
 
 #include <QBuffer>
 #include <QElapsedTimer>
@@ -7,6 +8,7 @@
 #include <QHttpServer>
 #include <QHttpServerRequest>
 #include <QImageReader>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkInterface>
@@ -30,7 +32,7 @@ constexpr size_t kMaxSources = 256;
 // The login form holds one password; nothing larger is read without one.
 constexpr size_t kMaxLoginBody = 1024;
 
-void Log(const QString& message) { LogLine(kProgram, ("web: " + message).toStdString()); }
+void Log(const QString& message) { qCInfo(lcWeb).noquote() << "web: " + message; }
 
 qint64 SteadyMs() {
     static QElapsedTimer clock = [] {
@@ -157,8 +159,8 @@ bool WebRemote::Start(int port, const QHostAddress& address) {
     tcp->SetAllowList(allow_);
     const QString where =
         address == QHostAddress(QHostAddress::Any) ? QStringLiteral("all addresses") : address.toString();
+    // Told once by the caller, in the words of its message box.
     if (!tcp->listen(address, quint16(port))) {
-        Log(QStringLiteral("cannot listen on %1 port %2").arg(where).arg(port));
         error_ = QStringLiteral("Web: ポート %1 で待ち受けできません。").arg(port);
         delete tcp;
         return false;
@@ -391,6 +393,16 @@ WebRemote::Reply WebRemote::Answer(const Asked& a, Access access) {
         if (!post) return wrongMethod("POST");
         return Login(a);
     }
+    // For monitors and load balancers: no password, no content, only whether it serves.
+    if (path == QLatin1String("/healthz")) {
+        if (!get) return wrongMethod("GET, HEAD");
+        const QStringList problems = problems_ ? problems_() : QStringList();
+        QJsonObject body{{"status", problems.isEmpty() ? "ok" : "error"}};
+        if (!problems.isEmpty()) body.insert("problems", QJsonArray::fromStringList(problems));
+        Reply r = JsonReply(problems.isEmpty() ? 200 : 503, body);
+        r.headers.emplace_back("Cache-Control", "no-store");
+        return r;
+    }
 
     const bool api = path.startsWith(QLatin1String("/api/"));
     if (access != Access::Session && access != Access::Password) {
@@ -425,12 +437,17 @@ WebRemote::Reply WebRemote::Answer(const Asked& a, Access access) {
 
     const QString name = path.mid(5);
     const bool query = name == QLatin1String("state") || name == QLatin1String("panel") ||
-                       name == QLatin1String("panel.png");
+                       name == QLatin1String("panel.png") || name == QLatin1String("info");
     const CommandEntry* command = RemoteCommands().Find(name.toStdString());
     if (query && !get) return wrongMethod("GET, HEAD");
     if (command && !post) return wrongMethod("POST");
     if (name == QLatin1String("state")) {
         Reply r = JsonReply(200, StatusJson(server_.Status()));
+        r.headers.emplace_back("Cache-Control", "no-store");
+        return r;
+    }
+    if (name == QLatin1String("info")) {
+        Reply r = JsonReply(200, info_ ? info_() : QJsonObject());
         r.headers.emplace_back("Cache-Control", "no-store");
         return r;
     }

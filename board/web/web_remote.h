@@ -9,6 +9,7 @@
 #include <QHostAddress>
 #include <QJsonObject>
 #include <QHttpServerResponder>
+#include <QStringList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -64,6 +65,12 @@ public:
     int HttpConnections() const { return tcp_ ? tcp_->HttpConnections() : 0; }
     int MirrorPlaces() const { return tcp_ ? tcp_->MirrorConnections() : 0; }
     QString Password() const { return password_; }
+    // What GET /healthz (no password: what is wrong, naming no content) and
+    // GET /api/info (any signed-in client) answer; unset: healthy, no info.
+    void SetHealth(std::function<QStringList()> problems, std::function<QJsonObject()> info) {
+        problems_ = std::move(problems);
+        info_ = std::move(info);
+    }
 
 private:
     enum class Access { Session, Password, Missing, Wrong, Locked };
@@ -124,6 +131,8 @@ private:
     std::unique_ptr<QHttpServer> http_;
     WebListener* tcp_ = nullptr;  // owned by http_
     QString password_;
+    std::function<QStringList()> problems_;
+    std::function<QJsonObject()> info_;
     LockOut lockOut_;
     PasswordGate gate_;
     std::deque<std::function<void()>> waiting_;  // password checks waiting for their turn

@@ -65,7 +65,7 @@ struct GifCloser {
 };
 using GifHandle = std::unique_ptr<GifFileType, GifCloser>;
 
-int Luminance(const GifColorType& c) { return (299 * c.Red + 587 * c.Green + 114 * c.Blue) / 1000; }
+int Luminance(const GifColorType& c) { return PixelLuminance(c.Red, c.Green, c.Blue); }
 
 // The canvas scaled into the screen's dots, kept up to date pixel by pixel:
 // each dot holds the sum and number of the opaque pixels it covers, so a frame
@@ -415,6 +415,34 @@ GifFrames Decode(Input& in, int mostFrames) {
 std::string Number(uint64_t n) { return std::to_string(n); }
 
 }  // namespace
+
+int PixelLuminance(int red, int green, int blue) {
+    return (299 * red + 587 * green + 114 * blue) / 1000;
+}
+
+GifFrames PictureFrames(std::span<const int16_t> pixels, int width, int height) {
+    GifFrames out;
+    if (width <= 0 || height <= 0 || pixels.size() < size_t(width) * size_t(height)) return out;
+    if (width > kGifMaxSide || height > kGifMaxSide)
+        return TooLarge(out, GifLimit::Side, uint64_t(std::max(width, height)));
+    const uint64_t area = uint64_t(width) * uint64_t(height);
+    if (area > kGifMaxCanvasPixels) return TooLarge(out, GifLimit::CanvasPixels, area);
+    out.width = width;
+    out.height = height;
+    Canvas canvas(width, height);
+    for (int y = 0; y < height; ++y) {
+        const int rd = canvas.RowDot(y);
+        for (int x = 0; x < width; ++x) {
+            const int16_t v = pixels[size_t(y) * width + x];
+            canvas.Put(x, y, rd, v < 0 ? kGifClear : std::min<int16_t>(v, 255));
+        }
+    }
+    out.frames.push_back(canvas.Dots());
+    out.delaysMs.push_back(0);
+    FindBackground(out, canvas);
+    out.status = GifReadStatus::Ok;
+    return out;
+}
 
 GifFrames DecodeGifFrames(std::span<const uint8_t> bytes, int mostFrames) {
     if (bytes.size() > kGifMaxFileBytes)

@@ -115,6 +115,13 @@ std::string GifCutShortText(const GifFrames& gif, const std::string& path);
 // More screens than fit: how many it makes, how many fit, and the offer.
 std::string GifOverflowText(int screens, int room);
 
+// A still picture read as a GIF of one frame is: pixels row by row, each a
+// luminance 0..255 or kGifClear; scaled and its background found, ready for
+// GifFrameScreen. Over the size limits: TooLarge, nothing decoded.
+GifFrames PictureFrames(std::span<const int16_t> pixels, int width, int height);
+// The luminance a GIF's colour is read as.
+int PixelLuminance(int red, int green, int blue);
+
 // For the model's tests and the conversions: decode and turn into screens
 // with the options (every screen, up to 800).
 struct GifReadResult {

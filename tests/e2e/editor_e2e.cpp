@@ -1,11 +1,17 @@
 // SPDX-License-Identifier: MIT
 // The real reelcraft on the Xvfb display: it shows the file named on its
 // command line dot for dot, paints and clears with mouse drags sent through
-// the X server, and Ctrl+S writes the file.
+// the X server, and Ctrl+S writes the file; a screen copied in one reelcraft
+// pastes dot for dot in another through the X server's clipboard.
 #include <gtest/gtest.h>
 
+#include <QClipboard>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QMimeData>
+#include <QTest>
 #include <QThread>
 #include <array>
 #include <optional>
@@ -157,6 +163,71 @@ TEST(EditorE2e, ShowsTheFileAndPaintsClearsAndSavesThroughTheRealProgram) {
         QThread::msleep(100);
     }
     EXPECT_EQ(got.toHex().toStdString(), wantBytes.toHex().toStdString());
+}
+
+// Keys to the editor's main window, as a user types them there. (--all: the
+// window of that process with that title, not any window with either.)
+bool KeysTo(qint64 pid, const QString& keys) {
+    return Xdotool({QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--all"),
+                    QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+                    QString::number(pid), QStringLiteral("--name"), QStringLiteral("Frame Loom 32"),
+                    QStringLiteral("windowfocus"), QStringLiteral("--sync"), QStringLiteral("key"),
+                    keys});
+}
+
+QByteArray Bytes(const std::vector<AniScreen>& screens) {
+    const std::vector<uint8_t> b = EncodeAniScreens(screens);
+    return QByteArray(reinterpret_cast<const char*>(b.data()), static_cast<qsizetype>(b.size()));
+}
+
+TEST(EditorE2e, AScreenCopiedInOneEditorPastesDotForDotInAnother) {
+    if (E2eDisplay().isEmpty()) GTEST_SKIP() << "needs GLINT_E2E_DISPLAY";
+    Workspace ws;
+    AniScreen picture{};
+    for (int c = 0; c < 48; ++c) picture[c] = (0x9E3779B9u * uint32_t(c + 1)) & 0x5A5AF00Fu;
+    ws.WriteFile(QStringLiteral("from.ani"), Bytes({picture, AniScreen{}}));
+    ws.WriteFile(QStringLiteral("to.ani"), Bytes({AniScreen{}, AniScreen{}}));
+
+    ProgramProcess from(ws, QStringLiteral("editor/reelcraft"));
+    ASSERT_TRUE(from.Start({QStringLiteral("from.ani")}));
+    ASSERT_TRUE(WaitForGrid([&](const GridDots& d) { return d == DotsOf(picture); }, kStartMs))
+        << "the first editor never showed its screen";
+    ASSERT_TRUE(KeysTo(from.Pid(), QStringLiteral("ctrl+c")));
+
+    // The X server's clipboard now holds the screen, as our type and as a PNG.
+    // (Events processed meanwhile, so that Qt hears of the new owner.)
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    const QString ours = QStringLiteral("application/x-reelcraft-screen");
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return clipboard->mimeData() && clipboard->mimeData()->hasFormat(ours); }, kWaitMs))
+        << "nothing of ours reached the clipboard";
+    const QImage png = qvariant_cast<QImage>(clipboard->mimeData()->imageData());
+    ASSERT_EQ(png.size(), QSize(48, 32));
+    GridDots fromPng{};
+    for (int c = 0; c < 48; ++c)
+        for (int r = 0; r < 32; ++r) fromPng[c][r] = (png.pixel(c, r) & 0xFFFFFF) == 0xFFFFFF;
+    EXPECT_EQ(fromPng, DotsOf(picture));
+
+    // The second editor opens over the first, pastes into its screen 1 and saves.
+    ProgramProcess to(ws, QStringLiteral("editor/reelcraft"));
+    ASSERT_TRUE(to.Start({QStringLiteral("to.ani")}));
+    ASSERT_TRUE(WaitForGrid([](const GridDots& d) { return d == GridDots{}; }, kStartMs))
+        << "the second editor never showed its blank screen";
+    ASSERT_TRUE(KeysTo(to.Pid(), QStringLiteral("ctrl+v")));
+    ASSERT_TRUE(WaitForGrid([&](const GridDots& d) { return d == DotsOf(picture); }, kWaitMs))
+        << "the paste never showed";
+    ASSERT_TRUE(KeysTo(to.Pid(), QStringLiteral("ctrl+s")));
+    const QByteArray want = Bytes({picture, AniScreen{}});
+    QByteArray got;
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < kWaitMs) {
+        QFile f(ws.Dir() + QStringLiteral("/to.ani"));
+        if (f.open(QIODevice::ReadOnly)) got = f.readAll();
+        if (got == want) break;
+        QThread::msleep(100);
+    }
+    EXPECT_EQ(got.toHex().toStdString(), want.toHex().toStdString());
 }
 
 }  // namespace

@@ -8,13 +8,22 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QJsonArray>
+#include <QRegularExpression>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSettings>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <memory>
 
 #include "e2e_support.h"
 #include "led_receivers.h"
@@ -186,6 +195,212 @@ TEST(Unattended, ALogReaderThatWentAwayDoesNotEndTheBoard) {
         EXPECT_EQ(reply, "ok");
     }
     EXPECT_TRUE(board.IsRunning());
+}
+
+struct HttpReply {
+    int status = 0;
+    QByteArray body;
+};
+
+// One GET on loopback, read until the server closes.
+HttpReply Get(int port, const QByteArray& path, const QByteArray& extraHeader = {}) {
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, quint16(port));
+    if (!socket.waitForConnected(5000)) return {};
+    socket.write("GET " + path + " HTTP/1.1\r\nHost: localhost\r\nConnection: close\r\n" +
+                 (extraHeader.isEmpty() ? QByteArray() : extraHeader + "\r\n") + "\r\n");
+    // Until the whole body of Content-Length is in, or the server closes.
+    QByteArray all;
+    QElapsedTimer t;
+    t.start();
+    HttpReply reply;
+    for (;;) {
+        all += socket.readAll();
+        const qsizetype end = all.indexOf("\r\n\r\n");
+        if (end >= 0) {
+            const QByteArray head = all.left(end).toLower();
+            const qsizetype at = head.indexOf("content-length:");
+            const qsizetype length =
+                at < 0 ? -1 : head.mid(at + 15, head.indexOf('\r', at) - at - 15).trimmed().toLongLong();
+            if (length >= 0 && all.size() >= end + 4 + length) {
+                reply.body = all.mid(end + 4, length);
+                break;
+            }
+        }
+        if (socket.state() != QAbstractSocket::ConnectedState || t.elapsed() > kWait) {
+            if (end >= 0) reply.body = all.mid(end + 4);
+            break;
+        }
+        socket.waitForReadyRead(200);
+    }
+    const qsizetype space = all.indexOf(' ');
+    if (space > 0) reply.status = all.mid(space + 1, 3).toInt();
+    return reply;
+}
+
+// /healthz answers anyone, with what is wrong and no content; /api/info
+// answers a signed-in client with the board's version, mode, folder,
+// channels, memory and frames sent.
+TEST(Unattended, HealthzSaysWhatIsWrongToAnyoneAndInfoTellsTheChannelsToUsers) {
+    struct Case {
+        const char* name;
+        bool badTarget;
+    } cases[] = {{"all well", false}, {"an LED receiver unreachable", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Workspace ws;
+        ws.WriteSettings(LitColourSettings());
+        ws.WriteFile("comment1.txt", "SECRET-CONTENT");
+        Receivers rx;
+        BoardProcess board(ws);
+        NoDisplay(board);
+        const int webPort = FreePort();
+        QStringList args = {"--headless", "--mode", "server", "--port", QString::number(FreePort()),
+                            "--web", QString::number(webPort), "--ddp",
+                            QString("127.0.0.1:%1").arg(rx.DdpPort())};
+        if (c.badTarget) args << "--flaschen" << "no-such-host.invalid";
+        ASSERT_TRUE(board.Start(args));
+        ASSERT_TRUE(rx.WaitUntil([&] { return !rx.ddpFrames.empty(); }));
+        const int expected = c.badTarget ? 503 : 200;
+        HttpReply health;
+        QElapsedTimer t;
+        t.start();
+        // The name lookup of the bad target takes its time to fail.
+        do health = Get(webPort, "/healthz");
+        while (health.status != expected && t.elapsed() < kWait);
+        EXPECT_EQ(health.status, expected) << health.body.toStdString();
+        const QJsonObject answer = QJsonDocument::fromJson(health.body).object();
+        EXPECT_EQ(answer.value("status").toString(), c.badTarget ? "error" : "ok");
+        if (c.badTarget) {
+            EXPECT_TRUE(answer.value("problems").toArray().first().toString().startsWith(
+                "LED receiver unreachable: flaschen no-such-host.invalid"))
+                << health.body.toStdString();
+        }
+        EXPECT_FALSE(health.body.contains("SECRET")) << "content in /healthz";
+
+        EXPECT_EQ(Get(webPort, "/api/info").status, 401) << "info without a password";
+        const QString file = ws.ConfigHome() + "/Kestrel/Glint_board.conf";
+        const QByteArray password =
+            QSettings(file, QSettings::IniFormat).value("Web/Password").toByteArray();
+        ASSERT_FALSE(password.isEmpty());
+        const HttpReply info = Get(webPort, "/api/info", "Authorization: Bearer " + password);
+        ASSERT_EQ(info.status, 200) << info.body.toStdString();
+        const QJsonObject o = QJsonDocument::fromJson(info.body).object();
+        EXPECT_FALSE(o.value("version").toString().isEmpty());
+        EXPECT_EQ(o.value("mode").toString(), "server");
+        EXPECT_EQ(QDir(o.value("folder").toString()).canonicalPath(),
+                  QDir(ws.Dir()).canonicalPath());
+        EXPECT_GE(o.value("uptime_s").toDouble(-1), 0);
+        EXPECT_GT(o.value("resident_kib").toDouble(), 1000);
+        EXPECT_GT(o.value("frames_sent").toInt(), 0);
+        const QJsonObject channels = o.value("channels").toObject();
+        EXPECT_TRUE(channels.value("tcp").toObject().value("listening").toBool());
+        EXPECT_EQ(channels.value("web").toObject().value("port").toInt(), webPort);
+        const QJsonArray led = channels.value("led").toArray();
+        ASSERT_EQ(led.size(), c.badTarget ? 2 : 1);
+        EXPECT_TRUE(led[0].toObject().value("reachable").toBool());
+    }
+}
+
+// Under systemd, standard error is the journal: every line starts with its
+// priority ("<4>" a warning), carries no time of its own (the journal keeps
+// it), and a web password made at start is not written there. Qt's own
+// messages go the same way.
+TEST(Unattended, IntoTheJournalLinesCarryTheirPriorityAndNoPassword) {
+    Workspace ws;
+    ws.WriteSettings(LitColourSettings());
+    QTemporaryDir logs;
+    const QString journal = logs.filePath("journal");
+    const int fd = ::open(QFile::encodeName(journal).constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(fd, 0);
+    struct stat st {};
+    ASSERT_EQ(::fstat(fd, &st), 0);
+    BoardProcess board(ws);
+    NoDisplay(board);
+    board.SetEnvironment("JOURNAL_STREAM", QString("%1:%2").arg(st.st_dev).arg(st.st_ino));
+    board.Process().setChildProcessModifier([fd] { ::dup2(fd, STDERR_FILENO); });
+    // A receiver whose name cannot be found: a warning; the web remote: a password made.
+    ASSERT_TRUE(board.Start({"--headless", "--mode", "server", "--port", QString::number(FreePort()),
+                             "--web", QString::number(FreePort()), "--ddp", "no-such-host.invalid"}));
+    ::close(fd);
+    auto read = [&] {
+        QFile f(journal);
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    };
+    const QString warning = "<4>Glint_board: DDP output to no-such-host.invalid:4048: ";
+    QElapsedTimer t;
+    t.start();
+    while (!(read().contains(warning) && read().contains("Web/Password")) && t.elapsed() < kWait) {
+    }
+    board.Kill();
+    const QString text = read();
+    const QStringList lines = text.split('\n', Qt::SkipEmptyParts);
+    ASSERT_FALSE(lines.isEmpty());
+    const QRegularExpression shape(QStringLiteral("^<[0-7]>Glint_board: "));
+    for (const QString& line : lines) EXPECT_TRUE(shape.match(line).hasMatch()) << line.toStdString();
+    EXPECT_TRUE(text.contains(warning)) << text.toStdString();
+    EXPECT_EQ(lines.filter(QRegularExpression("^<6>Glint_board: started in server mode")).size(), 1)
+        << text.toStdString();
+    const QString file = ws.ConfigHome() + "/Kestrel/Glint_board.conf";
+    const QString password = QSettings(file, QSettings::IniFormat).value("Web/Password").toString();
+    ASSERT_FALSE(password.isEmpty());
+    EXPECT_FALSE(text.contains(password)) << "the password is in the journal";
+    EXPECT_TRUE(text.contains("its new password is Web/Password in " + file)) << text.toStdString();
+}
+
+// Another program holds both ports when the board starts: each is said once,
+// in the words of its message box, tried again every few seconds without a
+// word, and listened on soon after it is free, which is said once too.
+TEST(Unattended, PortsInUseAtStartAreTriedAgainUntilFree) {
+    Workspace ws;
+    ws.WriteSettings(LitColourSettings());
+    auto tcp = std::make_unique<QTcpServer>(), web = std::make_unique<QTcpServer>();
+    ASSERT_TRUE(tcp->listen(QHostAddress::Any, 0));
+    ASSERT_TRUE(web->listen(QHostAddress::Any, 0));
+    const int tcpPort = tcp->serverPort(), webPort = web->serverPort();
+    BoardProcess board(ws);
+    NoDisplay(board);
+    board.CaptureStandardError();
+    ASSERT_TRUE(board.Start({"--headless", "--mode", "server", "--port", QString::number(tcpPort),
+                             "--web", QString::number(webPort)}));
+    const QString tcpBusy = QString("ポート %1 で待ち受けできません。").arg(tcpPort);
+    const QString webBusy = QString("Web: ポート %1 で待ち受けできません。").arg(webPort);
+    QElapsedTimer t;
+    t.start();
+    while (!(board.StandardError().contains(tcpBusy) && board.StandardError().contains(webBusy)) &&
+           t.elapsed() < kWait) {
+    }
+    ASSERT_TRUE(board.StandardError().contains(webBusy)) << board.StandardError().toStdString();
+    // Past the first retry, still in use: nothing more is said.
+    t.restart();
+    while (t.elapsed() < 6500) board.StandardError();
+    QString log = board.StandardError();
+    EXPECT_EQ(log.count(tcpBusy), 1) << log.toStdString();
+    EXPECT_EQ(log.count(webBusy), 1) << log.toStdString();
+    EXPECT_EQ(log.count(QString("port %1").arg(tcpPort)), 0) << log.toStdString();
+
+    tcp.reset();
+    web.reset();
+    WireClient client;
+    t.restart();
+    while (!client.Connect(tcpPort, 1000) && t.elapsed() < kWait) {
+    }
+    EXPECT_TRUE(client.Connect(tcpPort)) << "the freed TCP port is never listened on";
+    QTcpSocket http;
+    t.restart();
+    bool webServes = false;
+    while (!webServes && t.elapsed() < kWait) {
+        http.connectToHost(QHostAddress::LocalHost, quint16(webPort));
+        webServes = http.waitForConnected(1000);
+        if (!webServes) http.abort();
+    }
+    EXPECT_TRUE(webServes) << "the freed web port is never listened on";
+    log = board.StandardError();
+    EXPECT_EQ(log.count(QString("listening on all addresses port %1").arg(tcpPort)), 1)
+        << log.toStdString();
+    EXPECT_EQ(log.count(QString("listening on all addresses port %1").arg(webPort)), 1)
+        << log.toStdString();
+    EXPECT_EQ(log.count(tcpBusy), 1);
 }
 
 }  // namespace

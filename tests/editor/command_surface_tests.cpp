@@ -54,6 +54,8 @@ const Expected kCommands[] = {
     {32802, "ﾂｰﾙ(&T)/GIF取込", "", "アニメーションGIFを表示スクリーンの後に取り込む", "GIF取込"},
     {32800, "ﾂｰﾙ(&T)/GIF保存", "", "全スクリーンをアニメーションGIFに保存", "GIF保存"},
     {32801, "ﾂｰﾙ(&T)/PNG保存", "", "スクリーンをPNG画像に保存", "PNG保存"},
+    {32803, "ﾂｰﾙ(&T)/ｺｰﾄﾞ保存", "", "全スクリーンをC/Arduinoのﾍｯﾀﾞｰ、Python、JSONのｺｰﾄﾞに保存",
+     "ｺｰﾄﾞ保存"},
     {57664, "ﾍﾙﾌﾟ(&H)/ﾊﾞｰｼﾞｮﾝ情報(Frame Loom) (&A)...", "", nullptr, nullptr},
     {32772, "", "", "表示スクリーン反転　+SHIFT表示スクリーン→最終スクリーン反転", "反転"},
     {32784, "", "", "表示スクリーンスペース挿入　+SHIFT最終スクリーンスペース追加", "スペース挿入"},
@@ -85,8 +87,12 @@ TEST_F(CommandSurfaceTest, MenuToolbarKeysPromptsAndTipsFollowTheTable) {
     Open();
     std::map<QString, QAction*> menu;
     QStringList order;
+    // The drawing and screen menus are the content tools' own (content_tools_tests).
+    const QStringList toolMenus{QString::fromUtf8("描画(&D)"), QString::fromUtf8("ｽｸﾘｰﾝ(&W)")};
     for (QAction* top : frame_->menuBar()->actions())
-        CollectMenu(top->menu(), top->text(), menu, order);
+        if (!toolMenus.contains(top->text())) CollectMenu(top->menu(), top->text(), menu, order);
+    EXPECT_EQ(frame_->menuBar()->actions().size(), 8);
+    EXPECT_EQ(frame_->menuBar()->actions().last()->text(), QString::fromUtf8("ﾍﾙﾌﾟ(&H)"));
 
     QStringList expectedOrder;
     for (const Expected& e : kCommands) {

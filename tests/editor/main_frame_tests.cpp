@@ -23,11 +23,11 @@ namespace {
 
 using MainFrameTest = EditorFixture;
 
-TEST_F(MainFrameTest, WindowIsFixedAt1024By740AtTheTopLeft) {
+TEST_F(MainFrameTest, WindowOpensAt1024By740AtTheTopLeftAndMayBeResized) {
     Open();
     EXPECT_EQ(frame_->size(), QSize(1024, 740));
-    EXPECT_EQ(frame_->minimumSize(), QSize(1024, 740));
-    EXPECT_EQ(frame_->maximumSize(), QSize(1024, 740));
+    EXPECT_LT(frame_->minimumSize().width(), 1024);
+    EXPECT_GT(frame_->maximumSize().width(), 1024);
     EXPECT_EQ(frame_->pos(), QPoint(0, 0));
     EXPECT_EQ(ShownTitle(), QString::fromUtf8("無題 (select1) - Frame Loom 32"));
     EXPECT_EQ(frame_->statusBar()->currentMessage(), QString::fromUtf8("ﾚﾃﾞｨ"));

@@ -1,0 +1,68 @@
+// SPDX-License-Identifier: MIT
+#include "service_health.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <unistd.h>
+
+#include "led_output_sender.h"
+#include "mqtt_fleet.h"
+#include "program_command_line.h"
+#include "run_flags.h"
+#include "signboard_dlg.h"
+
+namespace glint {
+
+ServiceHealth::ServiceHealth(const CSignboardDlg& dialog, const LedOutputSender& led)
+    : dialog_(dialog), led_(led) {
+    started_.start();
+}
+
+QStringList ServiceHealth::Problems() const {
+    QStringList problems;
+    if (const BoardServer* server = dialog_.Server(); server && !server->Listening())
+        problems << QStringLiteral("no listener on port %1").arg(server->Port());
+    for (const LedOutputSender::TargetState& t : led_.Targets())
+        if (!t.reachable)
+            problems << QStringLiteral("LED receiver unreachable: %1 %2:%3")
+                            .arg(t.protocol, t.host)
+                            .arg(t.port);
+    if (fleet_ && !fleet_->Connected()) problems << QStringLiteral("MQTT broker away");
+    return problems;
+}
+
+QJsonObject ServiceHealth::Info() const {
+    const Board& board = dialog_.board();
+    QJsonObject channels;
+    if (const BoardServer* server = dialog_.Server())
+        channels.insert("tcp", QJsonObject{{"port", server->Port()}, {"listening", server->Listening()}});
+    if (const WebRemote* web = dialog_.Web())
+        channels.insert("web", QJsonObject{{"port", web->Port()}, {"listening", true}});
+    if (fleet_) channels.insert("mqtt", QJsonObject{{"connected", fleet_->Connected()}});
+    QJsonArray led;
+    for (const LedOutputSender::TargetState& t : led_.Targets())
+        led.append(QJsonObject{{"protocol", t.protocol},
+                               {"host", t.host},
+                               {"port", t.port},
+                               {"reachable", t.reachable}});
+    channels.insert("led", led);
+    return QJsonObject{
+        {"version", GlintVersion()},
+        {"uptime_s", double(started_.elapsed() / 1000)},
+        {"mode", QString::fromLatin1(RunModeName(board.flags.mode))},
+        {"folder", QFile::decodeName(board.folder.c_str())},
+        {"channels", channels},
+        {"resident_kib", double(ResidentKib())},
+        {"frames_sent", led_.FramesSent()},
+    };
+}
+
+long ResidentKib() {
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly)) return -1;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    if (fields.size() < 2) return -1;
+    return long(fields[1].toLongLong() * (::sysconf(_SC_PAGESIZE) / 1024));
+}
+
+}  // namespace glint
