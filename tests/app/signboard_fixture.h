@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "clock.h"
+#include "free_port.h"
 #include "freetype_glyph_source.h"
 #include "modal_answer.h"
 #include "qsettings_profile_store.h"
@@ -54,11 +55,7 @@ struct QuitBoxSeen {
     bool afterAnswerSeen = false;
 };
 
-inline int FreePort() {
-    QTcpServer server;
-    if (!server.listen(QHostAddress::LocalHost, 0)) return 0;
-    return server.serverPort();
-}
+using testing::FreePort;
 
 class SignboardTest : public ::testing::Test {
 protected:

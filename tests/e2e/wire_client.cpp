@@ -5,6 +5,8 @@
 #include <QTcpServer>
 #include <QThread>
 
+#include "free_port.h"
+
 namespace glint::e2e {
 
 bool WireClient::Connect(int port, int timeoutMs) {
@@ -61,10 +63,6 @@ void WireClient::Close() {
     if (socket_.state() != QAbstractSocket::UnconnectedState) socket_.waitForDisconnected(2000);
 }
 
-int FreePort() {
-    QTcpServer probe;
-    probe.listen(QHostAddress::Any, 0);
-    return probe.serverPort();
-}
+int FreePort() { return testing::FreePort(); }
 
 }  // namespace glint::e2e

@@ -14,15 +14,12 @@
 #include <QThread>
 #include <QUuid>
 
+#include "free_port.h"
+
 namespace glint::testing {
 namespace {
 
 constexpr int kToolWaitMs = 20000;
-
-int FreeLoopbackPort() {
-    QTcpServer probe;
-    return probe.listen(QHostAddress::LocalHost, 0) ? probe.serverPort() : 0;
-}
 
 // Runs a tool to its end; its standard error, or nullopt on success.
 std::optional<QString> RunTool(const QString& program, const QStringList& args,
@@ -55,7 +52,7 @@ MqttBroker::~MqttBroker() { Kill(); }
 
 bool MqttBroker::Prepare() {
     if (prepared_) return true;
-    port_ = FreeLoopbackPort();
+    port_ = FreePort();
     const QString d = dir_.path();
     // Run as root, the broker would switch to its own user and lose the
     // test's private folder.

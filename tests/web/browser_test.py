@@ -9,6 +9,7 @@ Exits 77 (skipped) only when chromium, chromedriver or selenium is missing."""
 import configparser
 import json
 import os
+import random
 import shutil
 import socket
 import subprocess
@@ -42,6 +43,17 @@ if not CHROMIUM or not DRIVER:
 
 
 def free_port():
+    # Below the ephemeral range (32768-60999), which every client socket on the
+    # machine draws from: a port probed free there may be taken before the
+    # board listens on it.
+    for _ in range(200):
+        port = random.randint(20000, 32767)
+        with socket.socket() as s:
+            try:
+                s.bind(("127.0.0.1", port))
+            except OSError:
+                continue
+            return port
     with socket.socket() as s:
         s.bind(("127.0.0.1", 0))
         return s.getsockname()[1]
