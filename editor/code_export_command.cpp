@@ -43,8 +43,9 @@ void ExportCodeCommand(CReelcraftView& view) {
     const std::string path = QFile::encodeName(file).toStdString();
     const bool arduino = filters.indexOf(dialog.selectedNameFilter()) == kArduinoFilter;
     // A name typed with another known extension wins over the filter.
-    const CodeFormat format = CodeFormatForPath(path, arduino).value_or(
-        arduino ? CodeFormat::ArduinoHeader : CodeFormat::CHeader);
+    const CodeFormat format =
+        CodeFormatForPath(path, arduino)
+            .value_or(arduino ? CodeFormat::ArduinoHeader : CodeFormat::CHeader);
     const ScreenBuffer& b = ActiveBuffer(view.State());
     errno = 0;
     if (!WriteCodeFile(path, std::span<const AniScreen>(b.screens.data(), size_t(b.count)), format,

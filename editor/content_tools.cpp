@@ -30,9 +30,9 @@ namespace {
 QString Text(const char* utf8) { return QString::fromUtf8(utf8); }
 
 constexpr std::pair<int, DrawTool> kToolIds[] = {
-    {kCmdToolPen, DrawTool::Freehand},   {kCmdToolLine, DrawTool::Line},
+    {kCmdToolPen, DrawTool::Freehand},        {kCmdToolLine, DrawTool::Line},
     {kCmdToolRectangle, DrawTool::Rectangle}, {kCmdToolFilledRectangle, DrawTool::FilledRectangle},
-    {kCmdToolEllipse, DrawTool::Ellipse}, {kCmdToolFill, DrawTool::Fill},
+    {kCmdToolEllipse, DrawTool::Ellipse},     {kCmdToolFill, DrawTool::Fill},
     {kCmdToolSelect, DrawTool::Select},
 };
 
@@ -168,10 +168,10 @@ QAction* ContentTools::Add(int id, const char* text, const char* keys, const cha
     a->setShortcuts(shortcuts);
     a->setShortcutContext(Qt::WindowShortcut);
     // Every tip names the key, so a mouse user learns it.
-    const QString key = shortcuts.isEmpty()
-                            ? QString()
-                            : QStringLiteral(" (%1)").arg(
-                                  shortcuts.first().toString(QKeySequence::NativeText));
+    const QString key =
+        shortcuts.isEmpty()
+            ? QString()
+            : QStringLiteral(" (%1)").arg(shortcuts.first().toString(QKeySequence::NativeText));
     a->setToolTip(Text(tip) + key);
     a->setStatusTip(Text(tip));
     a->setIconText(Text(text));
@@ -278,12 +278,30 @@ void ContentTools::BuildTools() {
               kCmdToolEllipse, kCmdToolFill, kCmdToolSelect, 0, kCmdFlipHorizontal,
               kCmdFlipVertical, kCmdRotateClockwise, 0, kCmdOnionSkin, kCmdZoomIn, kCmdZoomOut},
              actions_);
-    AddMenu("描画(&D)", {kCmdToolPen, kCmdToolLine, kCmdToolRectangle, kCmdToolFilledRectangle,
-                          kCmdToolEllipse, kCmdToolFill, kCmdToolSelect, 0, kCmdFlipHorizontal,
-                          kCmdFlipVertical, kCmdRotateClockwise, kCmdRotateCounter,
-                          kCmdSelectionLeft, kCmdSelectionRight, kCmdSelectionUp,
-                          kCmdSelectionDown, kCmdDeselect, 0, kCmdOnionSkin, kCmdOnionTwo, 0,
-                          kCmdZoomIn, kCmdZoomOut, kCmdZoomReset});
+    AddMenu("描画(&D)", {kCmdToolPen,
+                         kCmdToolLine,
+                         kCmdToolRectangle,
+                         kCmdToolFilledRectangle,
+                         kCmdToolEllipse,
+                         kCmdToolFill,
+                         kCmdToolSelect,
+                         0,
+                         kCmdFlipHorizontal,
+                         kCmdFlipVertical,
+                         kCmdRotateClockwise,
+                         kCmdRotateCounter,
+                         kCmdSelectionLeft,
+                         kCmdSelectionRight,
+                         kCmdSelectionUp,
+                         kCmdSelectionDown,
+                         kCmdDeselect,
+                         0,
+                         kCmdOnionSkin,
+                         kCmdOnionTwo,
+                         0,
+                         kCmdZoomIn,
+                         kCmdZoomOut,
+                         kCmdZoomReset});
 }
 
 void ContentTools::AddMenu(const char* title, std::initializer_list<int> ids) {
@@ -390,16 +408,36 @@ void ContentTools::BuildScreenMenu() {
     });
 
     AddMenu("ｽｸﾘｰﾝ(&W)", {kCmdGoToNumber, kCmdFilmstrip, kCmdDuplicate, 0, kCmdRangeDuplicate,
-                           kCmdRangeDelete, kCmdRangeReverse, kCmdRangeEarlier, kCmdRangeLater});
+                          kCmdRangeDelete, kCmdRangeReverse, kCmdRangeEarlier, kCmdRangeLater});
 }
 
 void ContentTools::HookClipboard() {
     // ｺﾋﾟｰ and 貼り付け keep their own work (the view's clipboards, the SHIFT
     // variants) and reach the desktop's clipboard too.
+    QAction* cut = frame_.Action(kCmdEditCut);
     QAction* copy = frame_.Action(kCmdEditCopy);
     QAction* paste = frame_.Action(kCmdEditPaste);
-    QObject::disconnect(copy, &QAction::triggered, &frame_, nullptr);
-    QObject::disconnect(paste, &QAction::triggered, &frame_, nullptr);
+    for (QAction* a : {cut, copy, paste})
+        QObject::disconnect(a, &QAction::triggered, &frame_, nullptr);
+    connect(cut, &QAction::triggered, this, [this] {
+        if (frame_.ShiftHeld()) return view_.OnCommand(kCmdEditCut, true);
+        CopyToDesktop();
+        const auto& sel = view_.Tools().selection;
+        if (!sel || sel->Empty()) return view_.OnCommand(kCmdEditCut, false);
+        // A selection is cut alone: its dots leave, the rest of the screen stays.
+        const CellRect part = *sel;
+        SelectionEdit([&] {
+            EditorState& s = view_.State();
+            s.previewOffset = 0;
+            DrawCells(
+                ActiveScreen(s, s.current),
+                RectangleCells({part.left, part.top},
+                               {part.left + part.width - 1, part.top + part.height - 1}, true),
+                false);
+            s.modified = true;
+            return true;
+        });
+    });
     connect(copy, &QAction::triggered, this, [this] {
         const bool shift = frame_.ShiftHeld();
         view_.OnCommand(kCmdEditCopy, shift);
@@ -479,9 +517,9 @@ void ContentTools::Refresh() {
     }
     if (strip_ && dock_->isVisible()) strip_->Sync();
     const bool selected = view_.Tools().selection.has_value();
-    for (int id : {kCmdFlipHorizontal, kCmdFlipVertical, kCmdRotateClockwise, kCmdRotateCounter,
-                   kCmdDeselect, kCmdSelectionLeft, kCmdSelectionRight, kCmdSelectionUp,
-                   kCmdSelectionDown})
+    for (int id :
+         {kCmdFlipHorizontal, kCmdFlipVertical, kCmdRotateClockwise, kCmdRotateCounter,
+          kCmdDeselect, kCmdSelectionLeft, kCmdSelectionRight, kCmdSelectionUp, kCmdSelectionDown})
         actions_[id]->setEnabled(selected);
 }
 

@@ -66,8 +66,8 @@ void Filmstrip::Sync() {
         // A range the current screen lies in stays selected; else only it.
         const bool inRange =
             !resized && item(row) && item(row)->isSelected() && selectedItems().size() > 1;
-        setCurrentRow(row, inRange ? QItemSelectionModel::NoUpdate
-                                   : QItemSelectionModel::ClearAndSelect);
+        setCurrentRow(
+            row, inRange ? QItemSelectionModel::NoUpdate : QItemSelectionModel::ClearAndSelect);
     } else if ((resized || selectedItems().isEmpty()) && item(row)) {
         setCurrentRow(row, QItemSelectionModel::ClearAndSelect);
     }
@@ -147,8 +147,8 @@ void Filmstrip::paintEvent(QPaintEvent* event) {
     QListWidget::paintEvent(event);
     if (dropGap_ < 0 || count() == 0) return;
     // Where the dragged range will go.
-    const QRect r = dropGap_ < count() ? visualItemRect(item(dropGap_))
-                                       : visualItemRect(item(count() - 1));
+    const QRect r =
+        dropGap_ < count() ? visualItemRect(item(dropGap_)) : visualItemRect(item(count() - 1));
     const int x = dropGap_ < count() ? r.left() : r.right();
     QPainter p(viewport());
     p.fillRect(QRect(x - 1, r.top(), 3, r.height()), QColor(255, 0, 0));

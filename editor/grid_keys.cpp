@@ -24,15 +24,28 @@ bool GridKeys::eventFilter(QObject* watched, QEvent* event) {
     bool ours = false;
     if (mods == Qt::ControlModifier) {
         switch (key->key()) {
-            case Qt::Key_Left: dx = -1; ours = true; break;
-            case Qt::Key_Right: dx = 1; ours = true; break;
-            case Qt::Key_Up: dy = -1; ours = true; break;
-            case Qt::Key_Down: dy = 1; ours = true; break;
-            default: break;
+            case Qt::Key_Left:
+                dx = -1;
+                ours = true;
+                break;
+            case Qt::Key_Right:
+                dx = 1;
+                ours = true;
+                break;
+            case Qt::Key_Up:
+                dy = -1;
+                ours = true;
+                break;
+            case Qt::Key_Down:
+                dy = 1;
+                ours = true;
+                break;
+            default:
+                break;
         }
     }
-    const bool space = key->key() == Qt::Key_Space &&
-                       (mods == Qt::NoModifier || mods == Qt::ShiftModifier);
+    const bool space =
+        key->key() == Qt::Key_Space && (mods == Qt::NoModifier || mods == Qt::ShiftModifier);
     const bool escape = key->key() == Qt::Key_Escape && mods == Qt::NoModifier && using_;
     if (!ours && !space && !escape) return QObject::eventFilter(watched, event);
     // The key is the grid's, before any shortcut of the window takes it.

@@ -54,8 +54,7 @@ AniScreen ScreenFromImage(const QImage& image) {
             const QRgb p = line[x];
             // A GIF's pixel is there or not: half transparent counts as not.
             pixels[size_t(y) * img.width() + x] =
-                qAlpha(p) < 128 ? kGifClear
-                                : int16_t(PixelLuminance(qRed(p), qGreen(p), qBlue(p)));
+                qAlpha(p) < 128 ? kGifClear : int16_t(PixelLuminance(qRed(p), qGreen(p), qBlue(p)));
         }
     }
     const GifFrames frames = PictureFrames(pixels, img.width(), img.height());
@@ -73,9 +72,9 @@ std::optional<ClipboardScreen> ScreenFromMimeData(const QMimeData* mime) {
         const auto* b = reinterpret_cast<const uint8_t*>(bytes.constData());
         clip.part = ClipToPanel({b[0], b[1], b[2], b[3]});
         if (clip.part.Empty()) return std::nullopt;
-        clip.screen = DecodeAniScreens(std::span<const uint8_t>(b + kHeaderBytes,
-                                                                kAniBytesPerScreen))
-                          .front();
+        clip.screen =
+            DecodeAniScreens(std::span<const uint8_t>(b + kHeaderBytes, kAniBytesPerScreen))
+                .front();
         return clip;
     }
     if (mime->hasImage()) {

@@ -133,9 +133,8 @@ std::optional<CodeFormat> CodeFormatForPath(const std::string& path, bool arduin
 }
 
 std::string CodeName(const std::string& path) {
-    std::string base = path.substr(path.find_last_of('/') == std::string::npos
-                                       ? 0
-                                       : path.find_last_of('/') + 1);
+    std::string base =
+        path.substr(path.find_last_of('/') == std::string::npos ? 0 : path.find_last_of('/') + 1);
     if (const size_t dot = base.find_last_of('.'); dot != std::string::npos && dot > 0)
         base.resize(dot);
     // Runs of other characters become one '_', none at either end.

@@ -65,7 +65,8 @@ CellRect RectBetween(GridCell a, GridCell b) {
 
 CellRect ClipToPanel(CellRect r) {
     const int l = std::max(r.left, 0), t = std::max(r.top, 0);
-    const int rr = std::min(r.left + r.width, kAniColumns), b = std::min(r.top + r.height, kAniRows);
+    const int rr = std::min(r.left + r.width, kAniColumns),
+              b = std::min(r.top + r.height, kAniRows);
     if (rr <= l || b <= t) return {};
     return {l, t, rr - l, b - t};
 }

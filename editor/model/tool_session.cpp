@@ -54,7 +54,8 @@ void ToolSession::Redraw(EditorState& s, GridCell cell) {
                     break;
                 case DrawTool::Rectangle:
                 case DrawTool::FilledRectangle:
-                    DrawCells(screen, RectangleCells(anchor_, cell, tool == DrawTool::FilledRectangle),
+                    DrawCells(screen,
+                              RectangleCells(anchor_, cell, tool == DrawTool::FilledRectangle),
                               lit_);
                     break;
                 case DrawTool::Ellipse:

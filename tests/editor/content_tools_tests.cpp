@@ -263,9 +263,7 @@ TEST_F(ContentToolsTest, OnionSkinShowsTheNeighboursInTheGridOnlyNeverInAGif) {
     OpenScreens(screens);
     GoToScreen(State(), View().Host(), 3);
     View().SyncControls();
-    auto pixel = [this](int c, int r) {
-        return Grid()->grab().toImage().pixel(At(c, r));
-    };
+    auto pixel = [this](int c, int r) { return Grid()->grab().toImage().pixel(At(c, r)); };
     EXPECT_EQ(pixel(6, 6), kDarkDotColour);
     Key(Qt::Key_F3);
     EXPECT_EQ(pixel(6, 6), OnionColour(true, 1));
@@ -368,7 +366,9 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor([this] { return Strip()->isVisible(); }, kWaitMs));
         Strip()->doItemsLayout();
     }
-    QPoint ItemAt(int screen) { return Strip()->visualItemRect(Strip()->item(screen - 1)).center(); }
+    QPoint ItemAt(int screen) {
+        return Strip()->visualItemRect(Strip()->item(screen - 1)).center();
+    }
     void Click(int screen, Qt::KeyboardModifiers mods = Qt::NoModifier) {
         QTest::mouseClick(Strip()->viewport(), Qt::LeftButton, mods, ItemAt(screen));
     }
@@ -488,7 +488,7 @@ TEST_F(ContentToolsTest, TheScreenNumberCanBeTypedAndEveryToolHasANameAndAKey) {
                            QString::fromUtf8("ﾍﾙﾌﾟ(&H)")}));
 }
 
-TEST_F(ContentToolsTest, CopyPutsAPngAndTheExactDotsOnTheDesktopClipboard) {
+TEST_F(ContentToolsTest, CopyAndCutPutAPngAndTheExactDotsOnTheDesktopClipboard) {
     const std::vector<AniScreen> screens = RandomScreens(3, 77);
     OpenScreens(screens);
     GoToScreen(State(), View().Host(), 2);
@@ -524,17 +524,42 @@ TEST_F(ContentToolsTest, CopyPutsAPngAndTheExactDotsOnTheDesktopClipboard) {
     for (int c = 4; c <= 9; ++c) part[size_t(c)] = screens[2][size_t(c)] & 0x0F800000u;
     EXPECT_EQ(ActiveScreen(State(), 1), part) << ArtOf(ActiveScreen(State(), 1));
     EXPECT_EQ(View().Tools().selection, (CellRect{4, 4, 6, 5}));
+
+    // Ctrl+X of a selection takes only its dots; without one, the whole screen
+    // as 切り取り does; the desktop's clipboard gets what was cut either way.
+    GoToScreen(State(), View().Host(), 2);
+    View().SyncControls();
+    DragCells({0, 0}, {{2, 31}});  // columns 0..2
+    Key(Qt::Key_X, Qt::ControlModifier);
+    AniScreen rest = screens[1];
+    for (int c = 0; c <= 2; ++c) rest[size_t(c)] = 0;
+    EXPECT_EQ(ActiveScreen(State(), 2), rest);
+    const auto cutPart = ScreenFromMimeData(QGuiApplication::clipboard()->mimeData());
+    ASSERT_TRUE(cutPart);
+    EXPECT_EQ(cutPart->part, (CellRect{0, 0, 3, 32}));
+    EXPECT_EQ(cutPart->screen[1], screens[1][1]);
+    Key(Qt::Key_Escape);
+    Key(Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(ActiveScreen(State(), 2), AniScreen{});
+    const auto cutAll = ScreenFromMimeData(QGuiApplication::clipboard()->mimeData());
+    ASSERT_TRUE(cutAll);
+    EXPECT_EQ(cutAll->screen, rest);
+    Undo();
+    EXPECT_EQ(ActiveScreen(State(), 2), rest);
+    Undo();
+    EXPECT_EQ(ActiveScreen(State(), 2), screens[1]);
 }
 
 TEST_F(ContentToolsTest, APngMadeByImageMagickPastesAsTheGifImportReadsIt) {
     OpenScreens(std::vector<AniScreen>(2));
     const std::string draw =
         "-size 150x70 xc:'#e0e0e0' +antialias -fill '#202020' -draw 'rectangle 10,5 60,40' "
-        "-fill '#707070' -draw 'circle 110,35 110,60' -fill '#b0b0b0' -draw 'rectangle 0,60 149,69'";
+        "-fill '#707070' -draw 'circle 110,35 110,60' -fill '#b0b0b0' -draw 'rectangle 0,60 "
+        "149,69'";
     const QString png = Path(QStringLiteral("made.png")), gif = Path(QStringLiteral("made.gif"));
     for (const QString& out : {png, gif}) {
-        const std::string command = std::string(GLINT_CONVERT) + " " + draw + " '" +
-                                    out.toStdString() + "'";
+        const std::string command =
+            std::string(GLINT_CONVERT) + " " + draw + " '" + out.toStdString() + "'";
         ASSERT_EQ(std::system(command.c_str()), 0) << command;
     }
     const GifFrames frames = ReadGifFrames(gif.toStdString());
