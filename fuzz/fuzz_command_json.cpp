@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: MIT
 // The JSON bodies of the web remote and of MQTT (comment, split, clock,
-// slide) on arbitrary bytes. Checks: a request taken is one frame of the
-// wire, read back by the wire's decoder as the command asked for; a request
-// refused says why and sends nothing; the same bytes give the same answer.
+// slide, and every command of the catalogue with its short form) on
+// arbitrary bytes. Checks: a request taken is one frame of the wire, read
+// back by the wire's decoder as the command asked for; a request refused
+// says why and sends nothing; the same bytes give the same answer.
 #include <cstdint>
 #include <cstdlib>
+#include <vector>
 
 #include "command_request.h"
 #include "frame_reader.h"
@@ -16,7 +18,7 @@ void Check(bool condition) {
     if (!condition) std::abort();
 }
 
-void Taken(const glint::CommandRequest& made, std::initializer_list<glint::CommandKind> kinds) {
+void Taken(const glint::CommandRequest& made, const std::vector<glint::CommandKind>& kinds) {
     if (!made.Ok()) {
         Check(made.wireText.isEmpty() && !made.reason.isEmpty());
         return;
@@ -43,6 +45,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Taken(glint::ClockFromJson(body), {K::ClockOn, K::ClockOff});
     Taken(glint::SlideFromBody(body), {K::Slide});
     Taken(glint::CommentRequest(QString::fromUtf8(body)), {K::Comment});
+    // MQTT's reading, for every command of the catalogue: JSON, or the short form.
+    for (const glint::CommandEntry* entry : glint::RemoteCommands().Entries()) {
+        const glint::CommandRequest made = glint::RequestFromBody(*entry, body);
+        std::vector<glint::CommandKind> kinds;
+        for (const std::string& tag : entry->tags) kinds.push_back(glint::DecodeCommand(tag).kind);
+        Taken(made, kinds);
+    }
     const glint::CommandRequest again = glint::CommentFromJson(body);
     Check(again.wireText == comment.wireText && again.reason == comment.reason);
     return 0;

@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QImageReader>
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 
 namespace glint {
@@ -15,6 +16,13 @@ ScreenBitmap DecodeScreenBitmap(std::string_view file) { return DecodeScreenPict
 ScreenBitmap DecodeScreenPicture(std::string_view file, const char* format) {
     ScreenBitmap picture;
     const std::string_view head = file.substr(0, kScreenBitmapMaxBytes);
+    // A bitmap whose pixels are said to start past its end has none: Qt
+    // cannot seek there and leaves the picture as whatever memory held.
+    if (std::string_view(format) == "bmp" && head.size() >= 14) {
+        uint32_t offset = 0;
+        for (int i = 13; i >= 10; --i) offset = offset << 8 | static_cast<unsigned char>(head[size_t(i)]);
+        if (offset > head.size()) return picture;
+    }
     // Qt leaves the pixels of a file cut short as whatever the memory held:
     // zeros after the end make every read whole, so missing bytes read as 0.
     QByteArray bytes(static_cast<qsizetype>(head.size() + kScreenBitmapMaxBytes), '\0');

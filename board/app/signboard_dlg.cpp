@@ -19,6 +19,7 @@
 #include "comment_display.h"
 #include "content_folder.h"
 #include "log_categories.h"
+#include "program_command_line.h"
 #include "qsettings_profile_store.h"
 #include "settings_rules.h"
 #include "dialog_units.h"
@@ -281,9 +282,11 @@ void CSignboardDlg::StartServer() {
     // Unreachable otherwise without a word: say which port failed. A port in
     // use is tried again every few seconds, quietly, until it is free.
     if (!listening) {
-        host_.ShowWarning(server_->ErrorText().toStdString() +
-                              (webShut ? " Web リモートも開きません。" : ""),
-                          kServerCaption);
+        if (webShut)
+            host_.ShowWarning(server_->ErrorText().toStdString() + " Web リモートも開きません。",
+                              kServerCaption);
+        else
+            WarnServer();
         if (server_->PortBusy()) RetryListeners();
     }
     if (!webShut) StartWeb();
@@ -329,7 +332,11 @@ void CSignboardDlg::StartWeb() {
     }
     pendingWeb_ = PendingWeb{port, address, web.Password, made};
     if (ServeWeb()) return;
-    host_.ShowWarning(webError_.toStdString(), kServerCaption);
+    qCWarning(lcWeb).noquote() << Say("web remote: cannot listen on port %1 (in use?); trying again every %2 s",
+                                      "Web リモート: ポート %1 で待ち受けできません。%2 秒ごとにやり直します。")
+                                      .arg(pendingWeb_->port)
+                                      .arg(kListenRetryMs / 1000);
+    host_.ShowWarningAgain(webError_.toStdString(), kServerCaption);
     RetryListeners();
 }
 
@@ -362,8 +369,17 @@ bool CSignboardDlg::ServeWeb() {
 }
 
 void CSignboardDlg::WarnServer() {
-    // The host writes it to standard error too, for an unattended board.
-    host_.ShowWarning(server_->ErrorText().toStdString(), kServerCaption);
+    if (!server_->PortBusy()) {
+        // The host writes it to standard error too, for an unattended board.
+        host_.ShowWarning(server_->ErrorText().toStdString(), kServerCaption);
+        return;
+    }
+    // One line in the operator's language; the box keeps the board's words.
+    qCWarning(lcServer).noquote() << Say("cannot listen on port %1 (in use?); trying again every %2 s",
+                                         "ポート %1 で待ち受けできません。%2 秒ごとにやり直します。")
+                                         .arg(server_->Port())
+                                         .arg(kListenRetryMs / 1000);
+    host_.ShowWarningAgain(server_->ErrorText().toStdString(), kServerCaption);
 }
 
 void CSignboardDlg::ChangeFolder(const QString& folder) {

@@ -287,9 +287,10 @@ void WebRemote::OnRequest(const QHttpServerRequest& request, QHttpServerResponde
     }
     asked.path = request.url().path();
     asked.body = request.body();
-    for (const auto& [key, v] : request.headers()) {
-        auto add = [&](QByteArray& to, const char* separator) { to += (to.isEmpty() ? "" : separator) + v; };
-        const QByteArray name = key.toLower();
+    for (const auto& field : request.headers()) {
+        const QByteArray& v = field.second;
+        auto add = [&v](QByteArray& to, const char* separator) { to += (to.isEmpty() ? "" : separator) + v; };
+        const QByteArray name = field.first.toLower();
         if (name == "cookie") add(asked.cookie, "; ");
         else if (name == "authorization") add(asked.authorization, ", ");
         else if (name == "origin") add(asked.origin, ", ");

@@ -95,6 +95,10 @@ public:
         env.insert("XDG_DATA_HOME", data_.path());
         env.remove("DISPLAY");
         env.remove("WAYLAND_DISPLAY");
+        // The operator's lines in English.
+        env.remove("LC_ALL");
+        env.remove("LC_MESSAGES");
+        env.insert("LANG", "C.UTF-8");
         process_.setProcessEnvironment(env);
         process_.setWorkingDirectory(ws.Dir());
         process_.setStandardInputFile(QProcess::nullDevice());
@@ -143,7 +147,7 @@ TEST(Service, WithoutWindowsAMissingFileAndAPortInUseGoToStandardErrorAndTheBoar
           "%1/comment2.txtがありません。"}},
         {"port in use in server mode",
          {"--mode", "server", "--port", busy},
-         {"started in server mode, folder %1", "ポート " + busy + " で待ち受けできません。"}},
+         {"started in server mode, folder %1", "cannot listen on port " + busy + " (in use?)"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -64,6 +64,8 @@ struct ModeCase {
     const char* mode;
 };
 
+void PrintTo(const ModeCase& c, std::ostream* os) { *os << c.name; }
+
 class LedFramesInEveryMode : public ::testing::TestWithParam<ModeCase> {};
 
 // A board that draws nothing yet (a blank server, a schedule before its first
@@ -349,9 +351,21 @@ TEST(Unattended, IntoTheJournalLinesCarryTheirPriorityAndNoPassword) {
 }
 
 // Another program holds both ports when the board starts: each is said once,
-// in the words of its message box, tried again every few seconds without a
-// word, and listened on soon after it is free, which is said once too.
-TEST(Unattended, PortsInUseAtStartAreTriedAgainUntilFree) {
+// in the operator's language, tried again every few seconds without a word,
+// and listened on soon after it is free, which is said once too.
+struct PortsCase {
+    const char* name;
+    const char* lang;
+    const char* tcpBusy;  // %1: the port
+    const char* webBusy;
+};
+
+void PrintTo(const PortsCase& c, std::ostream* os) { *os << c.name; }
+
+class PortsInUse : public ::testing::TestWithParam<PortsCase> {};
+
+TEST_P(PortsInUse, AreTriedAgainUntilFreeAndSaidOnceInTheUsersLanguage) {
+    const PortsCase& c = GetParam();
     Workspace ws;
     ws.WriteSettings(LitColourSettings());
     auto tcp = std::make_unique<QTcpServer>(), web = std::make_unique<QTcpServer>();
@@ -360,24 +374,27 @@ TEST(Unattended, PortsInUseAtStartAreTriedAgainUntilFree) {
     const int tcpPort = tcp->serverPort(), webPort = web->serverPort();
     BoardProcess board(ws);
     NoDisplay(board);
+    for (const char* name : {"LANG", "LC_ALL", "LC_MESSAGES", "LANGUAGE"})
+        board.SetEnvironment(name, std::nullopt);
+    board.SetEnvironment("LANG", QString::fromLatin1(c.lang));
     board.CaptureStandardError();
     ASSERT_TRUE(board.Start({"--headless", "--mode", "server", "--port", QString::number(tcpPort),
                              "--web", QString::number(webPort)}));
-    const QString tcpBusy = QString("ポート %1 で待ち受けできません。").arg(tcpPort);
-    const QString webBusy = QString("Web: ポート %1 で待ち受けできません。").arg(webPort);
+    const QString tcpBusy = QString::fromUtf8(c.tcpBusy).arg(tcpPort);
+    const QString webBusy = QString::fromUtf8(c.webBusy).arg(webPort);
     QElapsedTimer t;
     t.start();
     while (!(board.StandardError().contains(tcpBusy) && board.StandardError().contains(webBusy)) &&
            t.elapsed() < kWait) {
     }
+    ASSERT_TRUE(board.StandardError().contains(tcpBusy)) << board.StandardError().toStdString();
     ASSERT_TRUE(board.StandardError().contains(webBusy)) << board.StandardError().toStdString();
     // Past the first retry, still in use: nothing more is said.
     t.restart();
     while (t.elapsed() < 6500) board.StandardError();
     QString log = board.StandardError();
-    EXPECT_EQ(log.count(tcpBusy), 1) << log.toStdString();
-    EXPECT_EQ(log.count(webBusy), 1) << log.toStdString();
-    EXPECT_EQ(log.count(QString("port %1").arg(tcpPort)), 0) << log.toStdString();
+    EXPECT_EQ(log.count(QString::number(tcpPort)), 1) << log.toStdString();
+    EXPECT_EQ(log.count(QString::number(webPort)), 1) << log.toStdString();
 
     tcp.reset();
     web.reset();
@@ -402,5 +419,14 @@ TEST(Unattended, PortsInUseAtStartAreTriedAgainUntilFree) {
         << log.toStdString();
     EXPECT_EQ(log.count(tcpBusy), 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Languages, PortsInUse,
+    ::testing::Values(
+        PortsCase{"English", "C.UTF-8", "cannot listen on port %1 (in use?); trying again every 5 s",
+                  "web remote: cannot listen on port %1 (in use?); trying again every 5 s"},
+        PortsCase{"Japanese", "ja_JP.UTF-8", "ポート %1 で待ち受けできません。5 秒ごとにやり直します。",
+                  "Web リモート: ポート %1 で待ち受けできません。5 秒ごとにやり直します。"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -108,6 +108,9 @@ TEST(ScreenBitmapTest, OtherSizesAndFilesThatAreNoBitmapAreToldApart) {
     const std::string ours = EncodeBmp48(testing::LayoutPicture());
     std::string badSignature = ours;
     badSignature[0] = 'X';
+    // Pixels said to start far past the end: Qt would leave them as memory held.
+    std::string offsetPastTheEnd = ours;
+    offsetPastTheEnd.replace(10, 4, std::string("\xff\xff\x00\x28", 4));
     struct Case {
         const char* name;
         std::string file;
@@ -126,6 +129,7 @@ TEST(ScreenBitmapTest, OtherSizesAndFilesThatAreNoBitmapAreToldApart) {
         {"empty", "", ScreenBitmapStatus::Unreadable},
         {"no BM signature", badSignature, ScreenBitmapStatus::Unreadable},
         {"header cut short", ours.substr(0, 20), ScreenBitmapStatus::Unreadable},
+        {"pixels past the end", offsetPastTheEnd, ScreenBitmapStatus::Unreadable},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
