@@ -48,7 +48,10 @@ CSignboardDlg::CSignboardDlg(ProfileStore& store, Clock& clock, Options options,
       sequencer_(board_),
       sequencerTimer_(this),
       schedulePlayer_(board_),
-      schedulePlayerTimer_(this) {
+      schedulePlayerTimer_(this),
+      notifications_(board_, [this](const NotificationEvent& e) { emit notificationChanged(e); }),
+      notificationTimer_(this),
+      programme_(board_, sequencer_, schedulePlayer_, notifications_) {
     setWindowTitle(QStringLiteral("Glint_board"));
     // Every pixel is painted from the framebuffer; Qt need not clear anything.
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -117,6 +120,7 @@ void CSignboardDlg::Reload(const std::optional<QString>& folder) {
 
 CSignboardDlg::~CSignboardDlg() {
     delete web_;
+    notificationTimer_.Stop();
     sequencerTimer_.Stop();
     schedulePlayerTimer_.Stop();
 }
@@ -262,6 +266,74 @@ void CSignboardDlg::OnClockTimer() { ShowClock(board_); }
 // Only while none runs; the first step follows at once.
 void CSignboardDlg::StartSequencer() {
     if (sequencer_.Start()) sequencerTimer_.Start([this] { return sequencer_.Step(); });
+}
+
+NotificationReceipt CSignboardDlg::Notify(Notification notification) {
+    NotificationReceipt receipt = notifications_.Submit(std::move(notification));
+    // At once: an alert replaces the one on show from its next step.
+    if (receipt.Taken()) StepNotificationsNow();
+    return receipt;
+}
+
+bool CSignboardDlg::Dismiss(const std::string& id) {
+    if (!notifications_.Dismiss(id)) return false;
+    StepNotificationsNow();
+    return true;
+}
+
+size_t CSignboardDlg::DismissAll() {
+    const size_t count = notifications_.DismissAll();
+    if (count > 0) StepNotificationsNow();
+    return count;
+}
+
+void CSignboardDlg::StepNotificationsNow() {
+    if (finished_) return;
+    notificationTimer_.Start([this] {
+        const StepResult r = notifications_.Step();
+        // The panel is back: the programme goes on (not inside this step).
+        if (!r) QMetaObject::invokeMethod(this, [this] { SyncPanel(); }, Qt::QueuedConnection);
+        return r;
+    });
+    SyncPanel();
+}
+
+ControlResult CSignboardDlg::Next() {
+    const ControlResult r = programme_.Next();
+    if (r.done && r.stepNow && schedulePlayer_.IsRunning())
+        schedulePlayerTimer_.Start([this] { return schedulePlayer_.Step(); });
+    return r;
+}
+
+ControlResult CSignboardDlg::Play(Kind kind, int item) { return programme_.Play(kind, item); }
+
+void CSignboardDlg::SetProgrammePaused(bool paused) {
+    paused ? programme_.Pause() : programme_.Resume();
+    SyncPanel();
+}
+
+void CSignboardDlg::SetDisplayOn(bool on) {
+    on ? programme_.DisplayOn() : programme_.DisplayOff();
+    SyncPanel();
+}
+
+ProgrammeState CSignboardDlg::State() const {
+    if (!server_) return programme_.State();
+    const BoardStatus status = server_->Status();
+    return programme_.State(&status);
+}
+
+void CSignboardDlg::SyncPanel() {
+    if (finished_) return;
+    const bool may = programme_.MayStep();
+    const bool wasHeld = schedulePlayerTimer_.IsSuspended();
+    for (StepTimer* t : {&sequencerTimer_, &schedulePlayerTimer_, &serverTimer_})
+        may ? t->Resume() : t->Suspend();
+    // A row that fell due while the panel was taken starts now.
+    if (may && wasHeld && schedulePlayer_.CatchUp())
+        schedulePlayerTimer_.Start([this] { return schedulePlayer_.Step(); });
+    if (programme_.NotificationsMayStep()) notificationTimer_.Resume();
+    else notificationTimer_.Suspend();
 }
 
 void CSignboardDlg::StartServer() {
@@ -593,6 +665,8 @@ void CSignboardDlg::Finish() {
     serverTimer_.Stop();
     if (server_) server_->FinishForClose();
     // Nothing waits for the machines: stopped here, they take no further step.
+    notificationTimer_.Stop();
+    notifications_.Stop();
     sequencerTimer_.Stop();
     sequencer_.Stop();
     schedulePlayerTimer_.Stop();

@@ -22,7 +22,9 @@
 #include "board_server.h"
 #include "font_loader.h"
 #include "glyph_source.h"
+#include "notification_machine.h"
 #include "panel_view.h"
+#include "programme_control.h"
 #include "qt_board_host.h"
 #include "schedule_player.h"
 #include "sequencer.h"
@@ -119,6 +121,22 @@ public:
     // Whether kind 0 is painted now: normal mode paints it only while Comment
     // is on. The panel and its LED mirror both follow this.
     bool PaintsCommentKind() const { return !IsNormalMode() || board_.settings.Comment != 0; }
+    // Notifications over the programme: queued, shown on a step timer of
+    // their own while the programme's machine is suspended, then the panel
+    // is given back.
+    NotificationReceipt Notify(Notification notification);
+    bool Dismiss(const std::string& id);
+    size_t DismissAll();
+    // Programme control (next, play, pause, display off/on); the change takes
+    // effect at once.
+    ControlResult Next();
+    ControlResult Play(Kind kind, int item);
+    void SetProgrammePaused(bool paused);
+    void SetDisplayOn(bool on);
+    // What the panel shows now.
+    ProgrammeState State() const;
+    const NotificationMachine& Notifications() const { return notifications_; }
+
     // True once the user confirmed quitting.
     bool IsFinished() const { return finished_; }
     // SIGHUP: the settings file read again and applied as the settings
@@ -142,6 +160,8 @@ public:
 signals:
     // The user confirmed quitting; the window has closed.
     void finished();
+    // A notification was shown, ended or dismissed.
+    void notificationChanged(const glint::NotificationEvent& event);
     // The panel was brought up to date with the board's state: a step's
     // changes put on screen or asked of Qt, or a paint.
     void panelShown();
@@ -179,6 +199,10 @@ private:
     void OnScheduleTimer();
     void OnClockTimer();
     void StartSequencer();
+    // Suspends or resumes the programme's step timers and the notifications'
+    // as the panel's owner changed.
+    void SyncPanel();
+    void StepNotificationsNow();
     void StartServer();
     // The web remote on the server's queue, when a web port is set.
     void StartWeb();
@@ -207,6 +231,9 @@ private:
     BoardServer* server_ = nullptr;  // server mode only; owned by this window
     StepTimer serverTimer_;
     WebRemote* web_ = nullptr;  // goes before server_, whose sources it holds
+    NotificationMachine notifications_;
+    StepTimer notificationTimer_;
+    ProgrammeControl programme_;
     struct PendingWeb {
         int port;
         QHostAddress address;

@@ -16,6 +16,26 @@ void StepTimer::Start(StepFunction step, int delayMs) {
     step_ = std::make_shared<StepFunction>(std::move(step));
     running_ = true;
     deadline_ = SteadyClock::now() + std::chrono::milliseconds(std::max(delayMs, 0));
+    if (suspended_) {
+        timer_.stop();
+        remaining_ = deadline_ - SteadyClock::now();
+        return;
+    }
+    ArmFor(deadline_);
+}
+
+void StepTimer::Suspend() {
+    if (suspended_) return;
+    suspended_ = true;
+    remaining_ = std::max(deadline_ - SteadyClock::now(), SteadyClock::duration::zero());
+    timer_.stop();
+}
+
+void StepTimer::Resume() {
+    if (!suspended_) return;
+    suspended_ = false;
+    if (!running_) return;
+    deadline_ = SteadyClock::now() + remaining_;
     ArmFor(deadline_);
 }
 
@@ -40,7 +60,7 @@ void StepTimer::OnTimeout() {
     // A step may stop or restart this timer (even through a nested event
     // loop); keep the function alive for the duration of the call.
     const std::shared_ptr<StepFunction> step = step_;
-    if (!running_ || !step || !*step) return;
+    if (suspended_ || !running_ || !step || !*step) return;
     const std::optional<int> delay = (*step)();
     if (generation != generation_) return;  // stopped or replaced meanwhile
     if (!delay) {
@@ -50,6 +70,11 @@ void StepTimer::OnTimeout() {
     }
     deadline_ =
         std::max(deadline_ + std::chrono::milliseconds(std::max(*delay, 0)), SteadyClock::now());
+    if (suspended_) {
+        // Suspended inside the step (a nested loop ran): the wait starts on Resume.
+        remaining_ = deadline_ - SteadyClock::now();
+        return;
+    }
     ArmFor(deadline_);
 }
 

@@ -31,6 +31,13 @@ public:
     // while a step is executing.
     bool IsRunning() const { return running_; }
 
+    // No step until Resume, the machine kept as it is (a Start meanwhile
+    // waits too). Resume gives the step due the time it still had to wait, so
+    // for the machine no time has passed.
+    void Suspend();
+    void Resume();
+    bool IsSuspended() const { return suspended_; }
+
 private:
     using SteadyClock = std::chrono::steady_clock;
 
@@ -42,6 +49,8 @@ private:
     SteadyClock::time_point deadline_{};
     uint64_t generation_ = 0;  // bumped by Start and Stop
     bool running_ = false;
+    bool suspended_ = false;
+    SteadyClock::duration remaining_{};  // of the wait when suspended
 };
 
 }  // namespace glint

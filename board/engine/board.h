@@ -38,6 +38,15 @@ private:
     std::map<std::string, std::string> notes_;
 };
 
+// The programme's item last loaded from its files (or built: the banner), as
+// the state report names it; texts in cp932.
+struct LoadedItem {
+    Kind kind = Kind::Comment;
+    int item = 0;  // 1..10; 0 for the banner
+    std::string headline;
+    std::string text;
+};
+
 class Board {
 public:
     // Loads every setting from the store (nothing is written).
@@ -60,6 +69,7 @@ public:
     // current folder.
     std::string folder;
     FileNotices fileNotices;
+    LoadedItem loadedItem;
 
     // Where the item file `name` (cp932; an absolute path stays as it is) is read.
     std::string PathOf(const std::string& name) const {

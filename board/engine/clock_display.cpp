@@ -38,6 +38,8 @@ std::string FullWidthNumber(int value) {
 }  // namespace
 
 void ShowClock(Board& board) {
+    // Its timer goes on ticking; the next tick after the panel is back shows it.
+    if (board.flags.PanelTaken()) return;
     DisplayState& d = board.display;
     const LocalTime now = board.clock.Now();
     char text[32];

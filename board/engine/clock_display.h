@@ -16,6 +16,7 @@ inline constexpr int kClockTopRow = 8;       // the 16 glyph rows: panel rows 8.
 
 // Builds the clock frame (DisplayKind 5) from the current time, the colon
 // shown on every other call, in the comment colours, and asks for a repaint.
+// Nothing while the panel is taken (a notification, the display off).
 void ShowClock(Board& board);
 
 // "只今の時刻　" and the full-width month, day, hour and minute into TextBuffer

@@ -7,8 +7,14 @@
 
 namespace glint {
 
+// What the text buffer holds now, before rendering turns TextLength into cells.
+std::string HeldText(const DisplayState& d) {
+    return std::string(reinterpret_cast<const char*>(d.TextBuffer.data()), d.TextLength);
+}
+
 void LoadCommentText(Board& board, int item) {
     LoadTextFile(board, CommentFileName(item));
+    board.loadedItem = {Kind::Comment, item, {}, HeldText(board.display)};
     RenderText32(board);  // renders whatever the load left, an empty text too
 }
 
@@ -33,7 +39,9 @@ void LoadStartupComment(Board& board) {
     // While comments are off the first step passes over it: read no file, so
     // a missing one greets nobody with a message.
     if (list.Count() > 0 && board.settings.Comment) {
-        LoadTextFile(board, CommentFileName(static_cast<int>(list.indexes[0]) + 1));
+        const int item = static_cast<int>(list.indexes[0]) + 1;
+        LoadTextFile(board, CommentFileName(item));
+        board.loadedItem = {Kind::Comment, item, {}, HeldText(board.display)};
     } else {
         // Comments off, or a hand-edited store that selects none: an empty one.
         board.display.TextLength = 0;

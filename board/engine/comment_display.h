@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "board.h"
@@ -19,7 +20,11 @@ inline uint32_t CommentScrollEnd(const DisplayState& d) {
     return d.TextLength * kCommentWordsPerCell + kCommentTailWords;
 }
 
-// "comment%d.txt" of item (1..10) into TextBuffer, rendered with RenderText32.
+// The text in TextBuffer (TextLength bytes), before it is rendered.
+std::string HeldText(const DisplayState& d);
+
+// "comment%d.txt" of item (1..10) into TextBuffer, rendered with RenderText32
+// and noted as the loaded item.
 // File errors leave an empty comment (48 blank columns to pass).
 void LoadCommentText(Board& board, int item);
 

@@ -94,6 +94,9 @@ public:
     // Zeroes every word written since the last clear, writing only pages that
     // hold a set word.
     void Clear();
+    // One past the last word written since the last clear: every word from
+    // here on is zero.
+    size_t WrittenEnd() const { return written_; }
 
     friend bool operator==(const ColumnWords& a, const ColumnWords& b) {
         return a.words_ == b.words_;

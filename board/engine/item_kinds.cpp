@@ -20,13 +20,18 @@ constexpr KindInfo kKinds[] = {
      SplitScrollEnd},
     {Kind::Animation, &DisplaySettings::Animate, &DisplaySettings::animateList,
      &SequencerCursors::animation, &DisplaySettings::animatespeed, kAnimationWordsPerScreen, false,
-     [](Board& b, int item) { LoadAnimationFile(b, AnimationFileName(item)); }, SetAnimationColours,
+     [](Board& b, int item) {
+         LoadAnimationFile(b, AnimationFileName(item));
+         b.loadedItem = {Kind::Animation, item, {}, {}};
+     },
+     SetAnimationColours,
      [](const DisplayState& d) { return AnimationEnd(d.TextLength); }},
     // Shown whenever the cycle reaches it; Jikoku decides whether it does.
     {Kind::TimeBanner, nullptr, nullptr, nullptr, &DisplaySettings::commentspeed, kCommentStep,
      false,
      [](Board& b, int) {
          BuildTimeBanner(b);
+         b.loadedItem = {Kind::TimeBanner, 0, {}, HeldText(b.display)};
          RenderText32(b);
      },
      [](Board& b) { b.SetCommentColours(); }, CommentScrollEnd},

@@ -52,6 +52,13 @@ struct RunFlags {
     bool CloseRequested = false;
     bool startupLoading = false;  // file errors then leave the cursor hidden
 
+    // The panel is taken from the programme: a notification shows, or the
+    // display is off. The programme's displays (the clock too) draw nothing
+    // meanwhile; the schedule still follows the time.
+    bool NotificationShowing = false;
+    bool DisplayOff = false;
+    bool PanelTaken() const { return NotificationShowing || DisplayOff; }
+
     bool SchedulePlaying = false;
     bool ScheduleEmpty = false;
     bool ScheduleTicked = false;

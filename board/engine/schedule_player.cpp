@@ -93,6 +93,23 @@ StepResult SchedulePlayer::Step() {
     }
 }
 
+bool SchedulePlayer::SkipItem() {
+    if (!running_ || phase_ != Phase::Play) return false;
+    board_.display.ScrollPos = RowKind(type_).end(board_.display);
+    return true;
+}
+
+bool SchedulePlayer::CatchUp() {
+    if (!running_ || board_.flags.SchedulePlaying || board_.flags.Closing) return false;
+    Finish();
+    return board_.scheduleMemory.CurrentRow != 0 && Start();
+}
+
+int SchedulePlayer::ItemOnShow() const {
+    if (!running_ || phase_ != Phase::Play) return 0;
+    return lists_[type_][cursors_[type_]];
+}
+
 bool ScheduleTick(Board& b, SchedulePlayer& player) {
     const LocalTime now = b.clock.Now();
     RunFlags& f = b.flags;

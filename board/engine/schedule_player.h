@@ -34,6 +34,20 @@ public:
     // Drops the run without a last step (closing).
     void Stop() { running_ = false; }
 
+    // "Next": the item on show has passed; the next step brings the row's
+    // next item. False when no item plays.
+    bool SkipItem();
+
+    // The panel is back after a notification, a pause or the display off,
+    // during which the player took no step. A row that fell due meanwhile
+    // cleared SchedulePlaying: that run ends now (as its next step would)
+    // and the new row's run begins, since its minute may be over by the
+    // next tick. True when a run began (step it at once).
+    bool CatchUp();
+
+    // The item number on show (0 when none plays) and its kind.
+    int ItemOnShow() const;
+
     const std::vector<int>& Comments() const { return lists_[0]; }
     const std::vector<int>& Splits() const { return lists_[1]; }
     const std::vector<int>& Animations() const { return lists_[2]; }

@@ -129,6 +129,32 @@ StepResult RunSequencer(Board& b) {
     }
 }
 
+bool SkipToNextItem(Board& b) {
+    DisplayState& d = b.display;
+    if (!FindKind(d.DisplayKind)) return false;
+    d.ScrollPos = 0;
+    d.DisplayKind = NextKind(b.settings, d.DisplayKind);
+    LoadNextItem(b);
+    b.Repaint();
+    return true;
+}
+
+bool PlayItem(Board& b, Kind kind, int item) {
+    const KindInfo* info = FindKind(kind);
+    if (!info || !info->selection || item < 1 || item > kItemCount) return false;
+    if (!TypeOn(b.settings, kind)) return false;
+    const SelectedItems& list = b.settings.*info->selection;
+    for (uint8_t i = 0; i < list.Count(); ++i)
+        if (int(list.indexes[i]) + 1 == item) b.cursors.*info->cursor = i;
+    DisplayState& d = b.display;
+    info->load(b, item);
+    info->setColours(b);
+    d.DisplayKind = kind;
+    d.ScrollPos = 0;
+    b.Repaint();
+    return true;
+}
+
 bool SequencerMachine::Start() {
     if (running_) return false;
     running_ = true;

@@ -33,6 +33,17 @@ void LoadNextItem(Board& board);
 // waits commentspeed.
 StepResult RunSequencer(Board& board);
 
+// "Next": the item on show ends now and the cycle's next item comes on at its
+// first position, as at the end of an item. False while no item of the cycle
+// shows (the clock).
+bool SkipToNextItem(Board& board);
+
+// "Play": item (1..10) of kind (comment, split or animation) now, at its first
+// position with its colours; when it is in the kind's selection the kind's
+// cursor moves to it, so the cycle goes on from there. False for another
+// kind, an item out of range or a type that is off (the cycle would pass it over).
+bool PlayItem(Board& board, Kind kind, int item);
+
 // The sequencer's "thread": running or not. Start only while none runs.
 class SequencerMachine {
 public:

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "comment_display.h"
 #include "item_files.h"
 #include "render_text.h"
 #include "text_file.h"
@@ -16,9 +17,11 @@ void FreezeHeadline(Board& board) {
 
 void LoadSplitText(Board& board, int item) {
     LoadTextFile(board, HeadlineFileName(item));
+    std::string headline = HeldText(board.display);
     RenderText16(board);
     FreezeHeadline(board);
     LoadTextFile(board, SplitFileName(item));
+    board.loadedItem = {Kind::Split, item, std::move(headline), HeldText(board.display)};
     RenderText16(board);
 }
 

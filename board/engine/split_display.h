@@ -24,7 +24,7 @@ void FreezeHeadline(Board& board);
 
 // "headline%d.txt" rendered and frozen into HeadlineRow, then
 // "comment_split%d.txt" rendered into the store; TextLength is the lower
-// text's cell count. A file error leaves its row blank.
+// text's cell count. A file error leaves its row blank. Noted as the loaded item.
 void LoadSplitText(Board& board, int item);
 
 // The same from texts in memory (cp932 bytes).

@@ -395,6 +395,50 @@ TEST_F(NormalModeTest, CommentScrollsAndRightClickNoContinuesItWhereItStood) {
     EXPECT_FALSE(w.SequencerRunning());
 }
 
+// The window's timers: while a notification shows the sequencer takes no
+// step, and once it has ended the comment goes on from where it stood.
+TEST_F(NormalModeTest, NotificationSuspendsTheSequencerAndGivesThePanelBack) {
+    CSignboardDlg& w = Open();
+    const DisplayState& d = w.board().display;
+    ASSERT_TRUE(WaitFor([&] { return d.ScrollPos >= 20; }, kWaitMs));
+    std::vector<NotificationEvent> events;
+    QObject::connect(&w, &CSignboardDlg::notificationChanged,
+            [&](const NotificationEvent& e) { events.push_back(e); });
+
+    const uint32_t stood = d.ScrollPos;
+    Notification n;
+    n.text = "NOTE";
+    const NotificationReceipt receipt = w.Notify(n);
+    ASSERT_TRUE(receipt.Taken());
+    ASSERT_TRUE(WaitFor([&] { return !events.empty(); }, kWaitMs));
+    const ProgrammeState during = w.State();
+    EXPECT_EQ(during.shown.showing, "notification");
+    ASSERT_TRUE(during.interrupted);
+    EXPECT_EQ(during.interrupted->showing, "comment");
+    EXPECT_EQ(during.interrupted->text, "GLINT GLINT GLINT");
+
+    ASSERT_TRUE(WaitFor([&] { return !w.Notifications().HoldsPanel(); }, kWaitMs));
+    EXPECT_EQ(events, (std::vector<NotificationEvent>{{receipt.id, NotificationChange::Shown},
+                                                      {receipt.id, NotificationChange::Ended}}));
+    EXPECT_EQ(d.DisplayKind, Kind::Comment);
+    EXPECT_EQ(d.TextLength, 17u);
+    EXPECT_EQ(d.ScrollPos, stood) << "the sequencer stepped under the notification";
+    ASSERT_TRUE(WaitFor([&] { return d.ScrollPos > stood; }, kWaitMs));
+
+    // Until dismissed: the panel comes back at the dismissal.
+    n.seconds = 0;
+    n.kind = NotificationKind::Slide;
+    n.id = "stay";
+    ASSERT_TRUE(w.Notify(n).Taken());
+    ASSERT_TRUE(WaitFor([&] { return events.size() == 3; }, kWaitMs));
+    EXPECT_TRUE(w.Dismiss("stay"));
+    ASSERT_TRUE(WaitFor([&] { return !w.Notifications().HoldsPanel(); }, kWaitMs));
+    const uint32_t back = d.ScrollPos;
+    ASSERT_TRUE(WaitFor([&] { return d.ScrollPos > back; }, kWaitMs));
+    EXPECT_EQ(w.State().shown.showing, "comment");
+    Quit(QMessageBox::Yes);
+}
+
 TEST_F(SignboardTest, ClockModeClicksAndQuitQuestionDriveTimerTwo) {
     Seed({{"Start", 0}, {"Schedule", 0}, {"Clock", 1}});
     CSignboardDlg& w = Open();

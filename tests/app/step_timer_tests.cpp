@@ -50,6 +50,36 @@ TEST(StepTimer, StepsInOrderUntilTheMachineFinishes) {
     EXPECT_EQ(log, (std::vector<std::string>{"a0", "a1", "a2", "a3", "a4"}));
 }
 
+TEST(StepTimer, SuspendedMachineTakesNoStepAndResumesWhereItStood) {
+    std::vector<std::string> log;
+    StepTimer timer;
+    timer.Start(ScriptedMachine{"m", {0, 0, 0, 0, 0, 0}, &log});
+    ASSERT_TRUE(WaitFor([&] { return !log.empty(); }, kWaitMs));
+    timer.Suspend();
+    const std::vector<std::string> atSuspend = log;
+    auto passes = [&](int ms) {
+        bool passed = false;
+        QTimer::singleShot(ms, [&] { passed = true; });
+        return WaitFor([&] { return passed; }, kWaitMs);
+    };
+    ASSERT_TRUE(passes(40));
+    EXPECT_EQ(log, atSuspend);
+    EXPECT_TRUE(timer.IsRunning());
+    timer.Resume();
+    ASSERT_TRUE(WaitFor([&] { return !timer.IsRunning(); }, kWaitMs));
+    EXPECT_EQ(log.size(), 7u);  // every step once, none lost or repeated
+    EXPECT_EQ(log.back(), "m6");
+
+    // A machine started while suspended waits for the resume too.
+    timer.Suspend();
+    timer.Start(ScriptedMachine{"n", {}, &log});
+    ASSERT_TRUE(passes(40));
+    EXPECT_EQ(log.back(), "m6");
+    timer.Resume();
+    ASSERT_TRUE(WaitFor([&] { return !timer.IsRunning(); }, kWaitMs));
+    EXPECT_EQ(log.back(), "n0");
+}
+
 TEST(StepTimer, StopInsideAStepEndsTheMachine) {
     std::vector<std::string> log;
     StepTimer timer;
