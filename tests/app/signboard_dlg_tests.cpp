@@ -4,6 +4,8 @@
 // and its storing rules, and the quit question in each mode.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
@@ -436,6 +438,37 @@ TEST_F(NormalModeTest, NotificationSuspendsTheSequencerAndGivesThePanelBack) {
     const uint32_t back = d.ScrollPos;
     ASSERT_TRUE(WaitFor([&] { return d.ScrollPos > back; }, kWaitMs));
     EXPECT_EQ(w.State().shown.showing, "comment");
+    Quit(QMessageBox::Yes);
+}
+
+// Pause and the display off hold the sequencer's timer; each gives it back.
+TEST_F(NormalModeTest, PauseAndDisplayOffHoldTheSequencerUntilTakenBack) {
+    CSignboardDlg& w = Open();
+    const DisplayState& d = w.board().display;
+    ASSERT_TRUE(WaitFor([&] { return d.ScrollPos >= 10; }, kWaitMs));
+    auto standsFor = [&](int ms) {
+        const uint32_t at = d.ScrollPos;
+        bool passed = false;
+        QTimer::singleShot(ms, [&] { passed = true; });
+        EXPECT_TRUE(WaitFor([&] { return passed; }, kWaitMs));
+        return d.ScrollPos == at;
+    };
+    w.SetProgrammePaused(true);
+    EXPECT_TRUE(w.State().paused);
+    EXPECT_TRUE(standsFor(100)) << "commentspeed is 10 ms: ten steps would have passed";
+    w.SetProgrammePaused(false);
+    uint32_t from = d.ScrollPos;
+    ASSERT_TRUE(WaitFor([&] { return d.ScrollPos > from; }, kWaitMs));
+
+    w.SetDisplayOn(false);
+    EXPECT_EQ(w.State().shown.showing, "off");
+    const PanelSnapshot off = ShownPanel(d, w.board().colours, w.board().systemWindowColour);
+    EXPECT_TRUE(std::all_of(off.columns.begin(), off.columns.end(), [](uint32_t c) { return !c; }));
+    EXPECT_TRUE(standsFor(100));
+    w.SetDisplayOn(true);
+    EXPECT_EQ(d.DisplayKind, Kind::Comment);
+    from = d.ScrollPos;
+    ASSERT_TRUE(WaitFor([&] { return d.ScrollPos > from; }, kWaitMs));
     Quit(QMessageBox::Yes);
 }
 
