@@ -37,7 +37,7 @@ const std::vector<CommandText>& Commands() {
          "合成", ""},
         {kCmdImportBitmap, "Bitmap取込", "", "", ""},
         {kCmdExportBitmap, "Bitmap保存", "", "", ""},
-        {kCmdAppAbout, "ﾊﾞｰｼﾞｮﾝ情報(Frame Loom) (&A)...", "ﾌﾟﾛｸﾞﾗﾑの情報、ﾊﾞｰｼﾞｮﾝ、著作権を表示",
+        {kCmdAppAbout, GLINT_ABOUT_CAPTION " (&A)...", "ﾌﾟﾛｸﾞﾗﾑの情報、ﾊﾞｰｼﾞｮﾝ、著作権を表示",
          "ﾊﾞｰｼﾞｮﾝ情報", ""},
         {kCmdInvertScreen, nullptr, "表示スクリーン反転　+SHIFT表示スクリーン→最終スクリーン反転",
          "反転", ""},

@@ -38,10 +38,13 @@ inline constexpr char kRecentFilesPlaceholder[] = "最新のﾌｧｲﾙ";
 // Toolbar buttons left to right, 0 for a separator.
 const std::vector<int>& ToolbarButtons();
 
-inline constexpr char kAppTitle[] = "Frame Loom";      // settings folder name, message-box caption
-inline constexpr char kMainTitle[] = "Frame Loom 32";  // main window title
-inline constexpr char kAboutCaption[] = "ﾊﾞｰｼﾞｮﾝ情報(Frame Loom)";
-inline constexpr char kAboutText[] = "Frame Loom 32 Version 1.1";
+// The editor's name, written once; a macro so the texts below stay literals.
+#define GLINT_EDITOR_NAME "Frame Loom"
+#define GLINT_ABOUT_CAPTION "ﾊﾞｰｼﾞｮﾝ情報(" GLINT_EDITOR_NAME ")"
+inline constexpr char kAppTitle[] = GLINT_EDITOR_NAME;  // settings folder name, message-box caption
+inline constexpr char kMainTitle[] = GLINT_EDITOR_NAME " 32";  // main window title
+inline constexpr char kAboutCaption[] = GLINT_ABOUT_CAPTION;
+inline constexpr char kAboutText[] = GLINT_EDITOR_NAME " 32 Version 1.1";
 inline constexpr char kIdleText[] = "ﾚﾃﾞｨ";
 inline constexpr char kSavePrompt[] = "%1 への変更を保存しますか？";
 inline constexpr char kOpenFailedText[] = "ﾄﾞｷｭﾒﾝﾄを開くことに失敗しました。";

@@ -23,8 +23,8 @@ QString Text(const char* utf8) { return QString::fromUtf8(utf8); }
 
 constexpr const char* kColourNames[] = {"黒色", "青色", "赤色", "紫色",
                                         "緑色", "水色", "黄色", "白色"};
-constexpr char kGifSaveFilter[] = "GIF ﾌｧｲﾙ (*.gif) |*.gif||";
-constexpr char kPngSaveFilter[] = "PNG ﾌｧｲﾙ (*.png) |*.png||";
+constexpr char kGifSaveFilter[] = "GIF ﾌｧｲﾙ (*.gif)";
+constexpr char kPngSaveFilter[] = "PNG ﾌｧｲﾙ (*.png)";
 constexpr char kPictureSaveFailed[] = "画像の保存に失敗しました。";
 
 QString Key(const char* name) { return QStringLiteral("Export/") + QLatin1String(name); }

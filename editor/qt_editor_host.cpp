@@ -98,15 +98,6 @@ QString CutToCp932Bytes(const QString& text, int maxBytes, std::string* cp932) {
     return t;
 }
 
-QString QtNameFilters(const QString& windowsFilter) {
-    // "name (*.x) |*.x|name2|*.y||": the names are what the dialog shows.
-    const QStringList parts = windowsFilter.split(QLatin1Char('|'));
-    QStringList names;
-    for (int i = 0; i + 1 < parts.size(); i += 2)
-        if (!parts[i].isEmpty()) names << parts[i];
-    return names.join(QStringLiteral(";;"));
-}
-
 namespace {
 
 bool RunFileDialog(QWidget* parent, QFileDialog::AcceptMode mode, const std::string& filter,
@@ -117,8 +108,7 @@ bool RunFileDialog(QWidget* parent, QFileDialog::AcceptMode mode, const std::str
     dialog.setAcceptMode(mode);
     dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile
                                                        : QFileDialog::AnyFile);
-    dialog.setNameFilters(
-        QtNameFilters(QString::fromStdString(filter)).split(QStringLiteral(";;")));
+    dialog.setNameFilters(QString::fromStdString(filter).split(QStringLiteral(";;")));
     dialog.setDefaultSuffix(QString::fromStdString(defaultExt));
     if (!initialName.empty() && initialName.find('*') == std::string::npos) {
         // A path opens its folder with its name ready in the name field.

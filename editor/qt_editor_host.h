@@ -54,7 +54,4 @@ private:
 // go to cp932 when given.
 QString CutToCp932Bytes(const QString& text, int maxBytes, std::string* cp932 = nullptr);
 
-// A Windows file-dialog filter ("name (*.x) |*.x||") as a Qt name filter list.
-QString QtNameFilters(const QString& windowsFilter);
-
 }  // namespace glint

@@ -35,6 +35,7 @@ namespace glint {
 namespace {
 
 constexpr int kFirstFrameWaitMs = 500;
+constexpr int kProgrammeStepWaitMs = 50;
 
 }  // namespace
 
@@ -289,7 +290,11 @@ size_t CSignboardDlg::DismissAll() {
 
 void CSignboardDlg::StepNotificationsNow() {
     if (finished_) return;
-    notificationTimer_.Start([this] {
+    notificationTimer_.Start([this]() -> StepResult {
+        // A programme step waiting in a message box would go on drawing
+        // under the notification: the panel is taken once it has returned.
+        for (const StepTimer* t : {&sequencerTimer_, &schedulePlayerTimer_, &serverTimer_})
+            if (t->InStep()) return kProgrammeStepWaitMs;
         const StepResult r = notifications_.Step();
         // The panel is back: the programme goes on (not inside this step).
         if (!r) QMetaObject::invokeMethod(this, [this] { SyncPanel(); }, Qt::QueuedConnection);

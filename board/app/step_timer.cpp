@@ -61,7 +61,9 @@ void StepTimer::OnTimeout() {
     // loop); keep the function alive for the duration of the call.
     const std::shared_ptr<StepFunction> step = step_;
     if (suspended_ || !running_ || !step || !*step) return;
+    ++inStep_;
     const std::optional<int> delay = (*step)();
+    --inStep_;
     if (generation != generation_) return;  // stopped or replaced meanwhile
     if (!delay) {
         running_ = false;

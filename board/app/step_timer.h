@@ -37,6 +37,8 @@ public:
     void Suspend();
     void Resume();
     bool IsSuspended() const { return suspended_; }
+    // A step is executing now (it may be waiting in a dialog's nested loop).
+    bool InStep() const { return inStep_ > 0; }
 
 private:
     using SteadyClock = std::chrono::steady_clock;
@@ -50,6 +52,7 @@ private:
     uint64_t generation_ = 0;  // bumped by Start and Stop
     bool running_ = false;
     bool suspended_ = false;
+    int inStep_ = 0;  // steps executing, nested ones included
     SteadyClock::duration remaining_{};  // of the wait when suspended
 };
 

@@ -14,7 +14,7 @@
 
 namespace glint {
 
-inline constexpr char kBitmapFilter[] = "ﾋﾞｯﾄﾏｯﾌﾟ ﾌｧｲﾙ (*.bmp) |*.bmp||";
+inline constexpr char kBitmapFilter[] = "ﾋﾞｯﾄﾏｯﾌﾟ ﾌｧｲﾙ (*.bmp)";
 inline constexpr char kBitmapExtension[] = "bmp";
 inline constexpr char kBitmapSizeText[] = "サイズが合いません。";
 // After the file's path: a file that holds no picture the host can read.

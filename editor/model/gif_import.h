@@ -43,7 +43,7 @@ inline constexpr int kGifMinStepMs = 10;
 inline constexpr int kGifMaxStepMs = 10000;
 inline constexpr int kGifAutoThreshold = -1;
 
-inline constexpr char kGifFilter[] = "GIF ﾌｧｲﾙ (*.gif) |*.gif||";
+inline constexpr char kGifFilter[] = "GIF ﾌｧｲﾙ (*.gif)";
 inline constexpr char kGifExtension[] = "gif";
 inline constexpr char kGifImportCaption[] = "GIF取込";
 

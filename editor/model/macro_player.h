@@ -43,10 +43,10 @@
 
 namespace glint {
 
-inline constexpr char kMacroFilter[] = "ﾏｸﾛ ﾌｧｲﾙ (*.mcr) |*.mcr||";
+inline constexpr char kMacroFilter[] = "ﾏｸﾛ ﾌｧｲﾙ (*.mcr)";
 inline constexpr char kMacroExtension[] = "mcr";
 inline constexpr char kMacroInitialName[] = "*.mcr";
-inline constexpr char kExportFilter[] = "ﾃｷｽﾄ ﾌｧｲﾙ (*.txt) |*.txt||";
+inline constexpr char kExportFilter[] = "ﾃｷｽﾄ ﾌｧｲﾙ (*.txt)";
 inline constexpr char kExportExtension[] = "txt";
 inline constexpr char kExportInitialName[] = "*.txt";
 

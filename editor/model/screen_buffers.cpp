@@ -22,17 +22,6 @@ const AniScreen& DisplayedScreen(const EditorState& s) {
     return ActiveScreen(s, n);
 }
 
-ScreenBitmap EditorHost::DecodeBitmap(std::string_view file) {
-    ScreenBitmap picture{ScreenBitmapStatus::WrongSize, {}};
-    if (const auto screen = DecodeBmp48(file.substr(0, kBmp48FileSize))) {
-        picture.status = ScreenBitmapStatus::Ok;
-        picture.screen = *screen;
-    }
-    return picture;
-}
-
-bool EditorHost::ChooseGifImport(const GifFrames&, int, GifImportOptions&) { return true; }
-
 void ShowLimitError(EditorHost& host) { host.ShowWarning(kScreenLimitText, kEditorErrorCaption); }
 
 void UpdateForm(EditorState& s, EditorHost& host) {

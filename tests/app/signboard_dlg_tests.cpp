@@ -441,6 +441,39 @@ TEST_F(NormalModeTest, NotificationSuspendsTheSequencerAndGivesThePanelBack) {
     Quit(QMessageBox::Yes);
 }
 
+// A notification that comes while a step of the cycle waits in a message box
+// takes the panel only once that step has returned: drawn under the
+// notification, the step's rest would be lost when the panel is given back.
+TEST_F(NormalModeTest, NotificationWaitsForAStepInAMessageBox) {
+    Seed({{"CommentSelect", "1100000000"}, {"commentspeed", 10}});  // comment2 is missing
+    std::vector<NotificationEvent> events;
+    bool duringBox = false;
+    ModalAnswer answer([&](QWidget* box) {
+        CSignboardDlg& w = *window_;
+        Notification n;
+        n.text = "NOTE";
+        EXPECT_TRUE(w.Notify(n).Taken());
+        // Long enough for many notification steps; the box still open.
+        bool passed = false;
+        QTimer::singleShot(100, [&] { passed = true; });
+        EXPECT_TRUE(WaitFor([&] { return passed; }, kWaitMs));
+        duringBox = !events.empty();
+        box->close();
+    });
+    CSignboardDlg& w = Open();
+    QObject::connect(&w, &CSignboardDlg::notificationChanged,
+                     [&](const NotificationEvent& e) { events.push_back(e); });
+    ASSERT_TRUE(WaitFor([&] { return answer.Seen(); }, 10 * kWaitMs));
+    ASSERT_TRUE(WaitFor([&] { return events.size() == 2; }, kWaitMs));
+    EXPECT_FALSE(duringBox) << "the notification showed while the step was in its box";
+    ASSERT_TRUE(WaitFor([&] { return !w.Notifications().HoldsPanel(); }, kWaitMs));
+    // The missing comment as its step left it: an empty text, blank columns.
+    const DisplayState& d = w.board().display;
+    EXPECT_EQ(d.TextLength, 0u);
+    for (uint32_t i = 0; i < 4 * kPanelColumns; ++i) ASSERT_EQ(d.ColumnStore[i], 0) << i;
+    Quit(QMessageBox::Yes);
+}
+
 // Pause and the display off hold the sequencer's timer; each gives it back.
 TEST_F(NormalModeTest, PauseAndDisplayOffHoldTheSequencerUntilTakenBack) {
     CSignboardDlg& w = Open();

@@ -67,7 +67,7 @@ TEST_F(BitmapTest, ABlankScreenExportsAsTheExact318ByteFile) {
     const std::string row("\xFF\xFF\xFF\xFF\xFF\xFF\x00\x00", 8);
     for (int i = 0; i < 32; ++i) EXPECT_EQ(f.substr(62 + 8 * i, 8), row) << "row " << i;
     EXPECT_TRUE(s.modified);  // export counts as a change of the document
-    EXPECT_EQ(host.fileFilters.back(), "ﾋﾞｯﾄﾏｯﾌﾟ ﾌｧｲﾙ (*.bmp) |*.bmp||");
+    EXPECT_EQ(host.fileFilters.back(), "ﾋﾞｯﾄﾏｯﾌﾟ ﾌｧｲﾙ (*.bmp)");
 }
 
 TEST_F(BitmapTest, LitDotsAreBlackPixelsBottomRowFirst) {

@@ -286,7 +286,7 @@ TEST_F(MacroTest, SaveAndLoadKeepTheExactBytes) {
     const fs::path file = dir / "m.mcr";
     host.fileNames = {file.string()};
     ASSERT_TRUE(SaveMacroFile(ctx));
-    EXPECT_EQ(host.fileFilters.back(), "ﾏｸﾛ ﾌｧｲﾙ (*.mcr) |*.mcr||");
+    EXPECT_EQ(host.fileFilters.back(), "ﾏｸﾛ ﾌｧｲﾙ (*.mcr)");
     EXPECT_EQ(ReadAll(file), "1,14,[5],");
 
     const auto rows = macro.rows;
@@ -354,7 +354,7 @@ TEST_F(MacroTest, ExportWritesTheRowsInCp932WithCrLf) {
     const fs::path file = dir / "list.txt";
     host.fileNames = {file.string()};
     ASSERT_TRUE(ExportMacroList(ctx));
-    EXPECT_EQ(host.fileFilters.back(), "ﾃｷｽﾄ ﾌｧｲﾙ (*.txt) |*.txt||");
+    EXPECT_EQ(host.fileFilters.back(), "ﾃｷｽﾄ ﾌｧｲﾙ (*.txt)");
     EXPECT_EQ(ReadAll(file), *cp932::FromUtf8("文字取込１６×１６ドット\r\n7\r\n"));
 }
 
