@@ -20,6 +20,8 @@ const char* CloseReasonText(CloseReason reason) {
             return "closed: half frame (not completed in time)";
         case CloseReason::GaveWay:
             return "closed: silent longest, place given to a new connection";
+        case CloseReason::AddressShare:
+            return "closed: its address held more than 4 places, one given to another address";
         case CloseReason::ListenerEnded:
             return "closed: listener stopped";
         case CloseReason::NoLongerAllowed:
@@ -68,7 +70,9 @@ void CAcceptedSocket::Close(CloseReason reason) { Drop(true, reason); }
 bool CAcceptedSocket::DeliverAvailable() {
     if (!framed_.IsOpen()) return false;
     const FramedConnection::Arrived arrived = framed_.ReadAvailable();
-    if (arrived.anyBytes) heard_.start();
+    // Only a command counts as speaking: a stream of empty frames must not
+    // keep a place for ever.
+    if (!arrived.texts.empty() || framed_.InText()) heard_.start();
     const int empty = static_cast<int>(arrived.emptyFrames);
     // The limit runs from the start of the frame left unfinished: restarted
     // whenever an earlier one completed, left running while the same one
@@ -101,10 +105,17 @@ void CAcceptedSocket::CheckSocket() {
         Drop(true, CloseReason::PeerClosed);
 }
 
+bool ClosesInOrder(CloseReason reason) {
+    // Only a client that did nothing wrong gets its last bytes delivered;
+    // one cut for a fault is reset and never read again.
+    return reason == CloseReason::PeerClosed || reason == CloseReason::ListenerEnded;
+}
+
 void CAcceptedSocket::Drop(bool notify, CloseReason reason) {
     frameTimer_.stop();
     if (!framed_.IsOpen()) return;
-    framed_.Close();
+    framed_.Close(ClosesInOrder(reason) ? FramedConnection::CloseMode::InOrder
+                                        : FramedConnection::CloseMode::Reset);
     if (notify) emit Closed(id_, connection_, reason);
 }
 

@@ -25,10 +25,14 @@ enum class CloseReason {
     Flood,          // more frames waiting than the budget of one connection
     HalfFrame,      // a frame begun was not completed in time
     GaveWay,        // silent longest, its place went to a newcomer
+    AddressShare,   // its address held more than its share while another waited
     ListenerEnded,    // the listener stopped or moved to another port
     NoLongerAllowed,  // the allowed list changed and leaves its host out
 };
 const char* CloseReasonText(CloseReason reason);
+// The peer closed, or the board stopped listening: the connection ends in
+// order. Every other reason is a fault and the connection is reset.
+bool ClosesInOrder(CloseReason reason);
 
 class CAcceptedSocket : public QObject {
     Q_OBJECT
@@ -54,7 +58,8 @@ public:
     // The client's address as text ("127.0.0.1", "::1"); kept after the close.
     QString Peer() const { return peer_; }
     QHostAddress PeerAddress() const { return peerAddress_; }
-    // Milliseconds since the client last sent a byte (or connected).
+    // Milliseconds since the client last sent part of a command (or
+    // connected); empty frames carry nothing and do not count.
     qint64 SilentMs() const { return heard_.elapsed(); }
     void SetFrameLimitMs(int ms) { frameLimitMs_ = ms; }
 

@@ -5,12 +5,42 @@
 
 #include <QCoreApplication>
 #include <QTimer>
+#include <algorithm>
+#include <deque>
 #include <utility>
 
 #include "frame_io.h"
 
 namespace glint {
 namespace {
+
+// Sockets closing in order, oldest first (GUI thread only).
+std::deque<QTcpSocket*>& LingeringSockets() {
+    static std::deque<QTcpSocket*> sockets;
+    return sockets;
+}
+
+void Forget(QTcpSocket* socket) {
+    auto& lingering = LingeringSockets();
+    lingering.erase(std::remove(lingering.begin(), lingering.end(), socket), lingering.end());
+}
+
+void Cut(QTcpSocket* socket) {
+    Forget(socket);
+    socket->abort();
+    socket->deleteLater();
+}
+
+// Makes room for one more socket closing in order.
+void ResetOldestPastLimit() {
+    auto& lingering = LingeringSockets();
+    while (lingering.size() >= size_t(FramedConnection::kMaxLingering)) {
+        QTcpSocket* oldest = lingering.front();
+        lingering.pop_front();
+        ResetConnection(*oldest);
+        oldest->deleteLater();
+    }
+}
 
 // Lets a socket the owner has given up finish on its own. Its write buffer is
 // sent, then the write side is shut (the peer sees the end after the last
@@ -20,14 +50,14 @@ namespace {
 void CloseInOrder(QTcpSocket* socket) {
     QObject* keeper = QCoreApplication::instance();
     socket->setParent(keeper && keeper->thread() == socket->thread() ? keeper : nullptr);
-    auto cut = [socket] {
-        socket->abort();
-        socket->deleteLater();
-    };
+    auto cut = [socket] { Cut(socket); };
     if (socket->state() != QAbstractSocket::ConnectedState) {
         cut();  // nothing can leave any more
         return;
     }
+    ResetOldestPastLimit();
+    LingeringSockets().push_back(socket);
+    QObject::connect(socket, &QObject::destroyed, [socket] { Forget(socket); });
     socket->readAll();
     // A reset can close the socket before a queued readyRead arrives; reading
     // then would only print Qt's "device not open" on standard error.
@@ -60,7 +90,6 @@ bool FramedConnection::Send(std::string_view text) { return socket_ && WriteFram
 FramedConnection::Arrived FramedConnection::ReadAvailable() {
     Arrived arrived;
     if (!socket_ || !socket_->isOpen()) return arrived;
-    arrived.anyBytes = socket_->bytesAvailable() > 0;
     arrived.badFrame = !ReadFrames(*socket_, reader_, arrived.texts);
     arrived.emptyFrames = reader_.TakeEmptyFrames();
     return arrived;
@@ -76,12 +105,19 @@ bool FramedConnection::Deliver(const std::vector<std::string>& texts,
     return watch.Holds();
 }
 
-void FramedConnection::Close() {
+void FramedConnection::Close(CloseMode mode) {
     ++generation_;
     if (!socket_) return;
     QTcpSocket* socket = std::exchange(socket_, nullptr);
     socket->disconnect(owner_);
+    if (mode == CloseMode::Reset) {
+        ResetConnection(*socket);
+        socket->deleteLater();
+        return;
+    }
     CloseInOrder(socket);
 }
+
+int FramedConnection::Lingering() { return int(LingeringSockets().size()); }
 
 }  // namespace glint

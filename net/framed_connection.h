@@ -23,6 +23,14 @@ public:
     // How long a closed connection may take to hand its last bytes to a peer
     // that does not read them, before it is cut.
     static constexpr int kLingerMs = 10000;
+    // Connections of this process closing in order at once; past it the
+    // oldest is reset, so peers that never close cannot pile up sockets.
+    static constexpr int kMaxLingering = 16;
+
+    // How a connection ends: in order for a peer that did nothing wrong (its
+    // last replies still leave), a reset for one closed for a fault (nothing
+    // more of it is read, its socket goes at once).
+    enum class CloseMode { InOrder, Reset };
 
     // owner: the object whose handlers receive the texts; it parents the socket.
     explicit FramedConnection(QObject& owner) : owner_(&owner) {}
@@ -36,6 +44,8 @@ public:
     bool IsOpen() const { return socket_ != nullptr; }
     // Whether a frame has begun and not yet completed.
     bool InFrame() const { return reader_.InFrame(); }
+    // Whether a frame with a text has begun (not an empty frame).
+    bool InText() const { return reader_.InText(); }
 
     // One frame; false when closed, not connected or the text is too long.
     bool Send(std::string_view text);
@@ -44,7 +54,6 @@ public:
     struct Arrived {
         std::vector<std::string> texts;
         size_t emptyFrames = 0;  // length-0 frames among them (not in texts)
-        bool anyBytes = false;
         bool badFrame = false;  // a header no endpoint accepts; texts before it are kept
     };
     Arrived ReadAvailable();
@@ -70,10 +79,13 @@ public:
     bool Deliver(const std::vector<std::string>& texts,
                  const std::function<void(const QByteArray&)>& deliver) const;
 
-    // Ends the connection: the owner hears nothing more from it, bytes already
-    // written still leave, then the socket closes in order (or is cut after
-    // kLingerMs when the peer takes nothing).
-    void Close();
+    // Ends the connection: the owner hears nothing more from it. In order:
+    // bytes already written still leave, then the socket closes in order (or
+    // is cut after kLingerMs when the peer takes nothing). Reset: at once.
+    void Close(CloseMode mode = CloseMode::InOrder);
+
+    // Sockets of this process still closing in order.
+    static int Lingering();
 
 private:
     QObject* owner_;

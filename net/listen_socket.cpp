@@ -98,7 +98,34 @@ CAcceptedSocket* CListenSocket::IdleEndpoint() {
     return nullptr;
 }
 
-CAcceptedSocket* CListenSocket::PlaceGivenWay() {
+CAcceptedSocket* CListenSocket::OverShare(const QHostAddress& from) {
+    const NetAddress newcomer = ToNetAddress(from);
+    for (CAcceptedSocket& endpoint : accepted_) {
+        if (!endpoint.IsConnected()) continue;
+        const NetAddress address = ToNetAddress(endpoint.PeerAddress());
+        if (address == newcomer) continue;
+        // This address's connections: the silent longest of those with nothing
+        // waiting goes, else the silent longest of all of them.
+        int held = 0;
+        CAcceptedSocket* idle = nullptr;
+        CAcceptedSocket* any = nullptr;
+        for (CAcceptedSocket& other : accepted_) {
+            if (!other.IsConnected() || ToNetAddress(other.PeerAddress()) != address) continue;
+            ++held;
+            if (!any || other.SilentMs() > any->SilentMs()) any = &other;
+            if (!(busy_ && busy_(other.Connection())) && (!idle || other.SilentMs() > idle->SilentMs()))
+                idle = &other;
+        }
+        if (held > kMaxPerAddress) return idle ? idle : any;
+    }
+    return nullptr;
+}
+
+CAcceptedSocket* CListenSocket::PlaceGivenWay(const QHostAddress& from) {
+    if (CAcceptedSocket* over = OverShare(from)) {
+        over->Close(CloseReason::AddressShare);
+        return over->IsConnected() ? nullptr : over;
+    }
     CAcceptedSocket* silentLongest = nullptr;
     for (CAcceptedSocket& endpoint : accepted_)
         if (endpoint.IsConnected() &&
@@ -121,7 +148,7 @@ void CListenSocket::AcceptPending() {
         CAcceptedSocket* endpoint = nullptr;
         if (!PeerAllowed(allow_, socket->peerAddress()))
             refused = RefuseReason::NotAllowed;
-        else if (!(endpoint = IdleEndpoint()) && !(endpoint = PlaceGivenWay()))
+        else if (!(endpoint = IdleEndpoint()) && !(endpoint = PlaceGivenWay(socket->peerAddress())))
             refused = RefuseReason::Full;
         // A slot of the given-way close may have replaced the listener; the
         // socket then went with its server.

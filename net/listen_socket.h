@@ -2,10 +2,11 @@
 // Server end of the message socket: listens on a port (on all local addresses
 // unless told one) and serves up to kMaxConnections clients at once, each
 // through its own CAcceptedSocket. A client outside the allowed list is closed
-// before a byte of it is read. A client beyond kMaxConnections takes the place
-// of the connection silent longest when that one has been silent for the
-// silent limit with no command waiting; otherwise it is closed at once rather
-// than left waiting without a word.
+// before a byte of it is read. A client beyond kMaxConnections takes a place
+// from an address that holds more than kMaxPerAddress while it comes from
+// another, or else the place of the connection silent longest when that one
+// has been silent for the silent limit with no command waiting; otherwise it
+// is closed at once rather than left waiting without a word.
 #pragma once
 
 #include <QByteArray>
@@ -44,6 +45,8 @@ class CListenSocket : public QObject {
 public:
     static constexpr int kBacklog = 5;
     static constexpr int kMaxConnections = 8;
+    // Places one address keeps while a client from another address waits.
+    static constexpr int kMaxPerAddress = 4;
 
     explicit CListenSocket(QObject* parent = nullptr, ListenLimits limits = {});
     ~CListenSocket() override;
@@ -84,8 +87,10 @@ private:
     void AcceptPending();
     CAcceptedSocket* Find(quint64 connection);
     CAcceptedSocket* IdleEndpoint();
-    // Frees the place of the connection silent longest, if it may give way.
-    CAcceptedSocket* PlaceGivenWay();
+    // Frees a place for a newcomer from `from`: one of an address over its
+    // share, else the connection silent longest if it may give way.
+    CAcceptedSocket* PlaceGivenWay(const QHostAddress& from);
+    CAcceptedSocket* OverShare(const QHostAddress& from);
 
     QTcpServer* server_ = nullptr;
     std::array<CAcceptedSocket, kMaxConnections> accepted_;

@@ -35,21 +35,52 @@ void ClearHostBits(NetAddress& a, int prefix) {
         a.bytes[bit / 8] &= static_cast<uint8_t>(~(0x80 >> (bit % 8)));
 }
 
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// A prefix length as plain decimal: "0", or no leading zero, at most 3 digits.
+std::optional<int> ParsePrefix(std::string_view digits) {
+    if (digits.empty() || digits.size() > 3 || !std::all_of(digits.begin(), digits.end(), IsDigit) ||
+        (digits.size() > 1 && digits.front() == '0'))
+        return std::nullopt;
+    int prefix = 0;
+    std::from_chars(digits.data(), digits.data() + digits.size(), prefix);
+    return prefix;
+}
+
 std::optional<AllowEntry> ParseEntry(std::string_view entry) {
     const size_t slash = entry.find('/');
-    auto address = ParseNetAddress(entry.substr(0, slash));
-    if (!address) return std::nullopt;
-    int prefix = Bits(*address);
-    if (slash != std::string_view::npos) {
-        const std::string_view digits = entry.substr(slash + 1);
-        if (digits.empty() || digits.size() > 3 ||
-            !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
-            return std::nullopt;
-        std::from_chars(digits.data(), digits.data() + digits.size(), prefix);
-        if (prefix > Bits(*address)) return std::nullopt;
+    const std::string_view literal = entry.substr(0, slash);
+    // inet_pton would stop at a NUL and take what stands before it.
+    if (literal.empty() || literal.size() >= INET6_ADDRSTRLEN ||
+        literal.find('\0') != std::string_view::npos)
+        return std::nullopt;
+    const std::string text(literal);
+    NetAddress address;
+    std::optional<int> prefix;
+    if (slash != std::string_view::npos && !(prefix = ParsePrefix(entry.substr(slash + 1))))
+        return std::nullopt;
+    if (inet_pton(AF_INET, text.c_str(), address.bytes.data()) == 1) {
+        if (prefix.value_or(32) > 32) return std::nullopt;
+        AllowEntry result{address, prefix.value_or(32)};
+        ClearHostBits(result.network, result.prefix);
+        return result;
     }
-    ClearHostBits(*address, prefix);
-    return AllowEntry{*address, prefix};
+    std::array<uint8_t, 16> bytes{};
+    if (inet_pton(AF_INET6, text.c_str(), bytes.data()) != 1) return std::nullopt;
+    if (prefix.value_or(128) > 128) return std::nullopt;
+    const bool mapped = std::equal(kV4MappedPrefix.begin(), kV4MappedPrefix.end(), bytes.begin());
+    if (mapped && prefix.value_or(128) >= 96) {
+        // IPv4-mapped: the IPv4 network it names, as v4 peers are held.
+        std::memcpy(address.bytes.data(), bytes.data() + 12, 4);
+        AllowEntry result{address, prefix.value_or(128) - 96};
+        ClearHostBits(result.network, result.prefix);
+        return result;
+    }
+    address.v6 = true;
+    address.bytes = bytes;
+    AllowEntry result{address, prefix.value_or(128)};
+    ClearHostBits(result.network, result.prefix);
+    return result;
 }
 
 }  // namespace
@@ -72,7 +103,8 @@ std::optional<NetAddress> NetAddressFromBytes(const uint8_t* bytes, size_t size)
 
 std::optional<NetAddress> ParseNetAddress(std::string_view text) {
     // inet_pton wants a terminated string and takes nothing else around it.
-    if (text.empty() || text.size() >= INET6_ADDRSTRLEN) return std::nullopt;
+    if (text.empty() || text.size() >= INET6_ADDRSTRLEN || text.find('\0') != std::string_view::npos)
+        return std::nullopt;
     const std::string s(text);
     std::array<uint8_t, 16> bytes{};
     if (inet_pton(AF_INET, s.c_str(), bytes.data()) == 1)
@@ -104,6 +136,12 @@ AllowListParse ParseAllowList(std::string_view text) {
             return result;
         }
         list.entries_.push_back(*parsed);
+    }
+    // Commas with nothing between them name nobody: that must not read as
+    // the empty list, which lets everyone in.
+    if (list.entries_.empty() && !Trim(text).empty()) {
+        result.badEntry = std::string(Trim(text));
+        return result;
     }
     result.list = std::move(list);
     return result;

@@ -55,7 +55,11 @@ struct AllowListParse {
 
 // A comma-separated list of addresses and CIDR networks; spaces around
 // entries are ignored. An empty (or blank) text is the empty list: everyone.
-// Empty entries between commas are skipped.
+// Empty entries between commas are skipped, but a text of commas alone names
+// nobody and is refused (badEntry: the text). A prefix length is plain
+// decimal ("/8", never "/08"). An IPv4-mapped entry ("::ffff:0:0/96",
+// "::ffff:10.0.0.1") is the IPv4 network it maps; IPv4 peers match only
+// IPv4 entries, IPv6 peers only IPv6 ones.
 AllowListParse ParseAllowList(std::string_view text);
 
 }  // namespace glint

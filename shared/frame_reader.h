@@ -40,6 +40,8 @@ public:
     size_t TakeEmptyFrames() { return std::exchange(emptyFrames_, 0); }
     // True while part of a frame (or of its header) has been read.
     bool InFrame() const { return headerHave_ != 0 || expected_ != 0; }
+    // True while a frame that carries a text has begun (its whole header read).
+    bool InText() const { return expected_ != 0; }
 
 private:
     std::array<uint8_t, kFrameHeaderSize> header_{};

@@ -347,13 +347,26 @@ void CSignboardDlg::StartServer() {
     connect(server_, &BoardServer::WorkQueued, this, [this] {
         if (!serverTimer_.IsRunning()) serverTimer_.Start([this] { return server_->Step(); });
     });
+    const ListenerSettings tcp = CurrentListener();
+    const bool listening = server_->Listen(tcp);
+    // A list or address that does not read guards the web remote too: it
+    // stays shut rather than open to everyone. One line names the bad entry.
+    const WebSettings web = LoadWebSettings(board_.store);
+    const bool webWanted = options_.webPort.value_or(web.Port) != 0;
+    const bool badAllow = !ParseAllowList(tcp.allowFrom).list;
+    const bool badAddress = !tcp.listenAddress.empty() && !ParseNetAddress(tcp.listenAddress);
+    const bool webShut = webWanted && (badAllow || (badAddress && web.Listen.empty()));
     // Unreachable otherwise without a word: say which port failed. A port in
     // use is tried again every few seconds, quietly, until it is free.
-    if (!server_->Listen(CurrentListener())) {
-        WarnServer();
+    if (!listening) {
+        if (webShut)
+            host_.ShowWarning(server_->ErrorText().toStdString() + " Web リモートも開きません。",
+                              kServerCaption);
+        else
+            WarnServer();
         if (server_->PortBusy()) RetryListeners();
     }
-    StartWeb();
+    if (!webShut) StartWeb();
 }
 
 ListenerSettings CSignboardDlg::CurrentListener() const {
@@ -378,13 +391,15 @@ void CSignboardDlg::StartWeb() {
     WebSettings web = LoadWebSettings(board_.store);
     const int port = options_.webPort.value_or(web.Port);
     if (port == 0) return;
+    // Without an address of its own it listens where the TCP remotes do.
+    const std::string listen = web.Listen.empty() ? CurrentListener().listenAddress : web.Listen;
     QHostAddress address(QHostAddress::Any);
-    if (!web.Listen.empty()) {
-        if (!ParseNetAddress(web.Listen)) {
-            host_.ShowWarning("Web/Listen: " + ListenAddressMessage(web.Listen), kServerCaption);
+    if (!listen.empty()) {
+        if (!ParseNetAddress(listen)) {
+            host_.ShowWarning("Web/Listen: " + ListenAddressMessage(listen), kServerCaption);
             return;
         }
-        address = QHostAddress(QString::fromStdString(web.Listen));
+        address = QHostAddress(QString::fromStdString(listen));
     }
     const bool made = web.Password.isEmpty();
     if (made) {
@@ -407,9 +422,8 @@ bool CSignboardDlg::ServeWeb() {
     auto* web = new WebRemote(*server_, this);
     web->SetPassword(pending.password);
     web->SetHealth(healthProblems_, healthInfo_);
-    const DisplaySettings& s = board_.settings;
-    if (const auto allow = ParseAllowList(options_.allowFrom.value_or(s.AllowFrom)).list)
-        web->SetAllowList(*allow);
+    // StartServer let it start only with a list that reads.
+    if (const auto allow = ParseAllowList(CurrentListener().allowFrom).list) web->SetAllowList(*allow);
     if (!web->Start(pending.port, pending.address)) {
         webError_ = web->ErrorText();
         delete web;

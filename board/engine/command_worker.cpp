@@ -24,20 +24,40 @@ void ShowSlide(Board& board, const ScreenWords& screen) {
 
 }  // namespace
 
-CommandWorker::CommandWorker(Board& board, ReplyFn reply)
-    : board_(board), reply_(std::move(reply)) {}
+CommandWorker::CommandWorker(Board& board, ReplyFn reply, QueueLimits limits)
+    : board_(board), reply_(std::move(reply)), limits_(limits) {}
 
-bool CommandWorker::Enqueue(std::string_view text, uint64_t connection) {
-    if (Waiting(connection) >= kMaxQueuedCommands) return false;
-    queue_.push_back({DecodeCommand(text), connection});
+bool CommandWorker::Admit(uint64_t connection, size_t count, QueueShare share) const {
+    const size_t inShare = share == QueueShare::Remotes ? remotesWaiting_ : sourcesWaiting_;
+    const size_t shareLimit = share == QueueShare::Remotes ? limits_.remotes : limits_.sources;
+    return Waiting(connection) + count <= limits_.perConnection && inShare + count <= shareLimit;
+}
+
+void CommandWorker::Push(std::optional<Command> command, uint64_t connection, QueueShare share) {
+    queue_.push_back({std::move(command), connection, share});
+    ++waiting_[connection];
+    ++ShareCount(share);
+}
+
+CommandWorker::Queued CommandWorker::PopFront() {
+    Queued front = std::move(queue_.front());
+    queue_.pop_front();
+    if (const auto it = waiting_.find(front.connection); it != waiting_.end() && --it->second == 0)
+        waiting_.erase(it);
+    --ShareCount(front.share);
+    return front;
+}
+
+bool CommandWorker::Enqueue(std::string_view text, uint64_t connection, QueueShare share) {
+    if (!Admit(connection, 1, share)) return false;
+    Push(DecodeCommand(text), connection, share);
     ++revision_;
     return true;
 }
 
-bool CommandWorker::EnqueueEmpty(uint64_t connection, size_t count) {
-    const size_t waiting = Waiting(connection);
-    if (waiting + count > kMaxQueuedCommands) return false;
-    for (size_t i = 0; i < count; ++i) queue_.push_back({std::nullopt, connection});
+bool CommandWorker::EnqueueEmpty(uint64_t connection, size_t count, QueueShare share) {
+    if (!Admit(connection, count, share)) return false;
+    for (size_t i = 0; i < count; ++i) Push(std::nullopt, connection, share);
     if (count > 0) ++revision_;
     return true;
 }
@@ -48,16 +68,22 @@ bool CommandWorker::Busy(uint64_t connection) const {
 }
 
 size_t CommandWorker::Waiting(uint64_t connection) const {
-    return static_cast<size_t>(std::count_if(
-        queue_.begin(), queue_.end(), [&](const Queued& q) { return q.connection == connection; }));
+    const auto it = waiting_.find(connection);
+    return it == waiting_.end() ? 0 : it->second;
 }
 
 void CommandWorker::ConnectionClosed(uint64_t connection) {
     if (current_ && current_->connection == connection) current_->connectionGone = true;
-    const size_t dropped = std::erase_if(queue_, [&](const Queued& q) {
-        return q.connection == connection && (!q.command || RemoteCommands().Answered(*q.command));
+    const auto it = waiting_.find(connection);
+    if (it == waiting_.end()) return;
+    waiting_.erase(it);
+    // The queue is bounded, so one pass over it per close is cheap.
+    std::erase_if(queue_, [&](const Queued& q) {
+        if (q.connection != connection) return false;
+        --ShareCount(q.share);
+        return true;
     });
-    if (dropped > 0) ++revision_;
+    ++revision_;
 }
 
 BoardStatus CommandWorker::Status() const {
@@ -83,8 +109,7 @@ void CommandWorker::Shows(ShowingKind kind, std::string headline, std::string te
 std::optional<int> CommandWorker::Step() {
     if (!current_) {
         if (queue_.empty()) return std::nullopt;
-        Queued next = std::move(queue_.front());
-        queue_.pop_front();
+        Queued next = PopFront();
         ++revision_;
         if (!next.command) return HasWork() ? std::optional<int>(0) : std::nullopt;
         Begin(std::move(*next.command), next.connection);
@@ -186,6 +211,8 @@ void CommandWorker::Finish() {
 void CommandWorker::FinishForClose() {
     if (!queue_.empty()) ++revision_;
     queue_.clear();
+    waiting_.clear();
+    remotesWaiting_ = sourcesWaiting_ = 0;
     if (current_) Finish();
 }
 

@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <unordered_map>
 
 #include "board.h"
 #include "board_status.h"
@@ -18,26 +19,38 @@ namespace glint {
 // Commands of one connection that may wait at a time; each connection has its own.
 inline constexpr size_t kMaxQueuedCommands = 32;
 
+// Where a connection's commands come from; each kind has its own share of
+// the queue, so the whole queue stays bounded and no kind crowds out another.
+enum class QueueShare { Remotes, Sources };
+
+// The queue's bounds: per connection, and in all for each share.
+struct QueueLimits {
+    size_t perConnection = kMaxQueuedCommands;
+    size_t remotes = 8 * kMaxQueuedCommands;  // the TCP remotes' places, 32 each
+    size_t sources = 8 * kMaxQueuedCommands;  // web and MQTT together
+};
+
 class CommandWorker {
 public:
     // Called with the connection and "ok"; never for a connection reported closed.
     using ReplyFn = std::function<void(uint64_t connection, const std::string& reply)>;
 
-    CommandWorker(Board& board, ReplyFn reply);
+    CommandWorker(Board& board, ReplyFn reply, QueueLimits limits = {});
 
     // Records a received text behind every waiting command, whatever its
-    // connection; false when this connection already has kMaxQueuedCommands
-    // waiting (the caller then closes it). Nothing runs here: the step machine does.
-    bool Enqueue(std::string_view text, uint64_t connection);
+    // connection; false when this connection already has its limit waiting,
+    // or its share of the queue is full (the caller then closes it). Nothing
+    // runs here: the step machine does. Constant time.
+    bool Enqueue(std::string_view text, uint64_t connection,
+                 QueueShare share = QueueShare::Remotes);
     // Length-0 frames: they run nothing, but each takes a place in the
     // connection's queue until its turn, as a command does, so a stream of
     // them is cut off like a flood of commands. False past the limit.
-    bool EnqueueEmpty(uint64_t connection, size_t count);
+    bool EnqueueEmpty(uint64_t connection, size_t count, QueueShare share = QueueShare::Remotes);
 
     // The connection went away. A command of it in progress runs to its end,
-    // its reply dropped; its waiting commands that would be answered are
-    // dropped, since nobody is left to hear the answer. Its clock commands,
-    // which are never answered and so are sent and left by design, still run.
+    // its reply dropped; every command of it still waiting, clock commands
+    // too, goes with it, so closing and reconnecting never grows the queue.
     void ConnectionClosed(uint64_t connection);
 
     // True while a command executes or waits.
@@ -64,6 +77,7 @@ private:
     struct Queued {
         std::optional<Command> command;  // none for a length-0 frame
         uint64_t connection = 0;
+        QueueShare share = QueueShare::Remotes;
     };
     struct Running {
         Command command;
@@ -74,13 +88,24 @@ private:
         int delayMs = 0;
     };
 
+    bool Admit(uint64_t connection, size_t count, QueueShare share) const;
+    void Push(std::optional<Command> command, uint64_t connection, QueueShare share);
+    // Takes the front of the queue off its counts.
+    Queued PopFront();
+    size_t& ShareCount(QueueShare share) {
+        return share == QueueShare::Remotes ? remotesWaiting_ : sourcesWaiting_;
+    }
     void Begin(Command command, uint64_t connection);
     void Finish();
     void Shows(ShowingKind kind, std::string headline = {}, std::string text = {});
 
     Board& board_;
     ReplyFn reply_;
+    QueueLimits limits_;
     std::deque<Queued> queue_;  // arrival order over all connections
+    std::unordered_map<uint64_t, size_t> waiting_;  // per connection, none kept at 0
+    size_t remotesWaiting_ = 0;
+    size_t sourcesWaiting_ = 0;
     std::optional<Running> current_;
     ShowingKind showing_ = ShowingKind::Nothing;
     std::string headline_;  // cp932, as shown

@@ -2,6 +2,8 @@
 #include "board_server.h"
 #include "log_categories.h"
 
+#include <chrono>
+
 #include "log_line.h"
 
 namespace glint {
@@ -11,15 +13,44 @@ constexpr char kProgram[] = "Glint_board";
 
 void Log(const QString& message) { qCInfo(lcServer).noquote() << message; }
 
+int64_t SteadyMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
 }  // namespace
 
 BoardServer::BoardServer(Board& board, QObject* parent, ListenLimits limits)
     : QObject(parent),
       board_(board),
       limits_(limits),
-      worker_(board, [this](uint64_t connection, const std::string& reply) {
-          Reply(connection, reply);
-      }) {}
+      worker_(
+          board,
+          [this](uint64_t connection, const std::string& reply) { Reply(connection, reply); },
+          {.perConnection = kMaxQueuedCommands,
+           .remotes = size_t(CListenSocket::kMaxConnections) * kMaxQueuedCommands,
+           .sources = kMaxSourceCommands}) {
+    // Refusals held back are told once their second has passed.
+    refusalTimer_.setInterval(int(kLogThrottleMs));
+    connect(&refusalTimer_, &QTimer::timeout, this, [this] {
+        for (const std::string& line : refusals_.Flush(SteadyMs())) Log(QString::fromStdString(line));
+        if (!refusals_.HoldsBack()) refusalTimer_.stop();
+    });
+}
+
+void BoardServer::OnRefused(int id, const QString& peer, RefuseReason reason) {
+    // A flood of refusals must not flood the log: one line a second per
+    // reason, the rest counted.
+    const char* text = RefuseReasonText(reason);
+    const QString line = QStringLiteral("connection from %1 on port %2: %3")
+                             .arg(peer)
+                             .arg(id)
+                             .arg(QString::fromLatin1(text));
+    const std::string out = refusals_.Note(text, line.toStdString(), SteadyMs());
+    if (!out.empty()) Log(QString::fromStdString(out));
+    if (refusals_.HoldsBack() && !refusalTimer_.isActive()) refusalTimer_.start();
+}
 
 void BoardServer::Reply(quint64 connection, const std::string& reply) {
     if (const auto source = sources_.find(connection); source != sources_.end()) {
@@ -51,7 +82,8 @@ void BoardServer::CloseSource(quint64 id) {
 
 bool BoardServer::Submit(quint64 source, const QByteArray& wireText) {
     if (closing_ || !sources_.contains(source)) return false;
-    if (!worker_.Enqueue(std::string_view(wireText.constData(), size_t(wireText.size())), source))
+    if (!worker_.Enqueue(std::string_view(wireText.constData(), size_t(wireText.size())), source,
+                         QueueShare::Sources))
         return false;
     emit WorkQueued();
     TellStatus();
@@ -95,13 +127,7 @@ CListenSocket* BoardServer::NewListener(int port, const QHostAddress& address) {
                         .arg(peer)
                         .arg(id));
             });
-    connect(listener, &CListenSocket::ConnectionRefused, this,
-            [](int id, const QString& peer, RefuseReason reason) {
-                Log(QStringLiteral("connection from %1 on port %2: %3")
-                        .arg(peer)
-                        .arg(id)
-                        .arg(QString::fromLatin1(RefuseReasonText(reason))));
-            });
+    connect(listener, &CListenSocket::ConnectionRefused, this, &BoardServer::OnRefused);
     connect(listener, &CListenSocket::ConnectionClosed, this,
             [this](int, quint64 connection, CloseReason reason) { OnClosed(connection, reason); });
     // A port that cannot be opened is told once by the caller, in the words

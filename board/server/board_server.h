@@ -3,14 +3,16 @@
 // clients are served at once; their commands run one at a time in arrival
 // order, each answered on its own connection. Socket slots only queue work;
 // the window's step timer runs the command worker (Step) so a command never
-// runs inside a socket notification. Every connection, refusal and close is
-// one line on standard error (peer address and reason, never what it sent).
+// runs inside a socket notification. Every connection and close is one line
+// on standard error (peer address and reason, never what it sent); refusals
+// at most one line a second per reason, with the count of those left out.
 #pragma once
 
 #include <QHostAddress>
 #include <QByteArray>
 #include <QObject>
 #include <QString>
+#include <QTimer>
 #include <functional>
 #include <map>
 #include <optional>
@@ -20,6 +22,7 @@
 #include "board_status.h"
 #include "command_worker.h"
 #include "listen_socket.h"
+#include "log_throttle.h"
 #include "settings_rules.h"
 
 namespace glint {
@@ -28,6 +31,10 @@ class BoardServer : public QObject {
     Q_OBJECT
 
 public:
+    // Commands the other sources (web, MQTT) may have waiting in all, besides
+    // each one's own kMaxQueuedCommands; the TCP remotes have 32 per place.
+    static constexpr size_t kMaxSourceCommands = size_t(CListenSocket::kMaxConnections) * kMaxQueuedCommands;
+
     explicit BoardServer(Board& board, QObject* parent = nullptr, ListenLimits limits = {});
 
     // Who may connect (empty: everyone); applies to the running listener at once.
@@ -53,15 +60,16 @@ public:
 
     // --- Other command sources (web, MQTT): one more connection each. ---
     // A source's commands join the one queue in arrival order with the TCP
-    // connections', with the same kMaxQueuedCommands limit; its "ok" replies
+    // connections', with the same kMaxQueuedCommands limit (and all sources
+    // together kMaxSourceCommands); its "ok" replies
     // go to onReply. The id comes from the connections' id space.
     quint64 OpenSource(const QString& label, std::function<void(const std::string& reply)> onReply);
     // Its waiting display commands are dropped, a running one ends unanswered
     // (as for a closed connection).
     void CloseSource(quint64 id);
     // Queues one command text (tag + payload, as on the wire); false when the
-    // source already has kMaxQueuedCommands waiting, or is not open, or the
-    // board is closing. Emits WorkQueued.
+    // source already has kMaxQueuedCommands waiting, the sources together
+    // kMaxSourceCommands, or it is not open, or the board is closing. Emits WorkQueued.
     bool Submit(quint64 source, const QByteArray& wireText);
     // Commands of this source waiting or running.
     bool SourceBusy(quint64 source) const { return worker_.Busy(source); }
@@ -93,6 +101,7 @@ private:
     void OnReceived(int id, quint64 connection, const QByteArray& text);
     void OnEmptyFrames(int id, quint64 connection, int count);
     void OnClosed(quint64 connection, CloseReason reason);
+    void OnRefused(int id, const QString& peer, RefuseReason reason);
     void DropListener();
     void Reply(quint64 connection, const std::string& reply);
     // After a worker call: StatusChanged when the status moved.
@@ -109,6 +118,8 @@ private:
         std::function<void(const std::string&)> onReply;
     };
     std::map<quint64, Source> sources_;
+    LogThrottle refusals_;
+    QTimer refusalTimer_;
     uint64_t toldRevision_ = 0;
     bool closing_ = false;
     int port_ = 0;

@@ -117,6 +117,10 @@ private:
 
 // VmRSS of a process in kB; -1 when it cannot be read.
 long ResidentKb(qint64 pid);
+// File descriptors a process holds open; -1 when they cannot be read.
+long OpenFds(qint64 pid);
+// User and system CPU time a process has used, in seconds; -1 when unknown.
+double CpuSeconds(qint64 pid);
 
 // Grabs the whole screen of the e2e display.
 QImage GrabScreen();

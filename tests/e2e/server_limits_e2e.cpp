@@ -2,13 +2,22 @@
 // The real Glint_board in server mode against hostile and unlucky clients on
 // loopback: streams of empty frames, a frame left half sent, and glint-send
 // telling a full board from one that went away after taking its command, and
-// a quiet remote giving its place to a newcomer after 30 s of silence.
+// a quiet remote giving its place to a newcomer after 30 s of silence; a
+// flooder cut off at once, and connect floods that never pile up sockets.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QTcpSocket>
 #include <QThread>
+#include <cerrno>
+#include <deque>
 #include <memory>
 #include <vector>
 
@@ -45,6 +54,53 @@ bool Gone(QTcpSocket& s) {
     if (s.state() == QAbstractSocket::ConnectedState) s.waitForReadyRead(1);
     return s.state() != QAbstractSocket::ConnectedState;
 }
+
+// A non-blocking plain client on loopback, to see write failures as they
+// happen and to hold many connections without an event loop.
+class PlainSocket {
+public:
+    // Connects within timeoutMs; fd() is -1 when it did not.
+    PlainSocket(int port, int timeoutMs) : fd_(::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0)) {
+        sockaddr_in to{};
+        to.sin_family = AF_INET;
+        to.sin_port = htons(uint16_t(port));
+        to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (fd_ < 0) return;
+        if (::connect(fd_, reinterpret_cast<sockaddr*>(&to), sizeof to) != 0) {
+            pollfd p{fd_, POLLOUT, 0};
+            int error = 0;
+            socklen_t size = sizeof error;
+            if (errno != EINPROGRESS || ::poll(&p, 1, timeoutMs) != 1 ||
+                getsockopt(fd_, SOL_SOCKET, SO_ERROR, &error, &size) != 0 || error != 0) {
+                ::close(fd_);
+                fd_ = -1;
+            }
+        }
+    }
+    ~PlainSocket() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    PlainSocket(const PlainSocket&) = delete;
+    PlainSocket& operator=(const PlainSocket&) = delete;
+    int fd() const { return fd_; }
+    // Bytes taken (0 when the buffers are full), or -1 once the connection failed.
+    ssize_t Write(const QByteArray& bytes) const {
+        const ssize_t n = ::send(fd_, bytes.constData(), size_t(bytes.size()), MSG_NOSIGNAL);
+        if (n >= 0) return n;
+        return errno == EAGAIN || errno == EWOULDBLOCK ? 0 : -1;
+    }
+    // The board reset it (a board that closed in order leaves it waiting to
+    // close, TCP_CLOSE_WAIT, with the board's end still open).
+    bool Reset() const {
+        tcp_info info{};
+        socklen_t size = sizeof info;
+        return getsockopt(fd_, IPPROTO_TCP, TCP_INFO, &info, &size) == 0 &&
+               info.tcpi_state == TCP_CLOSE;
+    }
+
+private:
+    int fd_;
+};
 
 }  // namespace
 
@@ -178,4 +234,101 @@ TEST_F(ServerLimits, ANewcomerTakesThePlaceOfTheRemoteSilentLongestAfterThirtySe
     }
     const QString log = board.StandardError();
     EXPECT_TRUE(log.contains("place given to a new connection")) << log.toStdString();
+}
+
+// A client streaming empty frames is cut off, not drained: once the board has
+// said so, the client's next write fails, and the board is idle again.
+TEST_F(ServerLimits, AFlooderIsResetAtOnceAndTheBoardGoesBackToIdle) {
+    WireClient good;
+    ASSERT_TRUE(good.Connect(port));
+    PlainSocket flood(port, kWait);
+    ASSERT_GE(flood.fd(), 0);
+    const QByteArray empties(65536, '\0');
+    QElapsedTimer t;
+    t.start();
+    qint64 loggedAt = -1, failedAt = -1;
+    double cpuFrom = -1, cpuTo = -1;
+    qint64 measuredFrom = 0, measuredTo = 0;
+    // The flooder goes on trying for 3 s past the log line, as it would; the
+    // board's own CPU time is read over the last 2 s of that.
+    while (t.elapsed() < 4 * kWait) {
+        if (failedAt < 0 && flood.Write(empties) < 0) failedAt = t.elapsed();
+        if (failedAt >= 0) flood.Write(empties);
+        if (loggedAt < 0 && board.StandardError().contains("closed: flood")) loggedAt = t.elapsed();
+        if (loggedAt >= 0 && cpuFrom < 0 && t.elapsed() >= loggedAt + 1000) {
+            cpuFrom = CpuSeconds(board.Pid());
+            measuredFrom = t.elapsed();
+        }
+        if (cpuFrom >= 0 && t.elapsed() >= loggedAt + 3000) {
+            cpuTo = CpuSeconds(board.Pid());
+            measuredTo = t.elapsed();
+            break;
+        }
+        pollfd p{flood.fd(), POLLOUT, 0};
+        ::poll(&p, 1, 5);
+    }
+    ASSERT_GE(loggedAt, 0) << "no flood line: " << board.StandardError().toStdString();
+    ASSERT_GE(failedAt, 0) << "the flooder could go on writing";
+    EXPECT_LE(failedAt - loggedAt, 1000) << "its writes kept succeeding after the log line";
+    ASSERT_GE(cpuTo, 0);
+    const double share = (cpuTo - cpuFrom) / (double(measuredTo - measuredFrom) / 1000.0);
+    RecordProperty("board_cpu_after_flood_percent", int(share * 100));
+    EXPECT_LT(share, 0.25) << "the board still works at " << share * 100 << " % of a core";
+
+    ASSERT_TRUE(good.SendFrame("zzzzzzzz"));
+    std::string reply;
+    ASSERT_TRUE(good.Receive(reply, kWait));
+    EXPECT_EQ(reply, "ok");
+}
+
+// Connect, send 40 empty frames, keep the socket open, again and again: each
+// such connection is cut and its socket freed at once, so the board's file
+// descriptors stay few and a well-behaved remote is served all along.
+TEST_F(ServerLimits, AConnectFloodNeitherPilesUpSocketsNorKeepsARemoteOut) {
+    WireClient good;
+    ASSERT_TRUE(good.Connect(port));
+    const QByteArray fortyEmpty(80, '\0');
+    std::deque<std::unique_ptr<PlainSocket>> held;
+    constexpr size_t kHeld = 400;  // the attacker's own descriptors stay bounded
+    long mostFds = OpenFds(board.Pid());
+    ASSERT_GT(mostFds, 0);
+    const long startFds = mostFds;
+    QElapsedTimer t;
+    t.start();
+    int attacks = 0, roundTrips = 0;
+    // Enough to pile up hundreds of sockets on a board that lets them linger,
+    // few enough to leave the machine's ephemeral ports to everyone else.
+    // Counted, not timed, so a loaded machine makes it slower, not weaker.
+    constexpr int kAttacks = 600;
+    while (attacks < kAttacks && t.elapsed() < 120000) {
+        auto s = std::make_unique<PlainSocket>(port, 200);
+        if (s->fd() >= 0) {
+            s->Write(fortyEmpty);
+            ++attacks;
+            held.push_back(std::move(s));
+        }
+        // Those the board has reset are of no more use to the attacker; the
+        // others it keeps open.
+        std::erase_if(held, [](const std::unique_ptr<PlainSocket>& h) { return h->Reset(); });
+        while (held.size() > kHeld) held.pop_front();
+        if (attacks % 10 == 0) mostFds = std::max(mostFds, OpenFds(board.Pid()));
+        // The remote is served all along: a command every 50 connections.
+        if (attacks >= 50 * (roundTrips + 1)) {
+            board.StandardError();  // its log pipe must not fill up and stop it
+            ASSERT_TRUE(good.SendFrame("zzzzzzzz"));
+            std::string reply;
+            ASSERT_TRUE(good.Receive(reply, kWait)) << "round trip " << roundTrips;
+            ASSERT_EQ(reply, "ok");
+            ++roundTrips;
+        }
+    }
+    mostFds = std::max(mostFds, OpenFds(board.Pid()));
+    RecordProperty("attack_connections", attacks);
+    RecordProperty("board_fds_at_start", int(startFds));
+    RecordProperty("board_fds_most", int(mostFds));
+    EXPECT_EQ(attacks, kAttacks);
+    EXPECT_EQ(roundTrips, kAttacks / 50);
+    EXPECT_LT(mostFds, 64) << "from " << startFds << " at the start, after " << attacks
+                           << " connections";
+    EXPECT_TRUE(board.IsRunning());
 }

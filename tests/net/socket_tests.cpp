@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
+#include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include <QHostAddress>
 #include <QSignalSpy>
@@ -344,7 +346,7 @@ TEST_F(ListenerFixture, FramesSentJustBeforeTheClientClosesAllArrive) {
     EXPECT_EQ(received.back().text.rfind(std::to_string(sent - 1) + "x", 0), 0u);
 }
 
-TEST_F(ListenerFixture, FramesSentJustBeforeTheBoardClosesAllArrive) {
+TEST_F(ListenerFixture, FramesSentJustBeforeTheBoardClosesInOrderAllArrive) {
     auto raw = RawConnect();
     ASSERT_TRUE(WaitFor([&] { return accepted.size() == 1; }));
     const quint64 connection = accepted[0].connection;
@@ -354,7 +356,7 @@ TEST_F(ListenerFixture, FramesSentJustBeforeTheBoardClosesAllArrive) {
         SendUntilHeldBack([&](const std::string& t) { return listener.SendText(connection, t); },
                           [&] { return held->bytesToWrite(); });
     ASSERT_GT(sent, 0);
-    listener.Close(connection, CloseReason::Flood);
+    listener.Close(connection, CloseReason::ListenerEnded);
 
     QByteArray bytes;
     ASSERT_TRUE(WaitFor([&] {
@@ -368,4 +370,94 @@ TEST_F(ListenerFixture, FramesSentJustBeforeTheBoardClosesAllArrive) {
     ASSERT_EQ(frames.size(), size_t(sent));
     EXPECT_EQ(frames.back().rfind(std::to_string(sent - 1) + "x", 0), 0u);
     EXPECT_FALSE(reader.InFrame());
+}
+
+namespace {
+
+// A plain client socket, so the test sees its end's TCP state as the kernel
+// holds it, untouched by Qt's event loop.
+class PlainClient {
+public:
+    explicit PlainClient(int port) : fd_(::socket(AF_INET, SOCK_STREAM, 0)) {
+        sockaddr_in to{};
+        to.sin_family = AF_INET;
+        to.sin_port = htons(static_cast<uint16_t>(port));
+        to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        connected_ = fd_ >= 0 && ::connect(fd_, reinterpret_cast<sockaddr*>(&to), sizeof to) == 0;
+    }
+    ~PlainClient() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    PlainClient(const PlainClient&) = delete;
+    PlainClient& operator=(const PlainClient&) = delete;
+    bool Connected() const { return connected_; }
+    // TCP_CLOSE_WAIT: the board closed in order; TCP_CLOSE: it reset.
+    int State() const {
+        tcp_info info{};
+        socklen_t size = sizeof info;
+        return getsockopt(fd_, IPPROTO_TCP, TCP_INFO, &info, &size) == 0 ? info.tcpi_state : -1;
+    }
+    bool Write(const char* bytes, size_t size) const {
+        return ::send(fd_, bytes, size, MSG_NOSIGNAL) == ssize_t(size);
+    }
+
+private:
+    int fd_;
+    bool connected_ = false;
+};
+
+}  // namespace
+
+// A client cut for a fault is reset at once, so its next write fails and
+// nothing of it is read again; only the two reasons that are nobody's fault
+// close in order.
+TEST_F(ListenerFixture, AConnectionClosedForAFaultIsResetAndOthersCloseInOrder) {
+    const struct {
+        CloseReason reason;
+        int clientState;
+    } cases[] = {
+        {CloseReason::Flood, TCP_CLOSE},          {CloseReason::HalfFrame, TCP_CLOSE},
+        {CloseReason::BadFrame, TCP_CLOSE},       {CloseReason::GaveWay, TCP_CLOSE},
+        {CloseReason::NoLongerAllowed, TCP_CLOSE}, {CloseReason::ListenerEnded, TCP_CLOSE_WAIT},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(CloseReasonText(c.reason));
+        PlainClient client(port);
+        ASSERT_TRUE(client.Connected());
+        ASSERT_TRUE(WaitFor([&] { return !accepted.empty() && listener.OpenConnections() == 1; }));
+        const size_t closedBefore = closed.size();
+        listener.Close(accepted.back().connection, c.reason);
+        EXPECT_EQ(closed.size(), closedBefore + 1);
+        ASSERT_TRUE(WaitFor([&] { return client.State() == c.clientState; }))
+            << "client state " << client.State();
+        const std::string frame = EncodeFrame("zzzzzzzz").value();
+        if (c.clientState == TCP_CLOSE) {
+            EXPECT_FALSE(client.Write(frame.data(), frame.size()));
+        }
+        accepted.clear();
+    }
+    EXPECT_TRUE(received.empty());
+}
+
+// Peers that never close their end keep a socket closing in order waiting
+// for them; past kMaxLingering at once, the oldest is reset.
+TEST_F(ListenerFixture, AtMostSixteenClosingSocketsWaitForTheirPeers) {
+    constexpr int kClients = FramedConnection::kMaxLingering + 4;
+    std::vector<std::unique_ptr<PlainClient>> clients;
+    for (int i = 0; i < kClients; ++i) {
+        clients.push_back(std::make_unique<PlainClient>(port));
+        ASSERT_TRUE(clients.back()->Connected());
+        ASSERT_TRUE(WaitFor([&] { return accepted.size() == size_t(i + 1); }));
+        listener.Close(accepted.back().connection, CloseReason::ListenerEnded);
+        ASSERT_TRUE(WaitFor([&] { return clients.back()->State() == TCP_CLOSE_WAIT; })) << i;
+    }
+    EXPECT_EQ(FramedConnection::Lingering(), FramedConnection::kMaxLingering);
+    for (int i = 0; i < kClients; ++i) {
+        const int expected = i < kClients - FramedConnection::kMaxLingering ? TCP_CLOSE : TCP_CLOSE_WAIT;
+        EXPECT_TRUE(WaitFor([&] { return clients[size_t(i)]->State() == expected; }))
+            << "client " << i << " state " << clients[size_t(i)]->State();
+    }
+    // Once their peers close, the lingering sockets go.
+    clients.clear();
+    EXPECT_TRUE(WaitFor([] { return FramedConnection::Lingering() == 0; }));
 }

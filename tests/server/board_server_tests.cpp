@@ -44,6 +44,16 @@ std::unique_ptr<Client> Connect(int port) {
     return client;
 }
 
+// A raw client bound to one of the loopback addresses, connected to port.
+std::unique_ptr<QTcpSocket> ClientFrom(const QString& from, int port) {
+    auto socket = std::make_unique<QTcpSocket>();
+    EXPECT_TRUE(socket->bind(QHostAddress(from), 0)) << from.toStdString();
+    socket->connectToHost(QHostAddress::LocalHost, quint16(port));
+    // Pumping events: the server in this thread must take it from its backlog.
+    EXPECT_TRUE(WaitFor([&] { return socket->state() == QAbstractSocket::ConnectedState; }));
+    return socket;
+}
+
 // A board in server mode whose server listens on a free port.
 class BoardServerTest : public ::testing::Test, public glint::testing::BoardFixture {
 protected:
@@ -92,6 +102,40 @@ TEST_F(BoardServerTest, ADepartedClientsFullQueueNeitherCutsOffNorHoldsUpTheNext
     EXPECT_EQ(server.OpenConnections(), 1);
     // Every command that starts stops the clock first: only B's two started.
     EXPECT_EQ(std::count(host.calls.begin(), host.calls.end(), "timer2-stop"), 2);
+}
+
+// Clients that fill their queue with clock commands (never answered) and
+// reconnect must not pile commands up behind a long comment: what a closed
+// connection left waiting goes with it, and a newcomer is served next.
+TEST_F(BoardServerTest, ClosingAndReconnectingNeverGrowsTheQueue) {
+    QSignalSpy queued(&server, &BoardServer::WorkQueued);
+    auto runner = Connect(server.Port());
+    ASSERT_TRUE(runner->socket->SendText("_commentA long comment that scrolls for a while"));
+    ASSERT_TRUE(WaitFor([&] { return queued.count() == 1; }));
+    ASSERT_TRUE(server.Step());  // it runs; everything else has to wait
+    const std::string clock = "clock_on" + std::string(1000, 'x');
+    size_t mostWaiting = 0;
+    for (int round = 0; round < 4; ++round) {
+        std::vector<std::unique_ptr<Client>> clients;
+        for (int i = 0; i < 6; ++i) clients.push_back(Connect(server.Port()));
+        const int before = queued.count();
+        for (auto& c : clients)
+            for (size_t n = 0; n < kMaxQueuedCommands; ++n) ASSERT_TRUE(c->socket->SendText(clock));
+        ASSERT_TRUE(WaitFor([&] { return queued.count() == before + 6 * int(kMaxQueuedCommands); }));
+        mostWaiting = std::max(mostWaiting, server.Status().waiting);
+        for (auto& c : clients) c->socket->Close();
+        ASSERT_TRUE(WaitFor([&] { return server.OpenConnections() == 1; })) << round;
+        EXPECT_EQ(server.Status().waiting, 0u) << "round " << round;
+    }
+    EXPECT_EQ(mostWaiting, 6 * kMaxQueuedCommands);
+    auto probe = Connect(server.Port());
+    ASSERT_TRUE(probe->socket->SendText("zzzzzzzz"));
+    ASSERT_TRUE(WaitFor([&] { return server.Status().waiting == 1; }));
+    host.calls.clear();
+    ASSERT_TRUE(StepUntil([&] { return !probe->replies.empty(); }));
+    EXPECT_EQ(probe->replies, std::vector<std::string>{"ok"});
+    EXPECT_EQ(std::count(host.calls.begin(), host.calls.end(), "timer2-start"), 0)
+        << "a departed client's clock command ran";
 }
 
 TEST_F(BoardServerTest, OnlyTheConnectionThatOverflowsIsClosed) {
@@ -155,6 +199,7 @@ protected:
         EXPECT_TRUE(WaitFor([&] { return socket->state() == QAbstractSocket::ConnectedState; }));
         return socket;
     }
+    std::unique_ptr<QTcpSocket> RawFrom(const QString& from) { return ClientFrom(from, server.Port()); }
     static bool Gone(const QTcpSocket& s) { return s.state() == QAbstractSocket::UnconnectedState; }
     void StepAll() {
         while (server.Step()) {
@@ -196,6 +241,42 @@ TEST_F(ServerLimitsTest, AFrameBegunButNotFinishedInTimeEndsOnlyItsConnection) {
         return idle->bytesAvailable() >= 5 || Gone(*idle);
     }));
     EXPECT_EQ(idle->readAll(), QByteArray("\x00\x03ok\x00", 5));
+}
+
+// Holders that send nothing but empty frames are silent: once the silent
+// limit has passed, a newcomer takes a place although every holder keeps
+// sending them.
+TEST_F(ServerLimitsTest, EmptyFramesDoNotCountAsSpeaking) {
+    std::vector<std::unique_ptr<QTcpSocket>> holders;
+    for (int i = 0; i < CListenSocket::kMaxConnections; ++i)
+        holders.push_back(RawFrom(QStringLiteral("127.0.0.%1").arg(2 + i / 2)));
+    ASSERT_TRUE(
+        WaitFor([&] { return server.OpenConnections() == CListenSocket::kMaxConnections; }));
+    QElapsedTimer t, sinceEmpty;
+    t.start();
+    sinceEmpty.start();
+    std::unique_ptr<QTcpSocket> newcomer;
+    ASSERT_TRUE(WaitFor([&] {
+        if (sinceEmpty.elapsed() >= kSilentLimitMs / 8) {
+            for (auto& h : holders)
+                if (!Gone(*h)) h->write(QByteArray("\x00\x00", 2));
+            sinceEmpty.restart();
+        }
+        StepAll();
+        if (!newcomer && t.elapsed() > kSilentLimitMs + 200)
+            newcomer = RawFrom(QStringLiteral("127.0.0.9"));
+        const bool holderGone =
+            std::any_of(holders.begin(), holders.end(), [](auto& h) { return Gone(*h); });
+        return newcomer && (Gone(*newcomer) ||
+                            (holderGone && server.OpenConnections() == CListenSocket::kMaxConnections));
+    }));
+    ASSERT_FALSE(Gone(*newcomer)) << "a holder sending only empty frames kept its place";
+    newcomer->write(QByteArray("\x00\x09zzzzzzzz\x00", 11));
+    ASSERT_TRUE(WaitFor([&] {
+        StepAll();
+        return newcomer->bytesAvailable() >= 5 || Gone(*newcomer);
+    }));
+    EXPECT_EQ(newcomer->readAll(), QByteArray("\x00\x03ok\x00", 5));
 }
 
 TEST_F(ServerLimitsTest, ANewcomerTakesOnlyThePlaceOfTheLongestSilentWithNothingWaiting) {
@@ -286,4 +367,54 @@ TEST_F(BoardServerTest, ASourceHasTheConnectionsQueueLimitAndClosingDropsWhatWai
     EXPECT_TRUE(replies.empty());
     EXPECT_EQ(server.Status().text, "O");
     EXPECT_FALSE(server.Submit(12345, "_commentX"));  // never opened
+}
+
+namespace {
+
+// The server with its real limits: nobody falls silent for long in a test.
+class AddressShareTest : public BoardServerTest {
+protected:
+    std::unique_ptr<QTcpSocket> From(const QString& from) { return ClientFrom(from, server.Port()); }
+    static bool Gone(const QTcpSocket& s) { return s.state() == QAbstractSocket::UnconnectedState; }
+    // Kept (served a command) or refused, whichever the board does.
+    bool Served(QTcpSocket& s) {
+        s.write(QByteArray("\x00\x09zzzzzzzz\x00", 11));
+        EXPECT_TRUE(StepUntil([&] { return s.bytesAvailable() >= 5 || Gone(s); }));
+        return s.readAll() == QByteArray("\x00\x03ok\x00", 5);
+    }
+};
+
+}  // namespace
+
+// One address holding every place keeps only 4 of them while clients from
+// other addresses come; among its own, the silent longest with nothing
+// waiting goes first. Past that, the usual rules hold.
+TEST_F(AddressShareTest, OneAddressKeepsAtMostFourPlacesWhileOthersWait) {
+    std::vector<std::unique_ptr<QTcpSocket>> holders;
+    for (int i = 0; i < CListenSocket::kMaxConnections; ++i) {
+        holders.push_back(From(QStringLiteral("127.0.0.2")));
+        ASSERT_TRUE(WaitFor([&] { return server.OpenConnections() == i + 1; }));
+    }
+    // The oldest holder has a command waiting; it is not the one to go.
+    holders[0]->write(QByteArray("\x00\x09zzzzzzzz\x00", 11));
+    ASSERT_TRUE(WaitFor([&] { return server.HasWork(); }));
+    std::vector<std::unique_ptr<QTcpSocket>> others;
+    for (int i = 0; i < CListenSocket::kMaxConnections - CListenSocket::kMaxPerAddress; ++i) {
+        others.push_back(From(QStringLiteral("127.0.0.%1").arg(3 + i)));
+        ASSERT_TRUE(WaitFor([&] {
+            return std::count_if(holders.begin(), holders.end(), [](auto& h) { return Gone(*h); }) ==
+                   i + 1;
+        })) << "newcomer " << i;
+        // The silent longest of those with nothing waiting: next in age.
+        EXPECT_TRUE(Gone(*holders[size_t(i) + 1])) << i;
+        EXPECT_FALSE(Gone(*others.back()));
+    }
+    EXPECT_FALSE(Gone(*holders[0]));
+    EXPECT_EQ(server.OpenConnections(), CListenSocket::kMaxConnections);
+    // Four places each way now: nobody is over its share or silent 30 s.
+    auto late = From(QStringLiteral("127.0.0.9"));
+    ASSERT_TRUE(WaitFor([&] { return Gone(*late); }));
+    auto same = From(QStringLiteral("127.0.0.2"));
+    ASSERT_TRUE(WaitFor([&] { return Gone(*same); }));
+    for (auto& o : others) EXPECT_TRUE(Served(*o));
 }

@@ -221,15 +221,46 @@ TEST_F(CommandWorkerTest, EachConnectionHasItsOwnBoundAndADepartedOnesWaitingCom
     EXPECT_FALSE(worker.HasWork());
 }
 
-TEST_F(CommandWorkerTest, ClockCommandsOfADepartedClientStillRun) {
+// Closing and reconnecting must never grow the queue: clock commands of a
+// departed client go with it like the rest.
+TEST_F(CommandWorkerTest, ClockCommandsOfADepartedClientGoWithIt) {
     worker.Enqueue("_commentAB", 1);
     worker.Step();
-    worker.Enqueue("clock_on", 2);  // sent and left: it is never answered
+    ASSERT_TRUE(worker.Enqueue("clock_on", 2));
+    ASSERT_TRUE(worker.Enqueue("clock_of", 2));
     worker.ConnectionClosed(2);
+    EXPECT_EQ(worker.Waiting(2), 0u);
+    EXPECT_EQ(worker.Status().waiting, 0u);
     while (worker.Step()) {
     }
-    EXPECT_EQ(board.display.DisplayKind, Kind::Clock);
-    EXPECT_EQ(host.calls.back(), "timer2-start");
+    EXPECT_EQ(board.display.DisplayKind, Kind::Comment);
+    EXPECT_EQ(std::count(host.calls.begin(), host.calls.end(), "timer2-start"), 0);
+}
+
+// Each share of the queue has its bound however many connections come and
+// go; one share full leaves the other's places free.
+TEST_F(CommandWorkerTest, EachShareOfTheQueueIsBoundedOverAllItsConnections) {
+    CommandWorker bounded{board, [](uint64_t, const std::string&) {},
+                          {.perConnection = 3, .remotes = 7, .sources = 5}};
+    uint64_t connection = 1;
+    size_t remotes = 0, sources = 0;
+    for (int i = 0; i < 10; ++i, ++connection)
+        for (int c = 0; c < 3; ++c) remotes += bounded.Enqueue("clock_on", connection) ? 1 : 0;
+    for (int i = 0; i < 10; ++i, ++connection)
+        for (int c = 0; c < 3; ++c)
+            sources += bounded.Enqueue("_commentS", connection, QueueShare::Sources) ? 1 : 0;
+    EXPECT_EQ(remotes, 7u);
+    EXPECT_EQ(sources, 5u);
+    EXPECT_EQ(bounded.Status().waiting, 12u);
+    EXPECT_FALSE(bounded.EnqueueEmpty(connection, 1));
+    // A place given back by a step is free again for the share it belonged to.
+    ASSERT_TRUE(bounded.Step());
+    EXPECT_TRUE(bounded.Enqueue("clock_of", connection));
+    EXPECT_FALSE(bounded.Enqueue("clock_of", connection + 1));
+    EXPECT_FALSE(bounded.Enqueue("_commentS", connection + 2, QueueShare::Sources));
+    // A departed connection gives back all its places at once.
+    bounded.ConnectionClosed(2);
+    EXPECT_TRUE(bounded.Enqueue("clock_of", connection + 3));
 }
 
 TEST_F(CommandWorkerTest, EachDisplayCommandTakesItsColoursKindAndStartingPosition) {

@@ -55,8 +55,25 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"SemicolonsInsteadOfCommas", "10.0.0.1;10.0.0.2", false,
                   "10.0.0.1;10.0.0.2", 0},
         ParseCase{"BracketedV6", "[::1]", false, "[::1]", 0},
-        ParseCase{"FirstBadOfTwo", "bad1, 10.0.0.1, bad2", false, "bad1", 0}),
+        ParseCase{"FirstBadOfTwo", "bad1, 10.0.0.1, bad2", false, "bad1", 0},
+        // Commas alone name nobody; they must not mean everyone.
+        ParseCase{"OnlyAComma", ",", false, ",", 0},
+        ParseCase{"OnlyCommasAndSpaces", " , ,\t", false, ", ,", 0},
+        // Prefix lengths are plain decimal, whatever the number of zeros.
+        ParseCase{"ZeroPrefix", "10.0.0.0/0", true, "", 1},
+        ParseCase{"LeadingZeroPrefix", "10.0.0.0/08", false, "10.0.0.0/08", 0},
+        ParseCase{"LeadingZerosPrefix", "10.0.0.0/0008", false, "10.0.0.0/0008", 0},
+        ParseCase{"DoubleZeroPrefix", "fd00::/00", false, "fd00::/00", 0},
+        ParseCase{"V4MappedNetwork", "::ffff:0:0/96", true, "", 1},
+        ParseCase{"V4MappedHost", "::ffff:10.0.0.1/128", true, "", 1},
+        ParseCase{"V4MappedMaskTooLong", "::ffff:0:0/129", false, "::ffff:0:0/129", 0}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A NUL would end the text where the address reader looks.
+TEST(AllowListText, AnEntryWithANulInsideIsRefused) {
+    EXPECT_FALSE(ParseAllowList(std::string_view("127.0.0.1\0, 10.0.0.1", 20)).list);
+    EXPECT_FALSE(ParseNetAddress(std::string_view("127.0.0.1\0junk", 14)));
+}
 
 struct MatchCase {
     const char* name;
@@ -95,7 +112,13 @@ INSTANTIATE_TEST_SUITE_P(
         MatchCase{"V6NetworkOutside", "fd00::/8", "fe80::1", false},
         MatchCase{"V4MappedPeerMatchesV4Entry", "127.0.0.1", "::ffff:127.0.0.1", true},
         MatchCase{"V4MappedPeerOutside", "127.0.0.1/32", "::ffff:127.0.0.3", false},
-        MatchCase{"SecondEntryMatches", "10.0.0.0/8, 127.0.0.0/8", "127.0.0.2", true}),
+        MatchCase{"SecondEntryMatches", "10.0.0.0/8, 127.0.0.0/8", "127.0.0.2", true},
+        MatchCase{"V4MappedNetworkIsEveryV4Peer", "::ffff:0:0/96", "198.51.100.1", true},
+        MatchCase{"V4MappedNetworkIsNoV6Peer", "::ffff:0:0/96", "::1", false},
+        MatchCase{"V4MappedSubnetInside", "::ffff:192.168.1.0/120", "192.168.1.9", true},
+        MatchCase{"V4MappedSubnetOutside", "::ffff:192.168.1.0/120", "192.168.2.9", false},
+        MatchCase{"V4MappedHostEntry", "::ffff:127.0.0.1", "127.0.0.1", true},
+        MatchCase{"WideV6NetworkStaysV6", "::/0", "127.0.0.1", false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-// Refusal lines at most once a second per reason: a flood of bad requests
-// makes one line a second, which says how many were refused since the line
-// before, instead of a line for each.
+// Refusal lines at most once a second per reason: a flood of bad requests or
+// connections makes one line a second, which says how many were refused
+// since the line before, instead of a line for each (web remote, TCP port).
 #pragma once
 
 #include <cstdint>
