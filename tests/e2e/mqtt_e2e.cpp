@@ -152,7 +152,9 @@ TEST_F(MqttFleetE2e, GroupSlideOnAllNamedCommentOnOneAndWhatTheyReport) {
     // The scroll repaints 100 times a second; the panel topic carries at most
     // 5 of them a second (a second's slack for what was still on its way).
     auto panelCount = [&] {
-        return std::count_if(sub.Seen().begin(), sub.Seen().end(),
+        // Seen() reads what has come, which may move the list: take it once.
+        const auto& seen = sub.Seen();
+        return std::count_if(seen.begin(), seen.end(),
                              [&](const auto& m) { return m.first == front.Topic("panel"); });
     };
     // The first, the slide's and at least one of the scroll, once the
