@@ -22,6 +22,7 @@
 
 #include "board.h"
 #include "board_fixture.h"
+#include "child_process.h"
 #include "freetype_glyph_source.h"
 #include "panel_painter.h"
 #include "render_text.h"
@@ -82,6 +83,7 @@ bool ProgramProcess::Start(const QStringList& arguments) {
     process_.setWorkingDirectory(ws_.Dir());
     process_.setProcessChannelMode(captureStderr_ ? QProcess::ForwardedOutputChannel
                                                   : QProcess::ForwardedChannels);
+    testing::EndWithThisProgram(process_);
     process_.start(program_, arguments);
     return process_.waitForStarted(10000);
 }
@@ -107,6 +109,7 @@ void ProgramProcess::Kill() {
 }
 
 OwnXServer::OwnXServer(const QString& size) {
+    testing::EndWithThisProgram(process_);
     process_.start(QStringLiteral("Xvfb"),
                    {"-displayfd", "1", "-screen", "0", size + "x24", "-br", "-nolisten", "tcp"});
     // The display number arrives once the server accepts connections.

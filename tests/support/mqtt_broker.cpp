@@ -14,6 +14,7 @@
 #include <QThread>
 #include <QUuid>
 
+#include "child_process.h"
 #include "free_port.h"
 
 namespace glint::testing {
@@ -103,6 +104,7 @@ bool MqttBroker::Start() {
     if (!dir_.isValid()) return error_ = "no temporary folder", false;
     if (!Prepare()) return false;
     if (Running()) return true;
+    EndWithThisProgram(process_);
     process_.start(QStringLiteral("/usr/sbin/mosquitto"), {"-c", dir_.path() + "/mosquitto.conf"});
     if (!process_.waitForStarted(kToolWaitMs)) return error_ = "mosquitto did not start", false;
     QElapsedTimer t;
