@@ -268,17 +268,24 @@ def mqtt_group(broker):
 
 # --- attacks -----------------------------------------------------------------
 
+def pour(s, chunk, more):
+    """Writes chunk while more(bytes sent) holds or until the board cuts the
+    connection; the bytes it took."""
+    sent = 0
+    try:
+        while more(sent):
+            sent += s.send(chunk)
+    except OSError:
+        pass
+    s.close()
+    return sent
+
+
 def attack_flood(port, web):
     s = connect(port)
     empty = b"\x00\x00" * 32768
     end = time.time() + 5
-    sent = 0
-    try:
-        while time.time() < end:
-            sent += s.send(empty)
-    except OSError:
-        pass
-    s.close()
+    sent = pour(s, empty, lambda sent: time.time() < end)
     return "empty-frame flood: %d bytes taken before the board cut it" % sent
 
 
@@ -352,14 +359,7 @@ def attack_websocket_cycles(port, web):
 def attack_bare_lf(port, web):
     s = connect(web)
     s.sendall(b"POST /api/comment HTTP/1.1\nHost: x\nContent-Length: 100000000\n\n")
-    sent = 0
-    chunk = b"a" * 65536
-    try:
-        while sent < 100_000_000:
-            sent += s.send(chunk)
-    except OSError:
-        pass
-    s.close()
+    sent = pour(s, b"a" * 65536, lambda sent: sent < 100_000_000)
     return "bare-LF head with a 100 MB body and no password: %d bytes taken" % sent
 
 

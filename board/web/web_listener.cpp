@@ -22,19 +22,6 @@ constexpr qint64 kReadBuffer = qint64(kMaxRequestHead + kMaxRequestBody) + 16 * 
 // is not lost to a reset from unread data.
 constexpr int kRefuseDrainMs = 300;
 
-qint64 SteadyMs() {
-    static QElapsedTimer clock = [] {
-        QElapsedTimer t;
-        t.start();
-        return t;
-    }();
-    return clock.elapsed();
-}
-
-QByteArray ErrorJson(const QString& text) {
-    return QJsonDocument(QJsonObject{{QStringLiteral("error"), text}}).toJson(QJsonDocument::Compact);
-}
-
 }  // namespace
 
 QList<QPair<QByteArray, QByteArray>> WebSecurityHeaders() {
@@ -322,6 +309,19 @@ void WebListener::Release(WebConnection* c) {
         --mirrors_;
         c->holdsMirror = false;
     }
+}
+
+qint64 SteadyMs() {
+    static QElapsedTimer clock = [] {
+        QElapsedTimer t;
+        t.start();
+        return t;
+    }();
+    return clock.elapsed();
+}
+
+QByteArray ErrorJson(const QString& text) {
+    return QJsonDocument(QJsonObject{{QStringLiteral("error"), text}}).toJson(QJsonDocument::Compact);
 }
 
 }  // namespace glint

@@ -99,4 +99,10 @@ private:
     int mirrors_ = 0;
 };
 
+// Milliseconds on one steady clock, for every deadline of the web remote.
+qint64 SteadyMs();
+
+// {"error": text}: the body of every refusal the web remote answers.
+QByteArray ErrorJson(const QString& text);
+
 }  // namespace glint

@@ -3,7 +3,6 @@
 #include "log_categories.h"
 
 #include <QBuffer>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QHttpServer>
 #include <QHttpServerRequest>
@@ -34,18 +33,6 @@ constexpr size_t kMaxLoginBody = 1024;
 
 void Log(const QString& message) { qCInfo(lcWeb).noquote() << "web: " + message; }
 
-qint64 SteadyMs() {
-    static QElapsedTimer clock = [] {
-        QElapsedTimer t;
-        t.start();
-        return t;
-    }();
-    return clock.elapsed();
-}
-
-QByteArray ErrorBody(const QString& text) {
-    return QJsonDocument(QJsonObject{{QStringLiteral("error"), text}}).toJson(QJsonDocument::Compact);
-}
 
 QByteArray Resource(const QString& name) {
     QFile file(QStringLiteral(":/web/") + name);
@@ -318,7 +305,7 @@ void WebRemote::OnRequest(const QHttpServerRequest& request, QHttpServerResponde
     }
     // A password to check: in its turn when many are guessing.
     if (waiting_.size() >= kMaxWaitingChecks) {
-        Reply busy{429, "application/json", ErrorBody(kBusyText), {{"Retry-After", "1"}}};
+        Reply busy{429, "application/json", ErrorJson(kBusyText), {{"Retry-After", "1"}}};
         Complete(socket, id, busy);
         return;
     }
@@ -373,7 +360,7 @@ WebRemote::Reply WebRemote::Answer(const Asked& a, Access access) {
     const bool get = a.method == "GET" || a.method == "HEAD";
     const bool post = a.method == "POST";
     auto error = [](int status, const QString& text) {
-        return Reply{status, "application/json", ErrorBody(text), {}};
+        return Reply{status, "application/json", ErrorJson(text), {}};
     };
     auto wrongMethod = [&](const char* allow) {
         Reply r = error(405, QStringLiteral("この方法では使えません。"));
@@ -475,12 +462,12 @@ WebRemote::Reply WebRemote::Command(const Asked& a, const CommandEntry& command,
     // A form of another site can send only text/plain and form types without asking.
     if (access == Access::Session && type != "application/json" && !(picture && TakesPicture(command)))
         return {415, "application/json",
-                ErrorBody(QStringLiteral("Content-Type は application/json にしてください (スライドは image/png か image/bmp も)。")),
+                ErrorJson(QStringLiteral("Content-Type は application/json にしてください (スライドは image/png か image/bmp も)。")),
                 {}};
     if (TakesPicture(command)) return Slide(a, command);
     const CommandRequest made = RequestFromJson(command, a.body);
     if (!made.Ok())
-        return {made.fault == RequestFault::BadRequest ? 400 : 422, "application/json", ErrorBody(made.reason), {}};
+        return {made.fault == RequestFault::BadRequest ? 400 : 422, "application/json", ErrorJson(made.reason), {}};
     return Queue(a.peer, made.wireText);
 }
 
@@ -491,7 +478,7 @@ WebRemote::Reply WebRemote::Slide(const Asked& a, const CommandEntry& command) {
     device.open(QIODevice::ReadOnly);
     // The picture's kind from its bytes, whatever it was sent as.
     const QByteArray format = QImageReader::imageFormat(&device).toLower();
-    auto refuse = [](const QString& text) { return Reply{422, "application/json", ErrorBody(text), {}}; };
+    auto refuse = [](const QString& text) { return Reply{422, "application/json", ErrorJson(text), {}}; };
     CommandRequest made;
     if (format == "png" || format == "bmp") {
         made = PictureRequest(command, a.body, format.constData());
@@ -503,7 +490,7 @@ WebRemote::Reply WebRemote::Slide(const Asked& a, const CommandEntry& command) {
         made = RequestFromBody(command, a.body);
     }
     if (!made.Ok())
-        return {made.fault == RequestFault::BadRequest ? 400 : 422, "application/json", ErrorBody(made.reason), {}};
+        return {made.fault == RequestFault::BadRequest ? 400 : 422, "application/json", ErrorJson(made.reason), {}};
     return Queue(a.peer, made.wireText);
 }
 
@@ -525,7 +512,7 @@ WebRemote::Reply WebRemote::Queue(const QString& peer, const QByteArray& wireTex
     }
     if (!server_.Submit(it->second, wireText))
         return {429, "application/json",
-                ErrorBody(QString::fromUtf8(command_text::kQueueFull)), {}};
+                ErrorJson(QString::fromUtf8(command_text::kQueueFull)), {}};
     return JsonReply(202, QJsonObject{{QStringLiteral("queued"), qint64(server_.Status().waiting)}});
 }
 
