@@ -46,6 +46,7 @@ stats = {"tcp_sent": 0, "tcp_ok": 0, "tcp_late": 0, "api_sent": 0, "api_ok": 0,
 latencies = []   # logged-in client's answer times, ms
 samples = []     # (t, rss kB, fds)
 attack_log = []
+api_refusals = []  # (t, status) of the poster's slides that got no 202
 
 
 def count(key, n=1):
@@ -95,7 +96,8 @@ def read_frame(s):
     return body
 
 
-def http(port, request, source="127.0.0.1", timeout=10):
+def http(port, request, source="127.0.0.1", timeout=10, answers=1):
+    """Sends request and reads until `answers` whole answers (or the close)."""
     with connect(port, source, timeout) as s:
         s.sendall(request)
         data = b""
@@ -107,17 +109,27 @@ def http(port, request, source="127.0.0.1", timeout=10):
             if not part:
                 break
             data += part
-            head, sep, body = data.partition(b"\r\n\r\n")
-            if sep:
-                length = 0
-                for line in head.split(b"\r\n")[1:]:
-                    name, _, value = line.partition(b":")
-                    if name.strip().lower() == b"content-length":
-                        length = int(value)
-                if len(body) >= length:
-                    break
+            if whole_answers(data) >= answers:
+                break
         status = int(data.split(b" ", 2)[1]) if data.startswith(b"HTTP/") else 0
         return status, data
+
+
+def whole_answers(data):
+    """How many whole answers data holds, one after another."""
+    n = 0
+    while True:
+        head, sep, rest = data.partition(b"\r\n\r\n")
+        if not sep:
+            return n
+        length = 0
+        for line in head.split(b"\r\n")[1:]:
+            name, _, value = line.partition(b":")
+            if name.strip().lower() == b"content-length":
+                length = int(value)
+        if len(rest) < length:
+            return n
+        n, data = n + 1, rest[length:]
 
 
 def post(port, path, body, headers=b"", source="127.0.0.1"):
@@ -156,6 +168,9 @@ def api_poster(port):
         status, _ = post(port, b"/api/slide", b'{"columns":[' + columns.encode() + b']}', auth)
         count("api_sent")
         count("api_ok" if status == 202 else "api_bad")
+        if status != 202:
+            with lock:
+                api_refusals.append((time.time() - T0, status))
         time.sleep(0.5)
 
 
@@ -402,9 +417,9 @@ def attack_protocol(port, web):
     body = b'{"text":"p"}'
     one = (b"POST /api/comment HTTP/1.1\r\nHost: x\r\n" + auth +
            b"Content-Type: application/json\r\nContent-Length: %d\r\n\r\n" % len(body) + body)
-    status, data = http(web, one * 4, timeout=3)
+    status, data = http(web, one * 4, timeout=5, answers=4)
     return "lone surrogate answered %d; four pipelined posts got %d answers" % (
-        lone, data.count(b"HTTP/1.1 "))
+        lone, whole_answers(data))
 
 
 ATTACKS = [attack_flood, attack_fds, attack_queue_bypass, attack_slow_holders,
@@ -499,7 +514,8 @@ def main():
     for line in attack_log:
         print("  " + line)
     print("TCP remotes: %(tcp_sent)d commands, %(tcp_ok)d ok, %(tcp_late)d answered after 30 s" % stats)
-    print("API poster: %(api_sent)d slides, %(api_ok)d answered 202, %(api_bad)d otherwise" % stats)
+    print("API poster: %(api_sent)d slides, %(api_ok)d answered 202, %(api_bad)d otherwise" % stats +
+          "".join(" (%.0f s: %d)" % r for r in api_refusals[:10]))
     print("mirrors: %(mirror_messages)d messages, %(mirrors_lost)d connections lost" % stats)
     print("logged-in client: %d answers, %d not 200; median %.2f ms, p99 %.2f ms, max %.2f ms, "
           "%d over 50 ms" % (len(ms), stats["state_bad"], statistics.median(ms) if ms else 0,
