@@ -213,13 +213,13 @@ TEST_F(Access, RefusalsAreLoggedAtMostOnceASecondPerReasonWithTheirCount) {
     const qint64 burstMs = t.elapsed();
     const QString notAllowed = QStringLiteral("refused: not allowed");
     const QString full = QStringLiteral("refused: all places taken");
-    // The last second's count comes once that second is over.
+    // The last second's count comes once that second is over. Reading the log
+    // waits (50 ms at most) for the board's next lines.
     QString log;
     while (t.elapsed() < burstMs + kWait) {
         log = board.StandardError();
         if (RefusalsTold(log, notAllowed).refusals >= kEach && RefusalsTold(log, full).refusals >= kEach)
             break;
-        QThread::msleep(100);
     }
     for (const QString& reason : {notAllowed, full}) {
         SCOPED_TRACE(reason.toStdString());

@@ -75,6 +75,21 @@ GridDots DotsOf(const AniScreen& screen) {
 bool Xdotool(const QStringList& args) { return RunXdotool(args).has_value(); }
 
 // Polls the screen until the grid shows dots that pred accepts.
+// What the file holds once it holds want (the editor saves in its own time),
+// or what it held when the wait ran out.
+QByteArray WaitForFileBytes(const QString& path, const QByteArray& want, int timeoutMs) {
+    QElapsedTimer timer;
+    timer.start();
+    QByteArray got;
+    do {
+        QFile f(path);
+        if (f.open(QIODevice::ReadOnly)) got = f.readAll();
+        if (got == want) break;
+        QThread::msleep(100);
+    } while (timer.elapsed() < timeoutMs);
+    return got;
+}
+
 bool WaitForGrid(const std::function<bool(const GridDots&)>& pred, int timeoutMs,
                  QPoint* at = nullptr, GridDots* last = nullptr) {
     QElapsedTimer timer;
@@ -153,15 +168,7 @@ TEST(EditorE2e, ShowsTheFileAndPaintsClearsAndSavesThroughTheRealProgram) {
     const std::vector<uint8_t> want = EncodeAniScreens(saved);
     const QByteArray wantBytes(reinterpret_cast<const char*>(want.data()),
                                static_cast<qsizetype>(want.size()));
-    QElapsedTimer timer;
-    timer.start();
-    QByteArray got;
-    while (timer.elapsed() < kWaitMs) {
-        QFile f(file);
-        if (f.open(QIODevice::ReadOnly)) got = f.readAll();
-        if (got == wantBytes) break;
-        QThread::msleep(100);
-    }
+    const QByteArray got = WaitForFileBytes(file, wantBytes, kWaitMs);
     EXPECT_EQ(got.toHex().toStdString(), wantBytes.toHex().toStdString());
 }
 
@@ -218,15 +225,7 @@ TEST(EditorE2e, AScreenCopiedInOneEditorPastesDotForDotInAnother) {
         << "the paste never showed";
     ASSERT_TRUE(KeysTo(to.Pid(), QStringLiteral("ctrl+s")));
     const QByteArray want = Bytes({picture, AniScreen{}});
-    QByteArray got;
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < kWaitMs) {
-        QFile f(ws.Dir() + QStringLiteral("/to.ani"));
-        if (f.open(QIODevice::ReadOnly)) got = f.readAll();
-        if (got == want) break;
-        QThread::msleep(100);
-    }
+    const QByteArray got = WaitForFileBytes(ws.Dir() + QStringLiteral("/to.ani"), want, kWaitMs);
     EXPECT_EQ(got.toHex().toStdString(), want.toHex().toStdString());
 }
 
