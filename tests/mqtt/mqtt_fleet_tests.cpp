@@ -273,8 +273,13 @@ TEST_F(MqttFleetTest, HomeAssistantFindsTheDeviceWithItsPanelAndErrors) {
         const char* component;
         const char* object;
         bool command;
-    } entities[] = {{"text", "comment", true},  {"switch", "clock", true}, {"sensor", "showing", false},
-                    {"sensor", "error", false}, {"image", "panel", false}};
+    } entities[] = {{"text", "comment", true},    {"switch", "clock", true},
+                    {"sensor", "showing", false}, {"sensor", "error", false},
+                    {"image", "panel", false},    {"select", "mode", true},
+                    {"button", "next", true},     {"button", "pause", true},
+                    {"button", "resume", true},   {"button", "dismiss", true},
+                    {"switch", "display", true},  {"number", "brightness", true},
+                    {"notify", "notify", true}};
     ASSERT_TRUE(WaitFor([&] { return config("image", "panel").has_value(); }, kWait));
     for (const auto& e : entities) {
         const std::optional<QJsonObject> c = config(e.component, e.object);
@@ -296,7 +301,16 @@ TEST_F(MqttFleetTest, HomeAssistantFindsTheDeviceWithItsPanelAndErrors) {
     const QJsonObject showing = *config("sensor", "showing");
     EXPECT_EQ(showing["device_class"].toString(), "enum");
     EXPECT_EQ(showing["options"].toArray(),
-              (QJsonArray{"nothing", "comment", "split", "split-fixed", "slide", "clock"}));
+              (QJsonArray{"nothing", "comment", "split", "split-fixed", "animation", "clock",
+                          "banner", "slide", "notification", "off"}));
+    // The controls send what their commands take.
+    EXPECT_EQ((*config("select", "mode"))["command_topic"].toString(), "glint/髙島屋/mode");
+    EXPECT_EQ((*config("select", "mode"))["options"].toArray(),
+              (QJsonArray{"normal", "schedule", "server"}));
+    EXPECT_EQ((*config("button", "dismiss"))["command_topic"].toString(), "glint/髙島屋/dismiss");
+    EXPECT_EQ((*config("switch", "display"))["payload_off"].toString(), "off");
+    EXPECT_EQ((*config("number", "brightness"))["max"].toInt(), 255);
+    EXPECT_EQ((*config("notify", "notify"))["command_topic"].toString(), "glint/髙島屋/notify");
     EXPECT_EQ((*config("sensor", "error"))["state_topic"].toString(), "glint/髙島屋/error");
     EXPECT_EQ((*config("image", "panel"))["image_topic"].toString(), "glint/髙島屋/image");
     EXPECT_TRUE(std::none_of(watcher->seen.begin(), watcher->seen.end(),
