@@ -374,6 +374,27 @@ std::map<QString, QString> ScheduleNow() {
             {"ScheduleComment2", "1"}};
 }
 
+// Every payload told on topic so far, one a line (for a failure's message).
+std::string Told(MqttSubscriber& sub, const QString& topic) {
+    std::string out;
+    for (const auto& [t, payload] : sub.Seen())
+        if (t == topic) out += payload.toStdString() + "\n";
+    return out;
+}
+
+// Whether a payload on topic that pred accepts comes after the first `from` messages.
+bool ToldAfter(MqttSubscriber& sub, size_t from, const QString& topic,
+               const std::function<bool(const QByteArray&)>& pred) {
+    return WaitFor(
+        [&] {
+            const auto& seen = sub.Seen();
+            for (size_t i = from; i < seen.size(); ++i)
+                if (seen[i].first == topic && pred(seen[i].second)) return true;
+            return false;
+        },
+        kWait);
+}
+
 class MqttNotifyE2e : public MqttFleetE2e, public ::testing::WithParamInterface<ModeCase> {};
 
 // In each mode a notification covers what the programme shows, dot for
@@ -414,6 +435,7 @@ TEST_P(MqttNotifyE2e, ANotificationCoversTheProgrammeAndGivesItBack) {
     EXPECT_EQ(JsonOf(state)["showing"].toString(), "notification");
     EXPECT_EQ(JsonOf(state)["interrupted"].toObject()["showing"].toString(), GetParam().interrupted);
 
+    const size_t beforeDismiss = sub.Seen().size();
     ASSERT_TRUE(broker.Publish(b.Topic("dismiss"), R"({"id": "e2e-1"})"));
     EXPECT_TRUE(sub.WaitFor(
         b.Topic("notification"),
@@ -422,12 +444,9 @@ TEST_P(MqttNotifyE2e, ANotificationCoversTheProgrammeAndGivesItBack) {
     if (std::string(GetParam().interrupted) == "comment") {
         EXPECT_TRUE(PanelMovesOn(b));
     }
-    EXPECT_TRUE(sub.WaitFor(
-        b.Topic("state"),
-        [&](const QByteArray& p) {
-            return StateSays(p, "showing", GetParam().interrupted) && StateSays(p, "notification", "");
-        },
-        kWait));
+    EXPECT_TRUE(ToldAfter(sub, beforeDismiss, b.Topic("state"), [&](const QByteArray& p) {
+        return StateSays(p, "showing", GetParam().interrupted) && StateSays(p, "notification", "");
+    }));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -450,45 +469,50 @@ TEST_F(MqttFleetE2e, TheProgrammeIsSteeredAndTheRunModeSwitched) {
     b.ws.WriteFile("comment1.txt", "AAAA AAAA AAAA AAAA");
     b.ws.WriteFile("comment2.txt", "BBBB BBBB BBBB BBBB");
     ASSERT_TRUE(b.StartIn(broker,
-                          {{"Schedule", "0"}, {"Comment", "1"}, {"commentspeed", "20"},
-                           {"CommentSelect", "1100000000"}},
+                          {{"Schedule", "0"}, {"Comment", "1"}, {"Split", "0"}, {"Animate", "0"},
+                           {"commentspeed", "20"}, {"CommentSelect", "1100000000"}},
                           {"--ddp", QString("127.0.0.1:%1").arg(rx.DdpPort())}));
     ASSERT_EQ(sub.WaitFor(b.Topic("status"), kWait), QByteArray("online"));
     EXPECT_TRUE(sub.WaitFor("homeassistant/select/steer/mode/config", kWait));
     EXPECT_TRUE(sub.WaitFor("homeassistant/notify/steer/notify/config", kWait));
+    // A state told after the command sent last.
+    size_t sent = 0;
+    auto send = [&](const char* leaf, const QByteArray& payload) {
+        sent = sub.Seen().size();
+        return broker.Publish(b.Topic(leaf), payload);
+    };
     auto stateWith = [&](const QString& key, const QJsonValue& value) {
-        return sub.WaitFor(
-            b.Topic("state"), [&](const QByteArray& p) { return StateSays(p, key, value); }, kWait);
+        return ToldAfter(sub, sent, b.Topic("state"),
+                         [&](const QByteArray& p) { return StateSays(p, key, value); });
     };
     ASSERT_TRUE(stateWith("item", 1));
 
-    ASSERT_TRUE(broker.Publish(b.Topic("comment"), "not now"));
+    ASSERT_TRUE(send("comment", "not now"));
     EXPECT_TRUE(sub.WaitFor(
         b.Topic("error"),
         [](const QByteArray& p) { return JsonOf(p)["reason"].toString().contains("通常モード"); },
         kWait));
 
-    ASSERT_TRUE(broker.Publish(b.Topic("next"), ""));
-    EXPECT_TRUE(stateWith("item", 2));
-    ASSERT_TRUE(broker.Publish(b.Topic("play"), R"({"kind": "comment", "item": 1})"));
-    const auto playing = sub.WaitFor(
-        b.Topic("state"),
-        [](const QByteArray& p) { return StateSays(p, "item", 1) && StateSays(p, "text", "AAAA AAAA AAAA AAAA"); },
-        kWait);
-    EXPECT_TRUE(playing);
+    ASSERT_TRUE(send("next", ""));
+    EXPECT_TRUE(stateWith("item", 2)) << Told(sub, b.Topic("state")) << Told(sub, b.Topic("error"))
+                                      << b.board.StandardError().toStdString();
+    ASSERT_TRUE(send("play", R"({"kind": "comment", "item": 1})"));
+    EXPECT_TRUE(ToldAfter(sub, sent, b.Topic("state"), [](const QByteArray& p) {
+        return StateSays(p, "item", 1) && StateSays(p, "text", "AAAA AAAA AAAA AAAA");
+    }));
 
-    ASSERT_TRUE(broker.Publish(b.Topic("pause"), "PRESS"));
+    ASSERT_TRUE(send("pause", "PRESS"));
     EXPECT_TRUE(stateWith("paused", true));
     PanelDots held{};
     ASSERT_TRUE(WaitForDots([](const PanelDots&) { return true; }, kLitColour, kBackgroundColour,
                             kWait, &held, b.display));
     EXPECT_FALSE(WaitForDots([&](const PanelDots& d) { return d != held; }, kLitColour,
                              kBackgroundColour, 1500, nullptr, b.display));
-    ASSERT_TRUE(broker.Publish(b.Topic("resume"), ""));
+    ASSERT_TRUE(send("resume", ""));
     EXPECT_TRUE(stateWith("paused", false));
     EXPECT_TRUE(PanelMovesOn(b));
 
-    ASSERT_TRUE(broker.Publish(b.Topic("display"), "off"));
+    ASSERT_TRUE(send("display", "off"));
     EXPECT_TRUE(stateWith("showing", "off"));
     EXPECT_TRUE(WaitForDots([](const PanelDots& d) { return !AnyDotLit(d); }, kLitColour,
                             kBackgroundColour, kWait, nullptr, b.display));
@@ -498,11 +522,11 @@ TEST_F(MqttFleetE2e, TheProgrammeIsSteeredAndTheRunModeSwitched) {
         return std::all_of(f.begin(), f.end(), [](uint8_t v) { return v == 0; });
     };
     EXPECT_TRUE(rx.WaitUntil(lastFrameDark));
-    ASSERT_TRUE(broker.Publish(b.Topic("display"), R"({"on": true})"));
+    ASSERT_TRUE(send("display", R"({"on": true})"));
     EXPECT_TRUE(PanelMovesOn(b));
 
     // A quarter of full brightness: the lit red at 64 of 255 on the LEDs.
-    ASSERT_TRUE(broker.Publish(b.Topic("brightness"), "64"));
+    ASSERT_TRUE(send("brightness", "64"));
     auto litAt = [&](uint32_t colour) {
         for (const Frame& f : {rx.ddpFrames.empty() ? Frame{} : rx.ddpFrames.back()})
             for (int c = 0; c < kColumns; ++c)
@@ -515,20 +539,19 @@ TEST_F(MqttFleetE2e, TheProgrammeIsSteeredAndTheRunModeSwitched) {
     EXPECT_EQ(stored.value("Output/Brightness").toString(), "64");
 
     // Server mode: stored as the mode dialog stores it, its port open, its commands taken.
-    ASSERT_TRUE(broker.Publish(b.Topic("mode"), "server"));
+    ASSERT_TRUE(send("mode", "server"));
     EXPECT_TRUE(stateWith("mode", "server"));
     WireClient tcp;
     EXPECT_TRUE(WaitFor([&] { return tcp.Connect(b.port); }, kWait));
     const ScreenWords slide = TestSlide();
-    ASSERT_TRUE(broker.Publish(b.Topic("slide"), SlidePayload(slide)));
+    ASSERT_TRUE(send("slide", SlidePayload(slide)));
     EXPECT_TRUE(b.Shows(PanelDotsOf(slide)));
     stored.sync();
     EXPECT_EQ(stored.value("Data/Schedule").toString(), "2");
-    ASSERT_TRUE(broker.Publish(b.Topic("mode"), R"({"mode": "normal"})"));
-    EXPECT_TRUE(sub.WaitFor(
-        b.Topic("state"),
-        [](const QByteArray& p) { return StateSays(p, "mode", "normal") && StateSays(p, "item", 1); },
-        kWait));
+    ASSERT_TRUE(send("mode", R"({"mode": "normal"})"));
+    EXPECT_TRUE(ToldAfter(sub, sent, b.Topic("state"), [](const QByteArray& p) {
+        return StateSays(p, "mode", "normal") && StateSays(p, "item", 1);
+    }));
     WireClient late;
     EXPECT_FALSE(late.Connect(b.port));
     EXPECT_TRUE(PanelMovesOn(b));
