@@ -328,7 +328,6 @@ def check_relogin(page, board):
     was typed is all still there afterwards."""
     kept = "再起動のあとも残る文"
     page.type_into("comment", kept)
-    page.type_into("notify-text", "お知らせの下書き")
     board.stop()
     board.start()
     page.until(lambda d: page.shown("relogin-box"))
@@ -345,7 +344,6 @@ def check_relogin(page, board):
     page.until(lambda d: not page.shown("relogin-box"))
     page.until(lambda d: "サーバーモード" in page("state").text and not page.shown("banner"))
     assert page("comment").get_attribute("value") == kept
-    assert page("notify-text").get_attribute("value") == "お知らせの下書き"
     page.scroll_to("comment-send")
     page.until(lambda d: page("comment-send").is_enabled())
     page("comment-send").click()

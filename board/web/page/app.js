@@ -131,6 +131,10 @@ function followState(state) {
     $('brightness-value').textContent = state.brightness;
   }
   $('server-section').hidden = state.mode !== 'server';
+  // A board that steers its programme reports whether it is paused.
+  const steers = 'paused' in state;
+  $('programme-section').hidden = !steers;
+  $('notify-section').hidden = !steers;
   if (!$('clock').disabled) $('clock').checked = Boolean(state.clock);
 }
 
