@@ -5,8 +5,8 @@
 
 #include <cerrno>
 
-#include "animation_display.h"
 #include "ani_format.h"
+#include "animation_display.h"
 #include "atomic_file.h"
 #include "command_catalogue.h"
 #include "cp932.h"
@@ -36,9 +36,11 @@ ContentChange WriteFailed(const std::string& name) {
 size_t NextCharacter(std::string_view text, size_t i, char32_t& code) {
     const auto byte = [&](size_t k) { return static_cast<uint8_t>(text[k]); };
     const uint8_t lead = byte(i);
-    const size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3
-                                          : (lead >> 3) == 0x1E                     ? 4
-                                                                                    : 0;
+    const size_t length = lead < 0x80           ? 1
+                          : (lead >> 5) == 0x6  ? 2
+                          : (lead >> 4) == 0xE  ? 3
+                          : (lead >> 3) == 0x1E ? 4
+                                                : 0;
     code = 0xFFFD;
     if (length == 0 || i + length > text.size()) return 1;
     char32_t value = length == 1 ? lead : lead & (0x7F >> length);

@@ -58,9 +58,9 @@ ContentItem ListItem(const Board& board, ContentKind kind, int number);
 // The result of a change; reason (UTF-8, Japanese) says why it was refused.
 enum class ContentFault {
     None,
-    Refused,  // the content breaks a rule of its file (422)
-    NotFound, // no such item number, or nothing to delete (404)
-    Failed,   // the file could not be written or removed (500); errno in `error`
+    Refused,   // the content breaks a rule of its file (422)
+    NotFound,  // no such item number, or nothing to delete (404)
+    Failed,    // the file could not be written or removed (500); errno in `error`
 };
 struct ContentChange {
     ContentFault fault = ContentFault::None;

@@ -73,9 +73,11 @@ struct TextKey {
     std::string (*check)(std::string_view);
 };
 const TextKey kTextKeys[] = {
-    {"CommentSelect", [](SettingsForm& f) -> std::string& { return f.CommentSelect; }, true, nullptr},
+    {"CommentSelect", [](SettingsForm& f) -> std::string& { return f.CommentSelect; }, true,
+     nullptr},
     {"SplitSelect", [](SettingsForm& f) -> std::string& { return f.SplitSelect; }, true, nullptr},
-    {"AnimateSelect", [](SettingsForm& f) -> std::string& { return f.AnimateSelect; }, true, nullptr},
+    {"AnimateSelect", [](SettingsForm& f) -> std::string& { return f.AnimateSelect; }, true,
+     nullptr},
     {"ListenAddress", [](SettingsForm& f) -> std::string& { return f.ListenAddress; }, false,
      ListenAddressMessage},
     {"AllowFrom", [](SettingsForm& f) -> std::string& { return f.AllowFrom; }, false,
@@ -191,7 +193,8 @@ ApiValue SettingsValues(const Board& board) {
     ApiValue v = ApiValue::Object();
     for (const IntKey& k : kIntKeys) v.Add(k.name, ApiValue::Int(k.field(form)));
     v.Add(kModeKey, ApiValue::Int(board.settings.Schedule));
-    for (const TextKey& k : kTextKeys) v.Add(k.name, ApiValue::String(cp932::ToUtf8(k.field(form))));
+    for (const TextKey& k : kTextKeys)
+        v.Add(k.name, ApiValue::String(cp932::ToUtf8(k.field(form))));
     for (const FontKey& k : kFontKeys) v.Add(k.name, FontValue(form.*k.font));
     return v;
 }

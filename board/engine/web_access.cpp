@@ -22,8 +22,8 @@ void InitSodium() {
 constexpr std::array<WebRole, 3> kRoles = {WebRole::Viewer, WebRole::Operator, WebRole::Admin};
 
 bool TokenNameChar(char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-           c == '_' || c == '-';
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' ||
+           c == '-';
 }
 
 // "name role hash" entries separated by ';' (hashes hold neither).
@@ -160,8 +160,8 @@ std::vector<std::string> WebAccess::Load(ProfileStore& store) {
 }
 
 bool WebAccess::HasSecret() const {
-    return !tokens_.empty() || std::any_of(kRoles.begin(), kRoles.end(),
-                                           [&](WebRole r) { return HasPassword(r); });
+    return !tokens_.empty() ||
+           std::any_of(kRoles.begin(), kRoles.end(), [&](WebRole r) { return HasPassword(r); });
 }
 
 WebAccess::Digest WebAccess::DigestOf(char kind, std::string_view secret) const {
@@ -237,7 +237,8 @@ std::string WebAccess::SetPassword(ProfileStore& store, WebRole role, std::strin
     {
         ProfileWriteBatch batch(store);
         store.WriteString(kWebSection, PasswordValueName(role), *hash);
-        if (role == WebRole::Admin && !store.GetString(kWebSection, kLegacyPasswordValue, "").empty())
+        if (role == WebRole::Admin &&
+            !store.GetString(kWebSection, kLegacyPasswordValue, "").empty())
             store.WriteString(kWebSection, kLegacyPasswordValue, "");
     }
     if (const auto error = store.LastWriteError()) return SettingsSaveFailedText(*error);
@@ -249,7 +250,8 @@ std::string WebAccess::SetPassword(ProfileStore& store, WebRole role, std::strin
 std::optional<std::string> WebAccess::MakeToken(ProfileStore& store, std::string_view name,
                                                 WebRole role, std::string& reason) {
     reason = TokenNameMessage(name);
-    if (reason.empty() && role == WebRole::None) reason = "役割は viewer、operator、admin のどれかです。";
+    if (reason.empty() && role == WebRole::None)
+        reason = "役割は viewer、operator、admin のどれかです。";
     if (reason.empty() && std::any_of(tokens_.begin(), tokens_.end(),
                                       [&](const ApiToken& t) { return t.name == name; }))
         reason = "この名前のトークンはもうあります。";

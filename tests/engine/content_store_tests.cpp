@@ -1,13 +1,10 @@
 // SPDX-License-Identifier: MIT
 // The content folder as the web API sees it: listing what the board would
 // read, and changes that keep every file one the board can load.
-#include "content_store.h"
-
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <cerrno>
-
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -16,6 +13,7 @@
 #include "animation_display.h"
 #include "board_fixture.h"
 #include "comment_display.h"
+#include "content_store.h"
 #include "cp932.h"
 #include "text_file.h"
 
@@ -53,7 +51,9 @@ protected:
 
 TEST_F(ContentStore, ListsWhatTheBoardWouldRead) {
     WorkingFolder::Write("comment1.txt", Cp932("こんにちは"));
-    WorkingFolder::Write("comment2.txt", "\xEF\xBB\xBF" "UTF-8 の文");  // read as the board reads it
+    WorkingFolder::Write("comment2.txt",
+                         "\xEF\xBB\xBF"
+                         "UTF-8 の文");  // read as the board reads it
     WorkingFolder::Write("comment3.txt", std::string(kTextFileLimit, 'a'));
     WorkingFolder::Write("headline4.txt", Cp932("本日"));
     WorkingFolder::Write("comment_split4.txt", Cp932("特売"));
@@ -105,7 +105,8 @@ TEST_F(ContentStore, TextsTheFilesCannotHoldAreRefusedWithTheReason) {
     };
     const Case cases[] = {
         {"hangul", "안녕", "「안」(U+C548) は電光掲示板に送れない文字です。"},
-        {"emoji", "a\xF0\x9F\x98\x80", "「\xF0\x9F\x98\x80」(U+1F600) は電光掲示板に送れない文字です。"},
+        {"emoji", "a\xF0\x9F\x98\x80",
+         "「\xF0\x9F\x98\x80」(U+1F600) は電光掲示板に送れない文字です。"},
         {"nul", std::string("a\0b", 3), "U+0000"},
         {"too long", std::string(kTextFileLimit, 'x'), "2047 バイト以内"},
         {"too long in cp932", Repeat("あ", kTextFileLimit / 2), "cp932 で 2048 バイト"},
@@ -113,7 +114,8 @@ TEST_F(ContentStore, TextsTheFilesCannotHoldAreRefusedWithTheReason) {
     for (const Case& c : cases) {
         const ContentChange change = WriteComment(f.board, 1, c.text);
         EXPECT_EQ(change.fault, ContentFault::Refused) << c.name;
-        EXPECT_NE(change.reason.find(c.reason), std::string::npos) << c.name << ": " << change.reason;
+        EXPECT_NE(change.reason.find(c.reason), std::string::npos)
+            << c.name << ": " << change.reason;
         EXPECT_EQ(FileBytes("comment1.txt"), "old") << c.name;
     }
     // The longest text the board reads is taken.
@@ -159,7 +161,8 @@ TEST_F(ContentStore, AnimationsAreWholeScreensWithinTheBoardsLimit) {
             EXPECT_EQ(ReadAnimation(f.board, 4, why), bytes);
         } else {
             EXPECT_EQ(change.fault, ContentFault::Refused) << c.size;
-            EXPECT_NE(change.reason.find(c.reason), std::string::npos) << c.size << ": " << change.reason;
+            EXPECT_NE(change.reason.find(c.reason), std::string::npos)
+                << c.size << ": " << change.reason;
         }
     }
     EXPECT_TRUE(Strays().empty());

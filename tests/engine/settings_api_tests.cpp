@@ -1,12 +1,11 @@
 // SPDX-License-Identifier: MIT
 // The settings and the schedule through the API: the dialog's rules and
 // messages, all or nothing, and stored exactly as the dialog's OK stores them.
-#include "settings_api.h"
-
 #include <gtest/gtest.h>
 
 #include "board_fixture.h"
 #include "cp932.h"
+#include "settings_api.h"
 
 namespace glint {
 namespace {
@@ -41,34 +40,47 @@ TEST(SettingsApi, BadValuesGetTheDialogsMessages) {
         std::vector<SettingsRefusal> refused;
     };
     const Case cases[] = {
-        {"speed 5", Body({{"commentspeed", ApiValue::Int(5)}}),
+        {"speed 5",
+         Body({{"commentspeed", ApiValue::Int(5)}}),
          {{"commentspeed", 0, "10 から 1000 までの整数を入力してください。"}}},
-        {"speed as text", Body({{"splitspeed", ApiValue::String("速い")}}),
+        {"speed as text",
+         Body({{"splitspeed", ApiValue::String("速い")}}),
          {{"splitspeed", 0, kNotIntegerMessage}}},
-        {"speed fraction", Body({{"animatespeed", Fraction("50.5")}}),
+        {"speed fraction",
+         Body({{"animatespeed", Fraction("50.5")}}),
          {{"animatespeed", 0, kNotIntegerMessage}}},
-        {"port", Body({{"PortNumber", ApiValue::Int(70000)}}),
+        {"port",
+         Body({{"PortNumber", ApiValue::Int(70000)}}),
          {{"PortNumber", 0, "0 から 65535 までの整数を入力してください。"}}},
-        {"colour", Body({{"splitcolor_b", ApiValue::Int(8)}}),
+        {"colour",
+         Body({{"splitcolor_b", ApiValue::Int(8)}}),
          {{"splitcolor_b", 0, "0 から 7 までの整数を入力してください。"}}},
-        {"run mode", Body({{"Schedule", ApiValue::Int(3)}}),
+        {"run mode",
+         Body({{"Schedule", ApiValue::Int(3)}}),
          {{"Schedule", 0, "0 から 2 までの整数を入力してください。"}}},
         {"no kind left",
-         Body({{"Comment", ApiValue::Bool(false)}, {"Split", ApiValue::Int(0)},
+         Body({{"Comment", ApiValue::Bool(false)},
+               {"Split", ApiValue::Int(0)},
                {"Animate", ApiValue::Int(0)}}),
          {{"Comment", 0, choose}}},
-        {"no item left", Body({{"CommentSelect", ApiValue::String("0000000000")}}),
+        {"no item left",
+         Body({{"CommentSelect", ApiValue::String("0000000000")}}),
          {{"CommentSelect", 0, choose}}},
-        {"selection shape", Body({{"AnimateSelect", ApiValue::String("1111")}}),
+        {"selection shape",
+         Body({{"AnimateSelect", ApiValue::String("1111")}}),
          {{"AnimateSelect", 0, "0 と 1 の 10 文字で選んでください (1 が選ぶ項目)。"}}},
-        {"allow list", Body({{"AllowFrom", ApiValue::String("10.0.0.0/8,nowhere")}}),
-         {{"AllowFrom", 0, "「nowhere」はアドレスでもネットワーク (192.168.1.0/24 など) でもありません。"}}},
+        {"allow list",
+         Body({{"AllowFrom", ApiValue::String("10.0.0.0/8,nowhere")}}),
+         {{"AllowFrom", 0,
+           "「nowhere」はアドレスでもネットワーク (192.168.1.0/24 など) でもありません。"}}},
         {"face name",
          Body({{"Font32", Body({{"lfFaceName", ApiValue::String(std::string(32, 'F'))}})}}),
          {{"Font32.lfFaceName", 0, "フォント名が長すぎます (cp932 で 31 バイトまで)。"}}},
-        {"font byte", Body({{"Font16", Body({{"lfItalic", ApiValue::Int(256)}})}}),
+        {"font byte",
+         Body({{"Font16", Body({{"lfItalic", ApiValue::Int(256)}})}}),
          {{"Font16.lfItalic", 0, "0 から 255 までの整数を入力してください。"}}},
-        {"unknown", Body({{"ScheduleHour1", ApiValue::Int(3)}}),
+        {"unknown",
+         Body({{"ScheduleHour1", ApiValue::Int(3)}}),
          {{"ScheduleHour1", 0, "この名前の設定はありません。"}}},
         {"two at once, dialog order",
          Body({{"commentspeed", ApiValue::Int(2000)}, {"PortNumber", ApiValue::String("x")}}),
@@ -104,7 +116,8 @@ TEST(SettingsApi, StoresExactlyWhatTheDialogsOkStores) {
         {"Split", ApiValue::Int(0)},
         {"CommentSelect", ApiValue::String("0110000000")},
         {"PortNumber", ApiValue::Int(5900)},
-        {"Font16", Body({{"lfFaceName", ApiValue::String("IPAGothic")}, {"lfHeight", ApiValue::Int(-16)}})},
+        {"Font16",
+         Body({{"lfFaceName", ApiValue::String("IPAGothic")}, {"lfHeight", ApiValue::Int(-16)}})},
     });
     const SettingsChange change = ReadSettingsChange(api.board, body);
     ASSERT_TRUE(change.Ok());
@@ -147,7 +160,8 @@ TEST(SettingsApi, WhatGetAnswersPutTakesBackUnchanged) {
     EXPECT_EQ(values.Member("Schedule")->number, 0);
 
     const SettingsChange change = ReadSettingsChange(f.board, values);
-    ASSERT_TRUE(change.Ok()) << change.refused.front().key << ": " << change.refused.front().message;
+    ASSERT_TRUE(change.Ok()) << change.refused.front().key << ": "
+                             << change.refused.front().message;
     ApplySettingsChange(f.board, change, nullptr);
     for (const auto& w : f.store.Writes())
         EXPECT_TRUE(w.section == kSectionFont16 || w.section == kSectionFont32)
@@ -156,7 +170,8 @@ TEST(SettingsApi, WhatGetAnswersPutTakesBackUnchanged) {
 
 TEST(SettingsApi, RunModeIsStoredInTheSameWrite) {
     BoardFixture f;
-    const SettingsChange change = ReadSettingsChange(f.board, Body({{"Schedule", ApiValue::Int(2)}}));
+    const SettingsChange change =
+        ReadSettingsChange(f.board, Body({{"Schedule", ApiValue::Int(2)}}));
     ASSERT_TRUE(change.Ok());
     ApplySettingsChange(f.board, change, nullptr);
     EXPECT_EQ(f.store.GetInt(kSectionData, "Schedule", -1), 2);
@@ -180,7 +195,8 @@ TEST(ScheduleApi, TenRowsWithTheScheduleDialogsChecks) {
     const std::vector<SettingsRefusal> expected = {
         {"hour", 3, "0 から 23 までの整数を入力してください。"},
         {"minute", 5, "0 から 59 までの整数を入力してください。"},
-        {"split", 7, "「안」(U+C548) は電光掲示板に送れない文字です。この文字を除いてから送信してください。"},
+        {"split", 7,
+         "「안」(U+C548) は電光掲示板に送れない文字です。この文字を除いてから送信してください。"},
     };
     EXPECT_EQ(bad.refused, expected);
 

@@ -2,9 +2,9 @@
 // Roles, passwords and tokens of the web remote: only salted hashes are
 // stored, a clear password found in the file is hashed in place, and each
 // secret proves exactly its own role.
-#include "web_access.h"
-
 #include <gtest/gtest.h>
+
+#include "web_access.h"
 
 namespace glint {
 namespace {
@@ -13,7 +13,8 @@ namespace {
 void ExpectNowhereInStore(const MemoryProfileStore& store, const std::string& secret) {
     for (const auto& w : store.Writes())
         EXPECT_EQ(w.value.find(secret), std::string::npos) << w.section << "/" << w.name;
-    for (const char* name : {"Password", "AdminPassword", "OperatorPassword", "ViewerPassword", "Tokens"})
+    for (const char* name :
+         {"Password", "AdminPassword", "OperatorPassword", "ViewerPassword", "Tokens"})
         EXPECT_EQ(store.GetString(kWebSection, name, "").find(secret), std::string::npos) << name;
 }
 
@@ -128,8 +129,9 @@ TEST(WebAccess, TokenNamesAreCheckedAndUnique) {
     access.Load(store);
     std::string reason;
     ASSERT_TRUE(access.MakeToken(store, "cron", WebRole::Viewer, reason));
-    for (const std::string& name : {std::string(), std::string("cron"), std::string("a b"),
-                                   std::string("dot.ted"), std::string(33, 'n'), std::string("名前")}) {
+    for (const std::string& name :
+         {std::string(), std::string("cron"), std::string("a b"), std::string("dot.ted"),
+          std::string(33, 'n'), std::string("名前")}) {
         EXPECT_FALSE(access.MakeToken(store, name, WebRole::Viewer, reason)) << name;
         EXPECT_FALSE(reason.empty()) << name;
     }
