@@ -4,7 +4,7 @@
 // secret proves exactly its own role.
 #include <gtest/gtest.h>
 
-#include "web_access.h"
+#include "web_credentials.h"
 
 namespace glint {
 namespace {
@@ -18,7 +18,7 @@ void ExpectNowhereInStore(const MemoryProfileStore& store, const std::string& se
         EXPECT_EQ(store.GetString(kWebSection, name, "").find(secret), std::string::npos) << name;
 }
 
-TEST(WebAccess, HashesAreSaltedAndCheckTheirSecretOnly) {
+TEST(WebCredentials, HashesAreSaltedAndCheckTheirSecretOnly) {
     const auto a = HashSecret("correct horse battery");
     const auto b = HashSecret("correct horse battery");
     ASSERT_TRUE(a && b);
@@ -32,11 +32,11 @@ TEST(WebAccess, HashesAreSaltedAndCheckTheirSecretOnly) {
     EXPECT_FALSE(LooksLikeHash("correct horse battery"));
 }
 
-TEST(WebAccess, AClearLegacyPasswordBecomesTheAdminsHash) {
+TEST(WebCredentials, AClearLegacyPasswordBecomesTheAdminsHash) {
     MemoryProfileStore store;
     store.Seed(kWebSection, "Password", "typed-by-hand-123");
     store.Seed(kWebSection, "ViewerPassword", "viewer-clear-456");
-    WebAccess access;
+    WebCredentials access;
     const std::vector<std::string> hashed = access.Load(store);
     EXPECT_EQ(hashed, (std::vector<std::string>{"ViewerPassword", "Password"}));
     EXPECT_TRUE(LooksLikeHash(store.GetString(kWebSection, "AdminPassword", "")));
@@ -49,15 +49,15 @@ TEST(WebAccess, AClearLegacyPasswordBecomesTheAdminsHash) {
 
     // Read again, nothing is left to hash and the same passwords still work.
     store.ClearWrites();
-    WebAccess again;
+    WebCredentials again;
     EXPECT_TRUE(again.Load(store).empty());
     EXPECT_TRUE(store.Writes().empty());
     EXPECT_EQ(again.CheckPassword("typed-by-hand-123").role, WebRole::Admin);
 }
 
-TEST(WebAccess, EachPasswordProvesItsOwnRole) {
+TEST(WebCredentials, EachPasswordProvesItsOwnRole) {
     MemoryProfileStore store;
-    WebAccess access;
+    WebCredentials access;
     access.Load(store);
     EXPECT_FALSE(access.HasSecret());
     EXPECT_EQ(access.SetPassword(store, WebRole::Viewer, "viewer-password-1"), "");
@@ -89,9 +89,9 @@ TEST(WebAccess, EachPasswordProvesItsOwnRole) {
     EXPECT_FALSE(RoleAllows(WebRole::None, WebRole::Viewer));
 }
 
-TEST(WebAccess, TokensCarryTheirRoleAndNameUntilRevoked) {
+TEST(WebCredentials, TokensCarryTheirRoleAndNameUntilRevoked) {
     MemoryProfileStore store;
-    WebAccess access;
+    WebCredentials access;
     access.Load(store);
     std::string reason;
     const auto cron = access.MakeToken(store, "cron", WebRole::Operator, reason);
@@ -104,7 +104,7 @@ TEST(WebAccess, TokensCarryTheirRoleAndNameUntilRevoked) {
     ExpectNowhereInStore(store, secret);
 
     // Another run reads the same tokens from the file.
-    WebAccess later;
+    WebCredentials later;
     later.Load(store);
     ASSERT_EQ(later.Tokens().size(), 2u);
     const WebIdentity who = later.Check(*cron);
@@ -117,15 +117,15 @@ TEST(WebAccess, TokensCarryTheirRoleAndNameUntilRevoked) {
 
     EXPECT_TRUE(later.RevokeToken(store, "cron"));
     EXPECT_EQ(later.Check(*cron).role, WebRole::None);
-    WebAccess after;
+    WebCredentials after;
     after.Load(store);
     EXPECT_EQ(after.Check(*cron).role, WebRole::None);
     EXPECT_EQ(after.Check(*admin).role, WebRole::Admin);
 }
 
-TEST(WebAccess, TokenNamesAreCheckedAndUnique) {
+TEST(WebCredentials, TokenNamesAreCheckedAndUnique) {
     MemoryProfileStore store;
-    WebAccess access;
+    WebCredentials access;
     access.Load(store);
     std::string reason;
     ASSERT_TRUE(access.MakeToken(store, "cron", WebRole::Viewer, reason));
@@ -139,9 +139,9 @@ TEST(WebAccess, TokenNamesAreCheckedAndUnique) {
     EXPECT_EQ(access.Tokens().size(), 1u);
 }
 
-TEST(WebAccess, AFailedSaveKeepsTheOldPasswordInForce) {
+TEST(WebCredentials, AFailedSaveKeepsTheOldPasswordInForce) {
     MemoryProfileStore store;
-    WebAccess access;
+    WebCredentials access;
     access.Load(store);
     ASSERT_EQ(access.SetPassword(store, WebRole::Admin, "admin-password-1"), "");
     store.FailWritesWith(ENOSPC);

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "web_access.h"
+#include "web_credentials.h"
 
 #include <sodium.h>
 
@@ -125,12 +125,12 @@ std::string WebIdentity::Describe() const {
     return "token " + token + " (" + WebRoleName(role) + ")";
 }
 
-WebAccess::WebAccess() {
+WebCredentials::WebCredentials() {
     InitSodium();
     randombytes_buf(cacheKey_.data(), cacheKey_.size());
 }
 
-std::vector<std::string> WebAccess::Load(ProfileStore& store) {
+std::vector<std::string> WebCredentials::Load(ProfileStore& store) {
     std::vector<std::string> hashed;
     proved_.clear();
     ProfileWriteBatch batch(store);
@@ -159,12 +159,12 @@ std::vector<std::string> WebAccess::Load(ProfileStore& store) {
     return hashed;
 }
 
-bool WebAccess::HasSecret() const {
+bool WebCredentials::HasSecret() const {
     return !tokens_.empty() ||
            std::any_of(kRoles.begin(), kRoles.end(), [&](WebRole r) { return HasPassword(r); });
 }
 
-WebAccess::Digest WebAccess::DigestOf(char kind, std::string_view secret) const {
+WebCredentials::Digest WebCredentials::DigestOf(char kind, std::string_view secret) const {
     Digest digest;
     crypto_generichash_state state;
     crypto_generichash_init(&state, cacheKey_.data(), cacheKey_.size(), digest.size());
@@ -175,18 +175,18 @@ WebAccess::Digest WebAccess::DigestOf(char kind, std::string_view secret) const 
     return digest;
 }
 
-const WebIdentity* WebAccess::Remembered(const Digest& digest) const {
+const WebIdentity* WebCredentials::Remembered(const Digest& digest) const {
     for (const auto& [d, who] : proved_)
         if (sodium_memcmp(d.data(), digest.data(), d.size()) == 0) return &who;
     return nullptr;
 }
 
-void WebAccess::Remember(const Digest& digest, const WebIdentity& who) {
+void WebCredentials::Remember(const Digest& digest, const WebIdentity& who) {
     if (proved_.size() >= kMaxProved) proved_.erase(proved_.begin());
     proved_.emplace_back(digest, who);
 }
 
-WebIdentity WebAccess::CheckPassword(std::string_view password) {
+WebIdentity WebCredentials::CheckPassword(std::string_view password) {
     if (password.empty()) return {};
     const Digest digest = DigestOf('p', password);
     if (const WebIdentity* who = Remembered(digest)) return *who;
@@ -201,7 +201,7 @@ WebIdentity WebAccess::CheckPassword(std::string_view password) {
     return {};
 }
 
-WebIdentity WebAccess::CheckToken(std::string_view token) {
+WebIdentity WebCredentials::CheckToken(std::string_view token) {
     const size_t dot = token.find(kTokenSeparator);
     if (dot == std::string_view::npos) return {};
     const std::string_view name = token.substr(0, dot);
@@ -217,7 +217,7 @@ WebIdentity WebAccess::CheckToken(std::string_view token) {
     return {};
 }
 
-WebIdentity WebAccess::Check(std::string_view secret) {
+WebIdentity WebCredentials::Check(std::string_view secret) {
     const size_t dot = secret.find(kTokenSeparator);
     if (dot != std::string_view::npos) {
         const std::string_view name = secret.substr(0, dot);
@@ -227,7 +227,8 @@ WebIdentity WebAccess::Check(std::string_view secret) {
     return CheckPassword(secret);
 }
 
-std::string WebAccess::SetPassword(ProfileStore& store, WebRole role, std::string_view password) {
+std::string WebCredentials::SetPassword(ProfileStore& store, WebRole role,
+                                        std::string_view password) {
     if (role == WebRole::None) return "役割は viewer、operator、admin のどれかです。";
     if (password.size() < kMinRolePasswordLength)
         return "パスワードが短すぎます。" + std::to_string(kMinRolePasswordLength) +
@@ -247,8 +248,8 @@ std::string WebAccess::SetPassword(ProfileStore& store, WebRole role, std::strin
     return {};
 }
 
-std::optional<std::string> WebAccess::MakeToken(ProfileStore& store, std::string_view name,
-                                                WebRole role, std::string& reason) {
+std::optional<std::string> WebCredentials::MakeToken(ProfileStore& store, std::string_view name,
+                                                     WebRole role, std::string& reason) {
     reason = TokenNameMessage(name);
     if (reason.empty() && role == WebRole::None)
         reason = "役割は viewer、operator、admin のどれかです。";
@@ -274,7 +275,7 @@ std::optional<std::string> WebAccess::MakeToken(ProfileStore& store, std::string
     return std::string(name) + kTokenSeparator + secret;
 }
 
-bool WebAccess::RevokeToken(ProfileStore& store, std::string_view name) {
+bool WebCredentials::RevokeToken(ProfileStore& store, std::string_view name) {
     const auto at = std::find_if(tokens_.begin(), tokens_.end(),
                                  [&](const ApiToken& t) { return t.name == name; });
     if (at == tokens_.end()) return false;
@@ -284,7 +285,7 @@ bool WebAccess::RevokeToken(ProfileStore& store, std::string_view name) {
     return true;
 }
 
-void WebAccess::StoreTokens(ProfileStore& store) const {
+void WebCredentials::StoreTokens(ProfileStore& store) const {
     std::string text;
     for (const ApiToken& t : tokens_) {
         if (!text.empty()) text += ';';

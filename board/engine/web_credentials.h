@@ -77,9 +77,9 @@ struct WebIdentity {
     std::string Describe() const;
 };
 
-class WebAccess {
+class WebCredentials {
 public:
-    WebAccess();
+    WebCredentials();
 
     // Reads the Web section. A password stored in the clear (the legacy
     // "Password" moves to "AdminPassword" unless that is set) is replaced by
