@@ -22,6 +22,7 @@
 #include "qsettings_profile_store.h"
 #include "qt_text.h"
 #include "screen_settings.h"
+#include "web_credentials.h"
 
 namespace glint {
 namespace {
@@ -358,6 +359,23 @@ TEST_F(QSettingsStoreTest, OwnSectionsAreWrittenAsUtf8BesideTheCp932Ones) {
     EXPECT_EQ(fresh.Own().Text("Web", "Password"), password);
     EXPECT_EQ(fresh.Read("Font16", "lfFaceName"), face);
     EXPECT_FALSE(fresh.LastWriteError().has_value());
+}
+
+// A password typed into the file proves itself as typed, in UTF-8, even
+// with a character cp932 has no code for.
+TEST_F(QSettingsStoreTest, AWebPasswordTypedIntoTheFileIsTheOneTyped) {
+    const std::string typed = "電光掲示板-✓-2027";
+    WriteConf(QByteArray("[Web]\nPassword=") + typed.c_str() + "\n");
+    {
+        QSettingsProfileStore store(kApp);
+        WebCredentials access;
+        EXPECT_EQ(access.Load(store), std::vector<std::string>{kLegacyPasswordValue});
+        EXPECT_EQ(access.CheckPassword(typed).role, WebRole::Admin);
+    }
+    QSettingsProfileStore hashed(kApp);
+    WebCredentials again;
+    EXPECT_TRUE(again.Load(hashed).empty());
+    EXPECT_EQ(again.CheckPassword(typed).role, WebRole::Admin);
 }
 
 TEST(QtText, ConvertsBothWays) {
