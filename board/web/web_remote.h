@@ -40,6 +40,10 @@ class BoardServer;
 inline constexpr char kSessionCookie[] = "glint_session";
 // Panel changes within this time go out as one mirror message.
 inline constexpr int kMirrorBatchMs = 30;
+// The page's heartbeat on the mirror: each ping is answered with the pong at
+// once, so a page notices a silent network loss.
+inline constexpr char kMirrorPing[] = "ping";
+inline constexpr char kMirrorPong[] = R"({"pong":true})";
 // Password checks that may wait for their turn at once; more are refused.
 inline constexpr size_t kMaxWaitingChecks = 32;
 
@@ -122,6 +126,7 @@ private:
     void Refusal(const std::string& reason, const QString& line);
     void TakeMirror(QTcpSocket* socket);
     void OnWebSocket();
+    void AnswerPing(const QWebSocket* ws, const QString& text);
     void ScheduleMirror();
     void SendMirror();
     QByteArray MirrorMessage() const;
