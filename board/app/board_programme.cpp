@@ -27,7 +27,7 @@ void BoardProgramme::SetBrightness(int value) {
     Board& b = dialog_.board();
     {
         ProfileWriteBatch batch(b.store);
-        b.store.WriteInt(kSectionOutput, "Brightness", value);
+        b.store.Own().SetText(kSectionOutput, "Brightness", std::to_string(value));
     }
     b.WarnIfSettingsNotSaved();
     if (!led_) return;

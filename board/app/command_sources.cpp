@@ -19,7 +19,7 @@ CommandSources::CommandSources(CSignboardDlg& dialog, LedOutputSender* led, QObj
 // The fleet leaves its source on the hub first.
 CommandSources::~CommandSources() { fleet_.reset(); }
 
-void CommandSources::JoinMqtt(const ProfileStore& store, const QString& settingsFile,
+void CommandSources::JoinMqtt(const OwnSettings& store, const QString& settingsFile,
                               const BoardOptions& options) {
     const WebRemote* web = dialog_.Web();
     fleet_ = JoinMqttFleet(store, settingsFile, options, hub_, web ? web->Url() : QString());

@@ -27,7 +27,7 @@ public:
 
     // Once the run mode runs: the MQTT fleet, when the Mqtt section (or
     // --mqtt) names a broker.
-    void JoinMqtt(const ProfileStore& store, const QString& settingsFile,
+    void JoinMqtt(const OwnSettings& store, const QString& settingsFile,
                   const BoardOptions& options);
 
     CommandHub& Hub() { return hub_; }
