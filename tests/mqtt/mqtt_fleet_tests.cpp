@@ -90,6 +90,7 @@ public:
     PanelSnapshot Panel() const override { return server_.Panel(); }
     NotificationReceipt Notify(Notification) override { return {NotificationRefusal::QueueFull, {}, 0}; }
     bool Dismiss(const std::string&) override { return false; }
+    size_t DismissAll() override { return 0; }
     size_t ClearQueue() override { return 0; }
     void SwitchMode(RunMode) override {}
     ControlResult Next() override { return {}; }
