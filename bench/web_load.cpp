@@ -30,13 +30,11 @@
 
 #include <unistd.h>
 
+#include "web_board.h"
+
 namespace {
 
-int FreePort() {
-    QTcpServer server;
-    server.listen(QHostAddress::LocalHost, 0);
-    return server.serverPort();
-}
+using glint::bench::Pump;
 
 double CpuSeconds(qint64 pid) {
     QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
@@ -45,12 +43,6 @@ double CpuSeconds(qint64 pid) {
     const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
     // utime and stime are fields 14 and 15 of the whole line (11 and 12 after the name).
     return double(fields.value(11).toLongLong() + fields.value(12).toLongLong()) / double(sysconf(_SC_CLK_TCK));
-}
-
-void Pump(int ms) {
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
 // A frame: 2-byte big-endian length (text + 0x00), the text, 0x00.
@@ -119,23 +111,11 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "usage: web_load --board PATH [--clients N] [--seconds S]\n");
         return 2;
     }
-    QTemporaryDir config;
-    const QByteArray password = "bench-password-0123456789";
-    QDir().mkpath(config.path() + "/Kestrel");
-    QFile settings(config.path() + "/Kestrel/Glint_board.conf");
-    settings.open(QIODevice::WriteOnly);
+    glint::bench::WebBoard glint;
     // Fast scrolling, so the panel changes at the board's highest pace.
-    settings.write("[Data]\ncommentspeed=1\n[Web]\nPassword=" + password + "\n");
-    settings.close();
-    const int port = FreePort(), web = FreePort();
-    QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("XDG_CONFIG_HOME", config.path());
-    process.setProcessEnvironment(env);
-    process.setProcessChannelMode(QProcess::ForwardedOutputChannel);
-    process.start(board, {"--mode", "server", "--port", QString::number(port), "--web", QString::number(web),
-                          "--folder", config.path()});
-    if (!process.waitForStarted()) return 1;
+    if (!glint.Start(board, "[Data]\ncommentspeed=1\n")) return 1;
+    const int port = glint.port, web = glint.web;
+    const QByteArray password = glint::bench::kBenchPassword;
     QTcpSocket remote;
     for (int i = 0; i < 100 && remote.state() != QAbstractSocket::ConnectedState; ++i) {
         remote.connectToHost(QHostAddress::LocalHost, quint16(port));
@@ -145,7 +125,7 @@ int main(int argc, char* argv[]) {
         }
     }
     remote.setSocketOption(QAbstractSocket::LowDelayOption, 1);
-    const qint64 pid = process.processId();
+    const qint64 pid = glint.process.processId();
 
     const Phase none = Run(remote, pid, seconds);
 
@@ -173,7 +153,5 @@ int main(int argc, char* argv[]) {
                 "clients_connected=%d\n",
                 none.cpu, with.cpu, At(none.rttUs, 0.5), At(none.rttUs, 0.99), At(with.rttUs, 0.5),
                 At(with.rttUs, 0.99), perSecond, connected);
-    process.kill();
-    process.waitForFinished();
     return 0;
 }

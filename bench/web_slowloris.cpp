@@ -26,19 +26,11 @@
 #include <memory>
 #include <vector>
 
+#include "web_board.h"
+
 namespace {
 
-int FreePort() {
-    QTcpServer server;
-    server.listen(QHostAddress::LocalHost, 0);
-    return server.serverPort();
-}
-
-void Pump(int ms) {
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-}
+using glint::bench::Pump;
 
 // Sends one byte of a head that never ends, once a second; back at once when closed.
 class Dripper : public QObject {
@@ -166,23 +158,10 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "usage: web_slowloris --board PATH [--seconds S]\n");
         return 2;
     }
-    QTemporaryDir config;
-    const QByteArray password = "bench-password-0123456789";
-    QDir().mkpath(config.path() + "/Kestrel");
-    QFile settings(config.path() + "/Kestrel/Glint_board.conf");
-    settings.open(QIODevice::WriteOnly);
-    settings.write("[Web]\nPassword=" + password + "\n");
-    settings.close();
-    const int port = FreePort(), web = FreePort();
-    QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("XDG_CONFIG_HOME", config.path());
-    process.setProcessEnvironment(env);
-    process.setProcessChannelMode(QProcess::ForwardedOutputChannel);
-    process.setStandardErrorFile(QProcess::nullDevice());
-    process.start(board, {"--mode", "server", "--port", QString::number(port), "--web", QString::number(web),
-                          "--folder", config.path()});
-    if (!process.waitForStarted()) return 1;
+    glint::bench::WebBoard glint;
+    if (!glint.Start(board, {}, /*quiet=*/true)) return 1;
+    const int web = glint.web;
+    const QByteArray password = glint::bench::kBenchPassword;
 
     // Log in once, as the phone's browser does.
     QByteArray cookie;
@@ -223,7 +202,5 @@ int main(int argc, char* argv[]) {
                 "within_50ms_attack=%.4f\n",
                 none.answers, none.median, none.p99, none.max, attack.answers, attack.unanswered, attack.median,
                 attack.p99, attack.max, attack.within50);
-    process.kill();
-    process.waitForFinished();
     return 0;
 }
