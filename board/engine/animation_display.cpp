@@ -14,22 +14,12 @@
 namespace glint {
 namespace {
 
-enum class FileError { Missing, Other };
-
 struct Descriptor {
     int fd;
     ~Descriptor() {
         if (fd >= 0) ::close(fd);
     }
 };
-
-bool Fail(Board& board, const std::string& name, FileError error) {
-    board.display.TextLength = 0;
-    ReportFileError(board, name, error == FileError::Missing);
-    return false;
-}
-
-FileError ErrorOf(int err) { return err == ENOENT ? FileError::Missing : FileError::Other; }
 
 // Bytes read (fewer if the file shrank meanwhile); -1 on a read error.
 ssize_t ReadAll(int fd, uint8_t* out, size_t size) {
@@ -46,23 +36,46 @@ ssize_t ReadAll(int fd, uint8_t* out, size_t size) {
 
 }  // namespace
 
-bool LoadAnimationFile(Board& board, const std::string& name) {
-    const std::string path = board.PathOf(name);
+AnimationFileRead ReadAnimationFile(const std::string& path) {
+    AnimationFileRead result;
+    const auto fail = [&](AnimationFileStatus status) {
+        result.status = status;
+        return result;
+    };
+    const auto errorOf = [](int err) {
+        return err == ENOENT ? AnimationFileStatus::Missing : AnimationFileStatus::Other;
+    };
     // Pipes, folders and devices are refused before opening so nothing blocks.
     struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) return Fail(board, name, ErrorOf(errno));
-    if (!S_ISREG(st.st_mode)) return Fail(board, name, FileError::Other);
+    if (::stat(path.c_str(), &st) != 0) return fail(errorOf(errno));
+    if (!S_ISREG(st.st_mode)) return fail(AnimationFileStatus::Other);
     Descriptor f{::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY)};
-    if (f.fd < 0) return Fail(board, name, ErrorOf(errno));
-    if (::fstat(f.fd, &st) != 0 || !S_ISREG(st.st_mode)) return Fail(board, name, FileError::Other);
+    if (f.fd < 0) return fail(errorOf(errno));
+    if (::fstat(f.fd, &st) != 0 || !S_ISREG(st.st_mode)) return fail(AnimationFileStatus::Other);
     // The store is the limit; the editor never writes more than 153,600 bytes.
     if (st.st_size < 0 || static_cast<uint64_t>(st.st_size) > kColumnStoreBytes)
-        return Fail(board, name, FileError::Other);
+        return fail(AnimationFileStatus::TooLarge);
+    result.bytes.resize(static_cast<size_t>(st.st_size));
+    const ssize_t got = ReadAll(f.fd, result.bytes.data(), result.bytes.size());
+    if (got < 0) {
+        result.bytes.clear();
+        return fail(AnimationFileStatus::Other);
+    }
+    result.bytes.resize(static_cast<size_t>(got));
+    result.modified = st.st_mtim.tv_sec;
+    result.status = AnimationFileStatus::Ok;
+    return result;
+}
 
-    std::vector<uint8_t> bytes(static_cast<size_t>(st.st_size));
-    const ssize_t got = ReadAll(f.fd, bytes.data(), bytes.size());
-    if (got < 0) return Fail(board, name, FileError::Other);
-    const size_t length = static_cast<size_t>(got);
+bool LoadAnimationFile(Board& board, const std::string& name) {
+    const AnimationFileRead read = ReadAnimationFile(board.PathOf(name));
+    if (read.status != AnimationFileStatus::Ok) {
+        board.display.TextLength = 0;
+        ReportFileError(board, name, read.status == AnimationFileStatus::Missing);
+        return false;
+    }
+    const std::vector<uint8_t>& bytes = read.bytes;
+    const size_t length = bytes.size();
 
     // Byte by byte so an odd last byte replaces only the low half of its word.
     const std::span<uint16_t> words = board.display.ColumnStore.Span(0, (length + 1) / 2);

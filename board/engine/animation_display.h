@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "board.h"
 
@@ -21,6 +22,15 @@ inline constexpr uint32_t kAnimationWordsPerScreen = 96;  // ScrollPos step per 
 // "<name>のファイルが大きすぎます。" when it is longer than the store (786,432
 // bytes; nothing is read), is no regular file, or cannot be read.
 bool LoadAnimationFile(Board& board, const std::string& name);
+
+// An animation file read as LoadAnimationFile reads it, without telling anyone.
+enum class AnimationFileStatus { Ok, Missing, TooLarge, Other };
+struct AnimationFileRead {
+    AnimationFileStatus status = AnimationFileStatus::Other;
+    std::vector<uint8_t> bytes;  // Ok only
+    int64_t modified = 0;        // seconds since the epoch
+};
+AnimationFileRead ReadAnimationFile(const std::string& path);
 
 // animatecolor_d / _e / _b on DotStripMain.
 void SetAnimationColours(Board& board);

@@ -42,8 +42,6 @@ void Report(Board& board, const std::string& name, FileError error) {
     if (error == FileError::TooLarge) BlankColumns(d, kTooLargeBlankUnit);
 }
 
-FileError ErrorOf(int err) { return err == ENOENT ? FileError::Missing : FileError::Other; }
-
 // Reads exactly size bytes unless the file shrank meanwhile; -1 on a read error.
 ssize_t ReadAll(int fd, uint8_t* out, size_t size) {
     size_t got = 0;
@@ -92,51 +90,62 @@ void NoteFileRead(Board& board, const std::string& name) {
     board.fileNotices.Clear(board.PathOf(name));
 }
 
-bool LoadTextFile(Board& board, const std::string& name) {
-    static_assert(kTextFileLimit <= kTextBufferBytes, "a text under the limit must fit the buffer");
-    const std::string path = board.PathOf(name);
+TextFileRead ReadTextFile(const std::string& path) {
+    TextFileRead result;
+    const auto fail = [&](TextFileStatus status) {
+        result.status = status;
+        return result;
+    };
     // Folders, pipes and devices are refused before opening, so nothing blocks;
     // O_NONBLOCK and the second check cover a file swapped in between.
     struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) {
-        Report(board, name, ErrorOf(errno));
-        return false;
-    }
-    if (!S_ISREG(st.st_mode)) {
-        Report(board, name, FileError::Other);
-        return false;
-    }
+    if (::stat(path.c_str(), &st) != 0)
+        return fail(errno == ENOENT ? TextFileStatus::Missing : TextFileStatus::Other);
+    if (!S_ISREG(st.st_mode)) return fail(TextFileStatus::Other);
     Descriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-    if (fd.Get() < 0) {
-        Report(board, name, ErrorOf(errno));
-        return false;
-    }
-    if (::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode)) {
-        Report(board, name, FileError::Other);
-        return false;
-    }
+    if (fd.Get() < 0) return fail(errno == ENOENT ? TextFileStatus::Missing : TextFileStatus::Other);
+    if (::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode)) return fail(TextFileStatus::Other);
     // Too large for any text under the limit: refused unread.
-    if (st.st_size < 0 || static_cast<uint64_t>(st.st_size) > kMostTextFileBytes) {
-        Report(board, name, FileError::TooLarge);
-        return false;
-    }
+    if (st.st_size < 0 || static_cast<uint64_t>(st.st_size) > kMostTextFileBytes)
+        return fail(TextFileStatus::TooLarge);
     std::array<uint8_t, kMostTextFileBytes> bytes;
     const ssize_t got = ReadAll(fd.Get(), bytes.data(), static_cast<size_t>(st.st_size));
-    if (got < 0) {
-        Report(board, name, FileError::Other);
-        return false;
-    }
+    if (got < 0) return fail(TextFileStatus::Other);
     const std::string_view raw(reinterpret_cast<const char*>(bytes.data()), size_t(got));
-    const DecodedText text = DecodeTextFile(raw);
-    const std::string_view held = text.Converted() ? std::string_view(text.cp932) : raw;
-    if (held.size() >= kTextFileLimit) {
-        Report(board, name, FileError::TooLarge);
-        return false;
+    DecodedText text = DecodeTextFile(raw);
+    result.cp932 = text.Converted() ? std::move(text.cp932) : std::string(raw);
+    result.unmappable = std::move(text.unmappable);
+    if (result.cp932.size() >= kTextFileLimit) {
+        result.cp932.clear();
+        return fail(TextFileStatus::TooLarge);
+    }
+    result.status = TextFileStatus::Ok;
+    return result;
+}
+
+bool LoadTextFile(Board& board, const std::string& name) {
+    static_assert(kTextFileLimit <= kTextBufferBytes, "a text under the limit must fit the buffer");
+    const TextFileRead read = ReadTextFile(board.PathOf(name));
+    switch (read.status) {
+        case TextFileStatus::Ok:
+            break;
+        case TextFileStatus::Missing:
+            Report(board, name, FileError::Missing);
+            return false;
+        case TextFileStatus::TooLarge:
+            Report(board, name, FileError::TooLarge);
+            return false;
+        case TextFileStatus::Other:
+            Report(board, name, FileError::Other);
+            return false;
     }
     NoteFileRead(board, name);
-    SetTextBuffer(board.display, held);
-    if (!text.unmappable.empty())
-        board.host.ShowWarning(FullPath(board, name) + UnmappableMessage(text), kFileErrorCaption);
+    SetTextBuffer(board.display, read.cp932);
+    if (!read.unmappable.empty()) {
+        DecodedText lacking;
+        lacking.unmappable = read.unmappable;
+        board.host.ShowWarning(FullPath(board, name) + UnmappableMessage(lacking), kFileErrorCaption);
+    }
     return true;
 }
 

@@ -43,6 +43,15 @@ void NoteFileRead(Board& board, const std::string& name);
 // cannot be read.
 bool LoadTextFile(Board& board, const std::string& name);
 
+// A text file read as LoadTextFile reads it, without telling anyone.
+enum class TextFileStatus { Ok, Missing, TooLarge, Other };
+struct TextFileRead {
+    TextFileStatus status = TextFileStatus::Other;
+    std::string cp932;       // the text as the board holds it (Ok only)
+    std::string unmappable;  // characters cp932 lacks, as DecodedText has them
+};
+TextFileRead ReadTextFile(const std::string& path);
+
 // Puts text bytes (cp932) into TextBuffer, cut to the buffer's size; TextLength
 // becomes the byte count.
 void SetTextBuffer(DisplayState& display, std::string_view text);
