@@ -77,7 +77,9 @@ public:
     HeadRule RuleAt(const std::string& path) const;
 
 private:
-    void Add(WebRoute route);
+    // A route of the table, for its other rules to be set.
+    WebRoute& Add(const QString& path, WebRoute::Verb verb, WebRoute::Gate gate,
+                  std::function<WebReply(const WebRequest&, Access)> answer);
     const WebRoute* Served(const QString& path) const;
     QFuture<QHttpServerResponse> Routed(const WebRoute& route, const QHttpServerRequest& request);
     void Written(const WebRoute* route, const QHttpServerRequest& request,
