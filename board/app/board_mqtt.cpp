@@ -12,27 +12,6 @@
 namespace glint {
 namespace {
 
-// The Mqtt section read as UTF-8 (a name as typed, 出口), where the settings
-// file's own sections are cp932: QSettings' values as they are.
-class Utf8Section : public ProfileStore {
-public:
-    explicit Utf8Section(const ProfileStore& store)
-        : store_(store), file_(dynamic_cast<const QSettingsProfileStore*>(&store)) {}
-    std::optional<std::string> Read(std::string_view section, std::string_view name) const override {
-        if (!file_) return store_.Read(section, name);
-        const QVariant v = file_->Value(QString::fromUtf8(section.data(), qsizetype(section.size())) +
-                                        "/" + QString::fromUtf8(name.data(), qsizetype(name.size())));
-        if (!v.isValid()) return std::nullopt;
-        return (v.typeId() == QMetaType::QStringList ? v.toStringList().join(u',') : v.toString())
-            .toStdString();
-    }
-    void Write(std::string_view, std::string_view, const std::string&) override {}
-
-private:
-    const ProfileStore& store_;
-    const QSettingsProfileStore* file_;
-};
-
 // This board apart from another of the same name: the machine and the
 // settings file it runs on, the same on every run.
 std::string InstanceOf(const QString& settingsFile) {
@@ -46,9 +25,9 @@ std::string InstanceOf(const QString& settingsFile) {
 
 }  // namespace
 
-std::unique_ptr<MqttFleet> JoinMqttFleet(const ProfileStore& store, const QString& settingsFile,
+std::unique_ptr<MqttFleet> JoinMqttFleet(const OwnSettings& store, const QString& settingsFile,
                                          const BoardOptions& options, CSignboardDlg& dialog) {
-    MqttSettings settings = LoadMqttSettings(Utf8Section(store), DefaultMqttName());
+    MqttSettings settings = LoadMqttSettings(store, DefaultMqttName());
     if (options.mqtt) {
         settings.Host = options.mqtt->host;
         settings.Port = options.mqtt->port;

@@ -15,7 +15,7 @@ namespace glint {
 
 // Null when no broker is named. Call once the run mode is running. A stored
 // password makes the settings file readable by its owner only.
-std::unique_ptr<MqttFleet> JoinMqttFleet(const ProfileStore& store, const QString& settingsFile,
+std::unique_ptr<MqttFleet> JoinMqttFleet(const OwnSettings& store, const QString& settingsFile,
                                          const BoardOptions& options, CSignboardDlg& dialog);
 
 }  // namespace glint

@@ -107,7 +107,7 @@ int main(int argc, char* argv[]) {
                                  .folderStore = start.user.get()});
     QObject::connect(&dialog, &glint::CSignboardDlg::finished, &app, &QApplication::quit,
                      Qt::QueuedConnection);
-    glint::LedOutputSender ledOutput(glint::LoadOutputSettings(*store), options.ledTargets);
+    glint::LedOutputSender ledOutput(glint::LoadOutputSettings(store->Own()), options.ledTargets);
     const auto paintParams = [&dialog] {
         glint::PaintParams params;
         params.systemWindowColour = dialog.board().systemWindowColour;
@@ -151,7 +151,7 @@ int main(int argc, char* argv[]) {
     // first row) still replaces what the matrix kept from the last run.
     ledOutput.Begin(dialog.board().display, dialog.board().colours, paintParams());
     const std::unique_ptr<glint::MqttFleet> fleet =
-        glint::JoinMqttFleet(*store, SettingsFileOf(store), options, dialog);
+        glint::JoinMqttFleet(store->Own(), SettingsFileOf(store), options, dialog);
     health.SetFleet(fleet.get());
     const auto noFleet = qScopeGuard([&health] { health.SetFleet(nullptr); });
     // The mode runs and its listeners are open: the service is up.

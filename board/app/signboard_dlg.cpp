@@ -351,7 +351,7 @@ void CSignboardDlg::StartServer() {
     const bool listening = server_->Listen(tcp);
     // A list or address that does not read guards the web remote too: it
     // stays shut rather than open to everyone. One line names the bad entry.
-    const WebSettings web = LoadWebSettings(board_.store);
+    const WebSettings web = LoadWebSettings(board_.store.Own());
     const bool webWanted = options_.webPort.value_or(web.Port) != 0;
     const bool badAllow = !ParseAllowList(tcp.allowFrom).list;
     const bool badAddress = !tcp.listenAddress.empty() && !ParseNetAddress(tcp.listenAddress);
@@ -388,7 +388,7 @@ void CSignboardDlg::RetryListenersNow() {
 }
 
 void CSignboardDlg::StartWeb() {
-    WebSettings web = LoadWebSettings(board_.store);
+    WebSettings web = LoadWebSettings(board_.store.Own());
     const int port = options_.webPort.value_or(web.Port);
     if (port == 0) return;
     // Without an address of its own it listens where the TCP remotes do.

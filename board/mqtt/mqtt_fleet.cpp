@@ -45,7 +45,7 @@ MqttEndpoint EndpointOf(const MqttSettings& s, const std::string& clientId, bool
     e.port = s.Port;
     e.user = s.User;
     e.password = s.Password;
-    e.tls = s.Tls != 0;
+    e.tls = s.Tls;
     e.caFile = s.CaFile;
     e.clientId = clientId;
     e.mqtt5 = mqtt5;

@@ -18,7 +18,7 @@ LedOutputSender::LedOutputSender(const OutputSettings& settings, const LedOutput
     : QObject(parent),
       settings_(settings),
       repeat_(this),
-      frame_(settings.Brightness, settings.UnlitBlack != 0) {
+      frame_(settings.Brightness, settings.UnlitBlack) {
     const std::optional<HostPort>& ddp = targets.ddp;
     const std::optional<HostPort>& flaschen = targets.flaschen;
     if (ddp)
