@@ -94,13 +94,30 @@ WebRoutes::WebRoutes(BoardServer& server, WebAccess& access, AnswerOrder& order)
 
 WebRoute& WebRoutes::Add(const QString& path, WebRoute::Verb verb, WebRoute::Gate gate,
                          std::function<WebReply(const WebRequest&, Access)> answer) {
-    WebRoute& route = routes_[path];
-    route = WebRoute{path, verb, gate, {}, false, std::move(answer)};
+    WebRoute& route =
+        routes_.insert_or_assign(path, WebRoute{path, verb, gate, {}, false, std::move(answer)})
+            .first->second;
+    // Qt's router keeps the first rule of a path, which reads the route at each request.
+    if (http_ && route.answer && registered_.insert(path).second) Register(route);
     return route;
+}
+
+void WebRoutes::Register(const WebRoute& route) {
+    const QString pattern = QRegularExpression::escape(route.path);
+    const WebRoute* r = &route;
+    // HEAD first: Qt's router would write a body; the same answer goes without it.
+    http_->route(pattern, QHttpServerRequest::Method::Head,
+                 [this, r](const QHttpServerRequest& request, QHttpServerResponder&& responder) {
+                     Written(r, request, std::move(responder));
+                 });
+    http_->route(pattern, QHttpServerRequest::Method::AnyKnown,
+                 [this, r](const QHttpServerRequest& request) { return Routed(*r, request); });
 }
 
 void WebRoutes::Install(QHttpServer& http) {
     routes_.clear();
+    registered_.clear();
+    http_ = &http;
     auto json = [](std::function<QJsonObject()> make) {
         return
             [make = std::move(make)](const WebRequest&, Access) { return JsonReply(200, make()); };
@@ -141,18 +158,6 @@ void WebRoutes::Install(QHttpServer& http) {
             [this, name](const WebRequest& a, Access access) { return Command(a, name, access); });
     }
 
-    for (const auto& [path, route] : routes_) {
-        if (!route.answer) continue;
-        const QString pattern = QRegularExpression::escape(path);
-        const WebRoute* r = &route;
-        // HEAD first: Qt's router would write a body; the same answer goes without it.
-        http.route(pattern, QHttpServerRequest::Method::Head,
-                   [this, r](const QHttpServerRequest& request, QHttpServerResponder&& responder) {
-                       Written(r, request, std::move(responder));
-                   });
-        http.route(pattern, QHttpServerRequest::Method::AnyKnown,
-                   [this, r](const QHttpServerRequest& request) { return Routed(*r, request); });
-    }
     http.setMissingHandler(
         [this](const QHttpServerRequest& request, QHttpServerResponder&& responder) {
             Written(Served(request.url().path()), request, std::move(responder));
