@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "frame_reader.h"
+#include "latency_stats.h"
 #include "protocol.h"
 #include "screen_pixel.h"
 
@@ -48,13 +49,8 @@ int FreePort() {
 
 using Pixel = glint::bench::ScreenPixel;
 
-double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
-
-std::pair<double, double> MedianP99(std::vector<double> v) {
-    if (v.empty()) return {-1, -1};
-    std::sort(v.begin(), v.end());
-    return {v[v.size() / 2], v[std::min(v.size() - 1, v.size() * 99 / 100)]};
-}
+using glint::bench::MedianP99;
+using glint::bench::Ms;
 
 std::string SlideText(bool lit) {
     glint::ScreenWords s{};
