@@ -89,6 +89,12 @@ class Board:
         self.env = dict(os.environ, XDG_CONFIG_HOME=self.config, QT_QPA_PLATFORM="offscreen",
                         XDG_RUNTIME_DIR=work)
         self.port, self.web = free_port(), free_port()
+        # The programme outside server mode: comment 1, scrolling.
+        with open(os.path.join(self.config, "Kestrel", "Glint_board.conf"), "w") as settings:
+            settings.write("[Data]\nStart=0\nClock=0\nJikoku=0\nComment=1\nSplit=0\nAnimate=0\n"
+                           "CommentSelect=1000000000\n")
+        with open(os.path.join(self.folder, "comment1.txt"), "wb") as comment:
+            comment.write("番組のコメントです".encode("cp932"))
         self.process = None
         self.password = ""
 
@@ -180,6 +186,10 @@ class Page:
         point = [{"x": int(box[0]), "y": int(box[1]), "id": 1}]
         self.driver.execute_cdp_cmd("Input.dispatchTouchEvent", {"type": "touchStart", "touchPoints": point})
         self.driver.execute_cdp_cmd("Input.dispatchTouchEvent", {"type": "touchEnd", "touchPoints": []})
+
+    def in_view(self, element_id):
+        return self.js("const r = arguments[0].getBoundingClientRect();"
+                       "return r.height > 0 && r.top >= -1 && r.bottom <= window.innerHeight + 1;", self(element_id))
 
     def scrolled_since(self, before):
         return self.js("return window.scrollY") > before
@@ -307,11 +317,12 @@ def check_heartbeat(page, board):
     stopped = time.time()
     try:
         page.tap("split-send")
+        page.js("window.scrollTo(0, 0)")  # the user looks elsewhere meanwhile
         page.until(lambda d: page.shown("banner"))
         seen = time.time() - stopped
         assert page("banner").text == "接続が切れています"
         page.until(lambda d: "返事がありません" in page("split-error").text)
-        assert page("split-error").is_displayed()
+        assert page.in_view("split-error"), "the error is out of view"
     finally:
         board.process.send_signal(signal.SIGCONT)
     page.until(lambda d: not page.shown("banner"))
@@ -320,6 +331,59 @@ def check_heartbeat(page, board):
     state = board.api("/api/state")
     assert state["text"] == LONG and state["queue"] <= 2, state
     return seen
+
+
+def check_mode_switch(page, board, mode, name):
+    page.scroll_to("mode-" + mode)
+    page("mode-" + mode).click()
+    page.until(lambda d: board.api("/api/state")["mode"] == mode, "the board in %s mode" % mode)
+    page.until(lambda d: page("state").text.startswith(name), "the page to show %s" % name)
+    assert page("mode-" + mode).is_selected()
+    assert page.shown("server-section") == (mode == "server")
+    assert page("programme-error").text == ""
+
+
+def check_notifications(page, board):
+    """In normal mode over the running programme: an alert comment from the
+    form, then a slide drawn in the form standing until dismissed."""
+    page.scroll_to("notify-kind-comment")
+    page("notify-kind-comment").click()
+    page.type_into("notify-text", "緊急のお知らせです")
+    page.type_into("notify-repeat", "3")
+    page("notify-alert").click()
+    page.scroll_to("notify-send")
+    page("notify-send").click()
+    page.until(lambda d: "送りました" in page("notify-status").text, "the notification taken")
+    state = page.until(lambda d: (lambda s: s if s["showing"] == "notification" else None)(board.api("/api/state")))
+    assert state["interrupted"] and state["interrupted"]["showing"] == "comment", state
+    page.until(lambda d: "お知らせ" in page("state").text)
+    page.until(lambda d: page("notify-dismiss").is_enabled())
+    page("notify-dismiss").click()
+    page.until(lambda d: board.api("/api/state")["showing"] == "comment", "the programme back")
+
+    page.scroll_to("notify-kind-slide")
+    page("notify-kind-slide").click()
+    assert page.shown("notify-seconds-field") and not page.shown("notify-repeat-field")
+    page.type_into("notify-seconds", "0")
+    page("notify-normal").click()
+    grid = page("notify-grid")
+    page("notify-draw").click()
+    page.scroll_to("notify-grid")
+    box = page.js("const r = arguments[0].getBoundingClientRect(); return [r.width, r.height];", grid)
+    # The dot at column 0, row 0 (offsets from the element's centre).
+    ActionChains(page.driver).move_to_element_with_offset(
+        grid, int(box[0] / 96 - box[0] / 2), int(box[1] / 64 - box[1] / 2)).click().perform()
+    expected = ["80000000"] + ["00000000"] * 47
+    assert grid.get_attribute("data-columns") == " ".join(expected)
+    page.scroll_to("notify-send")
+    page.until(lambda d: page("notify-send").is_enabled())
+    page("notify-send").click()
+    page.until(lambda d: page("mirror").get_attribute("data-columns") == " ".join(expected))
+    assert board.api("/api/state")["showing"] == "notification"
+    page.until(lambda d: page("notify-dismiss").is_enabled())
+    page("notify-dismiss").click()
+    page.until(lambda d: board.api("/api/state")["showing"] == "comment", "the programme back")
+    assert page("notify-error").text == ""
 
 
 def check_relogin(page, board):
