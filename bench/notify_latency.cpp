@@ -6,14 +6,15 @@
 //
 //   notify_latency --board PATH [--rounds N]
 //
-// In normal mode (a comment of blank spaces scrolls, so the probed dot stays
-// dark): POST /api/notify of an all-lit slide on a kept-alive connection to
-// the dot lit (web_notify), then dismissed; the same published by one
-// persistent MQTT client (mqtt_notify). Then in server mode, switched by
-// POST /api/mode: the same slide as a plain server command by web (web_floor)
-// and by MQTT (mqtt_floor), the panel's path without the notification; and a
-// TCP remote's slide to the WebSocket mirror's message showing it (mirror),
-// beside that slide's "ok" (mirror_floor: the board has changed its panel).
+// In server mode: an all-lit or all-dark slide as a plain server command by
+// web on a kept-alive connection (web_floor) and by one persistent MQTT client
+// (mqtt_floor) to the probed dot changed: the panel's paths without a
+// notification; a TCP remote's slide to the WebSocket mirror's message
+// showing it (mirror), beside that slide's "ok" (mirror_floor: the board has
+// changed its panel). Then in normal mode, switched by POST /api/mode (a
+// comment of blank spaces scrolls, so the probed dot stays dark):
+// POST /api/notify of an all-lit slide to the dot lit (web_notify), then
+// dismissed; the same by the MQTT client (mqtt_notify).
 //
 // Prints one line of NAME_median_ms=... NAME_p99_ms=... for each.
 #include <QCoreApplication>
@@ -134,8 +135,9 @@ int main(int argc, char* argv[]) {
     glint::bench::WebBoard board;
     const QByteArray settings =
         "[Data]\nStart=0\nSchedule=0\nClock=0\nJikoku=0\nComment=1\nSplit=0\nAnimate=0\n"
-        "CommentSelect=1000000000\ncommentspeed=50\ncommentcolor_e=2\ncommentcolor_d="
-        "1\ncommentcolor_b=0\n"
+        "CommentSelect=1000000000\ncommentspeed=50\n"
+        "commentcolor_e=2\ncommentcolor_d=1\ncommentcolor_b=0\n"
+        "animatecolor_e=2\nanimatecolor_d=1\nanimatecolor_b=0\n"
         "[Mqtt]\nName=bench\n";
     {
         // Full-width spaces in cp932: the programme runs and lights nothing.
@@ -143,7 +145,7 @@ int main(int argc, char* argv[]) {
         if (!comment.open(QIODevice::WriteOnly)) return Fail("cannot write the comment");
         comment.write(QByteArray("\x81\x40").repeated(8));
     }
-    if (!board.Start(boardPath, settings, true, QStringLiteral("normal"),
+    if (!board.Start(boardPath, settings, true, QStringLiteral("server"),
                      {"--mqtt", broker.Address()}))
         return Fail("the board did not start");
 
@@ -160,53 +162,24 @@ int main(int argc, char* argv[]) {
         if (!up) glint::bench::Pump(100);
     }
     if (!http.Connect(board.web)) return Fail("no web connection");
+    QTcpSocket tcp;
+    tcp.connectToHost(QHostAddress::LocalHost, quint16(board.port));
+    if (!tcp.waitForConnected(kWaitMs)) return Fail("no TCP remote connection");
+    tcp.setSocketOption(QAbstractSocket::LowDelayOption, 1);
     glint::bench::ScreenPixel pixel;
     if (!pixel.Ok()) return Fail("no X display");
-    if (!pixel.WaitLit(false, kWaitMs)) return Fail("the probed dot is lit under the programme");
     glint::bench::MqttPublisher mqtt;
     if (!mqtt.Connect(broker.port, kWaitMs)) return Fail("no MQTT connection");
-
-    std::vector<double> webNotify, mqttNotify, webFloor, mqttFloor, mirror, mirrorFloor;
-    for (int i = 0; i < rounds; ++i) {
-        const auto t0 = SteadyClock::now();
-        http.Send("POST", "/api/notify", NotifyJson("w"));
-        if (!pixel.WaitLit(true, kWaitMs)) return Fail("a web notification never showed");
-        webNotify.push_back(Ms(SteadyClock::now() - t0));
-        if (http.Answer() / 100 != 2) return Fail("a web notification was refused");
-        http.Send("DELETE", "/api/notify/w");
-        if (!pixel.WaitLit(false, kWaitMs)) return Fail("a web notification was never dismissed");
-        if (http.Answer() / 100 != 2) return Fail("a dismissal was refused");
-    }
     // Until the board has subscribed, what is published meanwhile is lost.
     for (t.restart();;) {
-        if (t.elapsed() > kWaitMs) return Fail("the board never took an MQTT notification");
-        mqtt.Publish("glint/bench/notify", NotifyJson("m"));
+        if (t.elapsed() > kWaitMs) return Fail("the board never took an MQTT slide");
+        mqtt.Publish("glint/bench/slide", SlideText(true));
         if (pixel.WaitLit(true, 500)) break;
     }
-    mqtt.Publish("glint/bench/dismiss", R"({"id":"m"})");
-    if (!pixel.WaitLit(false, kWaitMs)) return Fail("an MQTT notification was never dismissed");
-    for (int i = 0; i < rounds; ++i) {
-        const auto t0 = SteadyClock::now();
-        mqtt.Publish("glint/bench/notify", NotifyJson("m"));
-        if (!pixel.WaitLit(true, kWaitMs)) return Fail("an MQTT notification never showed");
-        mqttNotify.push_back(Ms(SteadyClock::now() - t0));
-        mqtt.Publish("glint/bench/dismiss", R"({"id":"m"})");
-        if (!pixel.WaitLit(false, kWaitMs)) return Fail("an MQTT notification was never dismissed");
-    }
+    bool lit = false;
 
-    http.Send("POST", "/api/mode", R"({"mode":"server"})");
-    if (http.Answer() / 100 != 2) return Fail("the switch to server mode was refused");
-    QTcpSocket tcp;
-    for (t.restart(); tcp.state() != QAbstractSocket::ConnectedState;) {
-        if (t.elapsed() > kWaitMs) return Fail("server mode never listened");
-        tcp.connectToHost(QHostAddress::LocalHost, quint16(board.port));
-        if (!tcp.waitForConnected(200)) {
-            tcp.abort();
-            glint::bench::Pump(50);
-        }
-    }
-    tcp.setSocketOption(QAbstractSocket::LowDelayOption, 1);
-    bool lit = true;
+    // Server mode: the floors, the panel's paths without a notification.
+    std::vector<double> webNotify, mqttNotify, webFloor, mqttFloor, mirror, mirrorFloor;
     for (int i = 0; i < 2 * rounds; ++i, lit = !lit) {
         const auto t0 = SteadyClock::now();
         http.Send("POST", "/api/slide", SlideColumnsJson(lit));
@@ -238,6 +211,7 @@ int main(int argc, char* argv[]) {
         if (t.elapsed() > kWaitMs) return Fail("the mirror never opened");
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     }
+    glint::bench::Pump(200);  // the mirror's first message: the panel as it is
     glint::FrameReader reader;
     for (int i = 0; i < 2 * rounds; ++i, lit = !lit) {
         wanted = lit;
@@ -261,6 +235,30 @@ int main(int argc, char* argv[]) {
         }
         mirror.push_back(Ms(*seen - t0));
         mirrorFloor.push_back(*okMs);
+    }
+    ws.close();
+
+    // Normal mode: notifications over the running programme.
+    http.Send("POST", "/api/mode", R"({"mode":"normal"})");
+    if (http.Answer() / 100 != 2) return Fail("the switch to normal mode was refused");
+    if (!pixel.WaitLit(false, kWaitMs)) return Fail("the probed dot is lit under the programme");
+    for (int i = 0; i < rounds; ++i) {
+        const auto t0 = SteadyClock::now();
+        http.Send("POST", "/api/notify", NotifyJson("w"));
+        if (!pixel.WaitLit(true, kWaitMs)) return Fail("a web notification never showed");
+        webNotify.push_back(Ms(SteadyClock::now() - t0));
+        if (http.Answer() / 100 != 2) return Fail("a web notification was refused");
+        http.Send("DELETE", "/api/notify/w");
+        if (!pixel.WaitLit(false, kWaitMs)) return Fail("a web notification was never dismissed");
+        if (http.Answer() / 100 != 2) return Fail("a dismissal was refused");
+    }
+    for (int i = 0; i < rounds; ++i) {
+        const auto t0 = SteadyClock::now();
+        mqtt.Publish("glint/bench/notify", NotifyJson("m"));
+        if (!pixel.WaitLit(true, kWaitMs)) return Fail("an MQTT notification never showed");
+        mqttNotify.push_back(Ms(SteadyClock::now() - t0));
+        mqtt.Publish("glint/bench/dismiss", R"({"id":"m"})");
+        if (!pixel.WaitLit(false, kWaitMs)) return Fail("an MQTT notification was never dismissed");
     }
 
     const std::pair<const char*, const std::vector<double>*> rows[] = {
