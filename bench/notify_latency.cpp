@@ -11,10 +11,10 @@
 // (mqtt_floor) to the probed dot changed: the panel's paths without a
 // notification; a TCP remote's slide to the WebSocket mirror's message
 // showing it (mirror), beside that slide's "ok" (mirror_floor: the board has
-// changed its panel). Then in normal mode, switched by POST /api/mode (a
-// comment of blank spaces scrolls, so the probed dot stays dark):
-// POST /api/notify of an all-lit slide to the dot lit (web_notify), then
-// dismissed; the same by the MQTT client (mqtt_notify).
+// changed its panel). Then in normal mode, switched over MQTT (a comment of
+// blank spaces scrolls, so the probed dot stays dark): an all-lit slide
+// notified by the MQTT client to the dot lit (mqtt_notify), then dismissed;
+// the same by POST /api/notify (web_notify).
 //
 // Prints one line of NAME_median_ms=... NAME_p99_ms=... for each.
 #include <QCoreApplication>
@@ -239,19 +239,21 @@ int main(int argc, char* argv[]) {
     ws.close();
 
     // Normal mode: notifications over the running programme.
-    http.Send("POST", "/api/mode", R"({"mode":"normal"})");
-    if (http.Answer() / 100 != 2) return Fail("the switch to normal mode was refused");
-    if (!pixel.WaitLit(false, kWaitMs)) return Fail("the probed dot is lit under the programme");
-    for (int i = 0; i < rounds; ++i) {
-        const auto t0 = SteadyClock::now();
-        http.Send("POST", "/api/notify", NotifyJson("w"));
-        if (!pixel.WaitLit(true, kWaitMs)) return Fail("a web notification never showed");
-        webNotify.push_back(Ms(SteadyClock::now() - t0));
-        if (http.Answer() / 100 != 2) return Fail("a web notification was refused");
-        http.Send("DELETE", "/api/notify/w");
-        if (!pixel.WaitLit(false, kWaitMs)) return Fail("a web notification was never dismissed");
-        if (http.Answer() / 100 != 2) return Fail("a dismissal was refused");
+    mqtt.Publish("glint/bench/mode", "normal");
+    for (t.restart();;) {
+        if (t.elapsed() > kWaitMs) return Fail("the board's web remote never told normal mode");
+        Http probe;
+        QByteArray state;
+        if (probe.Connect(board.web)) {
+            probe.Send("GET", "/api/state");
+            if (probe.Answer(&state) == 200 &&
+                QJsonDocument::fromJson(state).object().value("mode").toString() ==
+                    QLatin1String("normal"))
+                break;
+        }
+        glint::bench::Pump(50);
     }
+    if (!pixel.WaitLit(false, kWaitMs)) return Fail("the probed dot is lit under the programme");
     for (int i = 0; i < rounds; ++i) {
         const auto t0 = SteadyClock::now();
         mqtt.Publish("glint/bench/notify", NotifyJson("m"));
@@ -259,6 +261,18 @@ int main(int argc, char* argv[]) {
         mqttNotify.push_back(Ms(SteadyClock::now() - t0));
         mqtt.Publish("glint/bench/dismiss", R"({"id":"m"})");
         if (!pixel.WaitLit(false, kWaitMs)) return Fail("an MQTT notification was never dismissed");
+    }
+    Http web;
+    if (!web.Connect(board.web)) return Fail("no web connection in normal mode");
+    for (int i = 0; i < rounds; ++i) {
+        const auto t0 = SteadyClock::now();
+        web.Send("POST", "/api/notify", NotifyJson("w"));
+        if (!pixel.WaitLit(true, kWaitMs)) return Fail("a web notification never showed");
+        webNotify.push_back(Ms(SteadyClock::now() - t0));
+        if (web.Answer() / 100 != 2) return Fail("a web notification was refused");
+        web.Send("DELETE", "/api/notify/w");
+        if (!pixel.WaitLit(false, kWaitMs)) return Fail("a web notification was never dismissed");
+        if (web.Answer() / 100 != 2) return Fail("a dismissal was refused");
     }
 
     const std::pair<const char*, const std::vector<double>*> rows[] = {
