@@ -333,59 +333,6 @@ def check_heartbeat(page, board):
     return seen
 
 
-def check_mode_switch(page, board, mode, name):
-    page.scroll_to("mode-" + mode)
-    page("mode-" + mode).click()
-    page.until(lambda d: board.api("/api/state")["mode"] == mode, "the board in %s mode" % mode)
-    page.until(lambda d: page("state").text.startswith(name), "the page to show %s" % name)
-    assert page("mode-" + mode).is_selected()
-    assert page.shown("server-section") == (mode == "server")
-    assert page("programme-error").text == ""
-
-
-def check_notifications(page, board):
-    """In normal mode over the running programme: an alert comment from the
-    form, then a slide drawn in the form standing until dismissed."""
-    page.scroll_to("notify-kind-comment")
-    page("notify-kind-comment").click()
-    page.type_into("notify-text", "緊急のお知らせです")
-    page.type_into("notify-repeat", "3")
-    page("notify-alert").click()
-    page.scroll_to("notify-send")
-    page("notify-send").click()
-    page.until(lambda d: "送りました" in page("notify-status").text, "the notification taken")
-    state = page.until(lambda d: (lambda s: s if s["showing"] == "notification" else None)(board.api("/api/state")))
-    assert state["interrupted"] and state["interrupted"]["showing"] == "comment", state
-    page.until(lambda d: "お知らせ" in page("state").text)
-    page.until(lambda d: page("notify-dismiss").is_enabled())
-    page("notify-dismiss").click()
-    page.until(lambda d: board.api("/api/state")["showing"] == "comment", "the programme back")
-
-    page.scroll_to("notify-kind-slide")
-    page("notify-kind-slide").click()
-    assert page.shown("notify-seconds-field") and not page.shown("notify-repeat-field")
-    page.type_into("notify-seconds", "0")
-    page("notify-normal").click()
-    grid = page("notify-grid")
-    page("notify-draw").click()
-    page.scroll_to("notify-grid")
-    box = page.js("const r = arguments[0].getBoundingClientRect(); return [r.width, r.height];", grid)
-    # The dot at column 0, row 0 (offsets from the element's centre).
-    ActionChains(page.driver).move_to_element_with_offset(
-        grid, int(box[0] / 96 - box[0] / 2), int(box[1] / 64 - box[1] / 2)).click().perform()
-    expected = ["80000000"] + ["00000000"] * 47
-    assert grid.get_attribute("data-columns") == " ".join(expected)
-    page.scroll_to("notify-send")
-    page.until(lambda d: page("notify-send").is_enabled())
-    page("notify-send").click()
-    page.until(lambda d: page("mirror").get_attribute("data-columns") == " ".join(expected))
-    assert board.api("/api/state")["showing"] == "notification"
-    page.until(lambda d: page("notify-dismiss").is_enabled())
-    page("notify-dismiss").click()
-    page.until(lambda d: board.api("/api/state")["showing"] == "comment", "the programme back")
-    assert page("notify-error").text == ""
-
-
 def check_relogin(page, board):
     """After a restart the board knows no session: the page asks for the
     password in place, a send meanwhile is refused beside its form, and what
