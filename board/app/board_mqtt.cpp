@@ -4,7 +4,6 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "board_server.h"
 #include "log_line.h"
 #include "qsettings_profile_store.h"
 #include "qt_board_host.h"
@@ -26,7 +25,8 @@ std::string InstanceOf(const QString& settingsFile) {
 }  // namespace
 
 std::unique_ptr<MqttFleet> JoinMqttFleet(const OwnSettings& store, const QString& settingsFile,
-                                         const BoardOptions& options, CSignboardDlg& dialog) {
+                                         const BoardOptions& options, CommandHub& hub,
+                                         const QString& webUrl) {
     MqttSettings settings = LoadMqttSettings(store, DefaultMqttName());
     if (options.mqtt) {
         settings.Host = options.mqtt->host;
@@ -36,30 +36,10 @@ std::unique_ptr<MqttFleet> JoinMqttFleet(const OwnSettings& store, const QString
     if (!settings.Password.empty() && KeepSettingsFileToOwner(settingsFile))
         LogLine(kBoardLogName,
                 "the settings file holds the MQTT password: now readable by its owner only");
-    BoardServer* server = dialog.Server();
-    MqttFleet::BoardView view{
-        .status =
-            [&dialog] {
-                if (const BoardServer* s = dialog.Server()) return s->Status();
-                BoardStatus status;
-                status.mode = RunModeName(dialog.board().flags.mode);
-                return status;
-            },
-        .panel =
-            [&dialog] {
-                const Board& b = dialog.board();
-                return ShownPanel(b.display, b.colours, b.systemWindowColour);
-            },
-    };
     MqttFleet::Options fleetOptions;
     fleetOptions.instance = InstanceOf(settingsFile);
-    if (const WebRemote* web = dialog.Web()) fleetOptions.configurationUrl = web->Url().toStdString();
-    auto fleet = std::make_unique<MqttFleet>(settings, std::move(view), fleetOptions);
-    QObject::connect(&dialog, &CSignboardDlg::panelShown, fleet.get(), &MqttFleet::PanelChanged);
-    if (server) {
-        fleet->AttachServer(server);
-        QObject::connect(server, &BoardServer::StatusChanged, fleet.get(), &MqttFleet::StatusChanged);
-    }
+    fleetOptions.configurationUrl = webUrl.toStdString();
+    auto fleet = std::make_unique<MqttFleet>(settings, hub, fleetOptions);
     fleet->Start();
     return fleet;
 }

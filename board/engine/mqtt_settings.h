@@ -75,6 +75,8 @@ public:
     std::string State() const { return Board() + "/state"; }
     std::string Panel() const { return Board() + "/panel"; }
     std::string Error() const { return Board() + "/error"; }
+    // A notification shown, ended or dismissed: {"id", "event"}.
+    std::string Notification() const { return Board() + "/notification"; }
     // The panel as a PNG picture (Home Assistant's image entity).
     std::string PanelImage() const { return Board() + "/image"; }
     // Where a board that connects asks whether the name is free (see MqttFleet).

@@ -103,6 +103,12 @@ void LedOutputSender::PanelPainted(const DisplayState& d, const PanelColours& co
     if (frame_.Update(d, colours, params)) SendFrame(false);
 }
 
+void LedOutputSender::SetBrightness(int brightness, const DisplayState& d,
+                                    const PanelColours& colours, const PaintParams& params) {
+    frame_.SetBrightness(brightness);
+    if (!targets_.empty() && frame_.Update(d, colours, params)) SendFrame(false);
+}
+
 std::vector<LedOutputSender::TargetState> LedOutputSender::Targets() const {
     std::vector<TargetState> states;
     for (const Target& t : targets_)
