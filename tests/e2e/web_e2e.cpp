@@ -132,8 +132,7 @@ std::vector<HttpAnswer> Answers(QTcpSocket& socket, const std::vector<bool>& hea
             HttpAnswer a;
             a.head = in.left(end);
             a.status = in.mid(9, 3).toInt();
-            const qsizetype body =
-                headOnly[answers.size()] ? 0 : a.Header("Content-Length").toLongLong();
+            const qsizetype body = headOnly[answers.size()] ? 0 : a.Header("Content-Length").toLongLong();
             if (in.size() >= end + 4 + body) {
                 a.body = in.mid(end + 4, body);
                 in.remove(0, end + 4 + body);
@@ -141,15 +140,13 @@ std::vector<HttpAnswer> Answers(QTcpSocket& socket, const std::vector<bool>& hea
                 continue;
             }
         }
-        if (socket.state() != QAbstractSocket::ConnectedState && socket.bytesAvailable() == 0)
-            break;
+        if (socket.state() != QAbstractSocket::ConnectedState && socket.bytesAvailable() == 0) break;
         socket.waitForReadyRead(100);
         in += socket.readAll();
     }
     // Nothing more: a HEAD answer's body would show here.
     socket.waitForReadyRead(200);
-    if (!socket.readAll().isEmpty() || !in.isEmpty())
-        answers.push_back(HttpAnswer{-1, "bytes after the last answer", in});
+    if (!socket.readAll().isEmpty() || !in.isEmpty()) answers.push_back(HttpAnswer{-1, "bytes after the last answer", in});
     return answers;
 }
 
@@ -311,25 +308,13 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{"BmpThatIsNot", "/api/slide", "BM not a bitmap at all", "image/bmp", 422},
         BadInput{"Body20KiB", "/api/comment", "{\"text\": \"" + QByteArray(20 * 1024, 'x') + "\"}",
                  "application/json", 413},
-        BadInput{"LoneSurrogate",
-                 "/api/comment",
-                 R"({"text": "a\ud800b"})",
-                 "application/json",
-                 422,
+        BadInput{"LoneSurrogate", "/api/comment", R"({"text": "a\ud800b"})", "application/json", 422,
                  {QStringLiteral("D800")}},
         BadInput{"LoneSurrogateInASplit", "/api/split", R"({"headline": "\udc00", "lower": "x"})",
                  "application/json", 422},
-        BadInput{"JpegSentAsBmp",
-                 "/api/slide",
-                 Jpeg(),
-                 "image/bmp",
-                 422,
+        BadInput{"JpegSentAsBmp", "/api/slide", Jpeg(), "image/bmp", 422,
                  {QStringLiteral("JPEG"), QStringLiteral("PNG か BMP")}},
-        BadInput{"JpegSentAsJpeg",
-                 "/api/slide",
-                 Jpeg(),
-                 "image/jpeg",
-                 422,
+        BadInput{"JpegSentAsJpeg", "/api/slide", Jpeg(), "image/jpeg", 422,
                  {QStringLiteral("JPEG"), QStringLiteral("PNG か BMP")}}),
     BadName);
 
@@ -459,8 +444,8 @@ TEST_F(WebRemoteE2e, AHundredMegabytePostWithoutPasswordIsCutOffBeforeItsBody) {
         QTcpSocket socket;
         socket.connectToHost(QHostAddress::LocalHost, quint16(webPort));
         ASSERT_TRUE(socket.waitForConnected(kWait));
-        socket.write("POST /api/comment HTTP/1.1" + end + "Host: x" + end +
-                     "Content-Length: " + QByteArray::number(total) + end + end);
+        socket.write("POST /api/comment HTTP/1.1" + end + "Host: x" + end + "Content-Length: " +
+                     QByteArray::number(total) + end + end);
         const QByteArray chunk(1024 * 1024, 'x');
         qint64 sent = 0;
         QByteArray answer;
@@ -476,8 +461,7 @@ TEST_F(WebRemoteE2e, AHundredMegabytePostWithoutPasswordIsCutOffBeforeItsBody) {
         answer += socket.readAll();
         EXPECT_TRUE(answer.startsWith("HTTP/1.1 413")) << answer.left(200).toStdString();
         const qint64 after = ResidentKb(board.Pid());
-        RecordProperty(end == "\n" ? "rss_growth_kib_lf" : "rss_growth_kib_crlf",
-                       int(after - before));
+        RecordProperty(end == "\n" ? "rss_growth_kib_lf" : "rss_growth_kib_crlf", int(after - before));
         EXPECT_LT(after - before, 16 * 1024) << before << " KiB before, " << after << " after";
         EXPECT_EQ(Api("GET", "/api/state").status, 200);
     }
@@ -485,8 +469,7 @@ TEST_F(WebRemoteE2e, AHundredMegabytePostWithoutPasswordIsCutOffBeforeItsBody) {
 
 // Without the password the answer comes before a byte of the body is sent.
 TEST_F(WebRemoteE2e, ABodyWithoutThePasswordIsNeverRead) {
-    for (const QByteArray& credentials :
-         {QByteArray(), QByteArray("Authorization: Bearer wrong-password\r\n")}) {
+    for (const QByteArray& credentials : {QByteArray(), QByteArray("Authorization: Bearer wrong-password\r\n")}) {
         QTcpSocket socket;
         socket.connectToHost(QHostAddress::LocalHost, quint16(webPort));
         ASSERT_TRUE(socket.waitForConnected(kWait));
@@ -506,15 +489,15 @@ TEST_F(WebRemoteE2e, PipelinedRequestsEachGetTheirAnswerInOrder) {
     for (int i = 0; i < 4; ++i) {
         const QByteArray body = R"({"text": "パイプ )" + QByteArray::number(i) + R"("})";
         posts += "POST /api/comment HTTP/1.1\r\nHost: x\r\n" + Bearer() +
-                 "\r\nContent-Type: application/json\r\nContent-Length: " +
-                 QByteArray::number(body.size()) + "\r\n\r\n" + body;
+                 "\r\nContent-Type: application/json\r\nContent-Length: " + QByteArray::number(body.size()) +
+                 "\r\n\r\n" + body;
     }
     socket.write(posts);
     std::vector<HttpAnswer> answers = Answers(socket, {false, false, false, false});
     ASSERT_EQ(answers.size(), 4u);
     for (const HttpAnswer& a : answers) EXPECT_EQ(a.status, 202) << a.body.toStdString();
-    socket.write("GET /api/state HTTP/1.1\r\n" + Bearer() + "\r\n\r\nGET /app.js HTTP/1.1\r\n" +
-                 Bearer() + "\r\n\r\nGET /api/panel HTTP/1.1\r\n" + Bearer() + "\r\n\r\n");
+    socket.write("GET /api/state HTTP/1.1\r\n" + Bearer() + "\r\n\r\nGET /app.js HTTP/1.1\r\n" + Bearer() +
+                 "\r\n\r\nGET /api/panel HTTP/1.1\r\n" + Bearer() + "\r\n\r\n");
     answers = Answers(socket, {false, false, false});
     ASSERT_EQ(answers.size(), 3u);
     EXPECT_TRUE(answers[0].Json().contains("showing"));
@@ -526,8 +509,8 @@ TEST_F(WebRemoteE2e, HeadAnswersAsGetWithoutTheBody) {
     QTcpSocket socket;
     socket.connectToHost(QHostAddress::LocalHost, quint16(webPort));
     ASSERT_TRUE(socket.waitForConnected(kWait));
-    socket.write("HEAD /app.js HTTP/1.1\r\n" + Bearer() + "\r\n\r\nGET /app.js HTTP/1.1\r\n" +
-                 Bearer() + "\r\n\r\nHEAD / HTTP/1.1\r\n\r\n");
+    socket.write("HEAD /app.js HTTP/1.1\r\n" + Bearer() + "\r\n\r\nGET /app.js HTTP/1.1\r\n" + Bearer() +
+                 "\r\n\r\nHEAD / HTTP/1.1\r\n\r\n");
     const std::vector<HttpAnswer> answers = Answers(socket, {true, false, true});
     ASSERT_EQ(answers.size(), 3u) << answers.back().body.toStdString();
     EXPECT_EQ(answers[0].status, 200);
@@ -538,10 +521,7 @@ TEST_F(WebRemoteE2e, HeadAnswersAsGetWithoutTheBody) {
 
 TEST_F(WebRemoteE2e, SchemesAreCaseInsensitiveAndAWrongMethodTellsTheRightOnes) {
     for (const char* scheme : {"bearer", "BEARER", "Bearer"})
-        EXPECT_EQ(Http(webPort, "GET", "/api/state", {},
-                       {QByteArray("Authorization: ") + scheme + "  " + password})
-                      .status,
-                  200)
+        EXPECT_EQ(Http(webPort, "GET", "/api/state", {}, {QByteArray("Authorization: ") + scheme + "  " + password}).status, 200)
             << scheme;
     const HttpAnswer get = Api("GET", "/api/comment");
     EXPECT_EQ(get.status, 405);
@@ -556,12 +536,10 @@ TEST_F(WebRemoteE2e, OnlyWsOpensAMirror) {
         QWebSocket socket;
         bool got = false;
         QObject::connect(&socket, &QWebSocket::textMessageReceived, [&] { got = true; });
-        QNetworkRequest request(
-            QUrl(QStringLiteral("ws://127.0.0.1:%1%2").arg(webPort).arg(QLatin1String(path))));
+        QNetworkRequest request(QUrl(QStringLiteral("ws://127.0.0.1:%1%2").arg(webPort).arg(QLatin1String(path))));
         request.setRawHeader("Authorization", "Bearer " + password);
         socket.open(request);
-        EXPECT_TRUE(Wait([&] { return socket.state() == QAbstractSocket::UnconnectedState; }))
-            << path;
+        EXPECT_TRUE(Wait([&] { return socket.state() == QAbstractSocket::UnconnectedState; })) << path;
         EXPECT_FALSE(got) << path;
     }
     EXPECT_EQ(Api("GET", "/api/state").status, 200);
@@ -603,15 +581,9 @@ protected:
         webPort = FreePort();
         const QString mode = GetParam().mode;
         std::map<QString, QString> settings = LitColourSettings();
-        settings.insert({{"Start", "0"},
-                         {"Clock", "0"},
-                         {"Jikoku", "0"},
-                         {"Comment", "1"},
-                         {"Split", "0"},
-                         {"Animate", "0"},
-                         {"CommentSelect", "1000000000"},
-                         {"commentspeed", "20"},
-                         {"PortNumber", QString::number(FreePort())}});
+        settings.insert({{"Start", "0"}, {"Clock", "0"}, {"Jikoku", "0"}, {"Comment", "1"},
+                         {"Split", "0"}, {"Animate", "0"}, {"CommentSelect", "1000000000"},
+                         {"commentspeed", "20"}, {"PortNumber", QString::number(FreePort())}});
         settings["Schedule"] = mode == "normal" ? "0" : mode == "schedule" ? "1" : "2";
         if (mode == "schedule") {
             // Each of the next ten minutes starts the row of comment 1.
@@ -629,10 +601,7 @@ protected:
         ASSERT_TRUE(board.Start({"--mode", mode, "--web", QString::number(webPort)}));
         const QString file = ws.ConfigHome() + "/Kestrel/Glint_board.conf";
         ASSERT_TRUE(Wait([&] {
-            return !QSettings(file, QSettings::IniFormat)
-                        .value("Web/Password")
-                        .toString()
-                        .isEmpty();
+            return !QSettings(file, QSettings::IniFormat).value("Web/Password").toString().isEmpty();
         }));
         password = QSettings(file, QSettings::IniFormat).value("Web/Password").toByteArray();
         ASSERT_TRUE(Wait([&] { return Api("GET", "/api/state").status == 200; }));
@@ -652,19 +621,15 @@ TEST_P(WebNotifications, ShowDotForDotAndThenTheProgrammeGoesOn) {
     const QString mode = GetParam().mode;
     // Server mode's programme is the remote command being shown.
     if (mode == "server") {
-        ASSERT_EQ(
-            Api("POST", "/api/comment", QByteArray(R"({"text": ")") + kComment + "\"}").status,
-            202);
+        ASSERT_EQ(Api("POST", "/api/comment", QByteArray(R"({"text": ")") + kComment + "\"}").status, 202);
     }
     const std::vector<PanelDots> frames = CommentFrames(kComment);
     PanelDots seen{};
     auto programme = [&](const PanelDots& d) { return AnyDotLit(d) && Contains(frames, d); };
-    ASSERT_TRUE(WaitForDots(programme, kLitColour, kBackgroundColour, kWait, &seen))
-        << DotsToText(seen);
+    ASSERT_TRUE(WaitForDots(programme, kLitColour, kBackgroundColour, kWait, &seen)) << DotsToText(seen);
 
     ScreenWords slide{};
-    for (size_t c = 0; c < 48; ++c)
-        slide[c] = (c % 3 == 0 ? 0xF0F0F0F0u : 0x0F0F0F0Fu) ^ (1u << (c % 32));
+    for (size_t c = 0; c < 48; ++c) slide[c] = (c % 3 == 0 ? 0xF0F0F0F0u : 0x0F0F0F0Fu) ^ (1u << (c % 32));
     QJsonObject body = QJsonDocument::fromJson(ColumnsJson(slide)).object();
     body.insert(QStringLiteral("seconds"), 0);
     body.insert(QStringLiteral("id"), QStringLiteral("e2e"));
@@ -676,21 +641,18 @@ TEST_P(WebNotifications, ShowDotForDotAndThenTheProgrammeGoesOn) {
                             kBackgroundColour, kWait, &seen))
         << DotsToText(seen);
     const QJsonObject during = Api("GET", "/api/state").Json();
-    EXPECT_EQ(during.value("showing").toString(), "notification")
-        << QJsonDocument(during).toJson().toStdString();
+    EXPECT_EQ(during.value("showing").toString(), "notification") << QJsonDocument(during).toJson().toStdString();
     EXPECT_EQ(during.value("mode").toString(), mode);
 
     ASSERT_EQ(Api("DELETE", "/api/notify/e2e").status / 100, 2);
     // The comment again, and moving: two different frames of it.
-    ASSERT_TRUE(WaitForDots(programme, kLitColour, kBackgroundColour, kWait, &seen))
-        << DotsToText(seen);
+    ASSERT_TRUE(WaitForDots(programme, kLitColour, kBackgroundColour, kWait, &seen)) << DotsToText(seen);
     const PanelDots first = seen;
-    EXPECT_TRUE(WaitForDots([&](const PanelDots& d) { return programme(d) && d != first; },
-                            kLitColour, kBackgroundColour, kWait, &seen))
+    EXPECT_TRUE(WaitForDots([&](const PanelDots& d) { return programme(d) && d != first; }, kLitColour,
+                            kBackgroundColour, kWait, &seen))
         << DotsToText(seen);
     const QJsonObject after = Api("GET", "/api/state").Json();
-    EXPECT_EQ(after.value("showing").toString(), "comment")
-        << QJsonDocument(after).toJson().toStdString();
+    EXPECT_EQ(after.value("showing").toString(), "comment") << QJsonDocument(after).toJson().toStdString();
     EXPECT_EQ(after.value("mode").toString(), mode);
 }
 
@@ -698,8 +660,6 @@ INSTANTIATE_TEST_SUITE_P(Modes, WebNotifications,
                          ::testing::Values(ModeProgramme{"Normal", "normal"},
                                            ModeProgramme{"Schedule", "schedule"},
                                            ModeProgramme{"Server", "server"}),
-                         [](const ::testing::TestParamInfo<ModeProgramme>& info) {
-                             return info.param.name;
-                         });
+                         [](const ::testing::TestParamInfo<ModeProgramme>& info) { return info.param.name; });
 
 }  // namespace
