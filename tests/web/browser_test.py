@@ -340,7 +340,10 @@ def check_mode_switch(page, board, mode, name):
     page("mode-" + mode).click()
     page.until(lambda d: board.api("/api/state")["mode"] == mode, "the board in %s mode" % mode)
     page.until(lambda d: page("state").text.startswith(name), "the page to show %s" % name)
-    assert page("mode-" + mode).is_selected()
+    page.until(lambda d: page("mode-" + mode).is_selected() and page("mode-" + mode).is_enabled(),
+               "the %s radio checked" % mode)
+    others = [m for m in ("normal", "schedule", "server") if m != mode]
+    assert not any(page("mode-" + m).is_selected() for m in others)
     assert page.shown("server-section") == (mode == "server")
     assert page("programme-error").text == ""
 
