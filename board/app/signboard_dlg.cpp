@@ -271,14 +271,20 @@ void CSignboardDlg::SwitchMode(RunMode mode) {
     }
     board_.WarnIfSettingsNotSaved();
     board_.settings.Schedule = stored;
-    QMetaObject::invokeMethod(
-        this,
-        [this, mode] {
-            if (finished_ || board_.flags.Closing || mode == board_.flags.mode) return;
-            StopRunMode();
-            StartRunMode(mode);
-        },
-        Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, [this, mode] { SwitchModeNow(mode); }, Qt::QueuedConnection);
+}
+
+void CSignboardDlg::SwitchModeNow(RunMode mode) {
+    if (finished_ || board_.flags.Closing || mode == board_.flags.mode) return;
+    // A step waiting in a message box must return before its machine stops.
+    for (const StepTimer* t :
+         {&sequencerTimer_, &schedulePlayerTimer_, &serverTimer_, &notificationTimer_})
+        if (t->InStep()) {
+            QTimer::singleShot(kProgrammeStepWaitMs, this, [this, mode] { SwitchModeNow(mode); });
+            return;
+        }
+    StopRunMode();
+    StartRunMode(mode);
 }
 
 void CSignboardDlg::StopRunMode() {

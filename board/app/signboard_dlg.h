@@ -200,6 +200,8 @@ private:
     // The mode dialog and the settings file speak in stored values.
     int32_t ChooseStoredRunMode();
     void StartRunMode(RunMode mode);
+    // The switch itself, once no machine is inside a step.
+    void SwitchModeNow(RunMode mode);
     // Everything of the running mode stopped, the panel blank.
     void StopRunMode();
     void OnLeftClick();

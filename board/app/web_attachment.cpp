@@ -19,14 +19,16 @@ WebAttachment::WebAttachment(CSignboardDlg& dialog, CommandHub& hub, QObject* pa
     });
     connect(&dialog_, &CSignboardDlg::allowListChanged, this, [this](const QString& allowFrom) {
         if (!web_) return;
-        if (const auto allow = ParseAllowList(allowFrom.toStdString()).list) web_->SetAllowList(*allow);
+        if (const auto allow = ParseAllowList(allowFrom.toStdString()).list)
+            web_->SetAllowList(*allow);
     });
 }
 
 // Its sources on the hub close with it, before the hub goes.
 WebAttachment::~WebAttachment() { web_.reset(); }
 
-void WebAttachment::Start(std::function<QStringList()> problems, std::function<QJsonObject()> info) {
+void WebAttachment::Start(std::function<QStringList()> problems,
+                          std::function<QJsonObject()> info) {
     problems_ = std::move(problems);
     info_ = std::move(info);
     Board& board = dialog_.board();
@@ -61,10 +63,11 @@ void WebAttachment::Start(std::function<QStringList()> problems, std::function<Q
     }
     pending_ = Pending{port, address, web.Password, made};
     if (Serve()) return;
-    qCWarning(lcWeb).noquote() << Say("web remote: cannot listen on port %1 (in use?); trying again every %2 s",
-                                      "Web リモート: ポート %1 で待ち受けできません。%2 秒ごとにやり直します。")
-                                      .arg(pending_->port)
-                                      .arg(kListenRetryMs / 1000);
+    qCWarning(lcWeb).noquote()
+        << Say("web remote: cannot listen on port %1 (in use?); trying again every %2 s",
+               "Web リモート: ポート %1 で待ち受けできません。%2 秒ごとにやり直します。")
+               .arg(pending_->port)
+               .arg(kListenRetryMs / 1000);
     board.host.ShowWarningAgain(error_.toStdString(), kServerCaption);
     retry_.start();
 }
