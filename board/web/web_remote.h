@@ -28,12 +28,12 @@ class QHttpServer;
 
 namespace glint {
 
-class BoardServer;
+class CommandHub;
 
 class WebRemote : public QObject {
     Q_OBJECT
 public:
-    WebRemote(BoardServer& server, QObject* parent = nullptr, WebLimits limits = {});
+    WebRemote(CommandHub& hub, QObject* parent = nullptr, WebLimits limits = {});
     ~WebRemote() override;
 
     void SetPassword(const QString& password) { access_.SetPassword(password); }
@@ -64,10 +64,10 @@ public:
     WebRoutes& Routes() { return routes_; }
 
 private:
-    WebReply Queue(const QString& peer, const QByteArray& wireText);
+    WebReply Submit(const QString& peer, const CommandEntry& entry, const CommandRequest& request);
     void Refusal(const std::string& reason, const QString& line);
 
-    BoardServer& server_;
+    CommandHub& hub_;
     WebLimits limits_;
     LogThrottle throttle_;
     QTimer throttleTimer_;

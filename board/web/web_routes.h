@@ -18,6 +18,7 @@
 #include <set>
 #include <string>
 
+#include "command_catalogue.h"
 #include "web_answers.h"
 #include "web_sessions.h"
 
@@ -28,22 +29,24 @@ class QTcpSocket;
 
 namespace glint {
 
-class BoardServer;
+class CommandHub;
 struct CommandEntry;
+struct CommandRequest;
 
 // A request as its answer needs it, kept after the HTTP server let go of it.
 struct WebRequest {
-    QByteArray method;  // "GET", "HEAD", "POST" or "OTHER"
+    QByteArray method;  // "GET", "HEAD", "POST", "DELETE" or "OTHER"
     QString path;
     QByteArray body;
     QByteArray cookie, authorization, origin, referer, host, contentType;
     QString peer;
     bool Get() const { return method == "GET" || method == "HEAD"; }
     bool Post() const { return method == "POST"; }
+    bool Delete() const { return method == "DELETE"; }
 };
 
 struct WebRoute {
-    enum class Verb { Get, Post };  // Get: GET and HEAD
+    enum class Verb { Get, Post, Delete };  // Get: GET and HEAD
     enum class Gate {
         Open,     // anyone (the login page's look, the login, health)
         Signed,   // a session or the password
@@ -56,6 +59,10 @@ struct WebRoute {
     bool loginWhenSignedOut = false;  // a GET without access shows the login form
     // Empty: the path is no route of the HTTP server (the mirror's).
     std::function<WebReply(const WebRequest&, Access)> answer;
+    // What DELETE answers on the same path; empty: it is not allowed.
+    std::function<WebReply(const WebRequest&, Access)> onDelete = {};
+    // A path ending in '/' that serves every path under it (DELETE /api/notify/ID).
+    bool prefix = false;
 };
 
 class WebRoutes {
@@ -63,12 +70,14 @@ public:
     struct Hooks {
         std::function<QStringList()> problems;  // GET /healthz
         std::function<QJsonObject()> info;      // GET /api/info
-        // Puts a command's wire text in the board's queue for peer.
-        std::function<WebReply(const QString& peer, const QByteArray& wireText)> submit;
+        // Hands a command read for peer to the board: its answer.
+        std::function<WebReply(const QString& peer, const CommandEntry& entry,
+                               const CommandRequest& request)>
+            submit;
         // The connection whose request the HTTP server reads now.
         std::function<QTcpSocket*()> serving;
     };
-    WebRoutes(BoardServer& server, WebAccess& access, AnswerOrder& order);
+    WebRoutes(CommandHub& hub, WebAccess& access, AnswerOrder& order);
     Hooks& Use() { return hooks_; }
 
     // Builds the table (with the catalogue's commands as they are now) and
@@ -83,6 +92,8 @@ public:
 
 private:
     void Register(const WebRoute& route);
+    // The route of path, or of the prefix route it lies under.
+    const WebRoute* Find(const QString& path) const;
     const WebRoute* Served(const QString& path) const;
     QFuture<QHttpServerResponse> Routed(const WebRoute& route, const QHttpServerRequest& request);
     void Written(const WebRoute* route, const QHttpServerRequest& request,
@@ -95,8 +106,11 @@ private:
     WebReply Login(const WebRequest& asked) const;
     WebReply Command(const WebRequest& asked, const std::string& name, Access access) const;
     WebReply Slide(const WebRequest& asked, const CommandEntry& command) const;
+    // A board command of no body but its values (the DELETE routes).
+    WebReply BoardCommand(const WebRequest& asked, std::string_view name,
+                          const CommandValues& values) const;
 
-    BoardServer& server_;
+    CommandHub& hub_;
     WebAccess& access_;
     AnswerOrder& order_;
     Hooks hooks_;

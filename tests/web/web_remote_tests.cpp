@@ -20,6 +20,7 @@
 #include "allow_list.h"
 #include "board_fixture.h"
 #include "board_server.h"
+#include "server_hub.h"
 #include "wait_for.h"
 #include "web_remote.h"
 
@@ -102,7 +103,7 @@ class WebRemoteTest : public ::testing::Test, public glint::testing::BoardFixtur
 protected:
     void Start(WebLimits limits = {}) {
         board.flags.mode = RunMode::Server;
-        web = std::make_unique<WebRemote>(server, nullptr, limits);
+        web = std::make_unique<WebRemote>(hub.hub, nullptr, limits);
         web->SetPassword(QString::fromLatin1(kPassword));
         ASSERT_TRUE(web->Start(0, QHostAddress(QHostAddress::LocalHost))) << web->ErrorText().toStdString();
         port = web->Port();
@@ -133,6 +134,7 @@ protected:
     }
 
     BoardServer server{board};
+    glint::testing::ServerHub hub{server};
     std::unique_ptr<WebRemote> web;
     int port = 0;
 };
@@ -377,13 +379,47 @@ TEST_F(WebRemoteTest, GuessingFromManyAddressesPacesPasswordChecksButNotSessions
     for (auto& s : scripts) EXPECT_EQ(s->answers[0].status, 200);
 }
 
+TEST_F(WebRemoteTest, AnswersWaitingForAPasswordCheckHoldBackTheOnesBehindThem) {
+    Start({.checkTurnMs = 400});
+    const QByteArray cookie = "Cookie: " + LogIn();
+    for (int i = 0; i < kBoardWideWrongTries + 1; ++i)
+        ASSERT_EQ(Ask(Request("GET", "/api/state", {"Authorization: Bearer wrong"}),
+                      QStringLiteral("127.0.4.%1").arg(i + 1))
+                      .status,
+                  401);
+    // The second check waits its turn; the session's requests behind it are
+    // answered at once but go out after it, a path without a route too.
+    Client c(port);
+    ASSERT_TRUE(c.WaitConnected());
+    c.Send(Request("GET", "/api/state", {kBearer}) + Request("GET", "/api/state", {kBearer}) +
+           Request("GET", "/api/panel", {cookie}) + Request("GET", "/api/nothing", {cookie}));
+    ASSERT_TRUE(c.WaitAnswers(4));
+    EXPECT_TRUE(c.answers[0].body.contains("showing")) << c.answers[0].body.toStdString();
+    EXPECT_TRUE(c.answers[1].body.contains("showing")) << c.answers[1].body.toStdString();
+    EXPECT_TRUE(c.answers[2].body.contains("columns")) << c.answers[2].body.toStdString();
+    EXPECT_EQ(c.answers[3].status, 404);
+    c.Close();
+
+    // A client gone while its answers wait leaves nothing behind.
+    {
+        Client gone(port);
+        ASSERT_TRUE(gone.WaitConnected());
+        gone.Send(Request("GET", "/api/state", {kBearer}) +
+                  Request("GET", "/api/state", {kBearer}) + Request("GET", "/api/panel", {cookie}));
+        ASSERT_TRUE(gone.WaitAnswers(1));
+        gone.Close();
+    }
+    ASSERT_TRUE(WaitFor([&] { return web->HttpConnections() == 0; }));
+    EXPECT_EQ(Ask(Request("GET", "/api/state", {cookie})).status, 200);
+}
+
 TEST_F(WebRemoteTest, APasswordShorterThanTwelveIsRefusedAtStart) {
     board.flags.mode = RunMode::Server;
-    WebRemote shortOne(server);
+    WebRemote shortOne(hub.hub);
     shortOne.SetPassword(QStringLiteral("elevenchars"));
     EXPECT_FALSE(shortOne.Start(0, QHostAddress(QHostAddress::LocalHost)));
     EXPECT_TRUE(shortOne.ErrorText().contains(QStringLiteral("12"))) << shortOne.ErrorText().toStdString();
-    WebRemote twelve(server);
+    WebRemote twelve(hub.hub);
     twelve.SetPassword(QStringLiteral("twelve-chars"));
     EXPECT_TRUE(twelve.Start(0, QHostAddress(QHostAddress::LocalHost)));
 }

@@ -1,0 +1,104 @@
+// SPDX-License-Identifier: MIT
+#include "web_attachment.h"
+
+#include <cstdio>
+
+#include "log_categories.h"
+#include "log_line.h"
+#include "program_command_line.h"
+#include "settings_rules.h"
+#include "web_settings.h"
+
+namespace glint {
+
+WebAttachment::WebAttachment(CSignboardDlg& dialog, CommandHub& hub, QObject* parent)
+    : QObject(parent), dialog_(dialog), hub_(hub) {
+    retry_.setInterval(kListenRetryMs);
+    connect(&retry_, &QTimer::timeout, this, [this] {
+        if (!pending_ || dialog_.IsFinished() || Serve()) retry_.stop();
+    });
+    connect(&dialog_, &CSignboardDlg::allowListChanged, this, [this](const QString& allowFrom) {
+        if (!web_) return;
+        if (const auto allow = ParseAllowList(allowFrom.toStdString()).list)
+            web_->SetAllowList(*allow);
+    });
+}
+
+// Its sources on the hub close with it, before the hub goes.
+WebAttachment::~WebAttachment() { web_.reset(); }
+
+void WebAttachment::Start(std::function<QStringList()> problems,
+                          std::function<QJsonObject()> info) {
+    problems_ = std::move(problems);
+    info_ = std::move(info);
+    Board& board = dialog_.board();
+    WebSettings web = LoadWebSettings(board.store.Own());
+    const int port = dialog_.WebPortOverride().value_or(web.Port);
+    if (port == 0) return;
+    const ListenerSettings tcp = dialog_.CurrentListener();
+    if (dialog_.WebKeptShut()) {
+        // Server mode's listener has said it, with its own failure.
+        if (board.flags.mode == RunMode::Server) return;
+        const std::string why = !ParseAllowList(tcp.allowFrom).list
+                                    ? "AllowFrom: " + AllowFromMessage(tcp.allowFrom)
+                                    : "ListenAddress: " + ListenAddressMessage(tcp.listenAddress);
+        board.host.ShowWarning(why + " Web リモートも開きません。", kServerCaption);
+        return;
+    }
+    // Without an address of its own it listens where the TCP remotes do.
+    const std::string listen = web.Listen.empty() ? tcp.listenAddress : web.Listen;
+    QHostAddress address(QHostAddress::Any);
+    if (!listen.empty()) {
+        if (!ParseNetAddress(listen)) {
+            board.host.ShowWarning("Web/Listen: " + ListenAddressMessage(listen), kServerCaption);
+            return;
+        }
+        address = QHostAddress(QString::fromStdString(listen));
+    }
+    const bool made = web.Password.isEmpty();
+    if (made) {
+        web.Password = MakeWebPassword();
+        if (!StoreWebPassword(board.store, dialog_.SettingsFile(), web.Password))
+            board.WarnIfSettingsNotSaved();  // it still serves with it for this run
+    }
+    pending_ = Pending{port, address, web.Password, made};
+    if (Serve()) return;
+    qCWarning(lcWeb).noquote()
+        << Say("web remote: cannot listen on port %1 (in use?); trying again every %2 s",
+               "Web リモート: ポート %1 で待ち受けできません。%2 秒ごとにやり直します。")
+               .arg(pending_->port)
+               .arg(kListenRetryMs / 1000);
+    board.host.ShowWarningAgain(error_.toStdString(), kServerCaption);
+    retry_.start();
+}
+
+bool WebAttachment::Serve() {
+    const Pending pending = *pending_;
+    auto web = std::make_unique<WebRemote>(hub_);
+    web->SetPassword(pending.password);
+    web->SetHealth(problems_, info_);
+    // Start let it go on only with a list that reads.
+    if (const auto allow = ParseAllowList(dialog_.CurrentListener().allowFrom).list)
+        web->SetAllowList(*allow);
+    if (!web->Start(pending.port, pending.address)) {
+        error_ = web->ErrorText();
+        return false;
+    }
+    web_ = std::move(web);
+    pending_.reset();
+    dialog_.SetWebAddress(web_->Url(), pending.password);
+    // Told once, where the one who started the board sees it; never logged
+    // again, and never into the journal, which keeps it for any admin to read.
+    if (pending.made && !StandardErrorIsJournal())
+        std::fprintf(stderr, "%s: web remote on %s password %s\n", kBoardLogName,
+                     qPrintable(web_->Url()), qPrintable(pending.password));
+    else if (pending.made)
+        qCInfo(lcWeb).noquote() << "web remote on " + web_->Url() +
+                                       ", its new password is Web/Password in " +
+                                       dialog_.SettingsFile();
+    else
+        qCInfo(lcWeb).noquote() << "web remote on " + web_->Url();
+    return true;
+}
+
+}  // namespace glint
