@@ -47,7 +47,8 @@ WebAccessStart StartWebAccess(WebCredentials& credentials, ProfileStore& store,
     const std::vector<std::string> hashed = credentials.Load(store);
     KeepSettingsFileToOwner(settingsFile);
     for (const std::string& name : hashed)
-        qCInfo(lcWeb).noquote() << QStringLiteral("Web/%1 in %2 was in the clear; it is now kept as a hash")
+        qCInfo(lcWeb).noquote() << QStringLiteral(
+                                       "Web/%1 in %2 was in the clear; it is now kept as a hash")
                                        .arg(QString::fromStdString(name), settingsFile);
     if (credentials.HasSecret()) {
         start.serve = true;
@@ -64,7 +65,8 @@ WebAccessStart StartWebAccess(WebCredentials& credentials, ProfileStore& store,
     const std::string refused = credentials.SetPassword(store, WebRole::Admin, made);
     KeepSettingsFileToOwner(settingsFile);
     if (!refused.empty())
-        qCWarning(lcWeb).noquote() << "the new web password could not be saved; it works for this run only";
+        qCWarning(lcWeb).noquote()
+            << "the new web password could not be saved; it works for this run only";
     start.serve = true;
     start.madePassword = QString::fromStdString(made);
     return start;

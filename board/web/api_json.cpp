@@ -80,8 +80,8 @@ std::optional<ApiValue> ParseApiBody(const QByteArray& body) {
 
 QByteArray ApiBody(const ApiValue& value) {
     const QJsonValue json = JsonFromApiValue(value);
-    const QJsonDocument document = json.isArray() ? QJsonDocument(json.toArray())
-                                                  : QJsonDocument(json.toObject());
+    const QJsonDocument document =
+        json.isArray() ? QJsonDocument(json.toArray()) : QJsonDocument(json.toObject());
     return document.toJson(QJsonDocument::Compact);
 }
 

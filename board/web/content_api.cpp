@@ -32,9 +32,7 @@ constexpr char kNoPath[] = "ありません。";
 ContentAnswer Json(int status, const QJsonObject& object) {
     return {status, "application/json", QJsonDocument(object).toJson(QJsonDocument::Compact)};
 }
-ContentAnswer Error(int status, const QString& text) {
-    return Json(status, {{"error", text}});
-}
+ContentAnswer Error(int status, const QString& text) { return Json(status, {{"error", text}}); }
 ContentAnswer Error(int status, const std::string& text) {
     return Error(status, QString::fromStdString(text));
 }
@@ -84,7 +82,8 @@ QJsonObject ItemJson(ContentKind kind, const ContentItem& item) {
     switch (kind) {
         case ContentKind::Comment:
             o.insert("text", QString::fromStdString(item.text.text));
-            if (!item.text.fault.empty()) o.insert("fault", QString::fromStdString(item.text.fault));
+            if (!item.text.fault.empty())
+                o.insert("fault", QString::fromStdString(item.text.fault));
             break;
         case ContentKind::Split:
             o.insert("headline", TextJson(item.headline));
@@ -170,8 +169,8 @@ ContentAnswer ContentApi::Content(const ContentRequest& request) {
     }
     const std::optional<ItemPath> item = ParseItemPath(request.path);
     if (!item) return Error(404, kNoPath);
-    const QString name = QString::fromLatin1(ContentKindName(item->kind)) + u' ' +
-                         QString::number(item->number);
+    const QString name =
+        QString::fromLatin1(ContentKindName(item->kind)) + u' ' + QString::number(item->number);
 
     if (get) {
         if (item->kind != ContentKind::Animation) {
@@ -183,11 +182,11 @@ ContentAnswer ContentApi::Content(const ContentRequest& request) {
         const auto bytes = ReadAnimation(board_, item->number, why);
         if (!bytes) return Error(StatusOf(why.fault), why.reason);
         if (!item->gif)
-            return {200, "application/octet-stream",
-                    QByteArray(reinterpret_cast<const char*>(bytes->data()), qsizetype(bytes->size()))};
+            return {
+                200, "application/octet-stream",
+                QByteArray(reinterpret_cast<const char*>(bytes->data()), qsizetype(bytes->size()))};
         const std::vector<uint8_t> gif = AnimationPreviewGif(*bytes, board_.settings);
-        if (gif.empty())
-            return Error(422, AnimationRefusal(item->number, bytes->size()));
+        if (gif.empty()) return Error(422, AnimationRefusal(item->number, bytes->size()));
         return {200, "image/gif",
                 QByteArray(reinterpret_cast<const char*>(gif.data()), qsizetype(gif.size()))};
     }
@@ -235,8 +234,9 @@ ContentAnswer ContentApi::Content(const ContentRequest& request) {
     }
     if (!change.Ok()) {
         if (change.fault == ContentFault::Failed)
-            qCWarning(lcWeb).noquote() << name + ": " + QString::fromStdString(change.reason) +
-                                              " (" + QString::fromLocal8Bit(std::strerror(change.error)) + ")";
+            qCWarning(lcWeb).noquote()
+                << name + ": " + QString::fromStdString(change.reason) + " (" +
+                       QString::fromLocal8Bit(std::strerror(change.error)) + ")";
         return Error(StatusOf(change.fault), change.reason);
     }
     return Json(200, ItemJson(item->kind, ListItem(board_, item->kind, item->number)));

@@ -3,14 +3,13 @@
 // settings file: nothing secret is ever in it in the clear, it is the owner's
 // alone once it holds a hash, and a board without a terminal never makes a
 // password nobody would see.
-#include "board_web_access.h"
-
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <QFile>
 #include <QLoggingCategory>
 
+#include "board_web_access.h"
 #include "qsettings_profile_store.h"
 #include "scratch_dir.h"
 

@@ -2,8 +2,6 @@
 // The content, settings, schedule and token API as its routes call it: JSON
 // in and out, the status of each outcome, admin only, and a log line for each
 // change that names who and from where but never what.
-#include "content_api.h"
-
 #include <gtest/gtest.h>
 
 #include <QJsonArray>
@@ -15,6 +13,7 @@
 
 #include "ani_format.h"
 #include "board_fixture.h"
+#include "content_api.h"
 #include "cp932.h"
 #include "gif_export.h"
 #include "gif_import.h"
@@ -34,7 +33,8 @@ public:
         lines_ = &lines;
         previous_ = qInstallMessageHandler(
             [](QtMsgType, const QMessageLogContext& context, const QString& text) {
-                if (context.category && QByteArray(context.category) == "glint.web") *lines_ << text;
+                if (context.category && QByteArray(context.category) == "glint.web")
+                    *lines_ << text;
             });
     }
     ~WebLog() {
@@ -54,7 +54,9 @@ protected:
                       WebRole role = WebRole::Admin) {
         return api.Answer({method, path, body, "10.1.2.3", {role, {}}});
     }
-    static QJsonObject Object(const ContentAnswer& a) { return QJsonDocument::fromJson(a.body).object(); }
+    static QJsonObject Object(const ContentAnswer& a) {
+        return QJsonDocument::fromJson(a.body).object();
+    }
     static QString ErrorOf(const ContentAnswer& a) { return Object(a).value("error").toString(); }
 
     WebCredentials credentials;
@@ -67,17 +69,23 @@ TEST_F(ContentApiTest, OnlyAnAdminMayUseAnyOfIt) {
         QString path;
     };
     const Case cases[] = {
-        {"GET", "/api/content"},           {"PUT", "/api/content/comment/1"},
-        {"DELETE", "/api/content/split/2"}, {"GET", "/api/content/animation/3.gif"},
-        {"PUT", "/api/content/animation/3"}, {"GET", "/api/settings"},
-        {"PUT", "/api/settings"},          {"PUT", "/api/schedule"},
-        {"POST", "/api/tokens"},           {"DELETE", "/api/tokens/cron"},
+        {"GET", "/api/content"},
+        {"PUT", "/api/content/comment/1"},
+        {"DELETE", "/api/content/split/2"},
+        {"GET", "/api/content/animation/3.gif"},
+        {"PUT", "/api/content/animation/3"},
+        {"GET", "/api/settings"},
+        {"PUT", "/api/settings"},
+        {"PUT", "/api/schedule"},
+        {"POST", "/api/tokens"},
+        {"DELETE", "/api/tokens/cron"},
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(ContentApi::Owns(c.path)) << c.path.toStdString();
         for (WebRole role : {WebRole::None, WebRole::Viewer, WebRole::Operator})
             EXPECT_EQ(Ask(c.method, c.path, R"({"text":"x"})", role).status, 403)
-                << c.method.toStdString() << " " << c.path.toStdString() << " " << WebRoleName(role);
+                << c.method.toStdString() << " " << c.path.toStdString() << " "
+                << WebRoleName(role);
         EXPECT_NE(Ask(c.method, c.path, "{}").status, 403) << c.path.toStdString();
     }
     EXPECT_TRUE(std::filesystem::is_empty("."));  // nobody but the admin wrote anything
@@ -124,7 +132,8 @@ TEST_F(ContentApiTest, ACommentIsStoredInCp932OrRefusedWithTheReason) {
 }
 
 TEST_F(ContentApiTest, ASplitTakesEitherRow) {
-    ASSERT_EQ(Ask("PUT", "/api/content/split/5", R"({"headline": "本日", "lower": "特売"})").status, 200);
+    ASSERT_EQ(Ask("PUT", "/api/content/split/5", R"({"headline": "本日", "lower": "特売"})").status,
+              200);
     const ContentAnswer lower = Ask("PUT", "/api/content/split/5", R"({"lower": "終了"})");
     ASSERT_EQ(lower.status, 200);
     EXPECT_EQ(Object(lower).value("headline").toObject().value("text").toString(), "本日");
@@ -149,13 +158,14 @@ TEST_F(ContentApiTest, AnimationsAsAniOrGifWithTheirPreview) {
     GifImportOptions onePerFrame;
     onePerFrame.onePerFrame = true;
     const auto* p = reinterpret_cast<const uint8_t*>(preview.body.constData());
-    EXPECT_EQ(DecodeGifScreens(std::span(p, size_t(preview.body.size())), onePerFrame).screens, screens);
+    EXPECT_EQ(DecodeGifScreens(std::span(p, size_t(preview.body.size())), onePerFrame).screens,
+              screens);
 
     // A GIF of two frames of 100 ms at the board's 50 ms step.
     const std::vector<uint8_t> gif = EncodeAnimatedGif(screens, PictureStyle{}, 100);
-    const ContentAnswer fromGif = Ask(
-        "PUT", "/api/content/animation/2",
-        QByteArray(reinterpret_cast<const char*>(gif.data()), qsizetype(gif.size())));
+    const ContentAnswer fromGif =
+        Ask("PUT", "/api/content/animation/2",
+            QByteArray(reinterpret_cast<const char*>(gif.data()), qsizetype(gif.size())));
     ASSERT_EQ(fromGif.status, 200) << fromGif.body.toStdString();
     EXPECT_EQ(Object(fromGif).value("screens").toInt(), 4);
     EXPECT_EQ(ReadAniFile("animate2.ani").screens,
@@ -172,7 +182,8 @@ TEST_F(ContentApiTest, AnimationsAsAniOrGifWithTheirPreview) {
 
 TEST_F(ContentApiTest, SettingsAreRefusedWithTheDialogsMessageOrStored) {
     WebLog log;
-    const ContentAnswer slow = Ask("PUT", "/api/settings", R"({"commentspeed": 5, "commentcolor_e": 4})");
+    const ContentAnswer slow =
+        Ask("PUT", "/api/settings", R"({"commentspeed": 5, "commentcolor_e": 4})");
     EXPECT_EQ(slow.status, 422);
     EXPECT_EQ(ErrorOf(slow), "10 から 1000 までの整数を入力してください。");
     const QJsonArray refused = Object(slow).value("refused").toArray();
@@ -180,7 +191,8 @@ TEST_F(ContentApiTest, SettingsAreRefusedWithTheDialogsMessageOrStored) {
     EXPECT_EQ(refused[0].toObject().value("key").toString(), "commentspeed");
     EXPECT_EQ(store.GetInt(kSectionData, "commentcolor_e", -1), -1);  // all or nothing
 
-    const ContentAnswer taken = Ask("PUT", "/api/settings", R"({"commentspeed": 80, "commentcolor_e": 4})");
+    const ContentAnswer taken =
+        Ask("PUT", "/api/settings", R"({"commentspeed": 80, "commentcolor_e": 4})");
     ASSERT_EQ(taken.status, 200) << taken.body.toStdString();
     EXPECT_EQ(Object(taken).value("commentspeed").toInt(), 80);
     EXPECT_EQ(store.GetInt(kSectionData, "commentcolor_e", -1), 4);
@@ -212,7 +224,8 @@ TEST_F(ContentApiTest, TheScheduleIsTenRows) {
 }
 
 TEST_F(ContentApiTest, TokensAreShownOnceAndListedWithoutTheirSecret) {
-    const ContentAnswer made = Ask("POST", "/api/tokens", R"({"name": "cron", "role": "operator"})");
+    const ContentAnswer made =
+        Ask("POST", "/api/tokens", R"({"name": "cron", "role": "operator"})");
     ASSERT_EQ(made.status, 201) << made.body.toStdString();
     const QString token = Object(made).value("token").toString();
     EXPECT_TRUE(token.startsWith("cron."));
