@@ -11,6 +11,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "log_categories.h"
 #include "peer_address.h"
 
 namespace glint {
@@ -36,10 +37,31 @@ QList<QPair<QByteArray, QByteArray>> WebSecurityHeaders() {
     };
 }
 
-QByteArray WebListener::RawAnswer(int code, const char* phrase, const QString& text,
-                                  const QList<QByteArray>& headers) {
+const char* StatusPhrase(int status) {
+    switch (status) {
+        case 200: return "OK";
+        case 202: return "Accepted";
+        case 303: return "See Other";
+        case 400: return "Bad Request";
+        case 401: return "Unauthorized";
+        case 403: return "Forbidden";
+        case 404: return "Not Found";
+        case 405: return "Method Not Allowed";
+        case 408: return "Request Timeout";
+        case 411: return "Length Required";
+        case 413: return "Payload Too Large";
+        case 415: return "Unsupported Media Type";
+        case 422: return "Unprocessable Entity";
+        case 429: return "Too Many Requests";
+        case 431: return "Request Header Fields Too Large";
+        case 503: return "Service Unavailable";
+        default: return "Error";
+    }
+}
+
+QByteArray WebListener::RawAnswer(int code, const QString& text, const QList<QByteArray>& headers) {
     const QByteArray body = ErrorJson(text);
-    QByteArray answer = "HTTP/1.1 " + QByteArray::number(code) + ' ' + phrase +
+    QByteArray answer = "HTTP/1.1 " + QByteArray::number(code) + ' ' + StatusPhrase(code) +
                         "\r\nContent-Type: application/json\r\nContent-Length: " +
                         QByteArray::number(body.size()) + "\r\nConnection: close\r\n";
     for (const auto& [name, value] : WebSecurityHeaders()) answer += name + ": " + value + "\r\n";
@@ -138,6 +160,7 @@ void WebListener::GiveToServer(WebConnection* c) {
 }
 
 void WebListener::OnBytes(WebConnection* c) {
+    serving_ = c->socket;
     if (c->done || c->holdsMirror) return;
     QTcpSocket* socket = c->socket;
     const qint64 available = socket->bytesAvailable();
@@ -172,14 +195,13 @@ void WebListener::OnBytes(WebConnection* c) {
             }
             // A mirror, which the HTTP server never sees.
             if (c->given) {  // only the first request of a connection may upgrade it
-                refusal = RawAnswer(400, "Bad Request", QStringLiteral("要求が読めません。"));
+                refusal = RawAnswer(400, QStringLiteral("要求が読めません。"));
                 break;
             }
             if (mirrors_ >= limits_.mirrorPlaces) {
                 log_("mirrors taken", QStringLiteral("connection from %1: refused: all mirror places taken")
                                           .arg(c->peerText));
-                refusal = RawAnswer(503, "Service Unavailable",
-                                    QStringLiteral("ミラーの数が上限に達しています。"));
+                refusal = RawAnswer(503, QStringLiteral("ミラーの数が上限に達しています。"));
                 break;
             }
             ReleaseHttp(c);
@@ -192,16 +214,16 @@ void WebListener::OnBytes(WebConnection* c) {
         }
         switch (verdict) {
             case RequestGuard::Verdict::BodyTooLarge:
-                refusal = RawAnswer(413, "Payload Too Large", QStringLiteral("本文が大きすぎます (16 KiB まで)。"));
+                refusal = RawAnswer(413, QStringLiteral("本文が大きすぎます (16 KiB まで)。"));
                 break;
             case RequestGuard::Verdict::HeadTooLarge:
-                refusal = RawAnswer(431, "Request Header Fields Too Large", QStringLiteral("ヘッダーが大きすぎます。"));
+                refusal = RawAnswer(431, QStringLiteral("ヘッダーが大きすぎます。"));
                 break;
             case RequestGuard::Verdict::LengthRequired:
-                refusal = RawAnswer(411, "Length Required", QStringLiteral("Content-Length が必要です。"));
+                refusal = RawAnswer(411, QStringLiteral("Content-Length が必要です。"));
                 break;
             default:
-                refusal = RawAnswer(400, "Bad Request", QStringLiteral("要求が読めません。"));
+                refusal = RawAnswer(400, QStringLiteral("要求が読めません。"));
                 break;
         }
         log_("bad request", QStringLiteral("connection from %1: refused: %2")
@@ -228,6 +250,7 @@ void WebListener::OnBytes(WebConnection* c) {
 }
 
 void WebListener::AfterServer(WebConnection* c) {
+    serving_ = nullptr;
     if (c->done || c->holdsMirror) return;
     QTcpSocket* socket = c->socket;
     const qint64 left = socket->bytesAvailable();
@@ -269,7 +292,7 @@ void WebListener::Timeout(WebConnection* c) {
     log_("too slow", QStringLiteral("connection from %1: closed: request not whole within %2 s")
                          .arg(c->peerText)
                          .arg(limits_.requestMs / 1000.0));
-    Refuse(c, RawAnswer(408, "Request Timeout", QStringLiteral("要求が時間内に届きませんでした。")));
+    Refuse(c, RawAnswer(408, QStringLiteral("要求が時間内に届きませんでした。")));
 }
 
 void WebListener::MakeRoom(const QString& peer) {
@@ -310,6 +333,8 @@ void WebListener::Release(WebConnection* c) {
         c->holdsMirror = false;
     }
 }
+
+void WebLog(const QString& message) { qCInfo(lcWeb).noquote() << "web: " + message; }
 
 qint64 SteadyMs() {
     static QElapsedTimer clock = [] {

@@ -7,10 +7,17 @@
 // own, and when places run short the connection without a session that has
 // been idle longest goes first. Every place is given back exactly once,
 // however its connection ends (it lives as long as the socket).
+//
+// A shim over what Qt's HTTP server does not do yet: QHttpServerConfiguration
+// of Qt 6.11 (body and header limits), with the allow list and keep-alive of
+// 6.10 and the per-host rate of 6.9, would replace the guard and most of the
+// places; Qt 6.4 has none of it.
 #pragma once
 
 #include <QByteArray>
 #include <QHostAddress>
+#include <QPointer>
+#include <QTcpSocket>
 #include <QTcpServer>
 #include <functional>
 #include <list>
@@ -19,8 +26,6 @@
 
 #include "allow_list.h"
 #include "request_guard.h"
-
-class QTcpSocket;
 
 namespace glint {
 
@@ -66,10 +71,12 @@ public:
     void SetAllowList(AllowList allow) { allow_ = std::move(allow); }
     int HttpConnections() const { return int(http_.size()); }
     int MirrorConnections() const { return mirrors_; }
+    // The connection whose request the HTTP server reads now (its handlers
+    // run within that read); nullptr outside one.
+    QTcpSocket* Serving() const { return serving_; }
 
     // A whole answer {"error": text} that the HTTP server never sees.
-    static QByteArray RawAnswer(int code, const char* phrase, const QString& text,
-                                const QList<QByteArray>& headers = {});
+    static QByteArray RawAnswer(int code, const QString& text, const QList<QByteArray>& headers = {});
 
 protected:
     void incomingConnection(qintptr handle) override;
@@ -97,7 +104,14 @@ private:
     std::map<QString, int> perAddress_;
     std::set<WebConnection*> all_;  // every connection alive
     int mirrors_ = 0;
+    QPointer<QTcpSocket> serving_;
 };
+
+// One line of the board's log, "web: " and message.
+void WebLog(const QString& message);
+
+// The reason phrase of a status the web remote answers with.
+const char* StatusPhrase(int status);
 
 // Milliseconds on one steady clock, for every deadline of the web remote.
 qint64 SteadyMs();

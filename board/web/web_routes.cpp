@@ -1,0 +1,336 @@
+// SPDX-License-Identifier: MIT
+#include "web_routes.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QHttpServer>
+#include <QHttpServerRequest>
+#include <QImageReader>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QRegularExpression>
+#include <QTcpSocket>
+
+#include "board_server.h"
+#include "command_catalogue.h"
+#include "command_request.h"
+#include "peer_address.h"
+#include "status_json.h"
+
+namespace glint {
+namespace {
+
+using Verb = WebRoute::Verb;
+using Gate = WebRoute::Gate;
+
+const QString kPictureWanted = QStringLiteral("48 × 32 ドットの PNG か BMP を送ってください。");
+const char kNoStore[] = "no-store";
+
+QByteArray Resource(const QString& name) {
+    QFile file(QStringLiteral(":/web/") + name);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+WebReply JsonReply(int status, const QJsonObject& object) {
+    return {status,
+            "application/json",
+            QJsonDocument(object).toJson(QJsonDocument::Compact),
+            {{"Cache-Control", kNoStore}}};
+}
+
+std::function<WebReply(const WebRequest&, Access)> Page(const QString& name,
+                                                        const QByteArray& mime) {
+    return [name, mime](const WebRequest&, Access) {
+        return WebReply{200, mime, Resource(name), {{"Cache-Control", kNoStore}}};
+    };
+}
+
+WebReply LoginPage(int status, const QString& message) {
+    QByteArray html = Resource(QStringLiteral("login.html"));
+    html.replace("{{message}}", message.toHtmlEscaped().toUtf8());
+    return {status, "text/html; charset=utf-8", html, {{"Cache-Control", kNoStore}}};
+}
+
+WebReply Refused(const CommandRequest& made) {
+    return ErrorReply(made.fault == RequestFault::BadRequest ? 400 : 422, made.reason);
+}
+
+WebRequest Asked(const QHttpServerRequest& request) {
+    WebRequest asked;
+    switch (request.method()) {
+        case QHttpServerRequest::Method::Get:
+            asked.method = "GET";
+            break;
+        case QHttpServerRequest::Method::Head:
+            asked.method = "HEAD";
+            break;
+        case QHttpServerRequest::Method::Post:
+            asked.method = "POST";
+            break;
+        default:
+            asked.method = "OTHER";
+            break;
+    }
+    asked.path = request.url().path();
+    asked.body = request.body();
+    const std::pair<const char*, QByteArray*> wanted[] = {
+        {"cookie", &asked.cookie}, {"authorization", &asked.authorization},
+        {"origin", &asked.origin}, {"referer", &asked.referer},
+        {"host", &asked.host},     {"content-type", &asked.contentType}};
+    for (const auto& [name, value] : request.headers()) {
+        const QByteArray lower = name.toLower();
+        for (const auto& [wantedName, to] : wanted)
+            if (lower == wantedName)
+                *to += (to->isEmpty() ? "" : (lower == "cookie" ? "; " : ", ")) + value;
+    }
+    asked.peer = PeerText(request.remoteAddress());
+    return asked;
+}
+
+}  // namespace
+
+WebRoutes::WebRoutes(BoardServer& server, WebAccess& access, AnswerOrder& order)
+    : server_(server), access_(access), order_(order) {}
+
+void WebRoutes::Add(WebRoute route) {
+    const QString path = route.path;
+    routes_.insert_or_assign(path, std::move(route));
+}
+
+void WebRoutes::Install(QHttpServer& http) {
+    routes_.clear();
+    auto json = [](std::function<QJsonObject()> make) {
+        return
+            [make = std::move(make)](const WebRequest&, Access) { return JsonReply(200, make()); };
+    };
+    // The login page's look; nothing secret.
+    Add({QStringLiteral("/style.css"),
+         Verb::Get,
+         Gate::Open,
+         {},
+         false,
+         Page(QStringLiteral("style.css"), "text/css")});
+    // The login form holds one password; nothing larger is read without one.
+    Add({QStringLiteral("/login"),
+         Verb::Post,
+         Gate::Open,
+         {false, 1024},
+         false,
+         [this](const WebRequest& a, Access) { return Login(a); }});
+    // For monitors and load balancers: no password, no content, only whether it serves.
+    Add({QStringLiteral("/healthz"),
+         Verb::Get,
+         Gate::Open,
+         {},
+         false,
+         [this](const WebRequest&, Access) { return Health(); }});
+    Add({QStringLiteral("/"),
+         Verb::Get,
+         Gate::Signed,
+         {},
+         true,
+         Page(QStringLiteral("index.html"), "text/html; charset=utf-8")});
+    Add({QStringLiteral("/app.js"),
+         Verb::Get,
+         Gate::Signed,
+         {},
+         false,
+         Page(QStringLiteral("app.js"), "text/javascript; charset=utf-8")});
+    Add({QStringLiteral("/logout"),
+         Verb::Post,
+         Gate::OwnPage,
+         {},
+         false,
+         [this](const WebRequest& a, Access) {
+             return WebReply{
+                 303, {}, {}, {{"Location", "/"}, {"Set-Cookie", access_.CloseSession(a.cookie)}}};
+         }});
+    Add({QStringLiteral("/ws"), Verb::Get, Gate::Signed, {true, 0}, false, {}});
+    Add({QStringLiteral("/api/state"), Verb::Get, Gate::Signed, {}, false, json([this] {
+             return StatusJson(server_.Status());
+         })});
+    Add({QStringLiteral("/api/info"), Verb::Get, Gate::Signed, {}, false, json([this] {
+             return hooks_.info ? hooks_.info() : QJsonObject();
+         })});
+    Add({QStringLiteral("/api/panel"), Verb::Get, Gate::Signed, {}, false, json([this] {
+             return PanelJson(server_.Panel());
+         })});
+    Add({QStringLiteral("/api/panel.png"),
+         Verb::Get,
+         Gate::Signed,
+         {},
+         false,
+         [this](const WebRequest&, Access) {
+             QByteArray png;
+             QBuffer buffer(&png);
+             buffer.open(QIODevice::WriteOnly);
+             PanelImage(server_.Panel()).save(&buffer, "PNG");
+             return WebReply{200, "image/png", png, {{"Cache-Control", kNoStore}}};
+         }});
+    for (const CommandEntry* entry : RemoteCommands().Entries()) {
+        const std::string name = entry->name;
+        Add({QStringLiteral("/api/") + QString::fromStdString(name),
+             Verb::Post,
+             Gate::OwnPage,
+             {},
+             false,
+             [this, name](const WebRequest& a, Access access) {
+                 return Command(a, name, access);
+             }});
+    }
+
+    for (const auto& [path, route] : routes_) {
+        if (!route.answer) continue;
+        const QString pattern = QRegularExpression::escape(path);
+        const WebRoute* r = &route;
+        // HEAD first: Qt's router would write a body; the same answer goes without it.
+        http.route(pattern, QHttpServerRequest::Method::Head,
+                   [this, r](const QHttpServerRequest& request, QHttpServerResponder&& responder) {
+                       Written(r, request, std::move(responder));
+                   });
+        http.route(pattern, QHttpServerRequest::Method::AnyKnown,
+                   [this, r](const QHttpServerRequest& request) { return Routed(*r, request); });
+    }
+    http.setMissingHandler(
+        [this](const QHttpServerRequest& request, QHttpServerResponder&& responder) {
+            Written(Served(request.url().path()), request, std::move(responder));
+        });
+    http.afterRequest(
+        [](QHttpServerResponse&& response) { return WithCommonHeaders(std::move(response)); });
+}
+
+HeadRule WebRoutes::RuleAt(const std::string& path) const {
+    const auto it = routes_.find(QString::fromStdString(path));
+    return it == routes_.end() ? HeadRule{} : it->second.head;
+}
+
+const WebRoute* WebRoutes::Served(const QString& path) const {
+    const auto it = routes_.find(path);
+    return it == routes_.end() || !it->second.answer ? nullptr : &it->second;
+}
+
+QFuture<QHttpServerResponse> WebRoutes::Routed(const WebRoute& route,
+                                               const QHttpServerRequest& request) {
+    QTcpSocket* socket = hooks_.serving ? hooks_.serving() : nullptr;
+    QFuture<QHttpServerResponse> future;
+    const quint64 id = order_.Later(socket, future);
+    Begin(&route, Asked(request), socket, id);
+    return future;
+}
+
+void WebRoutes::Written(const WebRoute* route, const QHttpServerRequest& request,
+                        QHttpServerResponder&& responder) {
+    QTcpSocket* socket = responder.socket();
+    const bool headOnly = request.method() == QHttpServerRequest::Method::Head;
+    const quint64 id = order_.Later(socket, std::move(responder), headOnly);
+    Begin(route, Asked(request), socket, id);
+}
+
+void WebRoutes::Begin(const WebRoute* route, WebRequest asked, QTcpSocket* socket, quint64 id) {
+    const Prechecked pre = order_.TakeHead(socket);
+    // The login form checks its own password.
+    const bool form = route && route->head.formLimit > 0 && asked.Post();
+    auto run = [this, route, asked, pre, socket, id, form] {
+        Access access = pre.access;
+        if (pre.check && !form) access = access_.CheckBearer(asked.authorization, asked.peer);
+        order_.Complete(socket, id, Serve(route, asked, access));
+    };
+    if (!pre.check) {
+        run();
+        return;
+    }
+    // A password to check: in its turn when many are guessing.
+    if (!access_.InTurn(run)) {
+        WebReply busy = ErrorReply(429, QString::fromUtf8(kBusyText));
+        busy.headers.emplace_back("Retry-After", "1");
+        order_.Complete(socket, id, busy);
+    }
+}
+
+WebReply WebRoutes::Serve(const WebRoute* route, const WebRequest& a, Access access) const {
+    const bool api = a.path.startsWith(QLatin1String("/api/"));
+    const bool signedIn = access == Access::Session || access == Access::Password;
+    if (!signedIn && (!route || route->gate != Gate::Open)) {
+        const QString locked = QString::fromUtf8(kLockedText);
+        if (access == Access::Locked) return api ? ErrorReply(429, locked) : LoginPage(429, locked);
+        WebReply need = ErrorReply(401, QString::fromUtf8(kNeedPassword));
+        if (api || access == Access::Wrong) {
+            need.headers.emplace_back("WWW-Authenticate", "Bearer");
+            return need;
+        }
+        if (route && route->loginWhenSignedOut && a.Get()) return LoginPage(200, {});
+        return need;
+    }
+    if (!route) return ErrorReply(404, QStringLiteral("ありません: %1").arg(a.path));
+    if (route->verb == Verb::Get ? !a.Get() : !a.Post()) {
+        WebReply wrong = ErrorReply(405, QStringLiteral("この方法では使えません。"));
+        wrong.headers.emplace_back("Allow", route->verb == Verb::Get ? "GET, HEAD" : "POST");
+        return wrong;
+    }
+    // What the cookie alone allows must come from the board's own page.
+    if (route->gate == Gate::OwnPage && access != Access::Password &&
+        !(!a.origin.isEmpty() ? OwnOrigin(a.origin, a.host)
+                              : OwnOrigin(OriginOfUrl(a.referer), a.host)))
+        return ErrorReply(403, QStringLiteral("別のサイトのページからの送信は受け付けません。"));
+    return route->answer(a, access);
+}
+
+WebReply WebRoutes::Health() const {
+    const QStringList problems = hooks_.problems ? hooks_.problems() : QStringList();
+    QJsonObject body{{"status", problems.isEmpty() ? "ok" : "error"}};
+    if (!problems.isEmpty()) body.insert("problems", QJsonArray::fromStringList(problems));
+    return JsonReply(problems.isEmpty() ? 200 : 503, body);
+}
+
+WebReply WebRoutes::Login(const WebRequest& a) const {
+    const QByteArray given = FormValue(a.body, "password").value_or(QByteArray());
+    switch (access_.Check(given, a.peer)) {
+        case Access::Password:
+            break;
+        case Access::Locked:
+            return LoginPage(429, QString::fromUtf8(kLockedText));
+        default:
+            return LoginPage(401, QStringLiteral("パスワードが違います。"));
+    }
+    WebLog(QStringLiteral("%1: logged in").arg(a.peer));
+    return {303, {}, {}, {{"Location", "/"}, {"Set-Cookie", access_.OpenSession()}}};
+}
+
+WebReply WebRoutes::Command(const WebRequest& a, const std::string& name, Access access) const {
+    const CommandEntry* command = RemoteCommands().Find(name);
+    if (!command) return ErrorReply(404, QStringLiteral("ありません: %1").arg(a.path));
+    const QByteArray type = a.contentType.split(';').value(0).trimmed().toLower();
+    const bool picture = type == "image/png" || type == "image/bmp" || type == "image/x-ms-bmp";
+    // A form of another site can send only text/plain and form types without asking.
+    if (access == Access::Session && type != "application/json" &&
+        !(picture && TakesPicture(*command)))
+        return ErrorReply(415, QStringLiteral("Content-Type は application/json にしてください "
+                                              "(スライドは image/png か image/bmp も)。"));
+    if (TakesPicture(*command)) return Slide(a, *command);
+    const CommandRequest made = RequestFromJson(*command, a.body);
+    return made.Ok() ? hooks_.submit(a.peer, made.wireText) : Refused(made);
+}
+
+WebReply WebRoutes::Slide(const WebRequest& a, const CommandEntry& command) const {
+    const QByteArray type = a.contentType.split(';').value(0).trimmed().toLower();
+    QByteArray body = a.body;
+    QBuffer device(&body);
+    device.open(QIODevice::ReadOnly);
+    // The picture's kind from its bytes, whatever it was sent as.
+    const QByteArray format = QImageReader::imageFormat(&device).toLower();
+    CommandRequest made;
+    if (format == "png" || format == "bmp")
+        made = PictureRequest(command, a.body, format.constData());
+    else if (!format.isEmpty())
+        return ErrorReply(
+            422,
+            QStringLiteral("%1 の画像は使えません。").arg(QString::fromLatin1(format.toUpper())) +
+                kPictureWanted);
+    else if (type.startsWith("image/"))
+        return ErrorReply(422, QStringLiteral("画像として読めません。") + kPictureWanted);
+    else
+        made = RequestFromBody(command, a.body);
+    return made.Ok() ? hooks_.submit(a.peer, made.wireText) : Refused(made);
+}
+
+}  // namespace glint

@@ -1,0 +1,101 @@
+// SPDX-License-Identifier: MIT
+// The web remote's routes on Qt's HTTP server, one table: each path with its
+// method, who may use it and its answer; a route per command of the
+// catalogue (/api/NAME), so a command added there is a route with no other
+// change. A request first gets its access (a password check waits its turn),
+// then the route's method is checked, then whether a cookie-only request came
+// from the board's own page; only then does the route answer.
+#pragma once
+
+#include <QByteArray>
+#include <QFuture>
+#include <QHttpServerResponse>
+#include <QJsonObject>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <map>
+#include <string>
+
+#include "web_answers.h"
+#include "web_sessions.h"
+
+class QHttpServer;
+class QHttpServerRequest;
+class QHttpServerResponder;
+class QTcpSocket;
+
+namespace glint {
+
+class BoardServer;
+struct CommandEntry;
+
+// A request as its answer needs it, kept after the HTTP server let go of it.
+struct WebRequest {
+    QByteArray method;  // "GET", "HEAD", "POST" or "OTHER"
+    QString path;
+    QByteArray body;
+    QByteArray cookie, authorization, origin, referer, host, contentType;
+    QString peer;
+    bool Get() const { return method == "GET" || method == "HEAD"; }
+    bool Post() const { return method == "POST"; }
+};
+
+struct WebRoute {
+    enum class Verb { Get, Post };  // Get: GET and HEAD
+    enum class Gate {
+        Open,     // anyone (the login page's look, the login, health)
+        Signed,   // a session or the password
+        OwnPage,  // as Signed, and with the cookie alone only from the board's own page
+    };
+    QString path;
+    Verb verb = Verb::Get;
+    Gate gate = Gate::Signed;
+    HeadRule head;                    // what its head allows before the password is known
+    bool loginWhenSignedOut = false;  // a GET without access shows the login form
+    // Empty: the path is no route of the HTTP server (the mirror's).
+    std::function<WebReply(const WebRequest&, Access)> answer;
+};
+
+class WebRoutes {
+public:
+    struct Hooks {
+        std::function<QStringList()> problems;  // GET /healthz
+        std::function<QJsonObject()> info;      // GET /api/info
+        // Puts a command's wire text in the board's queue for peer.
+        std::function<WebReply(const QString& peer, const QByteArray& wireText)> submit;
+        // The connection whose request the HTTP server reads now.
+        std::function<QTcpSocket*()> serving;
+    };
+    WebRoutes(BoardServer& server, WebAccess& access, AnswerOrder& order);
+    Hooks& Use() { return hooks_; }
+
+    // Builds the table (with the catalogue's commands as they are now) and
+    // puts it on http, with the common headers.
+    void Install(QHttpServer& http);
+    // What the head of a request for path may do before the password is known.
+    HeadRule RuleAt(const std::string& path) const;
+
+private:
+    void Add(WebRoute route);
+    const WebRoute* Served(const QString& path) const;
+    QFuture<QHttpServerResponse> Routed(const WebRoute& route, const QHttpServerRequest& request);
+    void Written(const WebRoute* route, const QHttpServerRequest& request,
+                 QHttpServerResponder&& responder);
+    // Access first (in its turn when a check is due), then the answer, in order.
+    void Begin(const WebRoute* route, WebRequest asked, QTcpSocket* socket, quint64 id);
+    WebReply Serve(const WebRoute* route, const WebRequest& asked, Access access) const;
+
+    WebReply Health() const;
+    WebReply Login(const WebRequest& asked) const;
+    WebReply Command(const WebRequest& asked, const std::string& name, Access access) const;
+    WebReply Slide(const WebRequest& asked, const CommandEntry& command) const;
+
+    BoardServer& server_;
+    WebAccess& access_;
+    AnswerOrder& order_;
+    Hooks hooks_;
+    std::map<QString, WebRoute> routes_;
+};
+
+}  // namespace glint
