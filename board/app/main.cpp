@@ -9,7 +9,7 @@
 #include "board_mqtt.h"
 #include "board_options.h"
 #include "board_start.h"
-#include "board_web_access.h"
+#include "stored_credentials.h"
 #include "clock.h"
 #include "content_folder.h"
 #include "font_loader.h"

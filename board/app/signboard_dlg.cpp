@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "signboard_dlg.h"
 
+#include <unistd.h>
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -22,6 +24,7 @@
 #include "program_command_line.h"
 #include "qsettings_profile_store.h"
 #include "settings_rules.h"
+#include "stored_credentials.h"
 #include "dialog_units.h"
 #include "display_settings.h"
 #include "log_line.h"
@@ -73,7 +76,10 @@ CSignboardDlg::CSignboardDlg(ProfileStore& store, Clock& clock, Options options,
                                 [this](const ListenerSettings& l) { return ReplaceListener(l); },
                             .changeFolder = [this](const QString& f) { ChangeFolder(f); },
                             .webUrl = web_ ? web_->Url() : QString(),
-                            .webPassword = web_ ? web_->Password() : QString()});
+                            .newWebPassword = [this] {
+                                return web_ ? web_->NewAdminPassword(board_.store, options_.settingsFile)
+                                            : QString();
+                            }});
     });
 }
 
@@ -401,13 +407,12 @@ void CSignboardDlg::StartWeb() {
         }
         address = QHostAddress(QString::fromStdString(listen));
     }
-    const bool made = web.Password.isEmpty();
-    if (made) {
-        web.Password = MakeWebPassword();
-        if (!StoreWebPassword(board_.store, options_.settingsFile, web.Password))
-            board_.WarnIfSettingsNotSaved();  // it still serves with it for this run
-    }
-    pendingWeb_ = PendingWeb{port, address, web.Password, made};
+    // Only hashes are stored; a password made now is told once, on a terminal.
+    WebCredentials credentials;
+    const WebAccessStart access =
+        StartWebAccess(credentials, board_.store, options_.settingsFile, ::isatty(STDERR_FILENO));
+    if (!access.serve) return;
+    pendingWeb_ = PendingWeb{port, address, access.madePassword, !access.madePassword.isEmpty()};
     if (ServeWeb()) return;
     qCWarning(lcWeb).noquote() << Say("web remote: cannot listen on port %1 (in use?); trying again every %2 s",
                                       "Web リモート: ポート %1 で待ち受けできません。%2 秒ごとにやり直します。")
@@ -420,7 +425,9 @@ void CSignboardDlg::StartWeb() {
 bool CSignboardDlg::ServeWeb() {
     const PendingWeb pending = *pendingWeb_;
     auto* web = new WebRemote(*server_, this);
-    web->SetPassword(pending.password);
+    web->LoadCredentials(board_.store);
+    web->SetContentHooks({[this](const ListenerSettings& l) { return ReplaceListener(l); },
+                          options_.settingsFile});
     web->SetHealth(healthProblems_, healthInfo_);
     // StartServer let it start only with a list that reads.
     if (const auto allow = ParseAllowList(CurrentListener().allowFrom).list) web->SetAllowList(*allow);
@@ -433,13 +440,9 @@ bool CSignboardDlg::ServeWeb() {
     pendingWeb_.reset();
     // Told once, where the one who started the board sees it; never logged
     // again, and never into the journal, which keeps it for any admin to read.
-    if (pending.made && !StandardErrorIsJournal())
-        std::fprintf(stderr, "%s: web remote on %s password %s\n", kBoardLogName,
+    if (pending.made)
+        std::fprintf(stderr, "%s: web remote on %s admin password %s\n", kBoardLogName,
                      qPrintable(web_->Url()), qPrintable(pending.password));
-    else if (pending.made)
-        qCInfo(lcWeb).noquote() << "web remote on " + web_->Url() +
-                                       ", its new password is Web/Password in " +
-                                       options_.settingsFile;
     else
         qCInfo(lcWeb).noquote() << "web remote on " + web_->Url();
     return true;

@@ -133,6 +133,7 @@ WebCredentials::WebCredentials() {
 std::vector<std::string> WebCredentials::Load(ProfileStore& store) {
     std::vector<std::string> hashed;
     proved_.clear();
+    tooShort_.clear();
     ProfileWriteBatch batch(store);
     for (WebRole role : kRoles) {
         const char* name = PasswordValueName(role);
@@ -148,8 +149,13 @@ std::vector<std::string> WebCredentials::Load(ProfileStore& store) {
         }
         bool changed = from != name;
         if (!stored.empty() && !LooksLikeHash(stored)) {
-            stored = HashSecret(stored).value_or("");
-            hashed.push_back(from);
+            if (stored.size() < kMinRolePasswordLength) {
+                tooShort_.push_back(from);
+                stored.clear();
+            } else {
+                stored = HashSecret(stored).value_or("");
+                hashed.push_back(from);
+            }
             changed = true;
         }
         if (changed) store.WriteString(kWebSection, name, stored);
@@ -225,6 +231,12 @@ WebIdentity WebCredentials::Check(std::string_view secret) {
             if (t.name == name) return CheckToken(secret);
     }
     return CheckPassword(secret);
+}
+
+WebIdentity WebCredentials::Known(std::string_view secret) const {
+    for (const char kind : {'t', 'p'})
+        if (const WebIdentity* who = Remembered(DigestOf(kind, secret))) return *who;
+    return {};
 }
 
 std::string WebCredentials::SetPassword(ProfileStore& store, WebRole role,

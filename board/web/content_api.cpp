@@ -24,6 +24,7 @@ const QString kContentPath = QStringLiteral("/api/content");
 const QString kSettingsPath = QStringLiteral("/api/settings");
 const QString kSchedulePath = QStringLiteral("/api/schedule");
 const QString kTokensPath = QStringLiteral("/api/tokens");
+const QString kRevokePath = QStringLiteral("/api/tokens/revoke");
 
 constexpr char kNotJson[] = "JSON ではありません。";
 constexpr char kNoMethod[] = "このメソッドは使えません。";
@@ -126,13 +127,19 @@ ContentAnswer Refused(const SettingsChange& change) {
 }  // namespace
 
 ContentApi::ContentApi(Board& board, WebCredentials& credentials, Hooks hooks)
-    : board_(board), credentials_(credentials), hooks_(std::move(hooks)) {}
+    : board_(board), credentials_(&credentials), hooks_(std::move(hooks)) {}
 
-bool ContentApi::Owns(const QString& path) {
-    for (const QString& root : {kContentPath, kSettingsPath, kSchedulePath, kTokensPath})
-        if (path == root || path.startsWith(root + u'/')) return true;
-    return false;
+QStringList ContentApi::Paths() {
+    QStringList paths{kContentPath, kSettingsPath, kSchedulePath, kTokensPath, kRevokePath};
+    for (const char* kind : {"comment", "split", "animation"})
+        for (int n = 1; n <= kItemCount; ++n)
+            paths << kContentPath + QStringLiteral("/%1/%2").arg(QLatin1String(kind)).arg(n);
+    for (int n = 1; n <= kItemCount; ++n)
+        paths << kContentPath + QStringLiteral("/animation/%1.gif").arg(n);
+    return paths;
 }
+
+bool ContentApi::Owns(const QString& path) { return Paths().contains(path); }
 
 std::optional<ContentApi::Rule> ContentApi::RuleFor(const QByteArray& method, const QString& path) {
     if (!Owns(path)) return std::nullopt;
@@ -154,7 +161,7 @@ ContentAnswer ContentApi::Answer(const ContentRequest& request) {
     if (path == kContentPath || path.startsWith(kContentPath + u'/')) return Content(request);
     if (path == kSettingsPath) return Settings(request);
     if (path == kSchedulePath) return Schedule(request);
-    if (path == kTokensPath || path.startsWith(kTokensPath + u'/')) return Tokens(request);
+    if (path == kTokensPath || path == kRevokePath) return Tokens(request);
     return Error(404, kNoPath);
 }
 
@@ -277,7 +284,7 @@ ContentAnswer ContentApi::Schedule(const ContentRequest& request) {
 ContentAnswer ContentApi::Tokens(const ContentRequest& request) {
     const auto list = [&] {
         QJsonArray tokens;
-        for (const ApiToken& t : credentials_.Tokens())
+        for (const ApiToken& t : credentials_->Tokens())
             tokens.append(QJsonObject{{"name", QString::fromStdString(t.name)},
                                       {"role", QString::fromLatin1(WebRoleName(t.role))}});
         return Json(200, {{"tokens", tokens}});
@@ -292,7 +299,7 @@ ContentAnswer ContentApi::Tokens(const ContentRequest& request) {
         const auto role = WebRoleFromName(doc.object().value("role").toString().toStdString());
         std::string reason;
         KeepSettingsFileToOwner(hooks_.settingsFile);
-        const auto token = credentials_.MakeToken(board_.store, name.toStdString(),
+        const auto token = credentials_->MakeToken(board_.store, name.toStdString(),
                                                   role.value_or(WebRole::None), reason);
         KeepSettingsFileToOwner(hooks_.settingsFile);
         if (!token) return Error(422, reason);
@@ -302,9 +309,12 @@ ContentAnswer ContentApi::Tokens(const ContentRequest& request) {
                           {"role", QString::fromLatin1(WebRoleName(*role))},
                           {"token", QString::fromStdString(*token)}});
     }
-    const QString name = request.path.mid(kTokensPath.size() + 1);
-    if (request.method != "DELETE") return Error(405, kNoMethod);
-    if (!credentials_.RevokeToken(board_.store, name.toStdString()))
+    if (request.method != "POST") return Error(405, kNoMethod);
+    QJsonParseError error{};
+    const QJsonDocument doc = QJsonDocument::fromJson(request.body, &error);
+    if (error.error != QJsonParseError::NoError || !doc.isObject()) return Error(400, kNotJson);
+    const QString name = doc.object().value("name").toString();
+    if (!credentials_->RevokeToken(board_.store, name.toStdString()))
         return Error(404, QStringLiteral("この名前のトークンはありません。"));
     Logged(request, QStringLiteral("token %1 revoked").arg(name));
     return list();

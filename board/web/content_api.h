@@ -8,6 +8,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <cstddef>
 #include <functional>
 #include <optional>
@@ -44,7 +45,9 @@ public:
         // The settings file the board uses: kept 0600 while it holds a hash.
         QString settingsFile;
     };
-    ContentApi(Board& board, WebCredentials& credentials, Hooks hooks);
+    ContentApi(Board& board, WebCredentials& credentials, Hooks hooks = {});
+    void SetCredentials(WebCredentials& credentials) { credentials_ = &credentials; }
+    void SetHooks(Hooks hooks) { hooks_ = std::move(hooks); }
 
     // What a request for path needs before its body is read: the role, and
     // the most body bytes it may have. nullopt: no path of this API.
@@ -53,8 +56,9 @@ public:
         size_t bodyLimit = kMaxContentBody;
     };
     static std::optional<Rule> RuleFor(const QByteArray& method, const QString& path);
-    // The paths this API answers (for the router), each with its tail ("/api/content/").
+    // Whether path is one of this API's, and all of them (for the router).
     static bool Owns(const QString& path);
+    static QStringList Paths();
 
     // The answer to a request whose identity has been checked.
     ContentAnswer Answer(const ContentRequest& request);
@@ -67,7 +71,7 @@ private:
     void Logged(const ContentRequest& request, const QString& what) const;
 
     Board& board_;
-    WebCredentials& credentials_;
+    WebCredentials* credentials_;
     Hooks hooks_;
 };
 

@@ -8,18 +8,27 @@
 
 #include "board_server.h"
 #include "command_catalogue.h"
+#include "stored_credentials.h"
 
 namespace glint {
 namespace {
 
 constexpr size_t kMaxSources = 256;
 
+// Without the program's own: a new port or address goes to the board server.
+ContentApi::Hooks DefaultContentHooks(BoardServer& server) {
+    ContentApi::Hooks hooks;
+    hooks.replaceListener = [&server](const ListenerSettings& l) { return server.Listen(l); };
+    return hooks;
+}
+
 }  // namespace
 
 WebRemote::WebRemote(BoardServer& server, QObject* parent, WebLimits limits)
     : QObject(parent), server_(server), limits_(limits),
       access_(limits.checkTurnMs, [this](const std::string& reason, const QString& line) { Refusal(reason, line); }),
-      mirror_(server), routes_(server, access_, order_), http_(std::make_unique<QHttpServer>()) {
+      mirror_(server), content_(server.board(), access_.Credentials(), DefaultContentHooks(server)),
+      routes_(server, access_, order_, content_), http_(std::make_unique<QHttpServer>()) {
     routes_.Use().submit = [this](const QString& peer, const QByteArray& wireText) { return Queue(peer, wireText); };
     routes_.Use().serving = [this] { return tcp_ ? tcp_->Serving() : nullptr; };
     routes_.Install(*http_);
@@ -38,6 +47,29 @@ WebRemote::~WebRemote() {
     for (const auto& [address, source] : sources_) server_.CloseSource(source);
 }
 
+void WebRemote::SetCredentials(WebCredentials& credentials) {
+    passwordRefused_.clear();
+    access_.SetCredentials(credentials);
+    content_.SetCredentials(credentials);
+}
+
+void WebRemote::LoadCredentials(ProfileStore& store) {
+    passwordRefused_.clear();
+    access_.LoadCredentials(store);
+    content_.SetCredentials(access_.Credentials());
+}
+
+QString WebRemote::NewAdminPassword(ProfileStore& store, const QString& settingsFile) {
+    const QString made = MakeAdminPassword(access_.Credentials(), store, settingsFile);
+    if (!made.isEmpty()) access_.CloseSessions();
+    return made;
+}
+
+void WebRemote::SetPassword(const QString& password) {
+    passwordRefused_ = access_.SetPassword(password);
+    content_.SetCredentials(access_.Credentials());
+}
+
 void WebRemote::SetAllowList(AllowList allow) {
     allow_ = std::move(allow);
     if (tcp_) tcp_->SetAllowList(allow_);
@@ -45,11 +77,13 @@ void WebRemote::SetAllowList(AllowList allow) {
 
 bool WebRemote::Start(int port, const QHostAddress& address) {
     error_.clear();
-    if (access_.Password().size() < kMinWebPasswordLength) {
-        WebLog(QStringLiteral("not started: the password (Web/Password) is shorter than %1 characters")
-                   .arg(kMinWebPasswordLength));
-        error_ = QStringLiteral("Web: パスワード (Web/Password) が短すぎます。%1 文字以上にしてください。")
-                     .arg(kMinWebPasswordLength);
+    if (!passwordRefused_.isEmpty()) {
+        error_ = QStringLiteral("Web: ") + passwordRefused_;
+        return false;
+    }
+    if (!access_.HasSecret()) {
+        WebLog(QStringLiteral("not started: no password is set (Glint_board --web-password admin sets one)"));
+        error_ = QStringLiteral("Web: パスワードがありません。Glint_board --web-password admin で設定してください。");
         return false;
     }
     auto* tcp = new WebListener(

@@ -14,6 +14,7 @@
 #include "board_server.h"
 #include "command_catalogue.h"
 #include "command_request.h"
+#include "content_api.h"
 #include "peer_address.h"
 #include "status_json.h"
 
@@ -67,6 +68,12 @@ WebRequest Asked(const QHttpServerRequest& request) {
         case QHttpServerRequest::Method::Post:
             asked.method = "POST";
             break;
+        case QHttpServerRequest::Method::Put:
+            asked.method = "PUT";
+            break;
+        case QHttpServerRequest::Method::Delete:
+            asked.method = "DELETE";
+            break;
         default:
             asked.method = "OTHER";
             break;
@@ -89,8 +96,9 @@ WebRequest Asked(const QHttpServerRequest& request) {
 
 }  // namespace
 
-WebRoutes::WebRoutes(BoardServer& server, WebAccess& access, AnswerOrder& order)
-    : server_(server), access_(access), order_(order) {}
+WebRoutes::WebRoutes(BoardServer& server, WebAccess& access, AnswerOrder& order,
+                     ContentApi& content)
+    : server_(server), access_(access), order_(order), content_(content) {}
 
 void WebRoutes::Add(WebRoute route) {
     const QString path = route.path;
@@ -172,11 +180,33 @@ void WebRoutes::Install(QHttpServer& http) {
         Add({QStringLiteral("/api/") + QString::fromStdString(name),
              Verb::Post,
              Gate::OwnPage,
-             {},
+             {false, 0, WebRole::Operator},
              false,
              [this, name](const WebRequest& a, Access access) {
                  return Command(a, name, access);
              }});
+    }
+
+    // Who is asking, for the page to show what the role may do.
+    Add({QStringLiteral("/api/me"), Verb::Get, Gate::Signed, {}, false, [](const WebRequest& a, Access) {
+             return JsonReply(200, {{"role", QString::fromLatin1(WebRoleName(a.who.role))},
+                                    {"token", QString::fromStdString(a.who.token)}});
+         }});
+    // The content, schedule and admin pages; their API answers an admin only.
+    for (const auto& [name, mime] : {std::pair{"manage.js", "text/javascript; charset=utf-8"},
+                                     std::pair{"manage.css", "text/css"},
+                                     std::pair{"content.js", "text/javascript; charset=utf-8"},
+                                     std::pair{"schedule.js", "text/javascript; charset=utf-8"},
+                                     std::pair{"admin.js", "text/javascript; charset=utf-8"}})
+        Add({QStringLiteral("/") + QLatin1String(name), Verb::Get, Gate::Signed, {}, false,
+             Page(QLatin1String(name), mime)});
+    for (const char* page : {"content", "schedule", "admin"})
+        Add({QStringLiteral("/") + QLatin1String(page), Verb::Get, Gate::Signed, {}, true,
+             Page(QLatin1String(page) + QStringLiteral(".html"), "text/html; charset=utf-8")});
+    for (const QString& path : ContentApi::Paths()) {
+        const ContentApi::Rule rule = *ContentApi::RuleFor("PUT", path);
+        Add({path, Verb::Any, Gate::OwnPage, {false, 0, rule.role, rule.bodyLimit}, false,
+             [this](const WebRequest& a, Access access) { return Content(a, access); }});
     }
 
     for (const auto& [path, route] : routes_) {
@@ -230,9 +260,10 @@ void WebRoutes::Begin(const WebRoute* route, WebRequest asked, QTcpSocket* socke
     const Prechecked pre = order_.TakeHead(socket);
     // The login form checks its own password.
     const bool form = route && route->head.formLimit > 0 && asked.Post();
-    auto run = [this, route, asked, pre, socket, id, form] {
+    auto run = [this, route, asked, pre, socket, id, form]() mutable {
         Access access = pre.access;
-        if (pre.check && !form) access = access_.CheckBearer(asked.authorization, asked.peer);
+        asked.who = pre.who;
+        if (pre.check && !form) access = access_.CheckBearer(asked.authorization, asked.peer, &asked.who);
         order_.Complete(socket, id, Serve(route, asked, access));
     };
     if (!pre.check) {
@@ -262,7 +293,10 @@ WebReply WebRoutes::Serve(const WebRoute* route, const WebRequest& a, Access acc
         return need;
     }
     if (!route) return ErrorReply(404, QStringLiteral("ありません: %1").arg(a.path));
-    if (route->verb == Verb::Get ? !a.Get() : !a.Post()) {
+    if (route->gate != Gate::Open && !RoleAllows(a.who.role, route->head.role))
+        return ErrorReply(403, QStringLiteral("%1 の役割ではこの操作はできません。")
+                                   .arg(QString::fromLatin1(WebRoleName(a.who.role))));
+    if (route->verb != Verb::Any && (route->verb == Verb::Get ? !a.Get() : !a.Post())) {
         WebReply wrong = ErrorReply(405, QStringLiteral("この方法では使えません。"));
         wrong.headers.emplace_back("Allow", route->verb == Verb::Get ? "GET, HEAD" : "POST");
         return wrong;
@@ -284,7 +318,8 @@ WebReply WebRoutes::Health() const {
 
 WebReply WebRoutes::Login(const WebRequest& a) const {
     const QByteArray given = FormValue(a.body, "password").value_or(QByteArray());
-    switch (access_.Check(given, a.peer)) {
+    WebIdentity who;
+    switch (access_.Check(given, a.peer, &who)) {
         case Access::Password:
             break;
         case Access::Locked:
@@ -292,8 +327,8 @@ WebReply WebRoutes::Login(const WebRequest& a) const {
         default:
             return LoginPage(401, QStringLiteral("パスワードが違います。"));
     }
-    WebLog(QStringLiteral("%1: logged in").arg(a.peer));
-    return {303, {}, {}, {{"Location", "/"}, {"Set-Cookie", access_.OpenSession()}}};
+    WebLog(QStringLiteral("%1: logged in as %2").arg(a.peer, QString::fromStdString(who.Describe())));
+    return {303, {}, {}, {{"Location", "/"}, {"Set-Cookie", access_.OpenSession(who)}}};
 }
 
 WebReply WebRoutes::Command(const WebRequest& a, const std::string& name, Access access) const {
@@ -331,6 +366,15 @@ WebReply WebRoutes::Slide(const WebRequest& a, const CommandEntry& command) cons
     else
         made = RequestFromBody(command, a.body);
     return made.Ok() ? hooks_.submit(a.peer, made.wireText) : Refused(made);
+}
+
+WebReply WebRoutes::Content(const WebRequest& a, Access access) const {
+    // A form of another site can send only text/plain and form types without asking.
+    const QByteArray type = a.contentType.split(';').value(0).trimmed().toLower();
+    if (a.Post() && access == Access::Session && type != "application/json")
+        return ErrorReply(415, QStringLiteral("Content-Type は application/json にしてください。"));
+    const ContentAnswer answer = content_.Answer({a.method, a.path, a.body, a.peer, a.who});
+    return {answer.status, answer.mime, answer.body, {{"Cache-Control", kNoStore}}};
 }
 
 }  // namespace glint

@@ -28,6 +28,7 @@ class QTcpSocket;
 namespace glint {
 
 class BoardServer;
+class ContentApi;
 struct CommandEntry;
 
 // A request as its answer needs it, kept after the HTTP server let go of it.
@@ -37,12 +38,13 @@ struct WebRequest {
     QByteArray body;
     QByteArray cookie, authorization, origin, referer, host, contentType;
     QString peer;
+    WebIdentity who;  // once its access is known
     bool Get() const { return method == "GET" || method == "HEAD"; }
     bool Post() const { return method == "POST"; }
 };
 
 struct WebRoute {
-    enum class Verb { Get, Post };  // Get: GET and HEAD
+    enum class Verb { Get, Post, Any };  // Get: GET and HEAD; Any: the answer tells methods apart
     enum class Gate {
         Open,     // anyone (the login page's look, the login, health)
         Signed,   // a session or the password
@@ -67,7 +69,7 @@ public:
         // The connection whose request the HTTP server reads now.
         std::function<QTcpSocket*()> serving;
     };
-    WebRoutes(BoardServer& server, WebAccess& access, AnswerOrder& order);
+    WebRoutes(BoardServer& server, WebAccess& access, AnswerOrder& order, ContentApi& content);
     Hooks& Use() { return hooks_; }
 
     // Builds the table (with the catalogue's commands as they are now) and
@@ -90,10 +92,12 @@ private:
     WebReply Login(const WebRequest& asked) const;
     WebReply Command(const WebRequest& asked, const std::string& name, Access access) const;
     WebReply Slide(const WebRequest& asked, const CommandEntry& command) const;
+    WebReply Content(const WebRequest& asked, Access access) const;
 
     BoardServer& server_;
     WebAccess& access_;
     AnswerOrder& order_;
+    ContentApi& content_;
     Hooks hooks_;
     std::map<QString, WebRoute> routes_;
 };

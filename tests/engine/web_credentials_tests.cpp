@@ -55,6 +55,17 @@ TEST(WebCredentials, AClearLegacyPasswordBecomesTheAdminsHash) {
     EXPECT_EQ(again.CheckPassword("typed-by-hand-123").role, WebRole::Admin);
 }
 
+TEST(WebCredentials, AShortClearPasswordIsRemovedNotTaken) {
+    MemoryProfileStore store;
+    store.Seed(kWebSection, "OperatorPassword", "eleven-char");
+    WebCredentials access;
+    EXPECT_TRUE(access.Load(store).empty());
+    EXPECT_EQ(access.TooShort(), (std::vector<std::string>{"OperatorPassword"}));
+    EXPECT_EQ(store.GetString(kWebSection, "OperatorPassword", "x"), "");
+    EXPECT_FALSE(access.HasSecret());
+    EXPECT_EQ(access.Check("eleven-char").role, WebRole::None);
+}
+
 TEST(WebCredentials, EachPasswordProvesItsOwnRole) {
     MemoryProfileStore store;
     WebCredentials access;

@@ -78,7 +78,7 @@ TEST_F(ContentApiTest, OnlyAnAdminMayUseAnyOfIt) {
         {"PUT", "/api/settings"},
         {"PUT", "/api/schedule"},
         {"POST", "/api/tokens"},
-        {"DELETE", "/api/tokens/cron"},
+        {"POST", "/api/tokens/revoke"},
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(ContentApi::Owns(c.path)) << c.path.toStdString();
@@ -91,6 +91,7 @@ TEST_F(ContentApiTest, OnlyAnAdminMayUseAnyOfIt) {
     EXPECT_TRUE(std::filesystem::is_empty("."));  // nobody but the admin wrote anything
     EXPECT_FALSE(ContentApi::Owns("/api/contents"));
     EXPECT_FALSE(ContentApi::Owns("/api/state"));
+    EXPECT_FALSE(ContentApi::Owns("/api/content/comment/11"));
 }
 
 TEST_F(ContentApiTest, BodiesAreLimitedBeforeTheyAreRead) {
@@ -239,8 +240,8 @@ TEST_F(ContentApiTest, TokensAreShownOnceAndListedWithoutTheirSecret) {
     ASSERT_EQ(tokens.size(), 1);
     EXPECT_EQ(tokens[0].toObject().value("role").toString(), "operator");
 
-    EXPECT_EQ(Ask("DELETE", "/api/tokens/cron").status, 200);
-    EXPECT_EQ(Ask("DELETE", "/api/tokens/cron").status, 404);
+    EXPECT_EQ(Ask("POST", "/api/tokens/revoke", R"({"name": "cron"})").status, 200);
+    EXPECT_EQ(Ask("POST", "/api/tokens/revoke", R"({"name": "cron"})").status, 404);
     EXPECT_EQ(credentials.Check(token.toStdString()).role, WebRole::None);
 }
 

@@ -10,7 +10,7 @@ function showTokens(tokens) {
   for (const t of tokens) {
     const revoke = make('button', { type: 'button', text: '取り消す', 'aria-label': t.name + ' を取り消す' });
     revoke.addEventListener('click', async () => {
-      const answer = await change('token-make', revoke, 'DELETE', '/api/tokens/' + encodeURIComponent(t.name));
+      const answer = await change('token-make', revoke, 'POST', '/api/tokens/revoke', { name: t.name });
       if (answer.status === 200) showTokens(answer.json.tokens);
     });
     list.append(make('li', { id: 'token-' + t.name }, t.name + ' (' + t.role + ') ', revoke));

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "board_web_access.h"
+#include "stored_credentials.h"
 
 #include <termios.h>
 #include <unistd.h>
@@ -46,6 +46,11 @@ WebAccessStart StartWebAccess(WebCredentials& credentials, ProfileStore& store,
     KeepSettingsFileToOwner(settingsFile);
     const std::vector<std::string> hashed = credentials.Load(store);
     KeepSettingsFileToOwner(settingsFile);
+    for (const std::string& name : credentials.TooShort())
+        qCWarning(lcWeb).noquote()
+            << QStringLiteral("Web/%1 in %2 was shorter than %3 characters and is not used; it is removed")
+                   .arg(QString::fromStdString(name), settingsFile)
+                   .arg(kMinRolePasswordLength);
     for (const std::string& name : hashed)
         qCInfo(lcWeb).noquote() << QStringLiteral(
                                        "Web/%1 in %2 was in the clear; it is now kept as a hash")
@@ -70,6 +75,19 @@ WebAccessStart StartWebAccess(WebCredentials& credentials, ProfileStore& store,
     start.serve = true;
     start.madePassword = QString::fromStdString(made);
     return start;
+}
+
+QString MakeAdminPassword(WebCredentials& credentials, ProfileStore& store, const QString& settingsFile) {
+    const std::string made = MakeSecret(kMadePasswordLength);
+    KeepSettingsFileToOwner(settingsFile);
+    const std::string refused = credentials.SetPassword(store, WebRole::Admin, made);
+    KeepSettingsFileToOwner(settingsFile);
+    if (!refused.empty()) {
+        qCWarning(lcWeb).noquote() << "a new admin password for the web remote could not be saved";
+        return {};
+    }
+    qCInfo(lcWeb).noquote() << "a new admin password for the web remote was made in the settings dialog";
+    return QString::fromStdString(made);
 }
 
 int StoreWebPasswordFromInput(ProfileStore& store, const QString& settingsFile, WebRole role,

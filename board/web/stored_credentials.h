@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
-// The web remote's passwords at start: the Web section read (a password found
-// in the clear hashed in place), the settings file kept to its owner while it
-// holds a hash, and what a board with no password at all does; and
-// `--web-password ROLE`, which stores a password read from standard input.
+// The web remote's stored passwords: at start the Web section read (a
+// password found in the clear hashed in place), the settings file kept to its
+// owner while it holds a hash, and what a board with no password at all does;
+// `--web-password ROLE`, which stores a password read from standard input;
+// and the new admin password the settings dialog makes.
 #pragma once
 
 #include <QString>
@@ -33,5 +34,9 @@ WebAccessStart StartWebAccess(WebCredentials& credentials, ProfileStore& store,
 // exit status: 0 stored, 1 refused or not saved (the reason on `err`).
 int StoreWebPasswordFromInput(ProfileStore& store, const QString& settingsFile, WebRole role,
                               std::FILE* in, std::FILE* err);
+
+// A new admin password, its hash stored (the file kept 0600); empty when it
+// could not be saved. Shown once by the caller, never logged.
+QString MakeAdminPassword(WebCredentials& credentials, ProfileStore& store, const QString& settingsFile);
 
 }  // namespace glint

@@ -9,7 +9,7 @@
 #include <QFile>
 #include <QLoggingCategory>
 
-#include "board_web_access.h"
+#include "stored_credentials.h"
 #include "qsettings_profile_store.h"
 #include "scratch_dir.h"
 
