@@ -48,7 +48,8 @@ WebAccessStart StartWebAccess(WebCredentials& credentials, ProfileStore& store,
     KeepSettingsFileToOwner(settingsFile);
     for (const std::string& name : credentials.TooShort())
         qCWarning(lcWeb).noquote()
-            << QStringLiteral("Web/%1 in %2 was shorter than %3 characters and is not used; it is removed")
+            << QStringLiteral(
+                   "Web/%1 in %2 was shorter than %3 characters and is not used; it is removed")
                    .arg(QString::fromStdString(name), settingsFile)
                    .arg(kMinRolePasswordLength);
     for (const std::string& name : hashed)
@@ -77,7 +78,8 @@ WebAccessStart StartWebAccess(WebCredentials& credentials, ProfileStore& store,
     return start;
 }
 
-QString MakeAdminPassword(WebCredentials& credentials, ProfileStore& store, const QString& settingsFile) {
+QString MakeAdminPassword(WebCredentials& credentials, ProfileStore& store,
+                          const QString& settingsFile) {
     const std::string made = MakeSecret(kMadePasswordLength);
     KeepSettingsFileToOwner(settingsFile);
     const std::string refused = credentials.SetPassword(store, WebRole::Admin, made);
@@ -86,7 +88,8 @@ QString MakeAdminPassword(WebCredentials& credentials, ProfileStore& store, cons
         qCWarning(lcWeb).noquote() << "a new admin password for the web remote could not be saved";
         return {};
     }
-    qCInfo(lcWeb).noquote() << "a new admin password for the web remote was made in the settings dialog";
+    qCInfo(lcWeb).noquote()
+        << "a new admin password for the web remote was made in the settings dialog";
     return QString::fromStdString(made);
 }
 

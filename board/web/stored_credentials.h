@@ -37,6 +37,7 @@ int StoreWebPasswordFromInput(ProfileStore& store, const QString& settingsFile, 
 
 // A new admin password, its hash stored (the file kept 0600); empty when it
 // could not be saved. Shown once by the caller, never logged.
-QString MakeAdminPassword(WebCredentials& credentials, ProfileStore& store, const QString& settingsFile);
+QString MakeAdminPassword(WebCredentials& credentials, ProfileStore& store,
+                          const QString& settingsFile);
 
 }  // namespace glint
