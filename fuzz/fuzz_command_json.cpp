@@ -48,6 +48,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // MQTT's reading, for every command of the catalogue: JSON, or the short form.
     for (const glint::CommandEntry* entry : glint::RemoteCommands().Entries()) {
         const glint::CommandRequest made = glint::RequestFromBody(*entry, body);
+        if (!entry->Queued()) {
+            // A board command sends nothing on the wire: taken, or refused with its reason.
+            Check(made.wireText.isEmpty() && made.Ok() == made.reason.isEmpty());
+            continue;
+        }
         std::vector<glint::CommandKind> kinds;
         for (const std::string& tag : entry->tags) kinds.push_back(glint::DecodeCommand(tag).kind);
         Taken(made, kinds);

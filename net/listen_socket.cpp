@@ -5,6 +5,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <optional>
+#include <vector>
 
 #include "frame_io.h"
 #include "peer_address.h"
@@ -14,11 +15,6 @@ namespace glint {
 quint64 NextConnectionSerial() {
     static quint64 last = 0;
     return ++last;
-}
-
-const char* RefuseReasonText(RefuseReason reason) {
-    return reason == RefuseReason::NotAllowed ? "refused: not allowed"
-                                              : "refused: all places taken";
 }
 
 CListenSocket::CListenSocket(QObject* parent, ListenLimits limits)
@@ -98,45 +94,26 @@ CAcceptedSocket* CListenSocket::IdleEndpoint() {
     return nullptr;
 }
 
-CAcceptedSocket* CListenSocket::OverShare(const QHostAddress& from) {
-    const NetAddress newcomer = ToNetAddress(from);
+CAcceptedSocket* CListenSocket::PlaceFor(const QHostAddress& from, RefuseReason& refused) {
+    std::vector<HeldPlace> held;
+    std::vector<CAcceptedSocket*> holders;
     for (CAcceptedSocket& endpoint : accepted_) {
         if (!endpoint.IsConnected()) continue;
-        const NetAddress address = ToNetAddress(endpoint.PeerAddress());
-        if (address == newcomer) continue;
-        // This address's connections: the silent longest of those with nothing
-        // waiting goes, else the silent longest of all of them.
-        int held = 0;
-        CAcceptedSocket* idle = nullptr;
-        CAcceptedSocket* any = nullptr;
-        for (CAcceptedSocket& other : accepted_) {
-            if (!other.IsConnected() || ToNetAddress(other.PeerAddress()) != address) continue;
-            ++held;
-            if (!any || other.SilentMs() > any->SilentMs()) any = &other;
-            if (!(busy_ && busy_(other.Connection())) && (!idle || other.SilentMs() > idle->SilentMs()))
-                idle = &other;
-        }
-        if (held > kMaxPerAddress) return idle ? idle : any;
+        held.push_back({ToNetAddress(endpoint.PeerAddress()), endpoint.SilentMs(),
+                        busy_ && busy_(endpoint.Connection())});
+        holders.push_back(&endpoint);
     }
-    return nullptr;
-}
-
-CAcceptedSocket* CListenSocket::PlaceGivenWay(const QHostAddress& from) {
-    if (CAcceptedSocket* over = OverShare(from)) {
-        over->Close(CloseReason::AddressShare);
-        return over->IsConnected() ? nullptr : over;
-    }
-    CAcceptedSocket* silentLongest = nullptr;
-    for (CAcceptedSocket& endpoint : accepted_)
-        if (endpoint.IsConnected() &&
-            (!silentLongest || endpoint.SilentMs() > silentLongest->SilentMs()))
-            silentLongest = &endpoint;
-    // A remote waiting for its reply is silent by design; it keeps its place.
-    if (!silentLongest || silentLongest->SilentMs() < limits_.silentLimitMs ||
-        (busy_ && busy_(silentLongest->Connection())))
-        return nullptr;
-    silentLongest->Close(CloseReason::GaveWay);
-    return silentLongest->IsConnected() ? nullptr : silentLongest;
+    const PlaceRules rules{kMaxConnections, kMaxPerAddress, PlaceRules::Share::Others,
+                           limits_.silentLimitMs};
+    const Admission admission = Admit(allow_, ToNetAddress(from), held, rules);
+    refused = admission.reason;
+    if (admission.kind == Admission::Kind::Take) return IdleEndpoint();
+    if (admission.kind == Admission::Kind::Refuse) return nullptr;
+    CAcceptedSocket* giver = holders[admission.giver];
+    giver->Close(admission.kind == Admission::Kind::TakeShare ? CloseReason::AddressShare
+                                                              : CloseReason::GaveWay);
+    refused = RefuseReason::Full;
+    return giver->IsConnected() ? nullptr : giver;
 }
 
 void CListenSocket::AcceptPending() {
@@ -144,12 +121,10 @@ void CListenSocket::AcceptPending() {
     QPointer<QTcpServer> server(server_);
     while (server && server->hasPendingConnections()) {
         QTcpSocket* socket = server->nextPendingConnection();
+        RefuseReason reason = RefuseReason::Full;
+        CAcceptedSocket* endpoint = PlaceFor(socket->peerAddress(), reason);
         std::optional<RefuseReason> refused;
-        CAcceptedSocket* endpoint = nullptr;
-        if (!PeerAllowed(allow_, socket->peerAddress()))
-            refused = RefuseReason::NotAllowed;
-        else if (!(endpoint = IdleEndpoint()) && !(endpoint = PlaceGivenWay(socket->peerAddress())))
-            refused = RefuseReason::Full;
+        if (!endpoint) refused = reason;
         // A slot of the given-way close may have replaced the listener; the
         // socket then went with its server.
         if (!self || server != server_) return;

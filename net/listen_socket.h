@@ -18,6 +18,7 @@
 
 #include "accepted_socket.h"
 #include "allow_list.h"
+#include "listen_policy.h"
 
 class QTcpServer;
 
@@ -27,10 +28,6 @@ namespace glint {
 // addressed to a connection of a replaced listener must never match a client
 // of the next one. Other command sources (web, MQTT) take theirs here too.
 quint64 NextConnectionSerial();
-
-// Why a new client was closed at once, for the board's log.
-enum class RefuseReason { NotAllowed, Full };
-const char* RefuseReasonText(RefuseReason reason);
 
 // The limits that keep one client from holding a place for long; tests use
 // shorter ones.
@@ -87,10 +84,9 @@ private:
     void AcceptPending();
     CAcceptedSocket* Find(quint64 connection);
     CAcceptedSocket* IdleEndpoint();
-    // Frees a place for a newcomer from `from`: one of an address over its
-    // share, else the connection silent longest if it may give way.
-    CAcceptedSocket* PlaceGivenWay(const QHostAddress& from);
-    CAcceptedSocket* OverShare(const QHostAddress& from);
+    // The place of a newcomer from `from` as the listener policy gives it
+    // (a place given way is closed first); nullptr and why when refused.
+    CAcceptedSocket* PlaceFor(const QHostAddress& from, RefuseReason& refused);
 
     QTcpServer* server_ = nullptr;
     std::array<CAcceptedSocket, kMaxConnections> accepted_;

@@ -139,15 +139,32 @@ bool QSettingsProfileStore::Reload() {
     return true;
 }
 
-std::optional<std::string> QSettingsProfileStore::Read(std::string_view section,
-                                                       std::string_view name) const {
+std::optional<QString> QSettingsProfileStore::StoredText(std::string_view section,
+                                                         std::string_view name) const {
     const QVariant v = values_.value(Key(section, name));
     if (!v.isValid()) return std::nullopt;
     // An unquoted INI value with commas (an item list typed by hand) comes
     // back as a list; it is still the one text that was stored.
-    const QString text =
-        v.typeId() == QMetaType::QStringList ? v.toStringList().join(u',') : v.toString();
-    return Cp932FromQString(text);
+    return v.typeId() == QMetaType::QStringList ? v.toStringList().join(u',') : v.toString();
+}
+
+std::optional<std::string> QSettingsProfileStore::Read(std::string_view section,
+                                                       std::string_view name) const {
+    const std::optional<QString> text = StoredText(section, name);
+    if (!text) return std::nullopt;
+    return Cp932FromQString(*text);
+}
+
+std::optional<std::string> QSettingsProfileStore::Text(std::string_view section,
+                                                       std::string_view name) const {
+    const std::optional<QString> text = StoredText(section, name);
+    if (!text) return std::nullopt;
+    return text->toStdString();
+}
+
+void QSettingsProfileStore::SetText(std::string_view section, std::string_view name,
+                                    const std::string& utf8) {
+    SetValue(Key(section, name), QString::fromStdString(utf8));
 }
 
 void QSettingsProfileStore::Write(std::string_view section, std::string_view name,

@@ -25,7 +25,9 @@ struct SettingsFilePath {
     QString path;
 };
 
-class QSettingsProfileStore : public ProfileStore {
+// Its own sections (Own()) are the QSettings values as they are: texts in
+// UTF-8, booleans written as QSettings writes them.
+class QSettingsProfileStore : public ProfileStore, public OwnSettings {
 public:
     explicit QSettingsProfileStore(const QString& application);
     // The same INI text at this path (a demo's own settings, say).
@@ -42,6 +44,11 @@ public:
     void EndWrites() override;
     std::optional<ProfileWriteError> LastWriteError() const override { return lastError_; }
 
+    OwnSettings& Own() override { return *this; }
+    // Any value as UTF-8 text; written like Write.
+    std::optional<std::string> Text(std::string_view section, std::string_view name) const override;
+    void SetText(std::string_view section, std::string_view name, const std::string& utf8) override;
+
     // Values that are not cp932 texts (paths), by "Section/Name" key; SetValue
     // writes like Write.
     QVariant Value(const QString& key) const { return values_.value(key); }
@@ -53,6 +60,7 @@ public:
     bool Reload();
 
 private:
+    std::optional<QString> StoredText(std::string_view section, std::string_view name) const;
     void Save();
 
     QString file_;

@@ -13,6 +13,9 @@ namespace {
 
 constexpr char kNulUnsendable[] = "U+0000 は電光掲示板に送れない文字です。";
 constexpr char kBadClock[] = "clock は on か off です。";
+constexpr char kBadDisplay[] = "display は on か off です。";
+constexpr char kBadBrightness[] = "brightness は 0 から 255 の数です。";
+constexpr char kBadPlay[] = "play は「comment 3」のように種類と番号です。";
 
 CommandOutcome Refuse(CommandFault fault, std::string reason) {
     CommandOutcome outcome;
@@ -86,6 +89,148 @@ std::string Trimmed(std::string_view text) {
     return std::string(text);
 }
 
+std::string LowerAscii(std::string word) {
+    std::transform(word.begin(), word.end(), word.begin(), [](unsigned char c) {
+        return char(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    });
+    return word;
+}
+
+// "on" or "off", either case, as the flag field.
+TextForm OnOffAs(std::string field, const char* refusal) {
+    return [field = std::move(field), refusal](std::string_view text,
+                                                std::string& reason) -> std::optional<CommandValues> {
+        const std::string word = LowerAscii(Trimmed(text));
+        if (word != "on" && word != "off") {
+            reason = refusal;
+            return std::nullopt;
+        }
+        CommandValues values;
+        values.flags[field] = word == "on";
+        return values;
+    };
+}
+
+// The trimmed text as the field, or no field when it is empty.
+TextForm WordAs(std::string field) {
+    return [field = std::move(field)](std::string_view text, std::string&) {
+        CommandValues values;
+        if (std::string word = Trimmed(text); !word.empty()) values.texts[field] = std::move(word);
+        return std::optional<CommandValues>(std::move(values));
+    };
+}
+
+// A command of no fields: whatever was sent (a button's "PRESS") asks for it.
+std::optional<CommandValues> AnyText(std::string_view, std::string&) { return CommandValues{}; }
+
+// A whole decimal number, or nullopt.
+std::optional<int64_t> Integer(std::string_view text) {
+    if (text.empty() || text.size() > 18) return std::nullopt;
+    int64_t value = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9') return std::nullopt;
+        value = value * 10 + (c - '0');
+    }
+    return value;
+}
+
+CommandField Choice(std::string name, std::vector<std::string> choices, bool required) {
+    CommandField f{std::move(name), FieldType::Text, required};
+    f.utf8 = true;
+    f.choices = std::move(choices);
+    return f;
+}
+
+CommandField NumberField(std::string name, int64_t min, int64_t max, bool required) {
+    CommandField f{std::move(name), FieldType::Number, required};
+    f.min = min;
+    f.max = max;
+    return f;
+}
+
+CommandField IdField() {
+    CommandField f{"id", FieldType::Text, false};
+    f.utf8 = true;
+    return f;
+}
+
+CommandEntry BoardCommand(std::string_view name, std::vector<CommandField> fields, TextForm fromText) {
+    CommandEntry e;
+    e.name = name;
+    e.fields = std::move(fields);
+    e.fromText = std::move(fromText);
+    return e;
+}
+
+// A comment, a split or a slide put up over the programme for a while; the
+// board reads which from the fields given and checks the rest.
+CommandEntry Notify() {
+    constexpr int64_t kAnyInt = 2147483647;
+    return BoardCommand(kNotifyCommand,
+                        {{"text", FieldType::Text, false},
+                         {"headline", FieldType::Text, false, kHeadlineLength},
+                         {"lower", FieldType::Text, false},
+                         {"fixed", FieldType::Flag, false},
+                         {"columns", FieldType::Columns, false},
+                         NumberField("repeat", -kAnyInt, kAnyInt, false),
+                         NumberField("seconds", -kAnyInt, kAnyInt, false),
+                         Choice("priority", {"normal", "alert"}, false),
+                         IdField()},
+                        WholeTextAs("text"));
+}
+
+CommandEntry Play() {
+    return BoardCommand(
+        kPlayCommand,
+        {Choice("kind", {"comment", "split", "animation"}, true), NumberField("item", 1, 10, true)},
+        [](std::string_view text, std::string& reason) -> std::optional<CommandValues> {
+            const std::string words = Trimmed(text);
+            const size_t space = words.find(' ');
+            const auto item = space == std::string::npos
+                                  ? std::nullopt
+                                  : Integer(Trimmed(std::string_view(words).substr(space)));
+            if (!item) {
+                reason = kBadPlay;
+                return std::nullopt;
+            }
+            CommandValues values;
+            values.texts["kind"] = LowerAscii(words.substr(0, space));
+            values.numbers["item"] = *item;
+            return values;
+        });
+}
+
+CommandEntry Brightness() {
+    return BoardCommand(
+        kBrightnessCommand, {NumberField("value", 0, 255, true)},
+        [](std::string_view text, std::string& reason) -> std::optional<CommandValues> {
+            const auto value = Integer(Trimmed(text));
+            if (!value) {
+                reason = kBadBrightness;
+                return std::nullopt;
+            }
+            CommandValues values;
+            values.numbers["value"] = *value;
+            return values;
+        });
+}
+
+std::vector<CommandEntry> BoardCommands() {
+    return {Notify(),
+            BoardCommand(kDismissCommand, {IdField()}, WordAs("id")),
+            BoardCommand(kClearCommand, {}, AnyText),
+            BoardCommand(kModeCommand, {Choice("mode", {"normal", "schedule", "server"}, true)},
+                         [](std::string_view text, std::string& reason) {
+                             return WordAs("mode")(LowerAscii(Trimmed(text)), reason);
+                         }),
+            BoardCommand(kNextCommand, {}, AnyText),
+            Play(),
+            BoardCommand(kPauseCommand, {}, AnyText),
+            BoardCommand(kResumeCommand, {}, AnyText),
+            BoardCommand(kDisplayCommand, {{"on", FieldType::Flag}}, OnOffAs("on", kBadDisplay)),
+            Brightness()};
+}
+
 CommandEntry Comment() {
     CommandEntry e;
     e.name = kCommentCommand;
@@ -129,19 +274,7 @@ CommandEntry Clock() {
     CommandEntry e;
     e.name = kClockCommand;
     e.fields = {{"on", FieldType::Flag}};
-    e.fromText = [](std::string_view text, std::string& reason) -> std::optional<CommandValues> {
-        std::string word = Trimmed(text);
-        std::transform(word.begin(), word.end(), word.begin(), [](unsigned char c) {
-            return char(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-        });
-        if (word != "on" && word != "off") {
-            reason = kBadClock;
-            return std::nullopt;
-        }
-        CommandValues values;
-        values.flags["on"] = word == "on";
-        return values;
-    };
+    e.fromText = OnOffAs("on", kBadClock);
     e.tags = {std::string(kTagClockOff), std::string(kTagClockOn)};
     e.tagFlag = "on";
     e.words = {{"clock-on", {{"on", true}}}, {"clock-off", {{"on", false}}}};
@@ -169,6 +302,17 @@ bool CommandValues::Flag(std::string_view name) const {
     return it != flags.end() && it->second;
 }
 
+bool CommandValues::Has(std::string_view name) const {
+    return texts.count(name) > 0 || flags.count(name) > 0 || numbers.count(name) > 0 ||
+           (name == "columns" && columns.has_value());
+}
+
+std::optional<int64_t> CommandValues::Number(std::string_view name) const {
+    const auto it = numbers.find(name);
+    if (it == numbers.end()) return std::nullopt;
+    return it->second;
+}
+
 const CommandField* CommandEntry::Field(std::string_view fieldName) const {
     for (const CommandField& f : fields)
         if (f.name == fieldName) return &f;
@@ -194,6 +338,8 @@ size_t CommandEntry::MaxText() const {
 CommandCatalogue::CommandCatalogue() {
     for (CommandEntry e : {Comment(), Split(), Slide(), Clock()})
         entries_.push_back(std::make_unique<CommandEntry>(std::move(e)));
+    for (CommandEntry& e : BoardCommands())
+        entries_.push_back(std::make_unique<CommandEntry>(std::move(e)));
 }
 
 const CommandEntry* CommandCatalogue::Find(std::string_view name) const {
@@ -211,6 +357,7 @@ const CommandEntry* CommandCatalogue::FindByTag(std::string_view tag) const {
 const CommandEntry* CommandCatalogue::FindByWord(std::string_view word,
                                                  CommandValues& preset) const {
     for (const auto& e : entries_) {
+        if (!e->Queued()) continue;
         for (const CommandWord& w : e->words) {
             if (w.word != word) continue;
             preset.flags = w.flags;
@@ -218,7 +365,7 @@ const CommandEntry* CommandCatalogue::FindByWord(std::string_view word,
         }
     }
     const CommandEntry* entry = Find(word);
-    if (!entry) return nullptr;
+    if (!entry || !entry->Queued()) return nullptr;
     for (const CommandField& f : entry->fields)
         if (f.type == FieldType::Flag && f.required) return nullptr;
     preset = {};
@@ -250,18 +397,33 @@ CommandOutcome CommandCatalogue::Build(const CommandEntry& entry, const CommandV
                                        bool cp932Texts) const {
     std::string payload;
     size_t limitedBytes = 0;
+    CommandValues checked;
     for (const CommandField& f : entry.fields) {
         const bool given = f.type == FieldType::Text      ? values.texts.count(f.name) > 0
                            : f.type == FieldType::Columns ? values.columns.has_value()
+                           : f.type == FieldType::Number  ? values.numbers.count(f.name) > 0
                                                           : values.flags.count(f.name) > 0;
         if (!given && f.required)
             return Refuse(CommandFault::BadRequest,
                           command_text::MissingField(f.name, command_text::JsonTypeOf(f.type)));
         if (f.type == FieldType::Columns) {
             payload += EncodeSlide(values.columns.value_or(ScreenWords{}));
-        } else if (f.type == FieldType::Text) {
+            checked.columns = values.columns;
+        } else if (f.type == FieldType::Number) {
+            const std::optional<int64_t> number = values.Number(f.name);
+            if (number && (*number < f.min || *number > f.max))
+                return Refuse(CommandFault::Unprocessable,
+                              command_text::OutOfRange(f.name, f.min, f.max));
+            if (number) checked.numbers[f.name] = *number;
+        } else if (f.type == FieldType::Flag) {
+            if (given) checked.flags[f.name] = values.Flag(f.name);
+        } else {
             std::string text(values.Text(f.name));
-            if (!cp932Texts) {
+            if (!f.choices.empty() && given &&
+                std::find(f.choices.begin(), f.choices.end(), text) == f.choices.end())
+                return Refuse(CommandFault::Unprocessable,
+                              command_text::NotAChoice(f.name, f.choices));
+            if (!cp932Texts && !f.utf8) {
                 std::string reason;
                 auto bytes = ToWire(text, reason);
                 if (!bytes) return Refuse(CommandFault::Unprocessable, std::move(reason));
@@ -271,11 +433,16 @@ CommandOutcome CommandCatalogue::Build(const CommandEntry& entry, const CommandV
                 text = FitWidth(text, f.width);
             else
                 limitedBytes = text.size();
+            if (given) checked.texts[f.name] = text;
             payload += text;
         }
     }
-    const size_t tagIndex = entry.tagFlag.empty() ? 0 : values.Flag(entry.tagFlag) ? 1 : 0;
     CommandOutcome outcome;
+    if (!entry.Queued()) {
+        outcome.values = std::move(checked);
+        return outcome;
+    }
+    const size_t tagIndex = entry.tagFlag.empty() ? 0 : values.Flag(entry.tagFlag) ? 1 : 0;
     outcome.wireText = entry.tags.at(tagIndex) + payload;
     if (outcome.wireText.size() > kMaxFrameText) {
         outcome = Refuse(CommandFault::Unprocessable, command_text::TooLong(entry.MaxText()));
@@ -364,6 +531,8 @@ std::string_view JsonTypeOf(FieldType type) {
             return "boolean";
         case FieldType::Columns:
             return "array";
+        case FieldType::Number:
+            return "number";
     }
     return {};
 }
@@ -371,6 +540,17 @@ std::string_view JsonTypeOf(FieldType type) {
 std::string TooLong(size_t maxText) {
     return "文字数が多すぎて送信できません。" + std::to_string(maxText) +
            " バイト以内にしてください。";
+}
+
+std::string OutOfRange(std::string_view name, int64_t min, int64_t max) {
+    return "\"" + std::string(name) + "\" は " + std::to_string(min) + " から " +
+           std::to_string(max) + " の整数です。";
+}
+
+std::string NotAChoice(std::string_view name, const std::vector<std::string>& choices) {
+    std::string words;
+    for (const std::string& c : choices) words += (words.empty() ? "" : "、") + c;
+    return "\"" + std::string(name) + "\" は " + words + " のどれかです。";
 }
 
 namespace {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Per-user settings store: sections of named values, read with a default and
-// written one value at a time. Strings are cp932 bytes on this side.
+// written one value at a time. Strings are cp932 bytes on this side; the
+// sections that are the suite's own, in the same file, are read through Own().
 #pragma once
 
 #include <cstdint>
@@ -10,6 +11,8 @@
 #include <string_view>
 #include <utility>
 #include <vector>
+
+#include "own_settings.h"
 
 namespace glint {
 
@@ -44,9 +47,14 @@ public:
     virtual void EndWrites() {}
 
     // Why the latest write of a file-backed store's file failed: the one at
-    // the outermost EndWrites, or that of a Write outside any batch. nullopt
-    // when it succeeded (or nothing needed writing since BeginWrites).
+    // the outermost EndWrites, or that of a Write outside any batch (own
+    // sections' writes too). nullopt when it succeeded (or nothing needed
+    // writing since BeginWrites).
     virtual std::optional<ProfileWriteError> LastWriteError() const { return std::nullopt; }
+
+    // The file's sections that are the suite's own (UTF-8 texts, booleans);
+    // their writes are batched and reported with this store's.
+    virtual OwnSettings& Own() = 0;
 };
 
 // The message the programs show (caption kSettingsSaveFailedCaption) when
@@ -70,11 +78,21 @@ private:
 // cut to 32 bits; nullopt for anything that is not a whole number.
 std::optional<int32_t> ParseStoredInt(std::string_view text);
 
-// In-memory store for tests; keeps the order of writes for inspection.
-class MemoryProfileStore : public ProfileStore {
+// In-memory store for tests; keeps the order of writes for inspection. Its
+// own sections are the same values: they hold whatever bytes were given.
+class MemoryProfileStore : public ProfileStore, public OwnSettings {
 public:
     std::optional<std::string> Read(std::string_view section, std::string_view name) const override;
     void Write(std::string_view section, std::string_view name, const std::string& value) override;
+    OwnSettings& Own() override { return *this; }
+    std::optional<std::string> Text(std::string_view section,
+                                    std::string_view name) const override {
+        return Read(section, name);
+    }
+    void SetText(std::string_view section, std::string_view name,
+                 const std::string& utf8) override {
+        Write(section, name, utf8);
+    }
 
     struct Entry {
         std::string section, name, value;

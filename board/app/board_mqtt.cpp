@@ -4,34 +4,12 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "board_server.h"
 #include "log_line.h"
 #include "qsettings_profile_store.h"
 #include "qt_board_host.h"
 
 namespace glint {
 namespace {
-
-// The Mqtt section read as UTF-8 (a name as typed, 出口), where the settings
-// file's own sections are cp932: QSettings' values as they are.
-class Utf8Section : public ProfileStore {
-public:
-    explicit Utf8Section(const ProfileStore& store)
-        : store_(store), file_(dynamic_cast<const QSettingsProfileStore*>(&store)) {}
-    std::optional<std::string> Read(std::string_view section, std::string_view name) const override {
-        if (!file_) return store_.Read(section, name);
-        const QVariant v = file_->Value(QString::fromUtf8(section.data(), qsizetype(section.size())) +
-                                        "/" + QString::fromUtf8(name.data(), qsizetype(name.size())));
-        if (!v.isValid()) return std::nullopt;
-        return (v.typeId() == QMetaType::QStringList ? v.toStringList().join(u',') : v.toString())
-            .toStdString();
-    }
-    void Write(std::string_view, std::string_view, const std::string&) override {}
-
-private:
-    const ProfileStore& store_;
-    const QSettingsProfileStore* file_;
-};
 
 // This board apart from another of the same name: the machine and the
 // settings file it runs on, the same on every run.
@@ -46,9 +24,10 @@ std::string InstanceOf(const QString& settingsFile) {
 
 }  // namespace
 
-std::unique_ptr<MqttFleet> JoinMqttFleet(const ProfileStore& store, const QString& settingsFile,
-                                         const BoardOptions& options, CSignboardDlg& dialog) {
-    MqttSettings settings = LoadMqttSettings(Utf8Section(store), DefaultMqttName());
+std::unique_ptr<MqttFleet> JoinMqttFleet(const OwnSettings& store, const QString& settingsFile,
+                                         const BoardOptions& options, CommandHub& hub,
+                                         const QString& webUrl) {
+    MqttSettings settings = LoadMqttSettings(store, DefaultMqttName());
     if (options.mqtt) {
         settings.Host = options.mqtt->host;
         settings.Port = options.mqtt->port;
@@ -57,30 +36,10 @@ std::unique_ptr<MqttFleet> JoinMqttFleet(const ProfileStore& store, const QStrin
     if (!settings.Password.empty() && KeepSettingsFileToOwner(settingsFile))
         LogLine(kBoardLogName,
                 "the settings file holds the MQTT password: now readable by its owner only");
-    BoardServer* server = dialog.Server();
-    MqttFleet::BoardView view{
-        .status =
-            [&dialog] {
-                if (const BoardServer* s = dialog.Server()) return s->Status();
-                BoardStatus status;
-                status.mode = RunModeName(dialog.board().flags.mode);
-                return status;
-            },
-        .panel =
-            [&dialog] {
-                const Board& b = dialog.board();
-                return ShownPanel(b.display, b.colours, b.systemWindowColour);
-            },
-    };
     MqttFleet::Options fleetOptions;
     fleetOptions.instance = InstanceOf(settingsFile);
-    if (const WebRemote* web = dialog.Web()) fleetOptions.configurationUrl = web->Url().toStdString();
-    auto fleet = std::make_unique<MqttFleet>(settings, std::move(view), fleetOptions);
-    QObject::connect(&dialog, &CSignboardDlg::panelShown, fleet.get(), &MqttFleet::PanelChanged);
-    if (server) {
-        fleet->AttachServer(server);
-        QObject::connect(server, &BoardServer::StatusChanged, fleet.get(), &MqttFleet::StatusChanged);
-    }
+    fleetOptions.configurationUrl = webUrl.toStdString();
+    auto fleet = std::make_unique<MqttFleet>(settings, hub, fleetOptions);
     fleet->Start();
     return fleet;
 }

@@ -251,11 +251,11 @@ int AnswerBoardOptions(const ParsedBoardOptions& parsed) {
 
 WindowPlacement ResolvePlacement(const ScreenSettings& stored, const BoardOptions& options) {
     WindowPlacement p;
-    p.fit = options.fit || stored.Fit != 0;
+    p.fit = options.fit || stored.Fit;
     p.screen = options.screen.value_or(stored.Screen);
     p.window = options.window;
     if (p.window) p.fit = true;  // the panel follows the window's size
-    p.headless = options.headless || (stored.Headless != 0 && !options.window);
+    p.headless = options.headless || (stored.Headless && !options.window);
     return p;
 }
 

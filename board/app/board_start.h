@@ -22,7 +22,7 @@ struct BoardStart {
     int exitCode = 0;                                 // non-zero: cannot run; the reason in error
     QString error;
 
-    ProfileStore& Settings() { return settings ? *settings : *user; }
+    QSettingsProfileStore& Settings() { return settings ? *settings : *user; }
 };
 
 // noWindows: the platform shows none, so the first-run question is not asked

@@ -6,11 +6,11 @@
 #include <memory>
 
 #include "board_application.h"
-#include "board_mqtt.h"
 #include "board_options.h"
 #include "board_start.h"
 #include "stored_credentials.h"
 #include "clock.h"
+#include "command_sources.h"
 #include "content_folder.h"
 #include "font_loader.h"
 #include "freetype_glyph_source.h"
@@ -111,7 +111,7 @@ int main(int argc, char* argv[]) {
                                  .folderStore = start.user.get()});
     QObject::connect(&dialog, &glint::CSignboardDlg::finished, &app, &QApplication::quit,
                      Qt::QueuedConnection);
-    glint::LedOutputSender ledOutput(glint::LoadOutputSettings(*store), options.ledTargets);
+    glint::LedOutputSender ledOutput(glint::LoadOutputSettings(store->Own()), options.ledTargets);
     const auto paintParams = [&dialog] {
         glint::PaintParams params;
         params.systemWindowColour = dialog.board().systemWindowColour;
@@ -146,6 +146,7 @@ int main(int argc, char* argv[]) {
     // However the board stops from here on, the matrices go dark.
     const auto darkAtStop = qScopeGuard(
         [&] { ledOutput.SendUnlit(dialog.board().colours, paintParams()); });
+    glint::CommandSources sources(dialog, &ledOutput);
     glint::ServiceHealth health(dialog, ledOutput);
     dialog.SetHealth([&health] { return health.Problems(); }, [&health] { return health.Info(); });
     ledOutput.Begin(dialog.board().display, dialog.board().colours, paintParams());
@@ -154,9 +155,8 @@ int main(int argc, char* argv[]) {
     // A mode that draws nothing yet (a blank server, a schedule before its
     // first row) still replaces what the matrix kept from the last run.
     ledOutput.Begin(dialog.board().display, dialog.board().colours, paintParams());
-    const std::unique_ptr<glint::MqttFleet> fleet =
-        glint::JoinMqttFleet(*store, SettingsFileOf(store), options, dialog);
-    health.SetFleet(fleet.get());
+    sources.JoinMqtt(store->Own(), SettingsFileOf(store), options);
+    health.SetFleet(sources.Fleet());
     const auto noFleet = qScopeGuard([&health] { health.SetFleet(nullptr); });
     // The mode runs and its listeners are open: the service is up.
     service.Ready(dialog.StatusText());

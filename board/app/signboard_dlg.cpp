@@ -261,7 +261,68 @@ void CSignboardDlg::StartRunMode(RunMode mode) {
         StartSequencer();
     }
     host_.ShowCursor(false);
+    emit modeStarted();
 }
+
+void CSignboardDlg::SwitchMode(RunMode mode) {
+    if (finished_ || board_.flags.Closing) return;
+    const int32_t stored = mode == RunMode::Normal     ? kStoredNormalMode
+                           : mode == RunMode::Schedule ? kStoredScheduleMode
+                                                       : kStoredServerMode;
+    {
+        ProfileWriteBatch batch(board_.store);
+        board_.store.WriteInt(kSectionData, "Schedule", stored);
+    }
+    board_.WarnIfSettingsNotSaved();
+    board_.settings.Schedule = stored;
+    QMetaObject::invokeMethod(
+        this,
+        [this, mode] {
+            if (finished_ || board_.flags.Closing || mode == board_.flags.mode) return;
+            StopRunMode();
+            StartRunMode(mode);
+        },
+        Qt::QueuedConnection);
+}
+
+void CSignboardDlg::StopRunMode() {
+    RunFlags& f = board_.flags;
+    // What a notification covered belongs to the old mode: given back, then gone.
+    notifications_.DismissAll();
+    notifications_.Step();
+    notificationTimer_.Stop();
+    programme_.DisplayOn();
+    programme_.Resume();
+    host_.StopScheduleTimer();
+    host_.StopClockTimer();
+    f.ScheduleActive = false;
+    f.SchedulePlaying = false;
+    f.ClockActive = false;
+    f.Paused = false;
+    sequencerTimer_.Stop();
+    sequencer_.Stop();
+    schedulePlayerTimer_.Stop();
+    schedulePlayer_.Stop();
+    serverTimer_.Stop();
+    if (server_) {
+        server_->FinishForClose();
+        retryListeners_.stop();
+        pendingWeb_.reset();
+        delete web_;
+        web_ = nullptr;
+        delete server_;  // its port closes with it
+        server_ = nullptr;
+    }
+    f.serverScroll = ServerScroll::Ended;
+    DisplayState& d = board_.display;
+    ClearColumnStore(d);
+    d.DisplayKind = Kind::Comment;
+    d.ScrollPos = 0;
+    board_.Repaint();
+    SyncPanel();
+}
+
+size_t CSignboardDlg::ClearQueue() { return server_ ? server_->DropSourceCommands() : 0; }
 
 void CSignboardDlg::OnScheduleTimer() {
     if (ScheduleTick(board_, schedulePlayer_))
@@ -283,7 +344,11 @@ NotificationReceipt CSignboardDlg::Notify(Notification notification) {
 }
 
 bool CSignboardDlg::Dismiss(const std::string& id) {
-    if (!notifications_.Dismiss(id)) return false;
+    const Notification* shown = notifications_.Current();
+    if (id.empty() && !shown) return false;
+    // A copy: the one on show goes while it is dismissed.
+    const std::string which = id.empty() ? shown->id : id;
+    if (!notifications_.Dismiss(which)) return false;
     StepNotificationsNow();
     return true;
 }
@@ -357,7 +422,7 @@ void CSignboardDlg::StartServer() {
     const bool listening = server_->Listen(tcp);
     // A list or address that does not read guards the web remote too: it
     // stays shut rather than open to everyone. One line names the bad entry.
-    const WebSettings web = LoadWebSettings(board_.store);
+    const WebSettings web = LoadWebSettings(board_.store.Own());
     const bool webWanted = options_.webPort.value_or(web.Port) != 0;
     const bool badAllow = !ParseAllowList(tcp.allowFrom).list;
     const bool badAddress = !tcp.listenAddress.empty() && !ParseNetAddress(tcp.listenAddress);
@@ -394,7 +459,7 @@ void CSignboardDlg::RetryListenersNow() {
 }
 
 void CSignboardDlg::StartWeb() {
-    WebSettings web = LoadWebSettings(board_.store);
+    WebSettings web = LoadWebSettings(board_.store.Own());
     const int port = options_.webPort.value_or(web.Port);
     if (port == 0) return;
     // Without an address of its own it listens where the TCP remotes do.

@@ -112,8 +112,8 @@ public:
     bool PanelPutsDirectly() const { return panel_.PutsDirectly(); }
     bool SequencerRunning() const { return sequencer_.IsRunning(); }
     bool SchedulePlayerRunning() const { return schedulePlayer_.IsRunning(); }
-    // Server mode's command queue (null in the other modes): the web and
-    // MQTT remotes open their command sources on it.
+    // Server mode's command queue (null in the other modes; a new one each
+    // time server mode starts).
     BoardServer* Server() const { return server_; }
     // The web remote while it serves (server mode with a web port), else null.
     WebRemote* Web() const { return web_; }
@@ -125,6 +125,7 @@ public:
     // their own while the programme's machine is suspended, then the panel
     // is given back.
     NotificationReceipt Notify(Notification notification);
+    // An empty id: the one on show.
     bool Dismiss(const std::string& id);
     size_t DismissAll();
     // Programme control (next, play, pause, display off/on); the change takes
@@ -133,6 +134,14 @@ public:
     ControlResult Play(Kind kind, int item);
     void SetProgrammePaused(bool paused);
     void SetDisplayOn(bool on);
+    // The run mode from now on, stored as the mode dialog stores it; the
+    // switch itself follows from the event loop (the caller may be a
+    // request of the web remote that a switch ends). The old mode's machines
+    // stop, notifications are dismissed, the display comes on, the panel
+    // starts blank; server mode's port opens or closes with it.
+    void SwitchMode(RunMode mode);
+    // Drops the web's and MQTT's commands waiting in server mode's queue.
+    size_t ClearQueue();
     // What the panel shows now.
     ProgrammeState State() const;
     const NotificationMachine& Notifications() const { return notifications_; }
@@ -162,6 +171,8 @@ signals:
     void finished();
     // A notification was shown, ended or dismissed.
     void notificationChanged(const glint::NotificationEvent& event);
+    // A run mode has started (at start, or switched to).
+    void modeStarted();
     // The panel was brought up to date with the board's state: a step's
     // changes put on screen or asked of Qt, or a paint.
     void panelShown();
@@ -184,6 +195,8 @@ private:
     // The mode dialog and the settings file speak in stored values.
     int32_t ChooseStoredRunMode();
     void StartRunMode(RunMode mode);
+    // Everything of the running mode stopped, the panel blank.
+    void StopRunMode();
     void OnLeftClick();
     void OnRightClick();
     void PrepareQuitQuestion();

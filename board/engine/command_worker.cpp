@@ -86,6 +86,18 @@ void CommandWorker::ConnectionClosed(uint64_t connection) {
     ++revision_;
 }
 
+size_t CommandWorker::DropWaiting(QueueShare share) {
+    const size_t dropped = std::erase_if(queue_, [&](const Queued& q) {
+        if (q.share != share) return false;
+        if (const auto it = waiting_.find(q.connection); it != waiting_.end() && --it->second == 0)
+            waiting_.erase(it);
+        --ShareCount(q.share);
+        return true;
+    });
+    if (dropped > 0) ++revision_;
+    return dropped;
+}
+
 BoardStatus CommandWorker::Status() const {
     BoardStatus status;
     const RunFlags& f = board_.flags;

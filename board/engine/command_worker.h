@@ -53,6 +53,11 @@ public:
     // too, goes with it, so closing and reconnecting never grows the queue.
     void ConnectionClosed(uint64_t connection);
 
+    // Every command of this share still waiting is dropped, unanswered (a
+    // running one goes on); how many there were. The TCP remotes' share is
+    // left alone: each of them waits for the "ok" of what it sent.
+    size_t DropWaiting(QueueShare share);
+
     // True while a command executes or waits.
     bool HasWork() const { return current_.has_value() || !queue_.empty(); }
     // Commands of this connection waiting to start.

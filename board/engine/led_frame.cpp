@@ -48,6 +48,11 @@ void ReverseOddRows(uint8_t* rgb, int width, int height) {
 LedFrameBuilder::LedFrameBuilder(int brightness, bool unlitBlack)
     : scaled_(ScaleForBrightness(brightness)), unlitBlack_(unlitBlack) {}
 
+void LedFrameBuilder::SetBrightness(int brightness) {
+    scaled_ = ScaleForBrightness(brightness);
+    whole_ = true;
+}
+
 bool LedFrameBuilder::Update(const DisplayState& d, const PanelColours& colours,
                              const PaintParams& params) {
     if (d.DisplayKind == Kind::Comment && !params.paintCommentKind) return false;

@@ -59,6 +59,9 @@ public:
     // UnlitBlack): what a matrix shows when the board stops. The next Update
     // builds the whole frame again.
     void SetUnlit(const PanelColours& colours, const PaintParams& params);
+    // Every channel scaled by brightness / 255 from the next Update on, which
+    // builds the whole frame again.
+    void SetBrightness(int brightness);
     // Whether any frame has been built yet.
     bool HasFrame() const { return built_; }
     const LedFrame& Frame() const { return frame_; }

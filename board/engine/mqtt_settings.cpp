@@ -91,23 +91,23 @@ std::string DefaultMqttName() {
     return level.empty() ? kFallbackMqttName : level;
 }
 
-MqttSettings LoadMqttSettings(const ProfileStore& store, std::string_view hostName) {
+MqttSettings LoadMqttSettings(const OwnSettings& store, std::string_view hostName) {
     MqttSettings s;
-    s.Host = store.GetString(kSectionMqtt, "Host", "");
-    const int32_t port = store.GetInt(kSectionMqtt, "Port", kDefaultMqttPort);
+    s.Host = store.TextOr(kSectionMqtt, "Host", "");
+    const int32_t port = store.IntOr(kSectionMqtt, "Port", kDefaultMqttPort);
     s.Port = port >= 1 && port <= kMaxPort ? port : kDefaultMqttPort;
-    s.User = store.GetString(kSectionMqtt, "User", "");
-    s.Password = store.GetString(kSectionMqtt, "Password", "");
-    s.Tls = store.GetInt(kSectionMqtt, "Tls", 0) != 0 ? 1 : 0;
-    s.CaFile = store.GetString(kSectionMqtt, "CaFile", "");
-    s.Name = MakeTopicLevel(store.GetString(kSectionMqtt, "Name", ""));
+    s.User = store.TextOr(kSectionMqtt, "User", "");
+    s.Password = store.TextOr(kSectionMqtt, "Password", "");
+    s.Tls = store.FlagOr(kSectionMqtt, "Tls", false);
+    s.CaFile = store.TextOr(kSectionMqtt, "CaFile", "");
+    s.Name = MakeTopicLevel(store.TextOr(kSectionMqtt, "Name", ""));
     if (s.Name.empty()) s.Name = MakeTopicLevel(hostName);
     if (s.Name.empty()) s.Name = kFallbackMqttName;
-    s.Group = MakeTopicLevel(store.GetString(kSectionMqtt, "Group", kDefaultMqttGroup));
+    s.Group = MakeTopicLevel(store.TextOr(kSectionMqtt, "Group", kDefaultMqttGroup));
     if (s.Group.empty()) s.Group = kDefaultMqttGroup;
-    const std::string discovery = store.GetString(kSectionMqtt, "Discovery", "1");
-    if (const std::optional<int32_t> on = ParseStoredInt(discovery))
-        s.DiscoveryPrefix = *on != 0 ? kDefaultDiscoveryPrefix : "";
+    const std::string discovery = store.TextOr(kSectionMqtt, "Discovery", "1");
+    if (const std::optional<bool> on = ParseStoredFlag(discovery))
+        s.DiscoveryPrefix = *on ? kDefaultDiscoveryPrefix : "";
     else
         s.DiscoveryPrefix = discovery;
     if (!s.DiscoveryPrefix.empty() && !TopicLevels(s.DiscoveryPrefix))

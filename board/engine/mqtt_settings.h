@@ -11,12 +11,12 @@
 #include <string_view>
 
 #include "command_catalogue.h"
-#include "profile_store.h"
+#include "own_settings.h"
 
 namespace glint {
 
-// Section "Mqtt" of the board's settings file. Its texts are UTF-8 (a name
-// as typed, 出口), not cp932 as the sections of the original settings are.
+// Section "Mqtt" of the board's settings file (one of its own sections: a
+// name as typed, 出口).
 inline constexpr char kSectionMqtt[] = "Mqtt";
 inline constexpr int kDefaultMqttPort = 1883;
 inline constexpr char kDefaultMqttGroup[] = "all";
@@ -29,21 +29,21 @@ struct MqttSettings {
     int32_t Port = kDefaultMqttPort;
     std::string User;      // empty: no login
     std::string Password;  // a secret: never logged
-    int32_t Tls = 0;       // 1: TLS, checked against CaFile or the system's CA store
+    bool Tls = false;      // TLS, checked against CaFile or the system's CA store
     std::string CaFile;
     std::string Name;  // one topic level, UTF-8; the host name when not stored
     std::string Group = kDefaultMqttGroup;
-    // Home Assistant discovery: the topic prefix, empty for none. Stored as
-    // Discovery=1 (kDefaultDiscoveryPrefix), 0 (none) or the prefix itself.
+    // Home Assistant discovery: the topic prefix, empty for none. Stored as a
+    // flag (on: kDefaultDiscoveryPrefix; off: none) or the prefix itself.
     std::string DiscoveryPrefix = kDefaultDiscoveryPrefix;
 
     bool Enabled() const { return !Host.empty(); }
 };
 
-// Reads the section (texts as UTF-8); never writes. A port outside 1..65535
+// Reads the section. A port outside 1..65535
 // takes its default; Name and Group are made single topic levels, an empty
 // Name becomes hostName's.
-MqttSettings LoadMqttSettings(const ProfileStore& store, std::string_view hostName);
+MqttSettings LoadMqttSettings(const OwnSettings& store, std::string_view hostName);
 
 // The text as one topic level, as typed: '+', '#', '/', NUL, control
 // characters and bytes that are not UTF-8 each become '_'.
@@ -75,6 +75,8 @@ public:
     std::string State() const { return Board() + "/state"; }
     std::string Panel() const { return Board() + "/panel"; }
     std::string Error() const { return Board() + "/error"; }
+    // A notification shown, ended or dismissed: {"id", "event"}.
+    std::string Notification() const { return Board() + "/notification"; }
     // The panel as a PNG picture (Home Assistant's image entity).
     std::string PanelImage() const { return Board() + "/image"; }
     // Where a board that connects asks whether the name is free (see MqttFleet).

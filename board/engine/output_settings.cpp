@@ -13,19 +13,19 @@ int PortOr(int32_t port, int def) { return port >= 1 && port <= kMaxPort ? port 
 
 }  // namespace
 
-OutputSettings LoadOutputSettings(const ProfileStore& store) {
+OutputSettings LoadOutputSettings(const OwnSettings& store) {
     OutputSettings s;
-    s.DdpHost = store.GetString(kSectionOutput, "DdpHost", "");
-    s.DdpPort = PortOr(store.GetInt(kSectionOutput, "DdpPort", kDefaultDdpPort), kDefaultDdpPort);
-    s.FlaschenHost = store.GetString(kSectionOutput, "FlaschenHost", "");
-    s.FlaschenPort = PortOr(store.GetInt(kSectionOutput, "FlaschenPort", kDefaultFlaschenPort),
+    s.DdpHost = store.TextOr(kSectionOutput, "DdpHost", "");
+    s.DdpPort = PortOr(store.IntOr(kSectionOutput, "DdpPort", kDefaultDdpPort), kDefaultDdpPort);
+    s.FlaschenHost = store.TextOr(kSectionOutput, "FlaschenHost", "");
+    s.FlaschenPort = PortOr(store.IntOr(kSectionOutput, "FlaschenPort", kDefaultFlaschenPort),
                             kDefaultFlaschenPort);
-    s.Brightness = std::clamp<int32_t>(store.GetInt(kSectionOutput, "Brightness", kMaxBrightness),
-                                       0, kMaxBrightness);
-    s.Layout = store.GetInt(kSectionOutput, "Layout", kLayoutRows) == kLayoutSerpentine
+    s.Brightness = std::clamp<int32_t>(store.IntOr(kSectionOutput, "Brightness", kMaxBrightness), 0,
+                                       kMaxBrightness);
+    s.Layout = store.IntOr(kSectionOutput, "Layout", kLayoutRows) == kLayoutSerpentine
                    ? kLayoutSerpentine
                    : kLayoutRows;
-    s.UnlitBlack = store.GetInt(kSectionOutput, "UnlitBlack", 1) != 0 ? 1 : 0;
+    s.UnlitBlack = store.FlagOr(kSectionOutput, "UnlitBlack", true);
     return s;
 }
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "led_frame.h"
-#include "profile_store.h"
+#include "own_settings.h"
 
 namespace glint {
 
@@ -23,13 +23,13 @@ struct OutputSettings {
     int32_t FlaschenPort = kDefaultFlaschenPort;
     int32_t Brightness = kMaxBrightness;  // 0..255, scales every channel
     int32_t Layout = kLayoutRows;
-    int32_t UnlitBlack = 1;  // unlit dots go out black (LEDs have no "unlit" look)
+    bool UnlitBlack = true;  // unlit dots go out black (LEDs have no "unlit" look)
 
     bool Enabled() const { return !DdpHost.empty() || !FlaschenHost.empty(); }
 };
 
-// Reads the section; never writes. A port outside 1..65535 takes its default,
-// a brightness is clamped to 0..255, a layout other than 1 is row by row.
-OutputSettings LoadOutputSettings(const ProfileStore& store);
+// Reads the section. A port outside 1..65535 takes its default, a brightness
+// is clamped to 0..255, a layout other than 1 is row by row.
+OutputSettings LoadOutputSettings(const OwnSettings& store);
 
 }  // namespace glint

@@ -37,6 +37,7 @@ struct ProgrammeState {
     bool paused = false;
     std::string notification;              // the id of the notification on show
     std::optional<ShownItem> interrupted;  // what that notification interrupted
+    bool operator==(const ProgrammeState&) const = default;
 };
 
 struct ControlResult {

@@ -5,11 +5,11 @@
 
 namespace glint {
 
-ScreenSettings LoadScreenSettings(const ProfileStore& store) {
+ScreenSettings LoadScreenSettings(const OwnSettings& store) {
     ScreenSettings s;
-    s.Fit = store.GetInt(kSectionDisplay, "Fit", 0) != 0 ? 1 : 0;
-    s.Screen = std::max<int32_t>(0, store.GetInt(kSectionDisplay, "Screen", 0));
-    s.Headless = store.GetInt(kSectionDisplay, "Headless", 0) != 0 ? 1 : 0;
+    s.Fit = store.FlagOr(kSectionDisplay, "Fit", false);
+    s.Screen = std::max<int32_t>(0, store.IntOr(kSectionDisplay, "Screen", 0));
+    s.Headless = store.FlagOr(kSectionDisplay, "Headless", false);
     return s;
 }
 

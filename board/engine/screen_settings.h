@@ -6,26 +6,26 @@
 
 #include <cstdint>
 
-#include "profile_store.h"
+#include "own_settings.h"
 
 namespace glint {
 
 inline constexpr char kSectionDisplay[] = "Display";
 
 struct ScreenSettings {
-    // 0: the fixed panel at its fixed origin; 1: the largest panel that fits
-    // the screen, centred.
-    int32_t Fit = 0;
+    // Off: the fixed panel at its fixed origin; on: the largest panel that
+    // fits the screen, centred.
+    bool Fit = false;
     // Index of the screen to cover; one that does not exist means the primary
     // screen.
     int32_t Screen = 0;
-    // 1: no window at all; the panel goes only to the LED outputs and the
+    // No window at all; the panel goes only to the LED outputs and the
     // remote channels.
-    int32_t Headless = 0;
+    bool Headless = false;
 };
 
-// Reads the section; never writes. Any Fit or Headless other than 0 is on; a
-// negative screen index is the first screen.
-ScreenSettings LoadScreenSettings(const ProfileStore& store);
+// Reads the section. Fit and Headless are flags (a number other than 0 is
+// on); a negative screen index is the first screen.
+ScreenSettings LoadScreenSettings(const OwnSettings& store);
 
 }  // namespace glint

@@ -137,14 +137,14 @@ std::vector<std::string> WebCredentials::Load(ProfileStore& store) {
     ProfileWriteBatch batch(store);
     for (WebRole role : kRoles) {
         const char* name = PasswordValueName(role);
-        std::string stored = store.GetString(kWebSection, name, "");
+        std::string stored = store.Own().TextOr(kWebSection, name, "");
         const char* from = name;
         if (role == WebRole::Admin && stored.empty()) {
-            stored = store.GetString(kWebSection, kLegacyPasswordValue, "");
+            stored = store.Own().TextOr(kWebSection, kLegacyPasswordValue, "");
             if (!stored.empty()) {
                 from = kLegacyPasswordValue;
                 // The store has no remove: an empty value reads as unset.
-                store.WriteString(kWebSection, kLegacyPasswordValue, "");
+                store.Own().SetText(kWebSection, kLegacyPasswordValue, "");
             }
         }
         bool changed = from != name;
@@ -158,10 +158,10 @@ std::vector<std::string> WebCredentials::Load(ProfileStore& store) {
             }
             changed = true;
         }
-        if (changed) store.WriteString(kWebSection, name, stored);
+        if (changed) store.Own().SetText(kWebSection, name, stored);
         hashes_[size_t(role)] = stored;
     }
-    tokens_ = ParseTokens(store.GetString(kWebSection, kTokensValue, ""));
+    tokens_ = ParseTokens(store.Own().TextOr(kWebSection, kTokensValue, ""));
     return hashed;
 }
 
@@ -249,10 +249,10 @@ std::string WebCredentials::SetPassword(ProfileStore& store, WebRole role,
     if (!hash) return "パスワードのハッシュを作れません (メモリ不足)。";
     {
         ProfileWriteBatch batch(store);
-        store.WriteString(kWebSection, PasswordValueName(role), *hash);
+        store.Own().SetText(kWebSection, PasswordValueName(role), *hash);
         if (role == WebRole::Admin &&
-            !store.GetString(kWebSection, kLegacyPasswordValue, "").empty())
-            store.WriteString(kWebSection, kLegacyPasswordValue, "");
+            !store.Own().TextOr(kWebSection, kLegacyPasswordValue, "").empty())
+            store.Own().SetText(kWebSection, kLegacyPasswordValue, "");
     }
     if (const auto error = store.LastWriteError()) return SettingsSaveFailedText(*error);
     hashes_[size_t(role)] = *hash;
@@ -303,7 +303,7 @@ void WebCredentials::StoreTokens(ProfileStore& store) const {
         if (!text.empty()) text += ';';
         text += t.name + ' ' + WebRoleName(t.role) + ' ' + t.hash;
     }
-    store.WriteString(kWebSection, kTokensValue, text);
+    store.Own().SetText(kWebSection, kTokensValue, text);
 }
 
 }  // namespace glint

@@ -18,9 +18,66 @@ struct Entity {
     QJsonObject fields;
 };
 
+// A button that sends its command with no fields.
+Entity Button(const MqttTopics& t, const char* object, std::string_view command, const char* name,
+              const char* icon) {
+    return {"button",
+            object,
+            true,
+            {{"name", name},
+             {"icon", icon},
+             {"command_topic", QString::fromStdString(t.CommandTopic(command))},
+             {"payload_press", "{}"}}};
+}
+
 std::vector<Entity> Entities(const MqttTopics& t) {
     const QString state = QString::fromStdString(t.State());
-    return {
+    std::vector<Entity> programme = {
+        {"select",
+         "mode",
+         true,
+         {{"name", "Run mode"},
+          {"icon", "mdi:play-box-multiple-outline"},
+          {"command_topic", QString::fromStdString(t.CommandTopic(kModeCommand))},
+          {"options", QJsonArray{"normal", "schedule", "server"}},
+          {"state_topic", state},
+          {"value_template", "{{ value_json.mode }}"}}},
+        Button(t, "next", kNextCommand, "Next", "mdi:skip-next"),
+        Button(t, "pause", kPauseCommand, "Pause", "mdi:pause"),
+        Button(t, "resume", kResumeCommand, "Resume", "mdi:play"),
+        Button(t, "dismiss", kDismissCommand, "Dismiss", "mdi:close-box-outline"),
+        {"switch",
+         "display",
+         true,
+         {{"name", "Display"},
+          {"icon", "mdi:television"},
+          {"command_topic", QString::fromStdString(t.CommandTopic(kDisplayCommand))},
+          {"payload_on", "on"},
+          {"payload_off", "off"},
+          {"state_topic", state},
+          {"value_template", "{{ 'off' if value_json.showing == 'off' else 'on' }}"},
+          {"state_on", "on"},
+          {"state_off", "off"}}},
+        // No state of its own: Home Assistant keeps what it last sent.
+        {"number",
+         "brightness",
+         true,
+         {{"name", "LED brightness"},
+          {"icon", "mdi:brightness-6"},
+          {"command_topic", QString::fromStdString(t.CommandTopic(kBrightnessCommand))},
+          {"min", 0},
+          {"max", 255},
+          {"step", 1},
+          {"mode", "slider"}}},
+        // The message as the payload: notify's plain-text short form, a comment.
+        {"notify",
+         "notify",
+         true,
+         {{"name", "Message"},
+          {"icon", "mdi:message-alert-outline"},
+          {"command_topic", QString::fromStdString(t.CommandTopic(kNotifyCommand))}}},
+    };
+    std::vector<Entity> channels = {
         {"text",
          "comment",
          true,
@@ -49,7 +106,8 @@ std::vector<Entity> Entities(const MqttTopics& t) {
           {"icon", "mdi:led-strip"},
           {"state_topic", state},
           {"device_class", "enum"},
-          {"options", QJsonArray{"nothing", "comment", "split", "split-fixed", "slide", "clock"}},
+          {"options", QJsonArray{"nothing", "comment", "split", "split-fixed", "animation", "clock",
+                                 "banner", "slide", "notification", "off"}},
           {"value_template", "{{ value_json.showing }}"}}},
         {"sensor",
          "error",
@@ -67,6 +125,8 @@ std::vector<Entity> Entities(const MqttTopics& t) {
           {"image_topic", QString::fromStdString(t.PanelImage())},
           {"content_type", "image/png"}}},
     };
+    channels.insert(channels.end(), programme.begin(), programme.end());
+    return channels;
 }
 
 // Entity ids take lower-case letters, digits and '_' only.

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
 // Home Assistant MQTT discovery: the retained config messages that make the
 // board one device with a text entity (comment), a switch (clock), an enum
-// sensor (what is showing), a sensor of the latest refusal and an image of
-// the panel, all unavailable while the board is offline.
+// sensor (what is showing), a sensor of the latest refusal, an image of the
+// panel, and the programme's controls: a select of the run mode, buttons
+// (next, pause, resume, dismiss), a switch of the display, a number of the
+// LED brightness and a notify entity; all unavailable while the board is offline.
 #pragma once
 
 #include <QByteArray>

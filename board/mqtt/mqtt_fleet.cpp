@@ -8,7 +8,7 @@
 #include <QJsonObject>
 #include <QUuid>
 
-#include "board_server.h"
+#include "command_hub.h"
 #include "command_request.h"
 #include "log_line.h"
 #include "program_command_line.h"
@@ -23,7 +23,6 @@ constexpr char kOnline[] = "online";
 constexpr char kOffline[] = "offline";
 
 // Texts of the error topic for what the requests do not cover.
-constexpr char kNotServerMode[] = "サーバーモードではないため、コマンドを実行できません。";
 constexpr char kRetained[] =
     "保持（retain）されたメッセージはコマンドとして実行しません。retain を付けずに送ってください。";
 constexpr char kTooLarge[] = "メッセージが大きすぎます（最大 65536 バイト）。";
@@ -45,7 +44,7 @@ MqttEndpoint EndpointOf(const MqttSettings& s, const std::string& clientId, bool
     e.port = s.Port;
     e.user = s.User;
     e.password = s.Password;
-    e.tls = s.Tls != 0;
+    e.tls = s.Tls;
     e.caFile = s.CaFile;
     e.clientId = clientId;
     e.mqtt5 = mqtt5;
@@ -79,11 +78,11 @@ QByteArray PanelPng(const PanelSnapshot& panel) {
 
 }  // namespace
 
-MqttFleet::MqttFleet(const MqttSettings& settings, BoardView view, Options options, QObject* parent)
+MqttFleet::MqttFleet(const MqttSettings& settings, CommandHub& hub, Options options, QObject* parent)
     : QObject(parent),
       settings_(settings),
       topics_(settings.Name, settings.Group),
-      view_(std::move(view)),
+      hub_(hub),
       options_(std::move(options)),
       client_(std::make_unique<MqttClient>(EndpointOf(settings, ClientId(), options_.mqtt5, topics_))) {
     connect(client_.get(), &MqttClient::Connected, this, &MqttFleet::OnConnected);
@@ -104,10 +103,15 @@ MqttFleet::MqttFleet(const MqttSettings& settings, BoardView view, Options optio
     heldBackTimer_.setSingleShot(true);
     connect(&heldBackTimer_, &QTimer::timeout, this, &MqttFleet::TellHeldBack);
     clock_.start();
+    // Nobody hears an "ok" over MQTT: the state topic tells what runs.
+    source_ = hub_.OpenSource(QStringLiteral("MQTT"), [](const std::string&) {});
+    connect(&hub_, &CommandHub::StateChanged, this, [this] { PublishState(false); });
+    connect(&hub_, &CommandHub::PanelChanged, this, &MqttFleet::PanelChanged);
+    connect(&hub_, &CommandHub::NotificationChanged, this, &MqttFleet::PublishNotification);
 }
 
 MqttFleet::~MqttFleet() {
-    if (server_ && source_) server_->CloseSource(source_);
+    hub_.CloseSource(source_);
     // A board that never held its name leaves another's status alone.
     if (claim_ == Claim::Held)
         client_->Stop(topics_.Status(), kOffline);
@@ -122,15 +126,6 @@ std::string MqttFleet::ClientId() const {
 void MqttFleet::Start() { client_->Start(); }
 
 bool MqttFleet::Connected() const { return client_->IsConnected(); }
-
-void MqttFleet::AttachServer(BoardServer* server) {
-    if (server_ && source_) server_->CloseSource(source_);
-    server_ = server;
-    source_ = 0;
-    // Nobody hears an "ok" over MQTT: the state topic tells what runs.
-    if (server_) source_ = server_->OpenSource(QStringLiteral("MQTT"), [](const std::string&) {});
-    StatusChanged();
-}
 
 void MqttFleet::OnConnected(bool sessionPresent) {
     // Without its stored session the broker resends nothing and counts
@@ -221,12 +216,12 @@ void MqttFleet::Serve(const MqttMessage& m) {
     // A retained command would come again on every reconnect of every board.
     if (m.retained) return Refuse(m.topic, "retained", QString::fromUtf8(kRetained));
     const std::string& which = command->name;
-    if (!server_ || !source_) return Refuse(m.topic, "not-server", QString::fromUtf8(kNotServerMode));
     // The web's JSON bodies, or the command's plain-text short form.
     const CommandRequest request = RequestFromBody(*command, m.payload);
-    if (!request.Ok()) return Refuse(m.topic, which + "-" + std::to_string(int(request.fault)), request.reason);
-    if (!server_->Submit(source_, request.wireText))
-        Refuse(m.topic, "queue-full", QString::fromUtf8(command_text::kQueueFull));
+    const BoardAnswer answer = hub_.Submit(source_, *command, request);
+    if (answer.Ok()) return;
+    if (answer.status == 429) return Refuse(m.topic, "queue-full", QString::fromUtf8(command_text::kQueueFull));
+    Refuse(m.topic, which + "-" + std::to_string(answer.status), QString::fromStdString(answer.error));
 }
 
 void MqttFleet::Refuse(const QString& topic, const std::string& reason, const QString& text) {
@@ -263,8 +258,8 @@ void MqttFleet::PanelChanged() {
 }
 
 void MqttFleet::PublishPanel(bool force) {
-    if (!view_.panel || !Serving()) return;
-    const PanelSnapshot panel = view_.panel();
+    if (!Serving()) return;
+    const PanelSnapshot panel = hub_.Panel();
     const std::string words = EncodeSlide(panel.columns);
     const QByteArray text(words.data(), qsizetype(words.size()));
     if (!force && text == lastPanel_) return;
@@ -274,13 +269,19 @@ void MqttFleet::PublishPanel(bool force) {
     sincePanel_.start();
 }
 
-void MqttFleet::StatusChanged() { PublishState(false); }
-
 void MqttFleet::PublishState(bool force) {
-    if (!view_.status || !Serving()) return;
-    const QByteArray json = QJsonDocument(StatusJson(view_.status())).toJson(QJsonDocument::Compact);
+    if (!Serving()) return;
+    const QByteArray json = QJsonDocument(hub_.State()).toJson(QJsonDocument::Compact);
     if (!force && json == lastState_) return;
     if (client_->Publish(topics_.State(), json, 1, true)) lastState_ = json;
+}
+
+void MqttFleet::PublishNotification(const QString& id, const QString& change) {
+    if (!Serving()) return;
+    // Not retained: an automation waits for the event, a newcomer reads the state.
+    const QJsonObject event{{QStringLiteral("id"), id}, {QStringLiteral("event"), change}};
+    client_->Publish(topics_.Notification(), QJsonDocument(event).toJson(QJsonDocument::Compact), 1,
+                     false);
 }
 
 }  // namespace glint

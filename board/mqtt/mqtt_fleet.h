@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: MIT
 // The board as a member of an MQTT fleet: commands on its own and its group's
-// topics become commands of one more source of the server (same queue,
-// limits and fairness as the TCP remotes); a payload that cannot become one
+// topics go to the board's command hub as one more source (in server mode
+// the commands of the wire share the queue, limits and fairness of the TCP
+// remotes; board commands run at once in every mode); a payload that cannot become one
+// or that the board refuses
 // is dropped with a log line and a message on glint/<Name>/error, each reason
 // at most once a second with how many it stands for. A retained message is
 // never a command: it would come again on every reconnect. The board reports
-// its status (online, offline as the last will), its state on every change
-// and its panel (words and a PNG) at most kPanelIntervalMs apart, and
+// its status (online, offline as the last will), its state on every change,
+// each notification shown, ended or dismissed, and its panel (words and a PNG) at most kPanelIntervalMs apart, and
 // announces itself to Home Assistant. Nothing here waits on the broker.
 //
 // A name belongs to one board. On each connection the board first reads the
@@ -37,7 +39,7 @@
 
 namespace glint {
 
-class BoardServer;
+class CommandHub;
 
 class MqttFleet : public QObject {
     Q_OBJECT
@@ -50,12 +52,6 @@ public:
     // token (an access list) cannot tell: the name is taken as free.
     static constexpr int kClaimWaitMs = 5000;
 
-    // How the fleet reads the board; both are called on the GUI thread.
-    struct BoardView {
-        std::function<BoardStatus()> status;
-        std::function<PanelSnapshot()> panel;
-    };
-
     struct Options {
         // Tells this board from another that was given the same name; part
         // of the client id, so that the two never take each other's
@@ -66,20 +62,14 @@ public:
         bool mqtt5 = true;
     };
 
-    MqttFleet(const MqttSettings& settings, BoardView view, Options options,
+    // The hub must outlive the fleet.
+    MqttFleet(const MqttSettings& settings, CommandHub& hub, Options options,
               QObject* parent = nullptr);
     // Says "offline" (retained) and leaves the broker.
     ~MqttFleet() override;
 
     // Starts connecting in the background.
     void Start();
-    // Server mode: commands go to this server as a source of their own.
-    // Without one (other modes) each command is refused on the error topic.
-    void AttachServer(BoardServer* server);
-
-    // The board's panel or status may have changed.
-    void PanelChanged();
-    void StatusChanged();
 
     const MqttTopics& Topics() const { return topics_; }
     // Whether the broker has the board now.
@@ -99,15 +89,16 @@ private:
     void Refuse(const QString& topic, const std::string& reason, const QString& text);
     void Tell(const RefusalThrottle::Line& line);
     void TellHeldBack();
+    void PanelChanged();
     void PublishPanel(bool force);
     void PublishState(bool force);
+    void PublishNotification(const QString& id, const QString& change);
 
     MqttSettings settings_;
     MqttTopics topics_;
-    BoardView view_;
+    CommandHub& hub_;
     Options options_;
     std::unique_ptr<MqttClient> client_;
-    QPointer<BoardServer> server_;
     quint64 source_ = 0;
     MqttDuplicateFilter duplicates_;
     QTimer panelTimer_;

@@ -18,7 +18,7 @@ LedOutputSender::LedOutputSender(const OutputSettings& settings, const LedOutput
     : QObject(parent),
       settings_(settings),
       repeat_(this),
-      frame_(settings.Brightness, settings.UnlitBlack != 0) {
+      frame_(settings.Brightness, settings.UnlitBlack) {
     const std::optional<HostPort>& ddp = targets.ddp;
     const std::optional<HostPort>& flaschen = targets.flaschen;
     if (ddp)
@@ -101,6 +101,12 @@ void LedOutputSender::PanelPainted(const DisplayState& d, const PanelColours& co
     // one call that never waits costs less than a trip through the event
     // loop, and allocates nothing.
     if (frame_.Update(d, colours, params)) SendFrame(false);
+}
+
+void LedOutputSender::SetBrightness(int brightness, const DisplayState& d,
+                                    const PanelColours& colours, const PaintParams& params) {
+    frame_.SetBrightness(brightness);
+    if (!targets_.empty() && frame_.Update(d, colours, params)) SendFrame(false);
 }
 
 std::vector<LedOutputSender::TargetState> LedOutputSender::Targets() const {

@@ -55,6 +55,9 @@ public:
     // goes out unlit. From then on the picture is repeated once a second
     // in every mode.
     void Begin(const DisplayState& d, const PanelColours& colours, const PaintParams& params);
+    // A new brightness (0..255): the panel as it stands goes out at once in it.
+    void SetBrightness(int brightness, const DisplayState& d, const PanelColours& colours,
+                       const PaintParams& params);
     // At a clean stop: one frame of unlit dots, so the matrix goes dark.
     void SendUnlit(const PanelColours& colours, const PaintParams& params);
 

@@ -90,6 +90,12 @@ bool BoardServer::Submit(quint64 source, const QByteArray& wireText) {
     return true;
 }
 
+size_t BoardServer::DropSourceCommands() {
+    const size_t dropped = worker_.DropWaiting(QueueShare::Sources);
+    TellStatus();
+    return dropped;
+}
+
 PanelSnapshot BoardServer::Panel() const {
     return ShownPanel(board_.display, board_.colours, board_.systemWindowColour);
 }

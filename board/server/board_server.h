@@ -71,6 +71,8 @@ public:
     // source already has kMaxQueuedCommands waiting, the sources together
     // kMaxSourceCommands, or it is not open, or the board is closing. Emits WorkQueued.
     bool Submit(quint64 source, const QByteArray& wireText);
+    // Drops what the sources (web, MQTT) have waiting; how many there were.
+    size_t DropSourceCommands();
     // Commands of this source waiting or running.
     bool SourceBusy(quint64 source) const { return worker_.Busy(source); }
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "command_request.h"
 
+#include <algorithm>
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -11,12 +13,12 @@ namespace glint {
 namespace {
 
 CommandRequest Refuse(RequestFault fault, const std::string& reason) {
-    return {QByteArray(), fault, QString::fromStdString(reason)};
+    return {QByteArray(), fault, QString::fromStdString(reason), {}};
 }
 
 CommandRequest FromOutcome(const CommandOutcome& outcome) {
     if (!outcome.Ok()) return Refuse(outcome.fault, outcome.reason);
-    return {QByteArray::fromStdString(outcome.wireText), RequestFault::None, {}};
+    return {QByteArray::fromStdString(outcome.wireText), RequestFault::None, {}, outcome.values};
 }
 
 const CommandEntry& Entry(std::string_view name) { return *RemoteCommands().Find(name); }
@@ -74,6 +76,10 @@ std::optional<ScreenWords> Columns(const QJsonArray& array, CommandRequest& refu
 }  // namespace
 
 CommandRequest RequestFromJson(const CommandEntry& entry, const QByteArray& body) {
+    const bool needsNothing = std::none_of(entry.fields.begin(), entry.fields.end(),
+                                           [](const CommandField& f) { return f.required; });
+    if (needsNothing && body.trimmed().isEmpty())
+        return FromOutcome(RemoteCommands().Build(entry, {}));
     QJsonParseError error{};
     const QJsonDocument doc = QJsonDocument::fromJson(body, &error);
     if (error.error != QJsonParseError::NoError || !doc.isObject())
@@ -84,9 +90,12 @@ CommandRequest RequestFromJson(const CommandEntry& entry, const QByteArray& body
     for (const CommandField& f : entry.fields) {
         const QJsonValue value = object.value(QString::fromStdString(f.name));
         if (value.isUndefined() && !f.required) continue;
-        const bool fits = f.type == FieldType::Text   ? value.isString()
-                          : f.type == FieldType::Flag ? value.isBool()
-                                                      : value.isArray();
+        // A number is a whole one (JSON has no other kind to tell it by).
+        const bool fits = f.type == FieldType::Text     ? value.isString()
+                          : f.type == FieldType::Flag   ? value.isBool()
+                          : f.type == FieldType::Number ? value.isDouble() &&
+                                                              value.toDouble() == double(value.toInteger())
+                                                        : value.isArray();
         if (!fits)
             return Refuse(RequestFault::BadRequest,
                           command_text::MissingField(f.name, command_text::JsonTypeOf(f.type)));
@@ -96,6 +105,9 @@ CommandRequest RequestFromJson(const CommandEntry& entry, const QByteArray& body
                 break;
             case FieldType::Flag:
                 values.flags[f.name] = value.toBool();
+                break;
+            case FieldType::Number:
+                values.numbers[f.name] = value.toInteger();
                 break;
             case FieldType::Columns: {
                 CommandRequest refused;
@@ -181,7 +193,7 @@ CommandRequest PictureRequest(const CommandEntry& entry, const QByteArray& file,
     }
     return {
         QByteArray(), RequestFault::Unprocessable,
-        QStringLiteral("%1 の画像として読めません。").arg(QString::fromLatin1(format).toUpper())};
+        QStringLiteral("%1 の画像として読めません。").arg(QString::fromLatin1(format).toUpper()), {}};
 }
 
 }  // namespace glint

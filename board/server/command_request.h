@@ -19,11 +19,14 @@ struct CommandRequest {
     QByteArray wireText;  // tag + payload; empty when refused
     RequestFault fault = RequestFault::None;
     QString reason;  // why it was refused (Japanese, for the user)
+    // A board command taken (no wire text): its values as the catalogue checked them.
+    CommandValues values;
 
     bool Ok() const { return fault == RequestFault::None; }
 };
 
-// A body that is a JSON object with the entry's fields.
+// A body that is a JSON object with the entry's fields; for a command that
+// needs no field, an empty body too.
 CommandRequest RequestFromJson(const CommandEntry& entry, const QByteArray& body);
 // A JSON object, or else the entry's plain-text short form.
 CommandRequest RequestFromBody(const CommandEntry& entry, const QByteArray& body);

@@ -22,6 +22,48 @@ QJsonObject StatusJson(const BoardStatus& status) {
     };
 }
 
+namespace {
+
+QJsonObject ShownJson(const ShownItem& shown) {
+    return {
+        {QStringLiteral("showing"), QString::fromStdString(shown.showing)},
+        {QStringLiteral("item"), shown.item},
+        {QStringLiteral("headline"), QString::fromStdString(shown.headline)},
+        {QStringLiteral("text"), QString::fromStdString(shown.text)},
+    };
+}
+
+}  // namespace
+
+QJsonObject StateJson(const ProgrammeState& state, const BoardStatus& server) {
+    QJsonObject json = ShownJson(state.shown);
+    json.insert(QStringLiteral("mode"), QString::fromStdString(state.mode));
+    json.insert(QStringLiteral("row"), state.row);
+    json.insert(QStringLiteral("paused"), state.paused);
+    json.insert(QStringLiteral("notification"), QString::fromStdString(state.notification));
+    json.insert(QStringLiteral("interrupted"),
+                state.interrupted ? QJsonValue(ShownJson(*state.interrupted)) : QJsonValue());
+    json.insert(QStringLiteral("running"), server.running);
+    json.insert(QStringLiteral("queue"), qint64(server.waiting));
+    json.insert(QStringLiteral("clock"), server.clockOn);
+    return json;
+}
+
+QJsonObject AnswerJson(const BoardAnswer& answer) {
+    if (!answer.Ok()) return {{QStringLiteral("error"), QString::fromStdString(answer.error)}};
+    QJsonObject json;
+    for (const auto& [name, value] : answer.fields) {
+        const QString key = QString::fromStdString(name);
+        if (const auto* text = std::get_if<std::string>(&value))
+            json.insert(key, QString::fromStdString(*text));
+        else if (const auto* number = std::get_if<int64_t>(&value))
+            json.insert(key, qint64(*number));
+        else
+            json.insert(key, std::get<bool>(value));
+    }
+    return json;
+}
+
 QJsonObject PanelJson(const PanelSnapshot& panel) {
     QJsonArray columns;
     for (const uint32_t word : panel.columns)

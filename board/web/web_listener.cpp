@@ -1,16 +1,18 @@
 // SPDX-License-Identifier: MIT
 #include "web_listener.h"
 
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPointer>
 #include <QTcpSocket>
 #include <QTimer>
+#include <vector>
 
-#include <sys/socket.h>
-#include <unistd.h>
-
+#include "listen_policy.h"
 #include "log_categories.h"
 #include "peer_address.h"
 
@@ -30,7 +32,8 @@ QList<QPair<QByteArray, QByteArray>> WebSecurityHeaders() {
         // Only the page's own files run; no page may frame it.
         {"Content-Security-Policy",
          "default-src 'self'; script-src 'self'; style-src 'self'; img-src 'self' data:; "
-         "connect-src 'self' ws: wss:; frame-ancestors 'none'; base-uri 'none'; form-action 'self'"},
+         "connect-src 'self' ws: wss:; frame-ancestors 'none'; base-uri 'none'; form-action "
+         "'self'"},
         {"X-Content-Type-Options", "nosniff"},
         {"X-Frame-Options", "DENY"},
         {"Referrer-Policy", "same-origin"},
@@ -39,31 +42,49 @@ QList<QPair<QByteArray, QByteArray>> WebSecurityHeaders() {
 
 const char* StatusPhrase(int status) {
     switch (status) {
-        case 200: return "OK";
-        case 202: return "Accepted";
-        case 303: return "See Other";
-        case 400: return "Bad Request";
-        case 401: return "Unauthorized";
-        case 403: return "Forbidden";
-        case 404: return "Not Found";
-        case 405: return "Method Not Allowed";
-        case 408: return "Request Timeout";
-        case 411: return "Length Required";
-        case 413: return "Payload Too Large";
-        case 415: return "Unsupported Media Type";
-        case 422: return "Unprocessable Entity";
-        case 429: return "Too Many Requests";
-        case 431: return "Request Header Fields Too Large";
-        case 503: return "Service Unavailable";
-        default: return "Error";
+        case 200:
+            return "OK";
+        case 202:
+            return "Accepted";
+        case 303:
+            return "See Other";
+        case 400:
+            return "Bad Request";
+        case 401:
+            return "Unauthorized";
+        case 403:
+            return "Forbidden";
+        case 404:
+            return "Not Found";
+        case 405:
+            return "Method Not Allowed";
+        case 408:
+            return "Request Timeout";
+        case 411:
+            return "Length Required";
+        case 413:
+            return "Payload Too Large";
+        case 415:
+            return "Unsupported Media Type";
+        case 422:
+            return "Unprocessable Entity";
+        case 429:
+            return "Too Many Requests";
+        case 431:
+            return "Request Header Fields Too Large";
+        case 503:
+            return "Service Unavailable";
+        default:
+            return "Error";
     }
 }
 
 QByteArray WebListener::RawAnswer(int code, const QString& text, const QList<QByteArray>& headers) {
     const QByteArray body = ErrorJson(text);
-    QByteArray answer = "HTTP/1.1 " + QByteArray::number(code) + ' ' + StatusPhrase(code) +
-                        "\r\nContent-Type: application/json\r\nContent-Length: " +
-                        QByteArray::number(body.size()) + "\r\nConnection: close\r\n";
+    QByteArray answer =
+        "HTTP/1.1 " + QByteArray::number(code) + ' ' + StatusPhrase(code) +
+        "\r\nContent-Type: application/json\r\nContent-Length: " + QByteArray::number(body.size()) +
+        "\r\nConnection: close\r\n";
     for (const auto& [name, value] : WebSecurityHeaders()) answer += name + ": " + value + "\r\n";
     for (const QByteArray& h : headers) answer += h + "\r\n";
     return answer + "\r\n" + body;
@@ -74,7 +95,10 @@ QByteArray WebListener::RawAnswer(int code, const QString& text, const QList<QBy
 class WebConnection : public QObject {
 public:
     WebConnection(WebListener* listener, QTcpSocket* socket)
-        : QObject(socket), listener(listener), socket(socket), peer(socket->peerAddress()),
+        : QObject(socket),
+          listener(listener),
+          socket(socket),
+          peer(socket->peerAddress()),
           peerText(PeerText(peer)) {
         timer.setSingleShot(true);
         connect(&timer, &QTimer::timeout, this, [this] {
@@ -111,8 +135,13 @@ public:
     QTimer timer;
 };
 
-WebListener::WebListener(WebLimits limits, HeadCheck check, MirrorTaker take, Logger log, QObject* parent)
-    : QTcpServer(parent), limits_(limits), check_(std::move(check)), take_(std::move(take)), log_(std::move(log)) {}
+WebListener::WebListener(WebLimits limits, HeadCheck check, MirrorTaker take, Logger log,
+                         QObject* parent)
+    : QTcpServer(parent),
+      limits_(limits),
+      check_(std::move(check)),
+      take_(std::move(take)),
+      log_(std::move(log)) {}
 
 WebListener::~WebListener() {
     // The sockets, children of this server, go after it: nothing to give back to then.
@@ -127,18 +156,19 @@ void WebListener::incomingConnection(qintptr handle) {
         return;
     }
     const QString peer = PeerText(socket->peerAddress());
-    if (!PeerAllowed(allow_, socket->peerAddress())) {
-        log_("not allowed", QStringLiteral("connection from %1: refused: not allowed").arg(peer));
+    if (!TakePlace(socket->peerAddress())) {
+        log_("not allowed",
+             QStringLiteral("connection from %1: %2")
+                 .arg(peer, QLatin1String(RefuseReasonText(RefuseReason::NotAllowed))));
+        // Closed unread; a browser sees the connection end (the TCP port resets).
         socket->abort();
         socket->deleteLater();
         return;
     }
-    MakeRoom(peer);
     auto* c = new WebConnection(this, socket);
     all_.insert(c);
     c->place = http_.insert(http_.end(), c);
     c->inPool = true;
-    ++perAddress_[peer];
     socket->setReadBufferSize(kReadBuffer);
     c->timer.start(limits_.requestMs);
     connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
@@ -156,7 +186,8 @@ void WebListener::GiveToServer(WebConnection* c) {
     // After the server's own slot, to see what it left unread.
     connect(socket, &QTcpSocket::readyRead, c, [this, c] { AfterServer(c); });
     // What came so far is for the server to read now.
-    QMetaObject::invokeMethod(socket, [socket] { emit socket->readyRead(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        socket, [socket] { emit socket->readyRead(); }, Qt::QueuedConnection);
 }
 
 void WebListener::OnBytes(WebConnection* c) {
@@ -199,8 +230,9 @@ void WebListener::OnBytes(WebConnection* c) {
                 break;
             }
             if (mirrors_ >= limits_.mirrorPlaces) {
-                log_("mirrors taken", QStringLiteral("connection from %1: refused: all mirror places taken")
-                                          .arg(c->peerText));
+                log_("mirrors taken",
+                     QStringLiteral("connection from %1: refused: all mirror places taken")
+                         .arg(c->peerText));
                 refusal = RawAnswer(503, QStringLiteral("ミラーの数が上限に達しています。"));
                 break;
             }
@@ -264,7 +296,8 @@ void WebListener::AfterServer(WebConnection* c) {
     // Qt's server reads one request per notification: the next one waiting
     // (pipelined) gets a notification of its own.
     if (left > 0 && read && socket->state() == QAbstractSocket::ConnectedState)
-        QMetaObject::invokeMethod(socket, [socket] { emit socket->readyRead(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            socket, [socket] { emit socket->readyRead(); }, Qt::QueuedConnection);
 }
 
 void WebListener::Refuse(WebConnection* c, const QByteArray& answer) {
@@ -274,7 +307,8 @@ void WebListener::Refuse(WebConnection* c, const QByteArray& answer) {
     Release(c);
     QObject::disconnect(socket, &QTcpSocket::readyRead, nullptr, nullptr);
     socket->read(socket->bytesAvailable());
-    connect(socket, &QTcpSocket::readyRead, socket, [socket] { socket->read(socket->bytesAvailable()); });
+    connect(socket, &QTcpSocket::readyRead, socket,
+            [socket] { socket->read(socket->bytesAvailable()); });
     socket->write(answer);
     socket->flush();
     if (socket->bytesToWrite() == 0) ::shutdown(int(socket->socketDescriptor()), SHUT_WR);
@@ -296,23 +330,26 @@ void WebListener::Timeout(WebConnection* c) {
     Refuse(c, RawAnswer(408, QStringLiteral("要求が時間内に届きませんでした。")));
 }
 
-void WebListener::MakeRoom(const QString& peer) {
-    const auto own = perAddress_.find(peer);
-    const bool addressFull = own != perAddress_.end() && own->second >= limits_.perAddress;
-    if (!addressFull && int(http_.size()) < limits_.httpPlaces) return;
-    // Without a session first, then the one idle longest.
-    WebConnection* best = nullptr;
+bool WebListener::TakePlace(const QHostAddress& peer) {
+    std::vector<HeldPlace> held;
+    std::vector<WebConnection*> holders;
+    const qint64 now = SteadyMs();
     for (WebConnection* c : http_) {
-        if (addressFull && c->peerText != peer) continue;
-        if (!best || (best->session && !c->session) ||
-            (best->session == c->session && c->lastActiveMs < best->lastActiveMs))
-            best = c;
+        held.push_back({ToNetAddress(c->peer), now - c->lastActiveMs, c->session});
+        holders.push_back(c);
     }
-    if (best) Evict(best);
+    const PlaceRules rules{size_t(limits_.httpPlaces), size_t(limits_.perAddress),
+                           PlaceRules::Share::Own, -1};
+    const Admission admission = Admit(allow_, ToNetAddress(peer), held, rules);
+    if (admission.kind == Admission::Kind::Refuse)
+        return admission.reason != RefuseReason::NotAllowed;  // a place is never refused here
+    if (admission.kind != Admission::Kind::Take) Evict(holders[admission.giver]);
+    return true;
 }
 
 void WebListener::Evict(WebConnection* c) {
-    log_("place given", QStringLiteral("connection from %1: closed: place given to a newcomer").arg(c->peerText));
+    log_("place given",
+         QStringLiteral("connection from %1: closed: place given to a newcomer").arg(c->peerText));
     c->done = true;
     c->timer.stop();
     Release(c);
@@ -322,8 +359,6 @@ void WebListener::Evict(WebConnection* c) {
 void WebListener::ReleaseHttp(WebConnection* c) {
     if (!c->inPool) return;
     http_.erase(c->place);
-    const auto it = perAddress_.find(c->peerText);
-    if (it != perAddress_.end() && --it->second <= 0) perAddress_.erase(it);
     c->inPool = false;
 }
 
@@ -347,7 +382,8 @@ qint64 SteadyMs() {
 }
 
 QByteArray ErrorJson(const QString& text) {
-    return QJsonDocument(QJsonObject{{QStringLiteral("error"), text}}).toJson(QJsonDocument::Compact);
+    return QJsonDocument(QJsonObject{{QStringLiteral("error"), text}})
+        .toJson(QJsonDocument::Compact);
 }
 
 }  // namespace glint

@@ -88,9 +88,10 @@ private:
     void AfterServer(WebConnection* c);
     void Refuse(WebConnection* c, const QByteArray& answer);
     void Timeout(WebConnection* c);
-    // Makes room for a newcomer from peer: a place of that address when it
-    // holds all of its own, else any when all are taken.
-    void MakeRoom(const QString& peer);
+    // Makes room for a newcomer from peer as the listener policy says: a
+    // place of that address when it holds all of its own, else any when all
+    // are taken; false when the allow list leaves peer out.
+    bool TakePlace(const QHostAddress& peer);
     void Evict(WebConnection* c);
     void ReleaseHttp(WebConnection* c);
     void Release(WebConnection* c);
@@ -101,7 +102,6 @@ private:
     Logger log_;
     AllowList allow_;
     std::list<WebConnection*> http_;  // HTTP connections, oldest first
-    std::map<QString, int> perAddress_;
     std::set<WebConnection*> all_;  // every connection alive
     int mirrors_ = 0;
     QPointer<QTcpSocket> serving_;

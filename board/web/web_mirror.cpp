@@ -52,10 +52,22 @@ void WebMirror::OnWebSocket() {
             std::erase_if(mirrors_, [ws](const auto& mirror) { return mirror->socket == ws; });
             ws->deleteLater();
         });
-        // The page asks nothing over the mirror; whatever comes is dropped.
+        // The page asks nothing over the mirror but its heartbeat; anything else is dropped.
+        connect(ws, &QWebSocket::textMessageReceived, this,
+                [this, ws](const QString& text) { AnswerPing(ws, text); });
         const QByteArray message = Message();
         m->unsent += message.size();
         ws->sendTextMessage(QString::fromUtf8(message));
+    }
+}
+
+void WebMirror::AnswerPing(const QWebSocket* ws, const QString& text) {
+    if (text != QLatin1String(kMirrorPing)) return;
+    for (const auto& mirror : mirrors_) {
+        // One that does not read gets no more, pongs included.
+        if (mirror->socket != ws || mirror->unsent > kMirrorBacklog) continue;
+        mirror->unsent += qint64(sizeof kMirrorPong - 1);
+        mirror->socket->sendTextMessage(QLatin1String(kMirrorPong));
     }
 }
 

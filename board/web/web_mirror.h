@@ -22,6 +22,10 @@ class BoardServer;
 
 // Panel changes within this time go out as one mirror message.
 inline constexpr int kMirrorBatchMs = 30;
+// The page's heartbeat on the mirror: each ping is answered with the pong at
+// once, so a page notices a silent network loss.
+inline constexpr char kMirrorPing[] = "ping";
+inline constexpr char kMirrorPong[] = R"({"pong":true})";
 
 class WebMirror : public QObject {
     Q_OBJECT
@@ -35,6 +39,7 @@ public:
 
 private:
     void OnWebSocket();
+    void AnswerPing(const QWebSocket* ws, const QString& text);
     void Schedule();
     void Send();
     QByteArray Message() const;

@@ -69,6 +69,10 @@ public:
         routes_.Use().info = std::move(info);
     }
 
+    // The routes, for the board's other routes (WebRoutes::Add); the
+    // catalogue's commands have theirs already.
+    WebRoutes& Routes() { return routes_; }
+
 private:
     WebReply Queue(const QString& peer, const QByteArray& wireText);
     void Refusal(const std::string& reason, const QString& line);

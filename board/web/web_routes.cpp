@@ -100,127 +100,98 @@ WebRoutes::WebRoutes(BoardServer& server, WebAccess& access, AnswerOrder& order,
                      ContentApi& content)
     : server_(server), access_(access), order_(order), content_(content) {}
 
-void WebRoutes::Add(WebRoute route) {
-    const QString path = route.path;
-    routes_.insert_or_assign(path, std::move(route));
+WebRoute& WebRoutes::Add(const QString& path, WebRoute::Verb verb, WebRoute::Gate gate,
+                         std::function<WebReply(const WebRequest&, Access)> answer) {
+    WebRoute& route =
+        routes_.insert_or_assign(path, WebRoute{path, verb, gate, {}, false, std::move(answer)})
+            .first->second;
+    // Qt's router keeps the first rule of a path, which reads the route at each request.
+    if (http_ && route.answer && registered_.insert(path).second) Register(route);
+    return route;
+}
+
+void WebRoutes::Register(const WebRoute& route) {
+    const QString pattern = QRegularExpression::escape(route.path);
+    const WebRoute* r = &route;
+    // HEAD first: Qt's router would write a body; the same answer goes without it.
+    http_->route(pattern, QHttpServerRequest::Method::Head,
+                 [this, r](const QHttpServerRequest& request, QHttpServerResponder&& responder) {
+                     Written(r, request, std::move(responder));
+                 });
+    http_->route(pattern, QHttpServerRequest::Method::AnyKnown,
+                 [this, r](const QHttpServerRequest& request) { return Routed(*r, request); });
 }
 
 void WebRoutes::Install(QHttpServer& http) {
     routes_.clear();
+    registered_.clear();
+    http_ = &http;
     auto json = [](std::function<QJsonObject()> make) {
         return
             [make = std::move(make)](const WebRequest&, Access) { return JsonReply(200, make()); };
     };
     // The login page's look; nothing secret.
-    Add({QStringLiteral("/style.css"),
-         Verb::Get,
-         Gate::Open,
-         {},
-         false,
-         Page(QStringLiteral("style.css"), "text/css")});
+    Add("/style.css", Verb::Get, Gate::Open, Page(QStringLiteral("style.css"), "text/css"));
     // The login form holds one password; nothing larger is read without one.
-    Add({QStringLiteral("/login"),
-         Verb::Post,
-         Gate::Open,
-         {false, 1024},
-         false,
-         [this](const WebRequest& a, Access) { return Login(a); }});
+    Add("/login", Verb::Post, Gate::Open, [this](const WebRequest& a, Access) {
+        return Login(a);
+    }).head.formLimit = 1024;
     // For monitors and load balancers: no password, no content, only whether it serves.
-    Add({QStringLiteral("/healthz"),
-         Verb::Get,
-         Gate::Open,
-         {},
-         false,
-         [this](const WebRequest&, Access) { return Health(); }});
-    Add({QStringLiteral("/"),
-         Verb::Get,
-         Gate::Signed,
-         {},
-         true,
-         Page(QStringLiteral("index.html"), "text/html; charset=utf-8")});
-    Add({QStringLiteral("/app.js"),
-         Verb::Get,
-         Gate::Signed,
-         {},
-         false,
-         Page(QStringLiteral("app.js"), "text/javascript; charset=utf-8")});
-    Add({QStringLiteral("/logout"),
-         Verb::Post,
-         Gate::OwnPage,
-         {},
-         false,
-         [this](const WebRequest& a, Access) {
-             return WebReply{
-                 303, {}, {}, {{"Location", "/"}, {"Set-Cookie", access_.CloseSession(a.cookie)}}};
-         }});
-    Add({QStringLiteral("/ws"), Verb::Get, Gate::Signed, {true, 0}, false, {}});
-    Add({QStringLiteral("/api/state"), Verb::Get, Gate::Signed, {}, false, json([this] {
-             return StatusJson(server_.Status());
-         })});
-    Add({QStringLiteral("/api/info"), Verb::Get, Gate::Signed, {}, false, json([this] {
-             return hooks_.info ? hooks_.info() : QJsonObject();
-         })});
-    Add({QStringLiteral("/api/panel"), Verb::Get, Gate::Signed, {}, false, json([this] {
-             return PanelJson(server_.Panel());
-         })});
-    Add({QStringLiteral("/api/panel.png"),
-         Verb::Get,
-         Gate::Signed,
-         {},
-         false,
-         [this](const WebRequest&, Access) {
-             QByteArray png;
-             QBuffer buffer(&png);
-             buffer.open(QIODevice::WriteOnly);
-             PanelImage(server_.Panel()).save(&buffer, "PNG");
-             return WebReply{200, "image/png", png, {{"Cache-Control", kNoStore}}};
-         }});
+    Add("/healthz", Verb::Get, Gate::Open, [this](const WebRequest&, Access) { return Health(); });
+    Add("/", Verb::Get, Gate::Signed,
+        Page(QStringLiteral("index.html"), "text/html; charset=utf-8"))
+        .loginWhenSignedOut = true;
+    Add("/app.js", Verb::Get, Gate::Signed,
+        Page(QStringLiteral("app.js"), "text/javascript; charset=utf-8"));
+    Add("/logout", Verb::Post, Gate::OwnPage, [this](const WebRequest& a, Access) {
+        const QByteArray ended = access_.CloseSession(a.cookie);
+        return WebReply{303, {}, {}, {{"Location", "/"}, {"Set-Cookie", ended}}};
+    });
+    Add("/ws", Verb::Get, Gate::Signed, {}).head.mirror = true;
+    Add("/api/state", Verb::Get, Gate::Signed,
+        json([this] { return StatusJson(server_.Status()); }));
+    Add("/api/info", Verb::Get, Gate::Signed,
+        json([this] { return hooks_.info ? hooks_.info() : QJsonObject(); }));
+    Add("/api/panel", Verb::Get, Gate::Signed, json([this] { return PanelJson(server_.Panel()); }));
+    Add("/api/panel.png", Verb::Get, Gate::Signed, [this](const WebRequest&, Access) {
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        PanelImage(server_.Panel()).save(&buffer, "PNG");
+        return WebReply{200, "image/png", png, {{"Cache-Control", kNoStore}}};
+    });
     for (const CommandEntry* entry : RemoteCommands().Entries()) {
         const std::string name = entry->name;
-        Add({QStringLiteral("/api/") + QString::fromStdString(name),
-             Verb::Post,
-             Gate::OwnPage,
-             {false, 0, WebRole::Operator},
-             false,
-             [this, name](const WebRequest& a, Access access) {
-                 return Command(a, name, access);
-             }});
+        Add(QStringLiteral("/api/") + QString::fromStdString(name), Verb::Post, Gate::OwnPage,
+            [this, name](const WebRequest& a, Access access) { return Command(a, name, access); })
+            .head.role = WebRole::Operator;
     }
-
-    // Who is asking, for the page to show what the role may do.
-    Add({QStringLiteral("/api/me"), Verb::Get, Gate::Signed, {}, false, [](const WebRequest& a, Access) {
-             return JsonReply(200, {{"role", QString::fromLatin1(WebRoleName(a.who.role))},
-                                    {"token", QString::fromStdString(a.who.token)}});
-         }});
+    // Who is asking, for the pages to show what the role may do.
+    Add("/api/me", Verb::Get, Gate::Signed, [](const WebRequest& a, Access) {
+        return JsonReply(200, {{"role", QString::fromLatin1(WebRoleName(a.who.role))},
+                               {"token", QString::fromStdString(a.who.token)}});
+    });
     // The content, schedule and admin pages; their API answers an admin only.
     for (const auto& [name, mime] : {std::pair{"manage.js", "text/javascript; charset=utf-8"},
                                      std::pair{"manage.css", "text/css"},
                                      std::pair{"content.js", "text/javascript; charset=utf-8"},
                                      std::pair{"schedule.js", "text/javascript; charset=utf-8"},
                                      std::pair{"admin.js", "text/javascript; charset=utf-8"}})
-        Add({QStringLiteral("/") + QLatin1String(name), Verb::Get, Gate::Signed, {}, false,
-             Page(QLatin1String(name), mime)});
+        Add(QStringLiteral("/") + QLatin1String(name), Verb::Get, Gate::Signed,
+            Page(QLatin1String(name), mime));
     for (const char* page : {"content", "schedule", "admin"})
-        Add({QStringLiteral("/") + QLatin1String(page), Verb::Get, Gate::Signed, {}, true,
-             Page(QLatin1String(page) + QStringLiteral(".html"), "text/html; charset=utf-8")});
+        Add(QStringLiteral("/") + QLatin1String(page), Verb::Get, Gate::Signed,
+            Page(QLatin1String(page) + QStringLiteral(".html"), "text/html; charset=utf-8"))
+            .loginWhenSignedOut = true;
     for (const QString& path : ContentApi::Paths()) {
         const ContentApi::Rule rule = *ContentApi::RuleFor("PUT", path);
-        Add({path, Verb::Any, Gate::OwnPage, {false, 0, rule.role, rule.bodyLimit}, false,
-             [this](const WebRequest& a, Access access) { return Content(a, access); }});
+        WebRoute& route = Add(path, Verb::Any, Gate::OwnPage, [this](const WebRequest& a, Access access) {
+            return Content(a, access);
+        });
+        route.head.role = rule.role;
+        route.head.bodyLimit = rule.bodyLimit;
     }
 
-    for (const auto& [path, route] : routes_) {
-        if (!route.answer) continue;
-        const QString pattern = QRegularExpression::escape(path);
-        const WebRoute* r = &route;
-        // HEAD first: Qt's router would write a body; the same answer goes without it.
-        http.route(pattern, QHttpServerRequest::Method::Head,
-                   [this, r](const QHttpServerRequest& request, QHttpServerResponder&& responder) {
-                       Written(r, request, std::move(responder));
-                   });
-        http.route(pattern, QHttpServerRequest::Method::AnyKnown,
-                   [this, r](const QHttpServerRequest& request) { return Routed(*r, request); });
-    }
     http.setMissingHandler(
         [this](const QHttpServerRequest& request, QHttpServerResponder&& responder) {
             Written(Served(request.url().path()), request, std::move(responder));
@@ -263,7 +234,8 @@ void WebRoutes::Begin(const WebRoute* route, WebRequest asked, QTcpSocket* socke
     auto run = [this, route, asked, pre, socket, id, form]() mutable {
         Access access = pre.access;
         asked.who = pre.who;
-        if (pre.check && !form) access = access_.CheckBearer(asked.authorization, asked.peer, &asked.who);
+        if (pre.check && !form)
+            access = access_.CheckBearer(asked.authorization, asked.peer, &asked.who);
         order_.Complete(socket, id, Serve(route, asked, access));
     };
     if (!pre.check) {
@@ -272,7 +244,7 @@ void WebRoutes::Begin(const WebRoute* route, WebRequest asked, QTcpSocket* socke
     }
     // A password to check: in its turn when many are guessing.
     if (!access_.InTurn(run)) {
-        WebReply busy = ErrorReply(429, QString::fromUtf8(kBusyText));
+        WebReply busy = ErrorReply(429, RefusalText(AccessRefusal::Busy));
         busy.headers.emplace_back("Retry-After", "1");
         order_.Complete(socket, id, busy);
     }
@@ -282,9 +254,9 @@ WebReply WebRoutes::Serve(const WebRoute* route, const WebRequest& a, Access acc
     const bool api = a.path.startsWith(QLatin1String("/api/"));
     const bool signedIn = access == Access::Session || access == Access::Password;
     if (!signedIn && (!route || route->gate != Gate::Open)) {
-        const QString locked = QString::fromUtf8(kLockedText);
+        const QString locked = RefusalText(AccessRefusal::Locked);
         if (access == Access::Locked) return api ? ErrorReply(429, locked) : LoginPage(429, locked);
-        WebReply need = ErrorReply(401, QString::fromUtf8(kNeedPassword));
+        WebReply need = ErrorReply(401, RefusalText(AccessRefusal::NeedPassword));
         if (api || access == Access::Wrong) {
             need.headers.emplace_back("WWW-Authenticate", "Bearer");
             return need;
@@ -323,7 +295,7 @@ WebReply WebRoutes::Login(const WebRequest& a) const {
         case Access::Password:
             break;
         case Access::Locked:
-            return LoginPage(429, QString::fromUtf8(kLockedText));
+            return LoginPage(429, RefusalText(AccessRefusal::Locked));
         default:
             return LoginPage(401, QStringLiteral("パスワードが違います。"));
     }

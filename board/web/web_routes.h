@@ -15,6 +15,7 @@
 #include <QStringList>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 
 #include "web_answers.h"
@@ -75,11 +76,15 @@ public:
     // Builds the table (with the catalogue's commands as they are now) and
     // puts it on http, with the common headers.
     void Install(QHttpServer& http);
+    // A route of the table (served at once once installed), for its other
+    // rules to be set; a path added again takes the new route.
+    WebRoute& Add(const QString& path, WebRoute::Verb verb, WebRoute::Gate gate,
+                  std::function<WebReply(const WebRequest&, Access)> answer);
     // What the head of a request for path may do before the password is known.
     HeadRule RuleAt(const std::string& path) const;
 
 private:
-    void Add(WebRoute route);
+    void Register(const WebRoute& route);
     const WebRoute* Served(const QString& path) const;
     QFuture<QHttpServerResponse> Routed(const WebRoute& route, const QHttpServerRequest& request);
     void Written(const WebRoute* route, const QHttpServerRequest& request,
@@ -99,7 +104,9 @@ private:
     AnswerOrder& order_;
     ContentApi& content_;
     Hooks hooks_;
+    QHttpServer* http_ = nullptr;
     std::map<QString, WebRoute> routes_;
+    std::set<QString> registered_;  // the paths on the HTTP server
 };
 
 }  // namespace glint

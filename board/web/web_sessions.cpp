@@ -11,14 +11,24 @@ namespace {
 // The login form holds one password; nothing larger is read without one.
 const QString kFormTooLarge = QStringLiteral("本文が大きすぎます。");
 
-QString Text(const char* utf8) { return QString::fromUtf8(utf8); }
-
 // A refusal the guard sends before the HTTP server reads the request.
 HeadAnswer Refused(int status, const QString& text, const QList<QByteArray>& headers = {}) {
     return {HeadAnswer::Kind::Refuse, WebListener::RawAnswer(status, text, headers), false};
 }
 
 }  // namespace
+
+QString RefusalText(AccessRefusal refusal) {
+    switch (refusal) {
+        case AccessRefusal::Locked:
+            return QStringLiteral("パスワードの誤りが続いたため、1 分間受け付けません。");
+        case AccessRefusal::NeedPassword:
+            return QStringLiteral("パスワードが必要です。");
+        case AccessRefusal::Busy:
+            break;
+    }
+    return QStringLiteral("パスワードの確認が混み合っています。しばらくしてから試してください。");
+}
 
 bool OwnOrigin(QByteArray origin, const QByteArray& host) {
     origin = origin.trimmed().toLower();
@@ -105,15 +115,17 @@ WebAccess::Verdict WebAccess::AtHead(const RequestHead& head, const QHostAddress
             return refused(Refused(403, QStringLiteral("別のサイトからの接続は受け付けません。")));
         const Verdict mirror{{HeadAnswer::Kind::Mirror, {}, true}, {}};
         if (session) return mirror;
-        if (!token) return refused(Refused(401, Text(kNeedPassword), challenge));
-        if (Busy()) return refused(Refused(429, Text(kBusyText), {"Retry-After: 1"}));
+        if (!token)
+            return refused(Refused(401, RefusalText(AccessRefusal::NeedPassword), challenge));
+        if (Busy())
+            return refused(Refused(429, RefusalText(AccessRefusal::Busy), {"Retry-After: 1"}));
         switch (Check(*token, peer)) {  // every role sees the mirror
             case Access::Password:
                 return mirror;
             case Access::Locked:
-                return refused(Refused(429, Text(kLockedText)));
+                return refused(Refused(429, RefusalText(AccessRefusal::Locked)));
             default:
-                return refused(Refused(401, Text(kNeedPassword), challenge));
+                return refused(Refused(401, RefusalText(AccessRefusal::NeedPassword), challenge));
         }
     }
 
@@ -141,10 +153,10 @@ WebAccess::Verdict WebAccess::AtHead(const RequestHead& head, const QHostAddress
         return go({Access::Missing, token.has_value() || form, {}});
     }
     // A body: never read without a right password.
-    if (!token) return refused(Refused(401, Text(kNeedPassword), challenge));
+    if (!token) return refused(Refused(401, RefusalText(AccessRefusal::NeedPassword), challenge));
     if (Busy()) {
         if (waiting_.size() >= kMaxWaitingChecks)
-            return refused(Refused(429, Text(kBusyText), {"Retry-After: 1"}));
+            return refused(Refused(429, RefusalText(AccessRefusal::Busy), {"Retry-After: 1"}));
         return go({Access::Missing, true, {}});
     }
     WebIdentity who;
@@ -153,9 +165,9 @@ WebAccess::Verdict WebAccess::AtHead(const RequestHead& head, const QHostAddress
             if (!RoleAllows(who.role, rule.role)) return mayNot(who);
             return go({access, false, who});
         case Access::Locked:
-            return refused(Refused(429, Text(kLockedText)));
+            return refused(Refused(429, RefusalText(AccessRefusal::Locked)));
         default:
-            return refused(Refused(401, Text(kNeedPassword), challenge));
+            return refused(Refused(401, RefusalText(AccessRefusal::NeedPassword), challenge));
     }
 }
 

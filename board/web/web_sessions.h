@@ -5,14 +5,10 @@
 // cookie, and the verdict on a request's head before its body is read.
 #pragma once
 
-#include <QByteArray>
-#include <QHostAddress>
 #include <QObject>
-#include <QString>
 #include <QTimer>
 #include <deque>
 #include <functional>
-#include <string>
 
 #include "request_guard.h"
 #include "web_auth.h"
@@ -26,11 +22,10 @@ inline constexpr char kSessionCookie[] = "glint_session";
 // Password checks that may wait for their turn at once; more are refused.
 inline constexpr size_t kMaxWaitingChecks = 32;
 
-// The refusals of the password, in the words the page shows.
-inline constexpr char kLockedText[] = "パスワードの誤りが続いたため、1 分間受け付けません。";
-inline constexpr char kNeedPassword[] = "パスワードが必要です。";
-inline constexpr char kBusyText[] =
-    "パスワードの確認が混み合っています。しばらくしてから試してください。";
+// The refusals of the password, in the words the page shows: locked out,
+// none or a wrong one, too many checks waiting.
+enum class AccessRefusal { Locked, NeedPassword, Busy };
+QString RefusalText(AccessRefusal refusal);
 
 // How a request came in.
 enum class Access { Session, Password, Missing, Wrong, Locked };

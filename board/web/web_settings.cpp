@@ -2,24 +2,21 @@
 #include "web_settings.h"
 
 #include "qsettings_profile_store.h"
-#include "qt_text.h"
 
 namespace glint {
 
-WebSettings LoadWebSettings(const ProfileStore& store) {
+WebSettings LoadWebSettings(const OwnSettings& store) {
     WebSettings s;
-    const int port = store.GetInt(kSectionWeb, "Port", 0);
+    const int port = store.IntOr(kSectionWeb, "Port", 0);
     s.Port = port >= 0 && port <= 65535 ? port : 0;
-    s.Listen = store.GetString(kSectionWeb, "Listen", "");
-    s.Password = QStringFromCp932(store.GetString(kSectionWeb, "Password", ""));
+    s.Listen = store.TextOr(kSectionWeb, "Listen", "");
+    s.Password = QString::fromStdString(store.TextOr(kSectionWeb, "Password", ""));
     return s;
 }
 
 bool StoreWebPassword(ProfileStore& store, const QString& settingsFile, const QString& password) {
     KeepSettingsFileToOwner(settingsFile);
-    const auto bytes = Cp932FromQString(password);
-    if (!bytes) return false;
-    store.WriteString(kSectionWeb, "Password", *bytes);
+    store.Own().SetText(kSectionWeb, "Password", password.toStdString());
     KeepSettingsFileToOwner(settingsFile);
     return !store.LastWriteError().has_value();
 }

@@ -19,9 +19,9 @@ struct WebSettings {
 };
 
 // A port outside 0..65535 reads as 0 (off).
-WebSettings LoadWebSettings(const ProfileStore& store);
+WebSettings LoadWebSettings(const OwnSettings& store);
 
-// Stores a new password. The settings file holds a secret from now on, so
+// Stores a new password in store's own sections. The settings file holds a secret from now on, so
 // only its owner may read it (mode 0600), before and after the write; path
 // is the file (empty: none, as for an in-memory store). False when the
 // write failed.

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <QJsonArray>
+#include <QTime>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSettings>
@@ -18,6 +20,7 @@
 #include <ostream>
 
 #include "e2e_support.h"
+#include "led_receivers.h"
 #include "mqtt_broker.h"
 #include "mqtt_settings.h"
 #include "protocol.h"
@@ -74,6 +77,23 @@ struct FleetBoard {
         board.CaptureStandardError();
         return StartServerModeBoard(ws, board, port, {{"commentspeed", "10"}},
                                     {"--mqtt", QString("127.0.0.1:%1").arg(broker.Port())});
+    }
+
+    // Another run mode (settings over LitColourSettings), in the fleet; extra
+    // arguments after --mqtt.
+    bool StartIn(const MqttBroker& broker, const std::map<QString, QString>& data,
+                 const QStringList& extra = {}) {
+        std::map<QString, QString> settings = LitColourSettings();
+        settings.insert({{"Start", "0"}, {"Clock", "0"}, {"Jikoku", "0"},
+                         {"PortNumber", QString::number(port)}});
+        for (const auto& [key, value] : data) settings[key] = value;
+        ws.WriteSettings(settings);
+        QSettings s(ws.ConfigHome() + "/Kestrel/Glint_board.conf", QSettings::IniFormat);
+        s.setValue("Mqtt/Name", name);
+        s.sync();
+        board.CaptureStandardError();
+        return board.Start(
+            QStringList{"--mqtt", QString("127.0.0.1:%1").arg(broker.Port())} + extra);
     }
 
     bool Shows(const PanelDots& dots, int timeoutMs = kWait, PanelDots* seen = nullptr) const {
@@ -312,5 +332,229 @@ INSTANTIATE_TEST_SUITE_P(Brokers, MqttSecuredE2e,
                          ::testing::Values(SecuredCase{"Login", true, false},
                                            SecuredCase{"Tls", false, true}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+// The programme's own comment, and what a notification puts over it.
+constexpr char kProgramme[] = "Glint 0123456789";
+
+QByteArray NotifySlide(const ScreenWords& slide, const char* id) {
+    QJsonArray columns;
+    for (uint32_t w : slide) columns.append(QString("%1").arg(w, 8, 16, QChar('0')));
+    return QJsonDocument(QJsonObject{{"columns", columns}, {"seconds", 0}, {"id", id}})
+        .toJson(QJsonDocument::Compact);
+}
+
+bool StateSays(const QByteArray& payload, const QString& key, const QJsonValue& value) {
+    return JsonOf(payload)[key] == value;
+}
+
+struct ModeCase {
+    const char* name;
+    std::map<QString, QString> data;
+    const char* interrupted;  // what the notification covers
+};
+void PrintTo(const ModeCase& c, std::ostream* os) { *os << c.name; }
+
+// A schedule row at this minute and one at the next, so that one plays
+// whenever in its minute the board starts.
+std::map<QString, QString> ScheduleNow() {
+    const QTime now = QTime::currentTime();
+    const QTime next = now.addSecs(60);
+    return {{"Schedule", "1"},
+            {"Comment", "1"},
+            {"commentspeed", "20"},
+            {"ScheduleHour1", QString::number(now.hour())},
+            {"ScheduleMin1", QString::number(now.minute())},
+            {"ScheduleComment1", "1"},
+            {"ScheduleHour2", QString::number(next.hour())},
+            {"ScheduleMin2", QString::number(next.minute())},
+            {"ScheduleComment2", "1"}};
+}
+
+// Every payload told on topic so far, one a line (for a failure's message).
+std::string Told(MqttSubscriber& sub, const QString& topic) {
+    std::string out;
+    for (const auto& [t, payload] : sub.Seen())
+        if (t == topic) out += payload.toStdString() + "\n";
+    return out;
+}
+
+// Whether a payload on topic that pred accepts comes after the first `from` messages.
+bool ToldAfter(MqttSubscriber& sub, size_t from, const QString& topic,
+               const std::function<bool(const QByteArray&)>& pred) {
+    return WaitFor(
+        [&] {
+            const auto& seen = sub.Seen();
+            for (size_t i = from; i < seen.size(); ++i)
+                if (seen[i].first == topic && pred(seen[i].second)) return true;
+            return false;
+        },
+        kWait);
+}
+
+class MqttNotifyE2e : public MqttFleetE2e, public ::testing::WithParamInterface<ModeCase> {};
+
+// In each mode a notification covers what the programme shows, dot for
+// dot, is told as shown and dismissed, and the programme goes on after it.
+TEST_P(MqttNotifyE2e, ANotificationCoversTheProgrammeAndGivesItBack) {
+    MqttSubscriber sub(broker, "glint/#");
+    ASSERT_TRUE(sub.Start());
+    FleetBoard& b = AddBoard("notify");
+    b.ws.WriteFile("comment1.txt", kProgramme);
+    std::map<QString, QString> data = GetParam().data;
+    if (data.empty()) data = ScheduleNow();
+    ASSERT_TRUE(b.StartIn(broker, data));
+    ASSERT_EQ(sub.WaitFor(b.Topic("status"), kWait), QByteArray("online"))
+        << b.board.StandardError().toStdString();
+    const std::vector<PanelDots> programme = CommentFrames(kProgramme);
+    const ScreenWords serverSlide = TestSlide();
+    auto programmeShows = [&](const PanelDots& d) {
+        return std::string(GetParam().interrupted) == "slide" ? d == PanelDotsOf(serverSlide)
+                                                              : AnyDotLit(d) && Contains(programme, d);
+    };
+    if (std::string(GetParam().interrupted) == "slide") {
+        ASSERT_TRUE(broker.Publish(b.Topic("slide"), SlidePayload(serverSlide)));
+    }
+    ASSERT_TRUE(WaitForDots(programmeShows, kLitColour, kBackgroundColour, kWait, nullptr, b.display));
+
+    ScreenWords notice{};
+    for (size_t c = 0; c < notice.size(); c += 2) notice[c] = 0xF0F0F0F0u;
+    ASSERT_TRUE(broker.Publish(b.Topic("notify"), NotifySlide(notice, "e2e-1")));
+    PanelDots seen{};
+    EXPECT_TRUE(b.Shows(PanelDotsOf(notice), kWait, &seen)) << DotsToText(seen);
+    EXPECT_TRUE(sub.WaitFor(
+        b.Topic("notification"),
+        [](const QByteArray& p) { return p == R"({"event":"shown","id":"e2e-1"})"; }, kWait));
+    const auto state = sub.WaitFor(
+        b.Topic("state"), [](const QByteArray& p) { return StateSays(p, "notification", "e2e-1"); },
+        kWait);
+    ASSERT_TRUE(state);
+    EXPECT_EQ(JsonOf(state)["showing"].toString(), "notification");
+    EXPECT_EQ(JsonOf(state)["interrupted"].toObject()["showing"].toString(), GetParam().interrupted);
+
+    const size_t beforeDismiss = sub.Seen().size();
+    ASSERT_TRUE(broker.Publish(b.Topic("dismiss"), R"({"id": "e2e-1"})"));
+    EXPECT_TRUE(sub.WaitFor(
+        b.Topic("notification"),
+        [](const QByteArray& p) { return p == R"({"event":"dismissed","id":"e2e-1"})"; }, kWait));
+    EXPECT_TRUE(WaitForDots(programmeShows, kLitColour, kBackgroundColour, kWait, nullptr, b.display));
+    if (std::string(GetParam().interrupted) == "comment") {
+        EXPECT_TRUE(PanelMovesOn(b));
+    }
+    EXPECT_TRUE(ToldAfter(sub, beforeDismiss, b.Topic("state"), [&](const QByteArray& p) {
+        return StateSays(p, "showing", GetParam().interrupted) && StateSays(p, "notification", "");
+    }));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, MqttNotifyE2e,
+    ::testing::Values(ModeCase{"Normal", {{"Schedule", "0"}, {"Comment", "1"}, {"commentspeed", "20"},
+                                          {"CommentSelect", "1000000000"}}, "comment"},
+                      ModeCase{"Schedule", {}, "comment"},
+                      ModeCase{"Server", {{"Schedule", "2"}}, "slide"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Normal mode steered over MQTT: a command of the wire is refused naming the
+// mode, next and play choose the item, pause holds it, the display goes dark
+// on the panel and the LED output, brightness scales the LEDs and is stored,
+// and the mode switch opens the TCP port (and closes it again).
+TEST_F(MqttFleetE2e, TheProgrammeIsSteeredAndTheRunModeSwitched) {
+    MqttSubscriber sub(broker, "#");
+    ASSERT_TRUE(sub.Start());
+    glint::e2e::Receivers rx;
+    FleetBoard& b = AddBoard("steer");
+    b.ws.WriteFile("comment1.txt", "AAAA AAAA AAAA AAAA");
+    b.ws.WriteFile("comment2.txt", "BBBB BBBB BBBB BBBB");
+    ASSERT_TRUE(b.StartIn(broker,
+                          {{"Schedule", "0"}, {"Comment", "1"}, {"Split", "0"}, {"Animate", "0"},
+                           {"commentspeed", "20"}, {"CommentSelect", "1100000000"}},
+                          {"--ddp", QString("127.0.0.1:%1").arg(rx.DdpPort())}));
+    ASSERT_EQ(sub.WaitFor(b.Topic("status"), kWait), QByteArray("online"));
+    EXPECT_TRUE(sub.WaitFor("homeassistant/select/steer/mode/config", kWait));
+    EXPECT_TRUE(sub.WaitFor("homeassistant/notify/steer/notify/config", kWait));
+    // A state told after the command sent last.
+    size_t sent = 0;
+    auto send = [&](const char* leaf, const QByteArray& payload) {
+        sent = sub.Seen().size();
+        return broker.Publish(b.Topic(leaf), payload);
+    };
+    auto stateWith = [&](const QString& key, const QJsonValue& value) {
+        return ToldAfter(sub, sent, b.Topic("state"),
+                         [&](const QByteArray& p) { return StateSays(p, key, value); });
+    };
+    ASSERT_TRUE(stateWith("item", 1));
+
+    ASSERT_TRUE(send("comment", "not now"));
+    EXPECT_TRUE(sub.WaitFor(
+        b.Topic("error"),
+        [](const QByteArray& p) { return JsonOf(p)["reason"].toString().contains("通常モード"); },
+        kWait));
+
+    ASSERT_TRUE(send("next", ""));
+    EXPECT_TRUE(stateWith("item", 2)) << Told(sub, b.Topic("state")) << Told(sub, b.Topic("error"))
+                                      << b.board.StandardError().toStdString();
+    ASSERT_TRUE(send("play", R"({"kind": "comment", "item": 1})"));
+    EXPECT_TRUE(ToldAfter(sub, sent, b.Topic("state"), [](const QByteArray& p) {
+        return StateSays(p, "item", 1) && StateSays(p, "text", "AAAA AAAA AAAA AAAA");
+    }));
+
+    ASSERT_TRUE(send("pause", "PRESS"));
+    EXPECT_TRUE(stateWith("paused", true));
+    PanelDots held{};
+    ASSERT_TRUE(WaitForDots([](const PanelDots&) { return true; }, kLitColour, kBackgroundColour,
+                            kWait, &held, b.display));
+    EXPECT_FALSE(WaitForDots([&](const PanelDots& d) { return d != held; }, kLitColour,
+                             kBackgroundColour, 1500, nullptr, b.display));
+    ASSERT_TRUE(send("resume", ""));
+    EXPECT_TRUE(stateWith("paused", false));
+    EXPECT_TRUE(PanelMovesOn(b));
+
+    ASSERT_TRUE(send("display", "off"));
+    EXPECT_TRUE(stateWith("showing", "off"));
+    EXPECT_TRUE(WaitForDots([](const PanelDots& d) { return !AnyDotLit(d); }, kLitColour,
+                            kBackgroundColour, kWait, nullptr, b.display));
+    auto lastFrameDark = [&] {
+        if (rx.ddpFrames.empty()) return false;
+        const Frame& f = rx.ddpFrames.back();
+        return std::all_of(f.begin(), f.end(), [](uint8_t v) { return v == 0; });
+    };
+    EXPECT_TRUE(rx.WaitUntil(lastFrameDark));
+    ASSERT_TRUE(send("display", R"({"on": true})"));
+    EXPECT_TRUE(PanelMovesOn(b));
+
+    // A quarter of full brightness: the lit red at 64 of 255 on the LEDs.
+    ASSERT_TRUE(send("brightness", "64"));
+    auto litAt = [&](uint32_t colour) {
+        for (const Frame& f : {rx.ddpFrames.empty() ? Frame{} : rx.ddpFrames.back()})
+            for (int c = 0; c < kColumns; ++c)
+                for (int r = 0; r < kRows; ++r)
+                    if (Pixel(f, c, r) == colour) return true;
+        return false;
+    };
+    EXPECT_TRUE(rx.WaitUntil([&] { return litAt(0x400000); }));
+    QSettings stored(b.ws.ConfigHome() + "/Kestrel/Glint_board.conf", QSettings::IniFormat);
+    EXPECT_EQ(stored.value("Output/Brightness").toString(), "64");
+
+    // Server mode: stored as the mode dialog stores it, its port open, its commands taken.
+    ASSERT_TRUE(send("mode", "server"));
+    EXPECT_TRUE(stateWith("mode", "server"));
+    WireClient tcp;
+    EXPECT_TRUE(WaitFor([&] { return tcp.Connect(b.port); }, kWait));
+    const ScreenWords slide = TestSlide();
+    ASSERT_TRUE(send("slide", SlidePayload(slide)));
+    EXPECT_TRUE(b.Shows(PanelDotsOf(slide)));
+    stored.sync();
+    EXPECT_EQ(stored.value("Data/Schedule").toString(), "2");
+    ASSERT_TRUE(send("mode", R"({"mode": "normal"})"));
+    EXPECT_TRUE(ToldAfter(sub, sent, b.Topic("state"), [](const QByteArray& p) {
+        return StateSays(p, "mode", "normal") && StateSays(p, "item", 1);
+    }));
+    WireClient late;
+    EXPECT_FALSE(late.Connect(b.port));
+    EXPECT_TRUE(PanelMovesOn(b));
+}
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "profile_store.h"
 #include "screen_settings.h"
 
 using namespace glint;
@@ -13,18 +14,19 @@ struct ScreenCase {
     const char* name;
     const char* fit;  // nullptr: not stored
     const char* screen;
-    int32_t expectFit;
+    bool expectFit;
     int32_t expectScreen;
 };
 
 TEST(ScreenSettings, LoadsFitAndScreenWithTheirDefaults) {
     const ScreenCase cases[] = {
-        {"missing section", nullptr, nullptr, 0, 0},
-        {"fit on, second screen", "1", "1", 1, 1},
-        {"fit off", "0", "3", 0, 3},
-        {"any other fit value fits", "7", nullptr, 1, 0},
-        {"text is the default", "yes", "two", 0, 0},
-        {"negative screen is the first", "-1", "-2", 1, 0},
+        {"missing section", nullptr, nullptr, false, 0},
+        {"fit on, second screen", "1", "1", true, 1},
+        {"fit off", "0", "3", false, 3},
+        {"any other fit value fits", "7", nullptr, true, 0},
+        {"text is the default", "yes", "two", false, 0},
+        {"negative screen is the first", "-1", "-2", true, 0},
+        {"fit as a boolean", "true", " 2 ", true, 2},
     };
     for (const ScreenCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -41,8 +43,9 @@ TEST(ScreenSettings, LoadsFitAndScreenWithTheirDefaults) {
 TEST(ScreenSettings, HeadlessIsOnForAnyNumberButZero) {
     const struct {
         const char* stored;  // nullptr: not stored
-        int32_t expect;
-    } cases[] = {{nullptr, 0}, {"0", 0}, {"1", 1}, {"2", 1}, {"yes", 0}};
+        bool expect;
+    } cases[] = {{nullptr, false}, {"0", false},   {"1", true},     {"2", true},
+                 {"yes", false},   {"true", true}, {"False", false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.stored ? c.stored : "not stored");
         MemoryProfileStore store;
@@ -56,7 +59,7 @@ TEST(ScreenSettings, OtherSectionsDoNotCount) {
     store.Seed("Data", "Fit", "1");
     store.Seed("Data", "Screen", "2");
     const ScreenSettings s = LoadScreenSettings(store);
-    EXPECT_EQ(s.Fit, 0);
+    EXPECT_FALSE(s.Fit);
     EXPECT_EQ(s.Screen, 0);
 }
 

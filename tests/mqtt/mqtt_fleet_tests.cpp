@@ -18,6 +18,7 @@
 
 #include "added_command.h"
 #include "board_fixture.h"
+#include "board_hub.h"
 #include "board_server.h"
 #include "mqtt_broker.h"
 #include "mqtt_client.h"
@@ -74,21 +75,43 @@ private:
     std::unique_ptr<MqttClient> client_;
 };
 
+// A board in server mode without its window: what the server shows, and no
+// programme to steer (the board commands are the end-to-end tests').
+class ServerOnly : public BoardSteering {
+public:
+    explicit ServerOnly(const BoardServer& server) : server_(server) {}
+    RunMode Mode() const override { return RunMode::Server; }
+    ProgrammeState State(const BoardStatus& status) const override {
+        ProgrammeState state;
+        state.mode = status.mode;
+        state.shown = {ShowingName(status.showing), 0, status.headline, status.text};
+        return state;
+    }
+    PanelSnapshot Panel() const override { return server_.Panel(); }
+    NotificationReceipt Notify(Notification) override { return {NotificationRefusal::QueueFull, {}, 0}; }
+    bool Dismiss(const std::string&) override { return false; }
+    size_t ClearQueue() override { return 0; }
+    void SwitchMode(RunMode) override {}
+    ControlResult Next() override { return {}; }
+    ControlResult Play(Kind, int) override { return {}; }
+    void SetPaused(bool) override {}
+    void SetDisplayOn(bool) override {}
+    void SetBrightness(int) override {}
+
+private:
+    const BoardServer& server_;
+};
+
 // A board in server mode with its server and its place in the fleet.
 struct FleetBoard {
     FleetBoard(glint::testing::BoardFixture& f, MqttSettings settings, MqttFleet::Options options)
-        : board(f.host, f.clock, f.store), server(board) {
+        : board(f.host, f.clock, f.store), server(board), steering(server), hub(steering) {
         board.CreateFonts(f.factory);
         board.flags.mode = RunMode::Server;
         board.flags.serverScroll = ServerScroll::Running;
-        fleet = std::make_unique<MqttFleet>(
-            settings,
-            MqttFleet::BoardView{.status = [this] { return server.Status(); },
-                                 .panel = [this] { return server.Panel(); }},
-            options);
-        QObject::connect(&server, &BoardServer::StatusChanged, fleet.get(), &MqttFleet::StatusChanged);
-        QObject::connect(&server, &BoardServer::PanelChanged, fleet.get(), &MqttFleet::PanelChanged);
-        fleet->AttachServer(&server);
+        hub.SetServer(&server);
+        QObject::connect(&server, &BoardServer::PanelChanged, &hub, &BoardHub::NotePanelChanged);
+        fleet = std::make_unique<MqttFleet>(settings, hub, options);
         QObject::connect(&server, &BoardServer::WorkQueued, [this] { ++queued; });
         fleet->Start();
     }
@@ -106,6 +129,8 @@ struct FleetBoard {
 
     Board board;
     BoardServer server;
+    ServerOnly steering;
+    BoardHub hub;
     std::unique_ptr<MqttFleet> fleet;
     int queued = 0;
 };
@@ -248,8 +273,13 @@ TEST_F(MqttFleetTest, HomeAssistantFindsTheDeviceWithItsPanelAndErrors) {
         const char* component;
         const char* object;
         bool command;
-    } entities[] = {{"text", "comment", true},  {"switch", "clock", true}, {"sensor", "showing", false},
-                    {"sensor", "error", false}, {"image", "panel", false}};
+    } entities[] = {{"text", "comment", true},    {"switch", "clock", true},
+                    {"sensor", "showing", false}, {"sensor", "error", false},
+                    {"image", "panel", false},    {"select", "mode", true},
+                    {"button", "next", true},     {"button", "pause", true},
+                    {"button", "resume", true},   {"button", "dismiss", true},
+                    {"switch", "display", true},  {"number", "brightness", true},
+                    {"notify", "notify", true}};
     ASSERT_TRUE(WaitFor([&] { return config("image", "panel").has_value(); }, kWait));
     for (const auto& e : entities) {
         const std::optional<QJsonObject> c = config(e.component, e.object);
@@ -271,7 +301,16 @@ TEST_F(MqttFleetTest, HomeAssistantFindsTheDeviceWithItsPanelAndErrors) {
     const QJsonObject showing = *config("sensor", "showing");
     EXPECT_EQ(showing["device_class"].toString(), "enum");
     EXPECT_EQ(showing["options"].toArray(),
-              (QJsonArray{"nothing", "comment", "split", "split-fixed", "slide", "clock"}));
+              (QJsonArray{"nothing", "comment", "split", "split-fixed", "animation", "clock",
+                          "banner", "slide", "notification", "off"}));
+    // The controls send what their commands take.
+    EXPECT_EQ((*config("select", "mode"))["command_topic"].toString(), "glint/髙島屋/mode");
+    EXPECT_EQ((*config("select", "mode"))["options"].toArray(),
+              (QJsonArray{"normal", "schedule", "server"}));
+    EXPECT_EQ((*config("button", "dismiss"))["command_topic"].toString(), "glint/髙島屋/dismiss");
+    EXPECT_EQ((*config("switch", "display"))["payload_off"].toString(), "off");
+    EXPECT_EQ((*config("number", "brightness"))["max"].toInt(), 255);
+    EXPECT_EQ((*config("notify", "notify"))["command_topic"].toString(), "glint/髙島屋/notify");
     EXPECT_EQ((*config("sensor", "error"))["state_topic"].toString(), "glint/髙島屋/error");
     EXPECT_EQ((*config("image", "panel"))["image_topic"].toString(), "glint/髙島屋/image");
     EXPECT_TRUE(std::none_of(watcher->seen.begin(), watcher->seen.end(),

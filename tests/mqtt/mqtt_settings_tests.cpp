@@ -2,19 +2,19 @@
 // The Mqtt settings section, the topics a board answers to, and the duplicate rule.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cctype>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <algorithm>
+#include <cctype>
 #include <ostream>
 #include <random>
 #include <set>
 
 #include "mqtt_client.h"
 #include "mqtt_discovery.h"
-#include "refusal_throttle.h"
-
 #include "mqtt_settings.h"
+#include "profile_store.h"
+#include "refusal_throttle.h"
 
 using namespace glint;
 
@@ -23,7 +23,7 @@ TEST(MqttSettings, DefaultsAndTheHostName) {
     const MqttSettings s = LoadMqttSettings(store, "shop-7.example.com");
     EXPECT_FALSE(s.Enabled());
     EXPECT_EQ(s.Port, 1883);
-    EXPECT_EQ(s.Tls, 0);
+    EXPECT_FALSE(s.Tls);
     EXPECT_EQ(s.Name, "shop-7.example.com");
     EXPECT_EQ(s.Group, "all");
     EXPECT_EQ(s.DiscoveryPrefix, "homeassistant");
@@ -40,7 +40,7 @@ TEST(MqttSettings, StoredValuesAreChecked) {
     EXPECT_TRUE(s.Enabled());
     EXPECT_EQ(s.Port, 1883);
     EXPECT_EQ(s.Group, "_");
-    EXPECT_EQ(s.Tls, 1);
+    EXPECT_TRUE(s.Tls);
 }
 
 // Names are kept as typed (UTF-8 topic levels); only what would break the
@@ -82,8 +82,14 @@ TEST(MqttSettings, DiscoveryIsOnOffOrAPrefix) {
     const struct {
         const char* stored;
         const char* prefix;
-    } cases[] = {{"1", "homeassistant"}, {"0", ""},           {"ha", "ha"},
-                 {"home/ha", "home/ha"}, {"bad/+", "homeassistant"}, {"a//b", "homeassistant"}};
+    } cases[] = {{"1", "homeassistant"},
+                 {"0", ""},
+                 {"ha", "ha"},
+                 {"true", "homeassistant"},
+                 {"false", ""},
+                 {"home/ha", "home/ha"},
+                 {"bad/+", "homeassistant"},
+                 {"a//b", "homeassistant"}};
     for (const auto& c : cases) {
         MemoryProfileStore store;
         store.Write(kSectionMqtt, "Discovery", c.stored);

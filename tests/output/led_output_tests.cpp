@@ -11,8 +11,9 @@
 #include "flaschen_encoder.h"
 #include "host_port.h"
 #include "led_frame.h"
-#include "output_settings.h"
 #include "led_pattern.h"
+#include "output_settings.h"
+#include "profile_store.h"
 #include "wire_decoders.h"
 
 namespace glint {
@@ -264,7 +265,7 @@ TEST(OutputSettings, DefaultsAndStoredValues) {
     EXPECT_EQ(d.FlaschenPort, 1337);
     EXPECT_EQ(d.Brightness, 255);
     EXPECT_EQ(d.Layout, kLayoutRows);
-    EXPECT_EQ(d.UnlitBlack, 1);
+    EXPECT_TRUE(d.UnlitBlack);
 
     MemoryProfileStore store;
     store.Seed("Output", "DdpHost", "wled.local");
@@ -282,7 +283,7 @@ TEST(OutputSettings, DefaultsAndStoredValues) {
     EXPECT_EQ(s.FlaschenPort, 1337);
     EXPECT_EQ(s.Brightness, 255);
     EXPECT_EQ(s.Layout, kLayoutSerpentine);
-    EXPECT_EQ(s.UnlitBlack, 0);
+    EXPECT_FALSE(s.UnlitBlack);
     EXPECT_TRUE(store.Writes().empty());
 }
 

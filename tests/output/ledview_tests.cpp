@@ -93,7 +93,7 @@ TEST(LedView, ShowsWhatTheBoardSends) {
         (ddp ? settings.DdpHost : settings.FlaschenHost) = "127.0.0.1";
         (ddp ? settings.DdpPort : settings.FlaschenPort) = receiver.Port();
         settings.Layout = kLayoutSerpentine;  // the viewer must undo it for DDP
-        settings.UnlitBlack = 0;
+        settings.UnlitBlack = false;
         LedOutputSender sender(settings);
 
         for (int frame = 1; frame <= 2; ++frame) {

@@ -17,8 +17,12 @@
 #include "cp932.h"
 #include "display_settings.h"
 #include "log_font.h"
+#include "mqtt_settings.h"
+#include "output_settings.h"
 #include "qsettings_profile_store.h"
 #include "qt_text.h"
+#include "screen_settings.h"
+#include "web_credentials.h"
 
 namespace glint {
 namespace {
@@ -43,12 +47,22 @@ protected:
         f.write(text);
     }
 
+    // A file of its own for each case: QSettings caches a file by its size
+    // and time, which a rewrite within the same millisecond may keep.
+    SettingsFilePath FreshConf(const QByteArray& text) {
+        const QString path = dir_.filePath(QStringLiteral("case%1.conf").arg(++cases_));
+        QFile f(path);
+        if (!text.isEmpty() && f.open(QIODevice::WriteOnly)) f.write(text);
+        return {path};
+    }
+
     QByteArray ReadConf() const {
         QFile f(ConfPath());
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
 
     QTemporaryDir dir_;
+    int cases_ = 0;
 };
 
 TEST_F(QSettingsStoreTest, FileLivesUnderKestrelInTheConfigFolder) {
@@ -269,6 +283,99 @@ TEST_F(QSettingsStoreTest, FileWithAPasswordIsClosedToOthersOnceAndStaysWritable
     QSettingsProfileStore store(kApp);
     store.WriteInt("Data", "splitspeed", 10);
     EXPECT_FALSE(store.LastWriteError().has_value());
+}
+
+// The board's own sections were read through the cp932 store and their flags
+// as integers; files written then must read as they did.
+TEST_F(QSettingsStoreTest, OwnSectionsReadFlagsAsStoredBefore) {
+    const struct {
+        const char* stored;  // the text after "=" in the file; nullptr: not there
+        bool on;             // what a flag whose default is off reads as
+        bool onByDefault;    // the same for one on by default
+    } cases[] = {
+        {nullptr, false, true}, {"0", false, false},     {"1", true, true},
+        {"2", true, true},      {"-1", true, true},      {"\"1\"", true, true},
+        {"true", true, true},   {"false", false, false}, {"yes", false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored ? c.stored : "not stored");
+        const QByteArray v = c.stored ? QByteArray(c.stored) : QByteArray();
+        QSettingsProfileStore store(FreshConf(c.stored ? "[Display]\nFit=" + v + "\nHeadless=" + v +
+                                                             "\n[Output]\nUnlitBlack=" + v +
+                                                             "\n[Mqtt]\nTls=" + v + "\n"
+                                                       : "[Data]\nStart=1\n"));
+        const ScreenSettings screen = LoadScreenSettings(store.Own());
+        EXPECT_EQ(screen.Fit, c.on);
+        EXPECT_EQ(screen.Headless, c.on);
+        EXPECT_EQ(LoadMqttSettings(store.Own(), "host").Tls, c.on);
+        EXPECT_EQ(LoadOutputSettings(store.Own()).UnlitBlack, c.onByDefault);
+    }
+    // A flag as QSettings writes a number or a boolean.
+    for (const QVariant& on : {QVariant(1), QVariant(true)}) {
+        const SettingsFilePath file = FreshConf({});
+        QSettings(file.path, QSettings::NativeFormat).setValue("Display/Headless", on);
+        EXPECT_TRUE(LoadScreenSettings(QSettingsProfileStore(file)).Headless)
+            << on.toString().toStdString();
+    }
+}
+
+TEST_F(QSettingsStoreTest, OwnSectionsReadTextsAsUtf8HoweverTheyWereStored) {
+    const struct {
+        const char* name;
+        QByteArray file;     // empty: written through the cp932 store
+        std::string expect;  // UTF-8
+    } cases[] = {
+        {"written as cp932 bytes", {}, "出口"},
+        {"typed into the file", "[Mqtt]\nName=出口\n", "出口"},
+        {"escaped as older Qt wrote it", "[Mqtt]\nName=\\x51fa\\x53e3\n", "出口"},
+        {"commas unquoted", "[Mqtt]\nName=a,b\n", "a,b"},
+        {"outside cp932", "[Mqtt]\nName=\xF0\x9F\x98\x80 door\n", "\xF0\x9F\x98\x80 door"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const SettingsFilePath file = FreshConf(c.file);
+        if (c.file.isEmpty())
+            QSettingsProfileStore(file).WriteString(kSectionMqtt, "Name",
+                                                    *cp932::FromUtf8(c.expect));
+        QSettingsProfileStore store(file);
+        EXPECT_EQ(store.Own().Text(kSectionMqtt, "Name"), c.expect);
+        EXPECT_EQ(LoadMqttSettings(store.Own(), "host").Name, c.expect);
+    }
+}
+
+TEST_F(QSettingsStoreTest, OwnSectionsAreWrittenAsUtf8BesideTheCp932Ones) {
+    const std::string password = "p\xC3\xA4ss\xE2\x9C\x93";  // ✓ has no cp932 form
+    const std::string face = *cp932::FromUtf8("ＭＳ 明朝");
+    {
+        QSettingsProfileStore store(kApp);
+        ProfileWriteBatch batch(store);
+        store.Own().SetText("Web", "Password", password);
+        store.WriteString("Font16", "lfFaceName", face);
+    }
+    QSettings raw(ConfPath(), QSettings::NativeFormat);
+    EXPECT_EQ(raw.value("Web/Password").toString(), QString::fromStdString(password));
+    EXPECT_EQ(raw.value("Font16/lfFaceName").toString(), QStringLiteral("ＭＳ 明朝"));
+    QSettingsProfileStore fresh(kApp);
+    EXPECT_EQ(fresh.Own().Text("Web", "Password"), password);
+    EXPECT_EQ(fresh.Read("Font16", "lfFaceName"), face);
+    EXPECT_FALSE(fresh.LastWriteError().has_value());
+}
+
+// A password typed into the file proves itself as typed, in UTF-8, even
+// with a character cp932 has no code for.
+TEST_F(QSettingsStoreTest, AWebPasswordTypedIntoTheFileIsTheOneTyped) {
+    const std::string typed = "電光掲示板-✓-2027";
+    WriteConf(QByteArray("[Web]\nPassword=") + typed.c_str() + "\n");
+    {
+        QSettingsProfileStore store(kApp);
+        WebCredentials access;
+        EXPECT_EQ(access.Load(store), std::vector<std::string>{kLegacyPasswordValue});
+        EXPECT_EQ(access.CheckPassword(typed).role, WebRole::Admin);
+    }
+    QSettingsProfileStore hashed(kApp);
+    WebCredentials again;
+    EXPECT_TRUE(again.Load(hashed).empty());
+    EXPECT_EQ(again.CheckPassword(typed).role, WebRole::Admin);
 }
 
 TEST(QtText, ConvertsBothWays) {

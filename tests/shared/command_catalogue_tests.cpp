@@ -18,6 +18,16 @@ CommandValues Texts(std::initializer_list<std::pair<const std::string, std::stri
     return values;
 }
 
+CommandValues Values(std::map<std::string, std::string, std::less<>> texts,
+                     std::map<std::string, bool, std::less<>> flags = {},
+                     std::map<std::string, int64_t, std::less<>> numbers = {}) {
+    CommandValues values;
+    values.texts = std::move(texts);
+    values.flags = std::move(flags);
+    values.numbers = std::move(numbers);
+    return values;
+}
+
 }  // namespace
 
 TEST(CommandCatalogue, EachTextIsLimitedToWhatOneFrameLeavesIt) {
@@ -169,4 +179,73 @@ TEST(CommandCatalogue, CommandLineWordsSetTheirFlags) {
         EXPECT_EQ(preset.Flag("fixed"), c.fixed) << c.word;
         EXPECT_EQ(preset.Flag("on"), c.on) << c.word;
     }
+}
+
+// The board commands' plain-text short forms (MQTT) and the ranges the
+// catalogue keeps them to; the command line's words never name them.
+TEST(CommandCatalogue, BoardCommandsReadTheirShortFormsWithinTheirRanges) {
+    const CommandCatalogue catalogue;
+    struct Case {
+        std::string_view command;
+        const char* text;
+        CommandFault fault;
+        CommandValues values;  // when taken
+        std::string reason;    // when refused
+    } cases[] = {
+        {kBrightnessCommand, " 128 ", CommandFault::None, Values({}, {}, {{"value", 128}}), {}},
+        {kBrightnessCommand, "256", CommandFault::Unprocessable, {},
+         command_text::OutOfRange("value", 0, 255)},
+        {kBrightnessCommand, "half", CommandFault::Unprocessable, {}, {}},
+        {kDisplayCommand, "OFF", CommandFault::None, Values({}, {{"on", false}}), {}},
+        {kModeCommand, " Schedule\n", CommandFault::None, Values({{"mode", "schedule"}}), {}},
+        {kModeCommand, "weekly", CommandFault::Unprocessable, {},
+         command_text::NotAChoice("mode", {"normal", "schedule", "server"})},
+        {kPlayCommand, "split 10", CommandFault::None,
+         Values({{"kind", "split"}}, {}, {{"item", 10}}), {}},
+        {kPlayCommand, "comment 11", CommandFault::Unprocessable, {},
+         command_text::OutOfRange("item", 1, 10)},
+        {kPlayCommand, "3", CommandFault::Unprocessable, {}, {}},
+        {kDismissCommand, "n4", CommandFault::None, Values({{"id", "n4"}}), {}},
+        {kDismissCommand, "  ", CommandFault::None, {}, {}},
+        {kNextCommand, "PRESS", CommandFault::None, {}, {}},
+        // The text goes to the board in cp932.
+        {kNotifyCommand, "閉店", CommandFault::None, Values({{"text", "\x95\xc2\x93\x58"}}), {}},
+    };
+    for (const Case& c : cases) {
+        const std::string what = std::string(c.command) + " \"" + c.text + "\"";
+        const CommandEntry* entry = catalogue.Find(c.command);
+        ASSERT_TRUE(entry) << what;
+        EXPECT_FALSE(entry->Queued()) << what;
+        const CommandOutcome got = catalogue.FromText(*entry, c.text);
+        EXPECT_EQ(got.fault, c.fault) << what << ": " << got.reason;
+        EXPECT_TRUE(got.wireText.empty()) << what;
+        if (c.fault == CommandFault::None) {
+            EXPECT_EQ(got.values.texts, c.values.texts) << what;
+            EXPECT_EQ(got.values.flags, c.values.flags) << what;
+            EXPECT_EQ(got.values.numbers, c.values.numbers) << what;
+        } else {
+            EXPECT_FALSE(got.reason.empty()) << what;
+            if (!c.reason.empty()) {
+                EXPECT_EQ(got.reason, c.reason) << what;
+            }
+        }
+        CommandValues preset;
+        EXPECT_EQ(catalogue.FindByWord(c.command, preset), nullptr) << what;
+    }
+}
+
+TEST(CommandCatalogue, ANotificationsHeadlineIsFittedItsIdAndPriorityKeptAsSent) {
+    const CommandCatalogue catalogue;
+    CommandValues values = Texts({{"headline", "AB"}, {"lower", "下"}, {"id", "閉店-1"}, {"priority", "alert"}});
+    values.numbers["seconds"] = 0;
+    const CommandOutcome got = catalogue.Build(*catalogue.Find(kNotifyCommand), values);
+    ASSERT_TRUE(got.Ok()) << got.reason;
+    EXPECT_EQ(got.values.Text("headline"), "AB    ");
+    EXPECT_EQ(got.values.Text("lower"), "\x89\xba");
+    EXPECT_EQ(got.values.Text("id"), "閉店-1");
+    EXPECT_EQ(got.values.Number("seconds"), 0);
+    EXPECT_FALSE(got.values.Has("text"));
+    values.texts["priority"] = "urgent";
+    EXPECT_EQ(catalogue.Build(*catalogue.Find(kNotifyCommand), values).fault,
+              CommandFault::Unprocessable);
 }

@@ -1,8 +1,13 @@
 #!/usr/bin/python3
 # SPDX-License-Identifier: MIT
 """The web remote's page in a real headless browser (Debian's chromium driven
-through chromedriver by selenium): log in, send a comment through the page and
-see the live mirror change, draw a slide on the grid and send it.
+through chromedriver by selenium) on a 360 px wide window, against the real
+board: log in; every control named and big enough to tap; a comment and a
+drawn slide through the page with the live mirror following; the headline's
+six bytes held as typed; swipes over the mirror and an idle grid scroll and
+never paint; a double tap sends once; the banner when the board stops
+answering (SIGSTOP); a new login after a board restart with what was typed
+kept.
 
 Usage: browser_test.py PATH/TO/Glint_board
 Exits 77 (skipped) only when chromium, chromedriver or selenium is missing."""
@@ -11,11 +16,13 @@ import json
 import os
 import random
 import shutil
+import signal
 import socket
 import subprocess
 import sys
 import tempfile
 import time
+import urllib.error
 import urllib.request
 
 SKIP = 77
@@ -69,44 +76,287 @@ def wait_for(what, check, timeout=WAIT):
     raise AssertionError("timed out waiting for " + what)
 
 
-def api(port, password, path):
-    request = urllib.request.Request("http://127.0.0.1:%d%s" % (port, path),
-                                     headers={"Authorization": "Bearer " + password})
-    with urllib.request.urlopen(request, timeout=10) as answer:
-        return json.loads(answer.read())
+class Board:
+    """The real board in server mode with its web remote; stopped, continued
+    and started again on the same ports and settings."""
 
+    def __init__(self, program, work):
+        self.program = program
+        self.config = os.path.join(work, "config")
+        self.folder = os.path.join(work, "folder")
+        os.makedirs(os.path.join(self.config, "Kestrel"))
+        os.makedirs(self.folder)
+        self.env = dict(os.environ, XDG_CONFIG_HOME=self.config, QT_QPA_PLATFORM="offscreen",
+                        XDG_RUNTIME_DIR=work)
+        self.port, self.web = free_port(), free_port()
+        self.process = None
+        self.password = ""
 
-def main():
-    board_program = sys.argv[1]
-    work = tempfile.mkdtemp(prefix="glint-web-")
-    config = os.path.join(work, "config")
-    folder = os.path.join(work, "folder")
-    os.makedirs(os.path.join(config, "Kestrel"))
-    os.makedirs(folder)
-    env = dict(os.environ, XDG_CONFIG_HOME=config, QT_QPA_PLATFORM="offscreen",
-               XDG_RUNTIME_DIR=work)
-    port, web = free_port(), free_port()
-    board = subprocess.Popen([board_program, "--mode", "server", "--port", str(port),
-                              "--web", str(web), "--folder", folder],
-                             env=env)
-    driver = None
-    try:
-        settings = os.path.join(config, "Kestrel", "Glint_board.conf")
+    def start(self):
+        self.process = subprocess.Popen(
+            [self.program, "--mode", "server", "--port", str(self.port), "--web", str(self.web),
+             "--folder", self.folder], env=self.env)
+        settings = os.path.join(self.config, "Kestrel", "Glint_board.conf")
 
         def stored_password():
             parser = configparser.ConfigParser(interpolation=None)
             parser.read(settings)
             return parser.get("Web", "Password", fallback="")
 
-        password = wait_for("the stored password", stored_password)
+        self.password = wait_for("the stored password", stored_password)
+
         def answers():
             try:
-                return api(web, password, "/api/state")
+                return self.api("/api/state")
             except OSError:
                 return None
 
         wait_for("the web port", answers)
 
+    def stop(self):
+        if self.process:
+            self.process.send_signal(signal.SIGCONT)
+            self.process.terminate()
+            try:
+                self.process.wait(timeout=WAIT)
+            except subprocess.TimeoutExpired:
+                self.process.kill()
+                self.process.wait()
+            self.process = None
+
+    def api(self, path):
+        request = urllib.request.Request("http://127.0.0.1:%d%s" % (self.web, path),
+                                         headers={"Authorization": "Bearer " + self.password})
+        with urllib.request.urlopen(request, timeout=10) as answer:
+            return json.loads(answer.read())
+
+
+class Page:
+    def __init__(self, driver):
+        self.driver = driver
+        self.until = WebDriverWait(driver, WAIT, poll_frequency=0.05).until
+
+    def __call__(self, element_id):
+        return self.driver.find_element(By.ID, element_id)
+
+    def js(self, script, *args):
+        return self.driver.execute_script(script, *args)
+
+    def shown(self, element_id):
+        return self("%s" % element_id).is_displayed()
+
+    def type_into(self, element_id, text):
+        field = self(element_id)
+        field.clear()
+        field.send_keys(text)
+        return field
+
+    def scroll_to(self, element_id):
+        self.js("arguments[0].scrollIntoView({block: 'center'})", self(element_id))
+
+    def swipe_up_over(self, element_id):
+        """A finger's swipe upwards inside the element; the scroll position before it."""
+        self.js("window.scrollTo(0, 0)")
+        self.scroll_to(element_id)
+        box = self.js("const r = arguments[0].getBoundingClientRect();"
+                      "return [r.left + r.width / 2, r.top + r.height / 2];", self(element_id))
+        before = self.js("return window.scrollY")
+        x, y = int(box[0]), int(box[1])
+
+        def touch(kind, dy):
+            points = [] if kind == "touchEnd" else [{"x": x, "y": y + dy, "id": 1}]
+            self.driver.execute_cdp_cmd("Input.dispatchTouchEvent", {"type": kind, "touchPoints": points})
+
+        touch("touchStart", 60)
+        for dy in range(50, -70, -10):
+            touch("touchMove", dy)
+        touch("touchEnd", 0)
+        return before
+
+    def tap(self, element_id):
+        """A finger's tap on the element's centre."""
+        box = self.js("const r = arguments[0].getBoundingClientRect();"
+                      "return [r.left + r.width / 2, r.top + r.height / 2];", self(element_id))
+        point = [{"x": int(box[0]), "y": int(box[1]), "id": 1}]
+        self.driver.execute_cdp_cmd("Input.dispatchTouchEvent", {"type": "touchStart", "touchPoints": point})
+        self.driver.execute_cdp_cmd("Input.dispatchTouchEvent", {"type": "touchEnd", "touchPoints": []})
+
+    def scrolled_since(self, before):
+        return self.js("return window.scrollY") > before
+
+
+def check_controls(page):
+    """Every control the user can reach speaks a name and is at least 24 x 24 CSS px."""
+    controls = page.driver.find_elements(By.CSS_SELECTOR, "button, input, textarea, select")
+    assert len(controls) >= 20, "only %d controls" % len(controls)
+    for control in controls:
+        ident = control.get_attribute("id") or control.get_attribute("outerHTML")[:60]
+        if not control.is_displayed():
+            continue
+        assert control.accessible_name.strip(), "%s has no accessible name" % ident
+        size = page.js("const r = arguments[0].getBoundingClientRect(); return [r.width, r.height];",
+                       control)
+        assert size[0] >= 24 and size[1] >= 24, "%s is %.0f x %.0f px" % (ident, size[0], size[1])
+    for canvas in ("mirror", "grid"):
+        assert page(canvas).accessible_name.strip(), canvas + " has no accessible name"
+
+
+def check_headline_limit(page):
+    """Six bytes of cp932 as typed: three full-width, six half-width, mixed."""
+    for typed, kept in (("見出しです", "見出し"), ("ABCDEFGH", "ABCDEF"), ("A見出し", "A見出"),
+                        ("ｱｲｳｴｵｶｷ", "ｱｲｳｴｵｶ")):
+        field = page.type_into("headline", typed)
+        assert field.get_attribute("value") == kept, "%s kept as %s" % (typed, field.get_attribute("value"))
+        bytes_now = 6 if kept != "A見出" else 5
+        assert page("headline-count").text.startswith("%d / 6" % bytes_now), page("headline-count").text
+
+
+def check_slide(page, board):
+    """The grid paints only while 描く is pressed; a swipe over it, or over the mirror, scrolls."""
+    grid = page("grid")
+    blank = grid.get_attribute("data-columns")
+    for where in ("mirror", "grid"):
+        before = page.swipe_up_over(where)
+        page.until(lambda d: page.scrolled_since(before), "a swipe over the %s to scroll" % where)
+    assert grid.get_attribute("data-columns") == blank, "a swipe painted the idle grid"
+    page.scroll_to("grid")
+    ActionChains(page.driver).move_to_element(grid).click().perform()
+    assert grid.get_attribute("data-columns") == blank, "a tap painted the idle grid"
+
+    # While drawing, a finger paints and the page stays where it is.
+    page("grid-draw").click()
+    assert page("grid-draw").get_attribute("aria-pressed") == "true"
+    before = page.swipe_up_over("grid")
+    page.until(lambda d: grid.get_attribute("data-columns") != blank, "a stroke to paint")
+    assert not page.scrolled_since(before), "a stroke while drawing scrolled the page"
+    page("grid-clear").click()
+    assert grid.get_attribute("data-columns") == blank
+
+    # A stroke along the top row of columns 0..9 and one dot at column 47, row 31.
+    page.scroll_to("grid")
+    box = page.js("const r = arguments[0].getBoundingClientRect(); return [r.width, r.height];", grid)
+    cell_w, cell_h = box[0] / 48, box[1] / 32
+
+    def at(column, row):
+        # Offsets from the element's centre (selenium 4).
+        return (int((column + 0.5) * cell_w - box[0] / 2), int((row + 0.5) * cell_h - box[1] / 2))
+
+    actions = ActionChains(page.driver)
+    actions.move_to_element_with_offset(grid, *at(0, 0)).click_and_hold()
+    for column in range(1, 10):
+        actions.move_to_element_with_offset(grid, *at(column, 0))
+    actions.release().perform()
+    ActionChains(page.driver).move_to_element_with_offset(grid, *at(47, 31)).click().perform()
+    expected = ["80000000"] * 10 + ["00000000"] * 37 + ["00000001"]
+    assert grid.get_attribute("data-columns") == " ".join(expected), grid.get_attribute("data-columns")
+    send = page("slide-send")
+    send.click()
+    mirror = page("mirror")
+    page.until(lambda d: mirror.get_attribute("data-columns") == " ".join(expected))
+    page.until(lambda d: send.is_enabled())
+    assert "送りました" in page("slide-status").text, page("slide-status").text
+    assert board.api("/api/panel")["columns"] == expected
+    assert board.api("/api/state")["showing"] == "slide"
+
+
+LONG = ("一度だけ送る長いコメントです。最後まで流れるにはとても時間がかかります。"
+        "そのあいだに届いたコマンドは待ちに入ります。")
+
+
+def check_double_tap(page, board):
+    """Two taps 150 ms apart while the board has not answered yet (stopped):
+    one comment. It scrolls long, so a second would be seen waiting."""
+    page.type_into("comment", LONG)
+    page.scroll_to("comment-send")
+    board.process.send_signal(signal.SIGSTOP)
+    try:
+        page.tap("comment-send")
+        time.sleep(0.15)  # the gap between the taps, not a wait for anything
+        page.tap("comment-send")
+    finally:
+        board.process.send_signal(signal.SIGCONT)
+    send = page("comment-send")
+    page.until(lambda d: "送りました" in page("comment-status").text and send.is_enabled())
+    state = board.api("/api/state")
+    assert state["text"] == LONG and state["running"], state
+    assert state["queue"] == 0, "a double tap queued %d more" % state["queue"]
+    assert page("comment-error").text == ""
+    # Again with the board answering at once, long before the second tap: one
+    # more waits behind the comment that scrolls.
+    page.type_into("comment", "二度目のコメント")
+    page.js("window.taps = []; arguments[0].addEventListener('pointerdown',"
+            " () => window.taps.push(performance.now()), true);", send)
+    page.tap("comment-send")
+    time.sleep(0.15)
+    page.tap("comment-send")
+    page.until(lambda d: "送りました" in page("comment-status").text and send.is_enabled())
+    taps = page.js("return window.taps")
+    assert len(taps) == 2 and taps[1] - taps[0] < 500, "taps %s ms apart" % taps
+    state = board.api("/api/state")
+    assert state["text"] == LONG and state["queue"] == 1, state
+
+
+def check_heartbeat(page, board):
+    """A board that stops answering without closing anything: the banner; a
+    send meanwhile says it was not answered and is not sent again; the page
+    comes back when the board answers again."""
+    page.until(lambda d: not page.shown("banner"))
+    page.type_into("lower", "止まった掲示板へ")
+    page.scroll_to("split-send")
+    board.process.send_signal(signal.SIGSTOP)
+    stopped = time.time()
+    try:
+        page.tap("split-send")
+        page.until(lambda d: page.shown("banner"))
+        seen = time.time() - stopped
+        assert page("banner").text == "接続が切れています"
+        page.until(lambda d: "返事がありません" in page("split-error").text)
+        assert page("split-error").is_displayed()
+    finally:
+        board.process.send_signal(signal.SIGCONT)
+    page.until(lambda d: not page.shown("banner"))
+    # The long comment still scrolls: the split, if the board read it at all,
+    # waits once behind the second comment.
+    state = board.api("/api/state")
+    assert state["text"] == LONG and state["queue"] <= 2, state
+    return seen
+
+
+def check_relogin(page, board):
+    """After a restart the board knows no session: the page asks for the
+    password in place, a send meanwhile is refused beside its form, and what
+    was typed is all still there afterwards."""
+    kept = "再起動のあとも残る文"
+    page.type_into("comment", kept)
+    board.stop()
+    board.start()
+    page.until(lambda d: page.shown("relogin-box"))
+    page.scroll_to("comment-send")
+    page("comment-send").click()
+    page.until(lambda d: "ログインし直して" in page("comment-error").text)
+    assert page("comment").get_attribute("value") == kept
+    page.scroll_to("relogin-password")
+    page.type_into("relogin-password", "wrong-password-123")
+    page("relogin").click()
+    page.until(lambda d: page("relogin-error").text == "パスワードが違います。")
+    page.type_into("relogin-password", board.password)
+    page("relogin").click()
+    page.until(lambda d: not page.shown("relogin-box"))
+    page.until(lambda d: "サーバーモード" in page("state").text and not page.shown("banner"))
+    assert page("comment").get_attribute("value") == kept
+    page.scroll_to("comment-send")
+    page.until(lambda d: page("comment-send").is_enabled())
+    page("comment-send").click()
+    page.until(lambda d: kept in page("state").text)
+    assert board.api("/api/state")["text"] == kept
+
+
+def main():
+    work = tempfile.mkdtemp(prefix="glint-web-")
+    board = Board(sys.argv[1], work)
+    driver = None
+    try:
+        board.start()
         options = webdriver.ChromeOptions()
         options.binary_location = CHROMIUM
         for argument in ("--headless=new", "--no-sandbox", "--disable-gpu",
@@ -115,57 +365,42 @@ def main():
             options.add_argument(argument)
         driver = webdriver.Chrome(service=Service(DRIVER), options=options)
         driver.set_window_size(360, 740)
-        page = WebDriverWait(driver, WAIT)
+        # A phone: touches scroll the page as a finger does.
+        driver.execute_cdp_cmd("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": 5})
+        page = Page(driver)
 
         # Logging in: the form, then the remote's page.
-        driver.get("http://127.0.0.1:%d/" % web)
-        driver.find_element(By.ID, "password").send_keys(password)
-        driver.find_element(By.ID, "login").click()
+        driver.get("http://127.0.0.1:%d/" % board.web)
+        page("password").send_keys(board.password)
+        page("login").click()
         mirror = page.until(lambda d: d.find_element(By.ID, "mirror"))
         page.until(lambda d: mirror.get_attribute("data-columns"))
-        width = driver.execute_script("return document.documentElement.scrollWidth")
+        page.until(lambda d: "サーバーモード" in page("state").text)
+        width = page.js("return document.documentElement.scrollWidth")
         assert width <= 360, "the page is %d px wide on a 360 px screen" % width
-        assert password not in driver.current_url
+        assert board.password not in driver.current_url
+        check_controls(page)
 
         # A comment through the page: the state names it and the mirror lights up.
         blank = mirror.get_attribute("data-columns")
-        driver.find_element(By.ID, "comment").send_keys("こんにちは")
-        driver.find_element(By.ID, "comment-send").click()
-        page.until(lambda d: "こんにちは" in d.find_element(By.ID, "state").text)
+        page.type_into("comment", "こんにちは")
+        page("comment-send").click()
+        page.until(lambda d: "こんにちは" in page("state").text)
         page.until(lambda d: mirror.get_attribute("data-columns") != blank)
-        assert driver.find_element(By.ID, "message").text == ""
+        assert page("comment-error").text == ""
 
-        # A slide drawn on the grid: a stroke along the top row of columns 0..9
-        # and one dot at column 47, row 31.
-        grid = driver.find_element(By.ID, "grid")
-        box = driver.execute_script(
-            "const r = arguments[0].getBoundingClientRect(); return [r.width, r.height];", grid)
-        cell_w, cell_h = box[0] / 48, box[1] / 32
-
-        def at(column, row):
-            # Offsets from the element's centre (selenium 4).
-            return (int((column + 0.5) * cell_w - box[0] / 2), int((row + 0.5) * cell_h - box[1] / 2))
-
-        actions = ActionChains(driver)
-        actions.move_to_element_with_offset(grid, *at(0, 0)).click_and_hold()
-        for column in range(1, 10):
-            actions.move_to_element_with_offset(grid, *at(column, 0))
-        actions.release().perform()
-        ActionChains(driver).move_to_element_with_offset(grid, *at(47, 31)).click().perform()
-        expected = ["80000000"] * 10 + ["00000000"] * 37 + ["00000001"]
-        send = driver.find_element(By.ID, "slide-send")
-        send.click()
-        page.until(lambda d: mirror.get_attribute("data-columns") == " ".join(expected))
-        page.until(lambda d: send.is_enabled())
-        assert api(web, password, "/api/panel")["columns"] == expected
-        assert api(web, password, "/api/state")["showing"] == "slide"
-        print("PASSED: login, comment and mirror, drawn slide")
+        check_headline_limit(page)
+        check_slide(page, board)
+        check_double_tap(page, board)
+        seen = check_heartbeat(page, board)
+        check_relogin(page, board)
+        print("PASSED: login, controls, comment and mirror, headline limit, drawn slide, "
+              "double tap, heartbeat (banner %.1f s after SIGSTOP), re-login after a restart" % seen)
         return 0
     finally:
         if driver:
             driver.quit()
-        board.kill()
-        board.wait()
+        board.stop()
         shutil.rmtree(work, ignore_errors=True)
 
 

@@ -266,6 +266,24 @@ TEST_F(WebRemoteTest, MirrorsHavePlacesOfTheirOwn) {
     for (auto& m : mirrors) EXPECT_EQ(m->state(), QAbstractSocket::ConnectedState);
 }
 
+// The page's heartbeat: a ping is answered at once, whatever else comes is not.
+TEST_F(WebRemoteTest, TheMirrorAnswersEachPingAndNothingElse) {
+    Start();
+    QWebSocket ws;
+    std::vector<QString> got;
+    QObject::connect(&ws, &QWebSocket::textMessageReceived, [&](const QString& text) { got.push_back(text); });
+    ws.open(MirrorRequest("Authorization", "Bearer " + kPassword));
+    ASSERT_TRUE(WaitFor([&] { return !got.empty(); }));
+    got.clear();
+    for (const char* text : {"hello", "ping", "PING", "ping ", "{\"ping\":1}", "ping"}) ws.sendTextMessage(QString::fromLatin1(text));
+    ws.sendBinaryMessage("ping");
+    ws.sendTextMessage(QStringLiteral("ping"));
+    // Answered in order: by the third pong every message before it has had its turn.
+    ASSERT_TRUE(WaitFor([&] { return got.size() >= 3; })) << got.size();
+    for (const QString& text : got) EXPECT_EQ(text, QLatin1String(kMirrorPong));
+    EXPECT_EQ(got.size(), 3u);
+}
+
 TEST_F(WebRemoteTest, TheCookieActsOnlyForTheBoardsOwnPage) {
     Start();
     const QByteArray cookie = "Cookie: " + LogIn();

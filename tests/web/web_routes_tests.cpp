@@ -250,4 +250,22 @@ TEST_F(WebRoutesTest, EveryCommandOfTheCatalogueHasItsRouteAndIsQueuedThroughIt)
     EXPECT_EQ(server.Status().waiting, cases.size());
 }
 
+TEST_F(WebRoutesTest, ARouteAddedAfterStartIsServedWithTheTablesRules) {
+    int answered = 0;
+    web->Routes().Add(QStringLiteral("/api/extra"), WebRoute::Verb::Get, WebRoute::Gate::Signed,
+                      [&answered](const WebRequest&, Access) {
+                          ++answered;
+                          return WebReply{200, "application/json", R"({"extra":1})", {}};
+                      });
+    EXPECT_EQ(Send("GET", QStringLiteral("/api/extra"), Auth::None).status, 401);
+    EXPECT_EQ(Send("POST", QStringLiteral("/api/extra")).Header("Allow"), "GET, HEAD");
+    EXPECT_EQ(answered, 0);
+    const Reply r = Send("GET", QStringLiteral("/api/extra"));
+    EXPECT_EQ(r.status, 200);
+    EXPECT_EQ(r.Json().value("extra").toInt(), 1);
+    ExpectCommonHeaders(r, "an added route");
+    EXPECT_EQ(Send("HEAD", QStringLiteral("/api/extra")).Header("Content-Length"), "11");
+    EXPECT_EQ(answered, 2);
+}
+
 }  // namespace
