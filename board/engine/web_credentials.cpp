@@ -134,16 +134,24 @@ std::vector<std::string> WebCredentials::Load(ProfileStore& store) {
     std::vector<std::string> hashed;
     proved_.clear();
     tooShort_.clear();
+    dropped_.clear();
     ProfileWriteBatch batch(store);
     for (WebRole role : kRoles) {
         const char* name = PasswordValueName(role);
         std::string stored = store.Own().TextOr(kWebSection, name, "");
         const char* from = name;
-        if (role == WebRole::Admin && stored.empty()) {
-            stored = store.Own().TextOr(kWebSection, kLegacyPasswordValue, "");
-            if (!stored.empty()) {
-                from = kLegacyPasswordValue;
-                // The store has no remove: an empty value reads as unset.
+        if (role == WebRole::Admin) {
+            const std::string legacy = store.Own().TextOr(kWebSection, kLegacyPasswordValue, "");
+            if (!legacy.empty()) {
+                // Taken unless the admin has a password already; gone from the file
+                // either way, as no secret stays there in the clear. The store has
+                // no remove: an empty value reads as unset.
+                if (stored.empty()) {
+                    stored = legacy;
+                    from = kLegacyPasswordValue;
+                } else {
+                    dropped_.push_back(kLegacyPasswordValue);
+                }
                 store.Own().SetText(kWebSection, kLegacyPasswordValue, "");
             }
         }

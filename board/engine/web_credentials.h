@@ -89,6 +89,8 @@ public:
     // TooShort().
     std::vector<std::string> Load(ProfileStore& store);
     const std::vector<std::string>& TooShort() const { return tooShort_; }
+    // Clear passwords removed unused: a legacy "Password" beside an "AdminPassword".
+    const std::vector<std::string>& Dropped() const { return dropped_; }
 
     // A password of any role or any token is set.
     bool HasSecret() const;
@@ -124,7 +126,7 @@ private:
 
     std::array<std::string, 4> hashes_;  // by role
     std::vector<ApiToken> tokens_;
-    std::vector<std::string> tooShort_;
+    std::vector<std::string> tooShort_, dropped_;
     std::array<uint8_t, 32> cacheKey_{};
     std::vector<std::pair<Digest, WebIdentity>> proved_;
 };

@@ -52,6 +52,10 @@ WebAccessStart StartWebAccess(WebCredentials& credentials, ProfileStore& store,
                    "Web/%1 in %2 was shorter than %3 characters and is not used; it is removed")
                    .arg(QString::fromStdString(name), settingsFile)
                    .arg(kMinRolePasswordLength);
+    for (const std::string& name : credentials.Dropped())
+        qCWarning(lcWeb).noquote()
+            << QStringLiteral("Web/%1 in %2 was in the clear beside Web/AdminPassword; it is removed unused")
+                   .arg(QString::fromStdString(name), settingsFile);
     for (const std::string& name : hashed)
         qCInfo(lcWeb).noquote() << QStringLiteral(
                                        "Web/%1 in %2 was in the clear; it is now kept as a hash")

@@ -169,18 +169,22 @@ protected:
     void SetUp() override {
         webPort = FreePort();
         board.CaptureStandardError();
+        ws.WriteWebPassword();
         ASSERT_TRUE(StartServerModeBoard(ws, board, FreePort(), {{"commentspeed", "10"}},
                                          {"--web", QString::number(webPort)}));
-        // The password made at start is stored and told once on standard error.
+        // The password typed into the file is kept only as its hash from the start on.
         const QString file = ws.ConfigHome() + "/Kestrel/Glint_board.conf";
         ASSERT_TRUE(Wait([&] {
-            return !QSettings(file, QSettings::IniFormat)
-                        .value("Web/Password")
-                        .toString()
-                        .isEmpty();
+            return QSettings(file, QSettings::IniFormat)
+                .value("Web/AdminPassword")
+                .toString()
+                .startsWith("$argon2id$");
         }));
-        password = QSettings(file, QSettings::IniFormat).value("Web/Password").toByteArray();
+        password = kE2eWebPassword;
         settingsMode = QFile::permissions(file);
+        QFile text(file);
+        ASSERT_TRUE(text.open(QIODevice::ReadOnly));
+        settingsText = text.readAll();
         ASSERT_TRUE(Wait([&] { return Http(webPort, "GET", "/").status == 200; }));
     }
 
@@ -195,6 +199,7 @@ protected:
     int webPort = 0;
     QByteArray password;
     QFileDevice::Permissions settingsMode;
+    QByteArray settingsText;
 };
 
 struct ApiCall {
@@ -243,19 +248,17 @@ INSTANTIATE_TEST_SUITE_P(
                       ApiCall{"UnknownPath", "GET", "/api/nothing", {}, 404}),
     CallName);
 
-TEST_F(WebRemoteE2e, StartTellsThePasswordOnceAndKeepsItInAnOwnerOnlyFile) {
+TEST_F(WebRemoteE2e, AHandTypedPasswordIsKeptOnlyAsAHashInAnOwnerOnlyFile) {
     // Read and write for its owner, nothing for group and others.
     const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
                                             QFileDevice::ExeGroup | QFileDevice::ReadOther |
                                             QFileDevice::WriteOther | QFileDevice::ExeOther;
     EXPECT_FALSE(settingsMode & others) << std::hex << int(settingsMode);
     EXPECT_TRUE(settingsMode.testFlags(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
-    EXPECT_TRUE(
-        Wait([&] { return board.StandardError().contains(QString::fromLatin1(password)); }));
-    const QString err = board.StandardError();
-    EXPECT_EQ(err.count(QString::fromLatin1(password)), 1) << err.toStdString();
-    EXPECT_TRUE(err.contains(QStringLiteral(":%1/").arg(webPort))) << err.toStdString();
-    EXPECT_GE(password.size(), 16);
+    EXPECT_FALSE(settingsText.contains(password)) << settingsText.toStdString();
+    EXPECT_TRUE(Wait([&] { return board.StandardError().contains("it is now kept as a hash"); }));
+    EXPECT_FALSE(board.StandardError().contains(QString::fromLatin1(password)));
+    EXPECT_EQ(Api("GET", "/api/state").status, 200);  // the login goes on working
 }
 
 struct BadInput {
