@@ -12,6 +12,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QTcpSocket>
@@ -564,6 +565,160 @@ TEST_F(WebRemoteE2e, RefusalsAreLoggedAtMostOnceASecondWithACount) {
     const QString err = board.StandardError();
     EXPECT_LE(err.count(QStringLiteral("wrong password")), 3) << err.toStdString();
     EXPECT_LE(err.count(QStringLiteral("refused: 400")), 3) << err.toStdString();
+}
+
+// --- Content, settings and schedule through the real board, with roles ---
+
+const QByteArray kViewerPassword = "e2e-viewer-password-1";
+const QByteArray kOperatorPassword = "e2e-operator-password-1";
+
+class ContentE2e : public WebRemoteE2e {
+protected:
+    void SetUp() override {
+        // Typed into the file by hand, as the admin's is.
+        ws.WriteSection(QStringLiteral("Web"), {{"ViewerPassword", QString::fromLatin1(kViewerPassword)},
+                                                {"OperatorPassword", QString::fromLatin1(kOperatorPassword)}});
+        WebRemoteE2e::SetUp();
+    }
+    HttpAnswer As(const QByteArray& secret, const QByteArray& method, const QByteArray& path,
+                  const QByteArray& body = {}, const QByteArray& type = "application/json") {
+        QList<QByteArray> headers{"Content-Type: " + type};
+        if (!secret.isEmpty()) headers << "Authorization: Bearer " + secret;
+        return Http(webPort, method, path, body, headers);
+    }
+    QByteArray Folder(const QString& name) const {
+        QFile f(ws.Dir() + "/" + name);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    // reelcraft converting without a window; its exit code.
+    int Reelcraft(const QStringList& arguments) {
+        QProcess editor;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("XDG_CONFIG_HOME", ws.ConfigHome());
+        editor.setProcessEnvironment(env);
+        editor.start(QStringLiteral(GLINT_BINARY_DIR "/editor/reelcraft"), arguments);
+        if (!editor.waitForFinished(kWait)) {
+            editor.kill();
+            editor.waitForFinished();
+            return -1;
+        }
+        return editor.exitCode();
+    }
+};
+
+TEST_F(ContentE2e, EachRoleMayDoWhatItsRoleAllowsAndNothingMore) {
+    struct Call {
+        const char* what;
+        QByteArray method, path, body;
+        int viewer, operatorRole, admin;
+    };
+    const Call calls[] = {
+        {"the state", "GET", "/api/state", {}, 200, 200, 200},
+        {"a comment shown", "POST", "/api/comment", R"({"text": "a"})", 403, 202, 202},
+        {"the content", "GET", "/api/content", {}, 403, 403, 200},
+        {"a comment stored", "PUT", "/api/content/comment/2", R"({"text": "二番の文"})", 403, 403, 200},
+        {"a split stored", "PUT", "/api/content/split/3", R"({"headline": "本日", "lower": "特売"})", 403, 403, 200},
+        {"the settings", "PUT", "/api/settings", R"({"commentcolor_e": 4})", 403, 403, 200},
+        {"the schedule", "GET", "/api/schedule", {}, 403, 403, 200},
+        {"a token made", "POST", "/api/tokens", R"({"name": "cron", "role": "viewer"})", 403, 403, 201},
+    };
+    for (const Call& c : calls) {
+        EXPECT_EQ(As({}, c.method, c.path, c.body).status, 401) << c.what;
+        EXPECT_EQ(As(kViewerPassword, c.method, c.path, c.body).status, c.viewer) << c.what;
+        EXPECT_EQ(As(kOperatorPassword, c.method, c.path, c.body).status, c.operatorRole) << c.what;
+        const HttpAnswer admin = As(password, c.method, c.path, c.body);
+        EXPECT_EQ(admin.status, c.admin) << c.what << ": " << admin.body.toStdString();
+    }
+    // The files are the board's: cp932, in its working folder.
+    EXPECT_EQ(Folder("comment2.txt"), QByteArray("\x93\xf1\x94\xd4\x82\xcc\x95\xb6"));
+    EXPECT_EQ(Folder("headline3.txt"), QByteArray("\x96\x7b\x93\xfa"));
+    const QString file = ws.ConfigHome() + "/Kestrel/Glint_board.conf";
+    EXPECT_EQ(QSettings(file, QSettings::IniFormat).value("Data/commentcolor_e").toInt(), 4);
+
+    // Every change is logged with who and from where, never what it holds.
+    ASSERT_TRUE(Wait([&] { return board.StandardError().contains("admin from 127.0.0.1: comment 2 written"); }));
+    const QString log = board.StandardError();
+    EXPECT_TRUE(log.contains("admin from 127.0.0.1: settings changed (commentcolor_e)")) << log.toStdString();
+    EXPECT_FALSE(log.contains(QStringLiteral("二番の文"))) << log.toStdString();
+    // No password or token in the clear in the settings file, which is the owner's alone.
+    QFile settings(file);
+    ASSERT_TRUE(settings.open(QIODevice::ReadOnly));
+    const QByteArray text = settings.readAll();
+    for (const QByteArray& secret : {password, kViewerPassword, kOperatorPassword})
+        EXPECT_FALSE(text.contains(secret)) << text.toStdString();
+    EXPECT_EQ(text.count("$argon2id$"), 4) << text.toStdString();  // three passwords, one token
+    EXPECT_EQ(QFile::permissions(file) & (QFileDevice::ReadGroup | QFileDevice::ReadOther), 0);
+}
+
+TEST_F(ContentE2e, BadInputsAreRefusedWithTheirReason) {
+    struct Bad {
+        const char* what;
+        QByteArray path, body, type;
+        int status;
+        QString says;
+    };
+    const Bad bad[] = {
+        {"a speed out of range", "/api/settings", R"({"commentspeed": 5})", "application/json", 422,
+         QStringLiteral("10 から 1000 までの整数を入力してください。")},
+        {"a text cp932 cannot hold", "/api/content/comment/1", R"({"text": "안녕"})", "application/json",
+         422, QStringLiteral("U+C548")},
+        {"an hour out of range", "/api/schedule", "[" + QByteArray(R"({"hour": 24},)").repeated(9) + "{}]",
+         "application/json", 422, QStringLiteral("0 から 23 までの整数を入力してください。")},
+        {"an .ani that is not whole screens", "/api/content/animation/1", QByteArray(193, '\x01'),
+         "application/octet-stream", 422, QStringLiteral("画面の途中")},
+        {"a body over 16 KiB", "/api/content/comment/1", QByteArray(20 * 1024, ' '), "application/json",
+         413, QStringLiteral("16 KiB")},
+    };
+    for (const Bad& b : bad) {
+        const HttpAnswer a = As(password, "PUT", b.path, b.body, b.type);
+        EXPECT_EQ(a.status, b.status) << b.what << ": " << a.body.toStdString();
+        EXPECT_TRUE(a.Json().value("error").toString().contains(b.says)) << b.what << ": " << a.body.toStdString();
+    }
+    EXPECT_TRUE(Folder("comment1.txt").isEmpty());
+    EXPECT_TRUE(Folder("animate1.ani").isEmpty());
+}
+
+TEST_F(ContentE2e, AnUploadedGifIsTheEditorsOwnImportDotForDot) {
+    // A GIF of three screens shown 100 ms each, made by the editor itself.
+    QByteArray ani;
+    for (int screen = 0; screen < 3; ++screen)
+        for (int column = 0; column < 48; ++column) {
+            const quint32 word = column % 3 == screen ? 0xF0F0F0F0u >> screen : 0x00000001u;
+            for (int b = 0; b < 4; ++b) ani += char((word >> (8 * b)) & 0xFF);
+        }
+    const QString source = ws.Dir() + "/source.ani", gif = ws.Dir() + "/moving.gif";
+    WriteWholeFile(source, ani);
+    ASSERT_EQ(Reelcraft({"--export", gif, source, "--frame-ms", "100"}), 0);
+    QFile gifFile(gif);
+    ASSERT_TRUE(gifFile.open(QIODevice::ReadOnly));
+    const HttpAnswer put = As(password, "PUT", "/api/content/animation/4", gifFile.readAll(), "image/gif");
+    ASSERT_EQ(put.status, 200) << put.body.toStdString();
+    EXPECT_EQ(put.Json().value("screens").toInt(), 6);  // 100 ms at the board's 50 ms step
+
+    const QString imported = ws.Dir() + "/imported.ani";
+    ASSERT_EQ(Reelcraft({"--import", gif, imported, "--frame-ms", "50"}), 0);
+    QFile editorOwn(imported);
+    ASSERT_TRUE(editorOwn.open(QIODevice::ReadOnly));
+    EXPECT_EQ(Folder("animate4.ani"), editorOwn.readAll());
+
+    const HttpAnswer back = As(password, "GET", "/api/content/animation/4");
+    EXPECT_EQ(back.body, Folder("animate4.ani"));
+    const HttpAnswer preview = As(password, "GET", "/api/content/animation/4.gif");
+    EXPECT_EQ(preview.status, 200);
+    EXPECT_EQ(preview.Header("Content-Type"), "image/gif");
+    EXPECT_TRUE(preview.body.startsWith("GIF89a"));
+
+    // A GIF the animation cannot hold: 401 frames of 100 ms make 802 screens.
+    QByteArray longAni;
+    for (int i = 0; i < 401; ++i) longAni += ani.mid((i % 3) * 192, 192);
+    WriteWholeFile(source, longAni);
+    ASSERT_EQ(Reelcraft({"--export", gif, source, "--frame-ms", "100", "--scale", "1"}), 0);
+    QFile longGif(gif);
+    ASSERT_TRUE(longGif.open(QIODevice::ReadOnly));
+    const HttpAnswer tooLong = As(password, "PUT", "/api/content/animation/5", longGif.readAll(), "image/gif");
+    EXPECT_EQ(tooLong.status, 422);
+    EXPECT_TRUE(tooLong.Json().value("error").toString().contains("802")) << tooLong.body.toStdString();
 }
 
 }  // namespace

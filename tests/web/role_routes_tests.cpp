@@ -187,4 +187,13 @@ TEST_F(RoleRoutesTest, BodiesAreRefusedFromTheirHeadBeforeAByteIsRead) {
     EXPECT_FALSE(std::filesystem::exists("animate1.ani"));
 }
 
+TEST_F(RoleRoutesTest, AnAnimationAsLargeAsTheBoardTakesGoesThrough) {
+    // The board's whole store: 4096 screens, well over what other bodies may have.
+    const QByteArray ani(int(kColumnStoreBytes), '\x5a');
+    const Reply r = Send("PUT", "/api/content/animation/6", kAdmin, ani);
+    ASSERT_EQ(r.status, 200) << r.body.toStdString();
+    EXPECT_EQ(r.Json().value("screens").toInt(), 4096);
+    EXPECT_EQ(std::filesystem::file_size("animate6.ani"), kColumnStoreBytes);
+}
+
 }  // namespace
