@@ -27,12 +27,15 @@ let settings = {};
 // --- What plays: one key a change, as the settings dialog's fields ---
 async function putSetting(id, key, value, control) {
   const answer = await change(id, control, 'PUT', '/api/settings', { [key]: value });
-  if (answer.status === 200) settings = answer.json;
-  else if (answer.json && answer.json.refused) {
-    const refusal = answer.json.refused.find((r) => r.key.startsWith(key));
-    if (refusal) tell(id, refusal.message, true);
+  if (answer.status === 200) {
+    settings = answer.json;
+    fillSettings();
+    return;
   }
-  fillSettings();
+  // What was typed stays, with the reason beside it; a choice goes back.
+  const refusal = answer.json && answer.json.refused && answer.json.refused.find((r) => r.key.startsWith(key));
+  if (refusal) tell(id, refusal.message, true);
+  if (!$(id) || $(id).type !== 'text') fillSettings();
 }
 
 function swatches(key, caption) {
@@ -120,7 +123,8 @@ function textRow(kind, item) {
   const save = make('button', { type: 'button', text: '保存' });
   save.addEventListener('click', () => change(row.id, save, 'PUT', '/api/content/' + kind + '/' + n, body()));
   const tryIt = make('button', { type: 'button', text: '試しに表示' });
-  tryIt.addEventListener('click', () => change(row.id, tryIt, 'POST', '/api/notify', body()));
+  tryIt.addEventListener('click', () =>
+    change(row.id, tryIt, 'POST', '/api/notify', body(), undefined, '表示を頼みました。'));
   const remove = make('button', { type: 'button', text: '削除' });
   remove.addEventListener('click', async () => {
     const answer = await change(row.id, remove, 'DELETE', '/api/content/' + kind + '/' + n);

@@ -22,8 +22,12 @@ function noteFor(id) {
   if (!note) {
     note = make('span', { id: 'note-' + id, class: 'note', role: 'status' });
     const control = $(id);
-    const anchor = control && control.closest('label') ? control.closest('label') : control;
-    if (anchor) anchor.after(note);
+    if (control && (control.tagName === 'LI' || control.tagName === 'FIELDSET')) {
+      control.append(note);
+    } else {
+      const anchor = control && control.closest('label') ? control.closest('label') : control;
+      if (anchor) anchor.after(note);
+    }
   }
   return note;
 }
@@ -68,11 +72,11 @@ function refusedPage(answer) {
 }
 
 // Runs a change from the control with id; the button waits for the answer.
-async function change(id, button, method, path, body, type) {
+async function change(id, button, method, path, body, type, taken) {
   if (button) button.disabled = true;
   try {
     const answer = await api(method, path, body, type);
-    if (answer.status >= 200 && answer.status < 300) tell(id, '保存しました。', false);
+    if (answer.status >= 200 && answer.status < 300) tell(id, taken || '保存しました。', false);
     else tell(id, (answer.json && answer.json.error) || '失敗しました。', true);
     return answer;
   } finally {
