@@ -11,7 +11,6 @@
 // tcp_rt_p99_ms=... tcp_panel_median_ms=... tcp_panel_p99_ms=...
 #include <pwd.h>
 #include <unistd.h>
-#include <xcb/xcb.h>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -33,59 +32,25 @@
 #include <vector>
 
 #include "frame_reader.h"
+#include "latency_stats.h"
 #include "protocol.h"
+#include "screen_pixel.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr int kWaitMs = 20000;
-// The centre of dot (24, 16) of the fixed panel, as scripts/bench probes it.
-constexpr int kProbeX = 521, kProbeY = 396;
-constexpr uint32_t kLit = 0xFF0000;  // colour code 2
+constexpr uint32_t kLit = glint::bench::kLitRed;
 
 int FreePort() {
     QTcpServer s;
     return s.listen(QHostAddress::LocalHost, 0) ? s.serverPort() : 0;
 }
 
-class Pixel {
-public:
-    Pixel() : c_(xcb_connect(nullptr, nullptr), xcb_disconnect) {
-        root_ = xcb_setup_roots_iterator(xcb_get_setup(c_.get())).data->root;
-    }
-    bool Ok() const { return !xcb_connection_has_error(c_.get()); }
-    uint32_t Read() {
-        std::unique_ptr<xcb_get_image_reply_t, void (*)(void*)> r(
-            xcb_get_image_reply(c_.get(),
-                                xcb_get_image(c_.get(), XCB_IMAGE_FORMAT_Z_PIXMAP, root_, kProbeX,
-                                              kProbeY, 1, 1, ~0u),
-                                nullptr),
-            std::free);
-        if (!r || xcb_get_image_data_length(r.get()) < 4) return 0;
-        uint32_t v = 0;
-        std::memcpy(&v, xcb_get_image_data(r.get()), 4);
-        return v & 0xFFFFFF;
-    }
-    // Polls until the dot is (or is not) lit; false after the wait.
-    bool WaitLit(bool lit) {
-        const auto until = Clock::now() + std::chrono::milliseconds(kWaitMs);
-        while (Clock::now() < until)
-            if ((Read() == kLit) == lit) return true;
-        return false;
-    }
+using Pixel = glint::bench::ScreenPixel;
 
-private:
-    std::unique_ptr<xcb_connection_t, void (*)(xcb_connection_t*)> c_;
-    xcb_window_t root_ = 0;
-};
-
-double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
-
-std::pair<double, double> MedianP99(std::vector<double> v) {
-    if (v.empty()) return {-1, -1};
-    std::sort(v.begin(), v.end());
-    return {v[v.size() / 2], v[std::min(v.size() - 1, v.size() * 99 / 100)]};
-}
+using glint::bench::MedianP99;
+using glint::bench::Ms;
 
 std::string SlideText(bool lit) {
     glint::ScreenWords s{};
@@ -180,7 +145,7 @@ int main(int argc, char* argv[]) {
     for (int i = 0; i < slides; ++i, lit = !lit) {
         const auto t0 = Clock::now();
         const auto pub = publish(lit);
-        if (!pixel.WaitLit(lit)) return fail("an MQTT slide never showed");
+        if (!pixel.WaitLit(lit, kWaitMs)) return fail("an MQTT slide never showed");
         mqtt.push_back(Ms(Clock::now() - t0));
         pub->waitForFinished();
     }

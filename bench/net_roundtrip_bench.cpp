@@ -57,7 +57,7 @@ struct OkServer {
     OkServer() {
         listener.StartListening(0);
         QObject::connect(&listener, &CListenSocket::Received,
-                         [this](int, quint64 connection, const QByteArray&) {
+                         [this](quint64 connection, const QByteArray&) {
                              listener.SendText(connection, kReplyOk);
                          });
     }
@@ -70,9 +70,9 @@ void BM_RoundTrip(benchmark::State& state) {
     CConnectSocket client;
     bool connected = false, replied = false;
     QObject::connect(&client, &CConnectSocket::ConnectFinished,
-                     [&](int, bool ok) { connected = ok; });
+                     [&](CConnectSocket*, bool ok) { connected = ok; });
     QObject::connect(&client, &CConnectSocket::Received,
-                     [&](int, const QByteArray&) { replied = true; });
+                     [&](CConnectSocket*, const QByteArray&) { replied = true; });
     client.ConnectServer(server.listener.Port(), "127.0.0.1");
     PumpUntil(connected);
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// A Glint_board of a web benchmark's own: server mode, its TCP port and web
+// A Glint_board of a web benchmark's own: server mode (or another), its TCP port and web
 // port free ones, its settings (the web password and whatever the benchmark
 // adds) in a throw-away config folder, ended with the benchmark.
 #pragma once
@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include "free_port.h"
@@ -23,8 +24,10 @@ struct WebBoard {
     int port = 0;  // the TCP remotes'
     int web = 0;
 
-    // settings: more lines of the settings file, before its [Web] section.
-    bool Start(const QString& board, const QByteArray& settings = {}, bool quiet = false) {
+    // settings: more lines of the settings file, before its [Web] section;
+    // more: more arguments of the board's command line.
+    bool Start(const QString& board, const QByteArray& settings = {}, bool quiet = false,
+               const QString& mode = QStringLiteral("server"), const QStringList& more = {}) {
         QDir().mkpath(config.path() + "/Kestrel");
         QFile file(config.path() + "/Kestrel/Glint_board.conf");
         if (!file.open(QIODevice::WriteOnly)) return false;
@@ -37,8 +40,9 @@ struct WebBoard {
         process.setProcessEnvironment(env);
         process.setProcessChannelMode(QProcess::ForwardedOutputChannel);
         if (quiet) process.setStandardErrorFile(QProcess::nullDevice());
-        process.start(board, {"--mode", "server", "--port", QString::number(port), "--web",
-                              QString::number(web), "--folder", config.path()});
+        process.start(board, QStringList{"--mode", mode, "--port", QString::number(port), "--web",
+                                         QString::number(web), "--folder", config.path()} +
+                                 more);
         return process.waitForStarted();
     }
     ~WebBoard() {

@@ -40,10 +40,9 @@ CAcceptedSocket::CAcceptedSocket(QObject* parent) : QObject(parent) {
 
 CAcceptedSocket::~CAcceptedSocket() { Drop(false, CloseReason::ListenerEnded); }
 
-void CAcceptedSocket::Attach(QTcpSocket* socket, int id, quint64 connection) {
+void CAcceptedSocket::Attach(QTcpSocket* socket, quint64 connection) {
     Drop(true, CloseReason::ListenerEnded);
     framed_.Attach(socket);
-    id_ = id;
     connection_ = connection;
     heard_.start();
     peerAddress_ = socket->peerAddress();
@@ -84,11 +83,11 @@ bool CAcceptedSocket::DeliverAvailable() {
     const quint64 connection = connection_;
     const FramedConnection::Watch watch = framed_.WatchOpen();
     if (!framed_.Deliver(arrived.texts, [this, connection](const QByteArray& text) {
-            emit Received(id_, connection, text);
+            emit Received(connection, text);
         }))
         return false;
     if (empty > 0) {
-        emit EmptyFrames(id_, connection, empty);
+        emit EmptyFrames(connection, empty);
         if (!watch.Holds()) return false;
     }
     if (arrived.badFrame) {
@@ -116,7 +115,7 @@ void CAcceptedSocket::Drop(bool notify, CloseReason reason) {
     if (!framed_.IsOpen()) return;
     framed_.Close(ClosesInOrder(reason) ? FramedConnection::CloseMode::InOrder
                                         : FramedConnection::CloseMode::Reset);
-    if (notify) emit Closed(id_, connection_, reason);
+    if (notify) emit Closed(connection_, reason);
 }
 
 }  // namespace glint

@@ -54,7 +54,6 @@ public:
     bool IsConnected() const { return framed_.IsOpen(); }
     // Serial number of the open connection; 0 while idle.
     quint64 Connection() const { return framed_.IsOpen() ? connection_ : 0; }
-    int Id() const { return id_; }
     // The client's address as text ("127.0.0.1", "::1"); kept after the close.
     QString Peer() const { return peer_; }
     QHostAddress PeerAddress() const { return peerAddress_; }
@@ -64,14 +63,15 @@ public:
     void SetFrameLimitMs(int ms) { frameLimitMs_ = ms; }
 
     // Takes over a freshly accepted socket as connection number `connection`.
-    void Attach(QTcpSocket* socket, int id, quint64 connection);
+    void Attach(QTcpSocket* socket, quint64 connection);
 
 signals:
-    void Received(int id, quint64 connection, const QByteArray& text);
+    // Each names the connection it concerns.
+    void Received(quint64 connection, const QByteArray& text);
     // Length-0 frames arrived; they carry nothing but still cost the board.
-    void EmptyFrames(int id, quint64 connection, int count);
+    void EmptyFrames(quint64 connection, int count);
     // The connection ended: closed by the peer, by a protocol error or by Close().
-    void Closed(int id, quint64 connection, glint::CloseReason reason);
+    void Closed(quint64 connection, glint::CloseReason reason);
 
 private:
     bool DeliverAvailable();
@@ -83,7 +83,6 @@ private:
     QElapsedTimer heard_;
     QTimer frameTimer_;
     int frameLimitMs_ = kFrameLimitMs;
-    int id_ = 0;
     quint64 connection_ = 0;
     QString peer_;
     QHostAddress peerAddress_;

@@ -16,7 +16,6 @@ CConnectSocket::~CConnectSocket() { Drop(false); }
 
 void CConnectSocket::ConnectServer(int port, const QString& host) {
     Drop(false);
-    id_ = port;
     auto* socket = new QTcpSocket;
     connection_.Attach(socket);
     connect(socket, &QTcpSocket::connected, this, &CConnectSocket::OnConnected);
@@ -35,13 +34,13 @@ void CConnectSocket::OnConnected() {
     connectTimer_.stop();
     SetLowDelay(*connection_.Socket());
     connected_ = true;
-    emit ConnectFinished(id_, true);
+    emit ConnectFinished(this, true);
 }
 
 void CConnectSocket::OnConnectFailed() {
     if (!connection_.IsOpen() || connected_) return;
     Drop(false);
-    emit ConnectFinished(id_, false);
+    emit ConnectFinished(this, false);
 }
 
 bool CConnectSocket::SendText(std::string_view text) {
@@ -65,7 +64,7 @@ bool CConnectSocket::DeliverAvailable() {
     const FramedConnection::Arrived arrived = connection_.ReadAvailable();
     // The owner may close, reconnect or delete us from its handler.
     if (!connection_.Deliver(arrived.texts,
-                             [this](const QByteArray& text) { emit Received(id_, text); }))
+                             [this](const QByteArray& text) { emit Received(this, text); }))
         return false;
     if (arrived.badFrame) {
         Drop(true);
@@ -80,7 +79,7 @@ void CConnectSocket::OnDisconnected() {
 }
 
 void CConnectSocket::OnBytesWritten() {
-    if (connection_.IsOpen() && connection_.Socket()->bytesToWrite() == 0) emit AllWritten(id_);
+    if (connection_.IsOpen() && connection_.Socket()->bytesToWrite() == 0) emit AllWritten(this);
 }
 
 void CConnectSocket::Drop(bool notify) {
@@ -88,7 +87,7 @@ void CConnectSocket::Drop(bool notify) {
     const bool wasConnected = connected_;
     connected_ = false;
     connection_.Close();
-    if (notify && wasConnected) emit Closed(id_);
+    if (notify && wasConnected) emit Closed(this);
 }
 
 }  // namespace glint

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Client end of the message socket: connects to a signboard, sends frames and
-// reports received texts. Every signal carries the id (the port connected to),
-// so an owner with several sockets can tell them apart.
+// reports received texts. Every signal carries the socket it concerns, so an
+// owner with several can tell them apart.
 #pragma once
 
 #include <QByteArray>
@@ -36,20 +36,19 @@ public:
     void Close();
 
     bool IsConnected() const;
-    int Id() const { return id_; }
     // The connection's descriptor; -1 while not connected.
     qintptr SocketDescriptor() const;
     // Bytes of sent frames that have not yet reached the kernel.
     qint64 BytesToWrite() const;
 
 signals:
-    void ConnectFinished(int id, bool connected);
+    void ConnectFinished(glint::CConnectSocket* socket, bool connected);
     // The text of one frame (up to its first 0x00), the owner's own copy.
-    void Received(int id, const QByteArray& text);
+    void Received(glint::CConnectSocket* socket, const QByteArray& text);
     // The peer closed the connection, or it sent a frame no endpoint accepts.
-    void Closed(int id);
+    void Closed(glint::CConnectSocket* socket);
     // Everything sent so far has reached the kernel.
-    void AllWritten(int id);
+    void AllWritten(glint::CConnectSocket* socket);
 
 private:
     void OnConnected();
@@ -63,7 +62,6 @@ private:
 
     FramedConnection connection_{*this};
     QTimer connectTimer_;
-    int id_ = 0;
     bool connected_ = false;
 };
 

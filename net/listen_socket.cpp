@@ -133,11 +133,11 @@ void CListenSocket::AcceptPending() {
             const QString peer = PeerText(socket->peerAddress());
             ResetConnection(*socket);
             socket->deleteLater();
-            emit ConnectionRefused(port_, peer, *refused);
+            emit ConnectionRefused(peer, *refused);
         } else {
             const quint64 connection = NextConnectionSerial();
-            endpoint->Attach(socket, port_, connection);
-            emit ConnectionAccepted(port_, connection);
+            endpoint->Attach(socket, connection);
+            emit ConnectionAccepted(connection);
         }
         // A slot may have replaced the listener or deleted this object.
         if (!self || server != server_) return;

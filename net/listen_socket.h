@@ -48,9 +48,8 @@ public:
     explicit CListenSocket(QObject* parent = nullptr, ListenLimits limits = {});
     ~CListenSocket() override;
 
-    // False when the port cannot be bound. Port 0 picks a free port; the id
-    // carried by the signals is the port actually listened on. Listening again
-    // ends every open connection first.
+    // False when the port cannot be bound. Port 0 picks a free port (Port()
+    // tells it). Listening again ends every open connection first.
     bool StartListening(int port, const QHostAddress& address = QHostAddress(QHostAddress::Any));
     bool IsListening() const;
     int Port() const { return port_; }
@@ -73,12 +72,14 @@ public:
     const CAcceptedSocket* Accepted(quint64 connection) const;
 
 signals:
-    void ConnectionAccepted(int id, quint64 connection);
-    void Received(int id, quint64 connection, const QByteArray& text);
-    void EmptyFrames(int id, quint64 connection, int count);
-    void ConnectionClosed(int id, quint64 connection, glint::CloseReason reason);
+    // Each names the connection it concerns (Accepted() finds its endpoint
+    // while it is open).
+    void ConnectionAccepted(quint64 connection);
+    void Received(quint64 connection, const QByteArray& text);
+    void EmptyFrames(quint64 connection, int count);
+    void ConnectionClosed(quint64 connection, glint::CloseReason reason);
     // A client was closed at once, before a byte of it was read.
-    void ConnectionRefused(int id, const QString& peer, glint::RefuseReason reason);
+    void ConnectionRefused(const QString& peer, glint::RefuseReason reason);
 
 private:
     void AcceptPending();

@@ -131,7 +131,7 @@ void RemotePage::ConnectClicked() {
     socket_->ConnectServer(portValue_, address_->text());
 }
 
-void RemotePage::ConnectFinished(int, bool ok) {
+void RemotePage::ConnectFinished(CConnectSocket*, bool ok) {
     if (!connecting_) return;
     connecting_ = false;
     const bool byClick = connectByClick_;
@@ -157,7 +157,7 @@ void RemotePage::DisconnectClicked() {
     EndConnection();
 }
 
-void RemotePage::PeerClosed(int) {
+void RemotePage::PeerClosed(CConnectSocket*) {
     const bool refused =
         !heardFromBoard_ && upSince_.isValid() && upSince_.elapsed() < kRefusedWithinMs;
     upSince_.invalidate();
@@ -250,7 +250,7 @@ void RemotePage::ClockToggled(bool checked) {
 }
 
 // Each page has its own socket, so every signal it gets is the page's own.
-void RemotePage::OnReceived(int, const QByteArray& text) {
+void RemotePage::OnReceived(CConnectSocket*, const QByteArray& text) {
     heardFromBoard_ = true;
     Received(text);
 }

@@ -91,12 +91,12 @@ protected:
 private:
     void ConnectClicked();
     void DisconnectClicked();
-    void ConnectFinished(int id, bool ok);
-    void PeerClosed(int id);
+    void ConnectFinished(CConnectSocket* socket, bool ok);
+    void PeerClosed(CConnectSocket* socket);
     void AddressEdited(const QString& text);
     void PortEdited(const QString& text);
     void ClockToggled(bool checked);
-    void OnReceived(int id, const QByteArray& text);
+    void OnReceived(CConnectSocket* socket, const QByteArray& text);
 
     void ShowShared();
     void ApplyConnected();

@@ -39,13 +39,13 @@ BoardServer::BoardServer(Board& board, QObject* parent, ListenLimits limits)
     });
 }
 
-void BoardServer::OnRefused(int id, const QString& peer, RefuseReason reason) {
+void BoardServer::OnRefused(int port, const QString& peer, RefuseReason reason) {
     // A flood of refusals must not flood the log: one line a second per
     // reason, the rest counted.
     const char* text = RefuseReasonText(reason);
     const QString line = QStringLiteral("connection from %1 on port %2: %3")
                              .arg(peer)
-                             .arg(id)
+                             .arg(port)
                              .arg(QString::fromLatin1(text));
     const std::string out = refusals_.Note(text, line.toStdString(), SteadyMs());
     if (!out.empty()) Log(QString::fromStdString(out));
@@ -124,18 +124,20 @@ CListenSocket* BoardServer::NewListener(int port, const QHostAddress& address) {
     connect(listener, &CListenSocket::Received, this, &BoardServer::OnReceived);
     connect(listener, &CListenSocket::EmptyFrames, this, &BoardServer::OnEmptyFrames);
     connect(listener, &CListenSocket::ConnectionAccepted, this,
-            [this, listener](int id, quint64 connection) {
+            [this, listener](quint64 connection) {
                 const CAcceptedSocket* endpoint = listener->Accepted(connection);
                 const QString peer = endpoint ? endpoint->Peer() : QString();
                 peers_[connection] = peer;
                 Log(QStringLiteral("connection %1 from %2 on port %3: accepted")
                         .arg(connection)
                         .arg(peer)
-                        .arg(id));
+                        .arg(listener->Port()));
             });
-    connect(listener, &CListenSocket::ConnectionRefused, this, &BoardServer::OnRefused);
-    connect(listener, &CListenSocket::ConnectionClosed, this,
-            [this](int, quint64 connection, CloseReason reason) { OnClosed(connection, reason); });
+    connect(listener, &CListenSocket::ConnectionRefused, this,
+            [this, listener](const QString& peer, RefuseReason reason) {
+                OnRefused(listener->Port(), peer, reason);
+            });
+    connect(listener, &CListenSocket::ConnectionClosed, this, &BoardServer::OnClosed);
     // A port that cannot be opened is told once by the caller, in the words
     // of its message box; a quiet retry says nothing.
     if (!listener->StartListening(port, address)) {
@@ -231,8 +233,12 @@ void BoardServer::FinishForClose() {
     TellStatus();
 }
 
-void BoardServer::OnReceived(int id, quint64 connection, const QByteArray& text) {
-    if (id != port_) return;  // a message of an old listener
+bool BoardServer::Current(quint64 connection) const {
+    return listener_ && listener_->Accepted(connection);
+}
+
+void BoardServer::OnReceived(quint64 connection, const QByteArray& text) {
+    if (!Current(connection)) return;  // a message of an old listener
     if (!worker_.Enqueue(std::string_view(text.constData(), size_t(text.size())), connection)) {
         // A client that floods its queue loses its own connection; the
         // others go on being served.
@@ -243,8 +249,8 @@ void BoardServer::OnReceived(int id, quint64 connection, const QByteArray& text)
     TellStatus();
 }
 
-void BoardServer::OnEmptyFrames(int id, quint64 connection, int count) {
-    if (id != port_) return;
+void BoardServer::OnEmptyFrames(quint64 connection, int count) {
+    if (!Current(connection)) return;
     if (!worker_.EnqueueEmpty(connection, size_t(count))) {
         listener_->Close(connection, CloseReason::Flood);
         return;

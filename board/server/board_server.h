@@ -102,10 +102,12 @@ signals:
 
 private:
     CListenSocket* NewListener(int port, const QHostAddress& address);
-    void OnReceived(int id, quint64 connection, const QByteArray& text);
-    void OnEmptyFrames(int id, quint64 connection, int count);
+    void OnReceived(quint64 connection, const QByteArray& text);
+    void OnEmptyFrames(quint64 connection, int count);
     void OnClosed(quint64 connection, CloseReason reason);
-    void OnRefused(int id, const QString& peer, RefuseReason reason);
+    void OnRefused(int port, const QString& peer, RefuseReason reason);
+    // The connection is one of the listener in use, not of one replaced.
+    bool Current(quint64 connection) const;
     void DropListener();
     void Reply(quint64 connection, const std::string& reply);
     // After a worker call: StatusChanged when the status moved.

@@ -26,7 +26,6 @@ using test::WaitFor;
 namespace {
 
 struct ServerEvent {
-    int id;
     quint64 connection;
     std::string text;
 };
@@ -39,17 +38,13 @@ protected:
         port = listener.Port();
         ASSERT_NE(port, 0);
         QObject::connect(&listener, &CListenSocket::Received,
-                         [this](int id, quint64 connection, const QByteArray& text) {
-                             received.push_back({id, connection, text.toStdString()});
+                         [this](quint64 connection, const QByteArray& text) {
+                             received.push_back({connection, text.toStdString()});
                          });
         QObject::connect(&listener, &CListenSocket::ConnectionAccepted,
-                         [this](int id, quint64 connection) {
-                             accepted.push_back({id, connection, ""});
-                         });
+                         [this](quint64 connection) { accepted.push_back({connection, ""}); });
         QObject::connect(&listener, &CListenSocket::ConnectionClosed,
-                         [this](int id, quint64 connection) {
-                             closed.push_back({id, connection, ""});
-                         });
+                         [this](quint64 connection) { closed.push_back({connection, ""}); });
     }
 
     // A connected client whose received texts are collected.
@@ -63,12 +58,13 @@ protected:
         Client* c = client.get();
         QObject::connect(
             c->socket.get(), &CConnectSocket::Received,
-            [c](int, const QByteArray& text) { c->texts.push_back(text.toStdString()); });
-        QObject::connect(c->socket.get(), &CConnectSocket::Closed, [c](int) { c->closed = true; });
+            [c](CConnectSocket*, const QByteArray& text) { c->texts.push_back(text.toStdString()); });
+        QObject::connect(c->socket.get(), &CConnectSocket::Closed,
+                         [c](CConnectSocket*) { c->closed = true; });
         QSignalSpy finished(c->socket.get(), &CConnectSocket::ConnectFinished);
         c->socket->ConnectServer(port);
         EXPECT_TRUE(WaitFor([&] { return finished.count() == 1; }));
-        EXPECT_EQ(finished.value(0).value(0).toInt(), port);
+        EXPECT_EQ(finished.value(0).value(0).value<CConnectSocket*>(), c->socket.get());
         EXPECT_TRUE(finished.value(0).value(1).toBool());
         return client;
     }
@@ -108,7 +104,7 @@ std::vector<std::string> Texts(const std::vector<ServerEvent>& events) {
 TEST_F(ListenerFixture, CommandAndReplyTravelBothWays) {
     auto client = Connect();
     ASSERT_TRUE(WaitFor([&] { return accepted.size() == 1; }));
-    EXPECT_EQ(accepted[0].id, port);
+    ASSERT_NE(listener.Accepted(accepted[0].connection), nullptr);
     // Both ends let each short frame leave at once instead of waiting on Nagle.
     EXPECT_TRUE(NoDelayOn(*client->socket));
     EXPECT_TRUE(NoDelayOn(*listener.Accepted(accepted[0].connection)));
@@ -117,7 +113,6 @@ TEST_F(ListenerFixture, CommandAndReplyTravelBothWays) {
     EXPECT_TRUE(client->socket->SendText(""));
     ASSERT_TRUE(WaitFor([&] { return received.size() == 2; }));
     EXPECT_EQ(Texts(received), (std::vector<std::string>{"_commentこんにちは", ""}));
-    EXPECT_EQ(received[0].id, port);
     EXPECT_EQ(received[0].connection, accepted[0].connection);
 
     EXPECT_TRUE(listener.SendText(received[0].connection, "ok"));
@@ -241,7 +236,7 @@ TEST_F(ListenerFixture, ClientHearsWhenTheServerEndsTheConnection) {
     ASSERT_TRUE(WaitFor([&] { return accepted.size() == 2; }));
 }
 
-TEST(CConnectSocket, RefusedConnectionIsReportedWithItsId) {
+TEST(CConnectSocket, RefusedConnectionIsReportedWithItsSocket) {
     QTcpServer probe;
     ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
     const int port = probe.serverPort();
@@ -252,7 +247,7 @@ TEST(CConnectSocket, RefusedConnectionIsReportedWithItsId) {
     QSignalSpy closedSpy(&socket, &CConnectSocket::Closed);
     socket.ConnectServer(port, "127.0.0.1");
     ASSERT_TRUE(WaitFor([&] { return finished.count() == 1; }));
-    EXPECT_EQ(finished.value(0).value(0).toInt(), port);
+    EXPECT_EQ(finished.value(0).value(0).value<CConnectSocket*>(), &socket);
     EXPECT_FALSE(finished.value(0).value(1).toBool());
     EXPECT_FALSE(socket.IsConnected());
     EXPECT_FALSE(socket.SendText("x"));
@@ -289,7 +284,8 @@ TEST_F(ListenerFixture, ListeningAgainDropsTheOldClientAndServesTheNewPort) {
     auto next = Connect();
     ASSERT_TRUE(next->socket->SendText("new port"));
     ASSERT_TRUE(WaitFor([&] { return received.size() == 1; }));
-    EXPECT_EQ(received[0].id, port);
+    ASSERT_EQ(accepted.size(), 2u);
+    EXPECT_EQ(received[0].connection, accepted[1].connection);
 }
 
 TEST_F(ListenerFixture, ConnectionOfAReplacedListenerNeverMatchesAClientOfTheNext) {
@@ -304,10 +300,10 @@ TEST_F(ListenerFixture, ConnectionOfAReplacedListenerNeverMatchesAClientOfTheNex
     QSignalSpy nextAccepted(&next, &CListenSocket::ConnectionAccepted);
     auto newClient = Connect();
     ASSERT_TRUE(WaitFor([&] { return nextAccepted.count() == 1; }));
-    EXPECT_NE(nextAccepted.value(0).value(1).toULongLong(), old);
+    EXPECT_NE(nextAccepted.value(0).value(0).toULongLong(), old);
     // A reply that a command of the old connection still owes goes nowhere.
     EXPECT_FALSE(next.SendText(old, "stale"));
-    EXPECT_TRUE(next.SendText(nextAccepted.value(0).value(1).toULongLong(), "own"));
+    EXPECT_TRUE(next.SendText(nextAccepted.value(0).value(0).toULongLong(), "own"));
     ASSERT_TRUE(WaitFor([&] { return !newClient->texts.empty(); }));
     EXPECT_EQ(newClient->texts, std::vector<std::string>{"own"});
 }

@@ -33,10 +33,10 @@ struct Client {
 std::unique_ptr<Client> Connect(int port) {
     auto client = std::make_unique<Client>();
     Client* c = client.get();
-    QObject::connect(c->socket.get(), &CConnectSocket::Received, [c](int, const QByteArray& text) {
+    QObject::connect(c->socket.get(), &CConnectSocket::Received, [c](CConnectSocket*, const QByteArray& text) {
         c->replies.push_back(text.toStdString());
     });
-    QObject::connect(c->socket.get(), &CConnectSocket::Closed, [c](int) { c->closed = true; });
+    QObject::connect(c->socket.get(), &CConnectSocket::Closed, [c](CConnectSocket*) { c->closed = true; });
     QSignalSpy finished(c->socket.get(), &CConnectSocket::ConnectFinished);
     c->socket->ConnectServer(port, "127.0.0.1");
     EXPECT_TRUE(WaitFor([&] { return finished.count() == 1; }));

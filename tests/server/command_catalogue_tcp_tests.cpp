@@ -60,7 +60,7 @@ TEST_F(AddedCommandTest, ItRunsWhenItArrivesOnTheTcpPortAndIsAnswered) {
     CConnectSocket client;
     std::vector<std::string> replies;
     QObject::connect(&client, &CConnectSocket::Received,
-                     [&](int, const QByteArray& text) { replies.push_back(text.toStdString()); });
+                     [&](CConnectSocket*, const QByteArray& text) { replies.push_back(text.toStdString()); });
     QSignalSpy finished(&client, &CConnectSocket::ConnectFinished);
     client.ConnectServer(server.Port(), "127.0.0.1");
     ASSERT_TRUE(WaitFor([&] { return finished.count() == 1; }));

@@ -89,6 +89,12 @@ class Board:
         self.env = dict(os.environ, XDG_CONFIG_HOME=self.config, QT_QPA_PLATFORM="offscreen",
                         XDG_RUNTIME_DIR=work)
         self.port, self.web = free_port(), free_port()
+        # The programme outside server mode: comment 1, scrolling.
+        with open(os.path.join(self.config, "Kestrel", "Glint_board.conf"), "w") as settings:
+            settings.write("[Data]\nStart=0\nClock=0\nJikoku=0\nComment=1\nSplit=0\nAnimate=0\n"
+                           "CommentSelect=1000000000\n")
+        with open(os.path.join(self.folder, "comment1.txt"), "wb") as comment:
+            comment.write("番組のコメントです".encode("cp932"))
         self.process = None
         self.password = ""
 
@@ -185,6 +191,10 @@ class Page:
         point = [{"x": int(box[0]), "y": int(box[1]), "id": 1}]
         self.driver.execute_cdp_cmd("Input.dispatchTouchEvent", {"type": "touchStart", "touchPoints": point})
         self.driver.execute_cdp_cmd("Input.dispatchTouchEvent", {"type": "touchEnd", "touchPoints": []})
+
+    def in_view(self, element_id):
+        return self.js("const r = arguments[0].getBoundingClientRect();"
+                       "return r.height > 0 && r.top >= -1 && r.bottom <= window.innerHeight + 1;", self(element_id))
 
     def scrolled_since(self, before):
         return self.js("return window.scrollY") > before
@@ -312,11 +322,12 @@ def check_heartbeat(page, board):
     stopped = time.time()
     try:
         page.tap("split-send")
+        page.js("window.scrollTo(0, 0)")  # the user looks elsewhere meanwhile
         page.until(lambda d: page.shown("banner"))
         seen = time.time() - stopped
         assert page("banner").text == "接続が切れています"
         page.until(lambda d: "返事がありません" in page("split-error").text)
-        assert page("split-error").is_displayed()
+        assert page.in_view("split-error"), "the error is out of view"
     finally:
         board.process.send_signal(signal.SIGCONT)
     page.until(lambda d: not page.shown("banner"))

@@ -377,6 +377,40 @@ TEST_F(WebRemoteTest, GuessingFromManyAddressesPacesPasswordChecksButNotSessions
     for (auto& s : scripts) EXPECT_EQ(s->answers[0].status, 200);
 }
 
+TEST_F(WebRemoteTest, AnswersWaitingForAPasswordCheckHoldBackTheOnesBehindThem) {
+    Start({.checkTurnMs = 400});
+    const QByteArray cookie = "Cookie: " + LogIn();
+    for (int i = 0; i < kBoardWideWrongTries + 1; ++i)
+        ASSERT_EQ(Ask(Request("GET", "/api/state", {"Authorization: Bearer wrong"}),
+                      QStringLiteral("127.0.4.%1").arg(i + 1))
+                      .status,
+                  401);
+    // The second check waits its turn; the session's requests behind it are
+    // answered at once but go out after it, a path without a route too.
+    Client c(port);
+    ASSERT_TRUE(c.WaitConnected());
+    c.Send(Request("GET", "/api/state", {kBearer}) + Request("GET", "/api/state", {kBearer}) +
+           Request("GET", "/api/panel", {cookie}) + Request("GET", "/api/nothing", {cookie}));
+    ASSERT_TRUE(c.WaitAnswers(4));
+    EXPECT_TRUE(c.answers[0].body.contains("showing")) << c.answers[0].body.toStdString();
+    EXPECT_TRUE(c.answers[1].body.contains("showing")) << c.answers[1].body.toStdString();
+    EXPECT_TRUE(c.answers[2].body.contains("columns")) << c.answers[2].body.toStdString();
+    EXPECT_EQ(c.answers[3].status, 404);
+    c.Close();
+
+    // A client gone while its answers wait leaves nothing behind.
+    {
+        Client gone(port);
+        ASSERT_TRUE(gone.WaitConnected());
+        gone.Send(Request("GET", "/api/state", {kBearer}) +
+                  Request("GET", "/api/state", {kBearer}) + Request("GET", "/api/panel", {cookie}));
+        ASSERT_TRUE(gone.WaitAnswers(1));
+        gone.Close();
+    }
+    ASSERT_TRUE(WaitFor([&] { return web->HttpConnections() == 0; }));
+    EXPECT_EQ(Ask(Request("GET", "/api/state", {cookie})).status, 200);
+}
+
 TEST_F(WebRemoteTest, APasswordShorterThanTwelveIsRefusedAtStart) {
     board.flags.mode = RunMode::Server;
     WebRemote shortOne(server);

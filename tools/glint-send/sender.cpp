@@ -53,7 +53,7 @@ void Sender::Start() {
     socket_.ConnectServer(request_.port, QString::fromStdString(request_.host));
 }
 
-void Sender::OnConnectFinished(int, bool connected) {
+void Sender::OnConnectFinished(CConnectSocket*, bool connected) {
     if (!connected) {
         Fail("cannot connect to " + request_.host + ":" + std::to_string(request_.port));
         return;
@@ -82,7 +82,7 @@ void Sender::OnClosed() {
                              : "the board closed the connection before the command was taken");
 }
 
-void Sender::OnReceived(int, const QByteArray& text) {
+void Sender::OnReceived(CConnectSocket*, const QByteArray& text) {
     if (request_.awaitReply && text == QByteArray(kReplyOk.data(), kReplyOk.size())) Succeed();
 }
 

@@ -27,8 +27,8 @@ signals:
     void Finished(int exitCode);
 
 private:
-    void OnConnectFinished(int id, bool connected);
-    void OnReceived(int id, const QByteArray& text);
+    void OnConnectFinished(CConnectSocket* socket, bool connected);
+    void OnReceived(CConnectSocket* socket, const QByteArray& text);
     void OnClosed();
     void Succeed();
     void Fail(const std::string& reason);
