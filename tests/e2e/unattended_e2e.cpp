@@ -369,6 +369,7 @@ TEST_P(PortsInUse, AreTriedAgainUntilFreeAndSaidOnceInTheUsersLanguage) {
     const PortsCase& c = GetParam();
     Workspace ws;
     ws.WriteSettings(LitColourSettings());
+    ws.WriteWebPassword();
     auto tcp = std::make_unique<QTcpServer>(), web = std::make_unique<QTcpServer>();
     ASSERT_TRUE(tcp->listen(QHostAddress::Any, 0));
     ASSERT_TRUE(web->listen(QHostAddress::Any, 0));
