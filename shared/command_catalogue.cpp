@@ -217,7 +217,7 @@ CommandEntry Brightness() {
 
 std::vector<CommandEntry> BoardCommands() {
     return {Notify(),
-            BoardCommand(kDismissCommand, {IdField()}, WordAs("id")),
+            BoardCommand(kDismissCommand, {IdField(), {"all", FieldType::Flag, false}}, WordAs("id")),
             BoardCommand(kClearCommand, {}, AnyText),
             BoardCommand(kModeCommand, {Choice("mode", {"normal", "schedule", "server"}, true)},
                          [](std::string_view text, std::string& reason) {

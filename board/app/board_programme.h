@@ -20,6 +20,7 @@ public:
     PanelSnapshot Panel() const override;
     NotificationReceipt Notify(Notification notification) override;
     bool Dismiss(const std::string& id) override { return dialog_.Dismiss(id); }
+    size_t DismissAll() override { return dialog_.DismissAll(); }
     size_t ClearQueue() override { return dialog_.ClearQueue(); }
     void SwitchMode(RunMode mode) override { dialog_.SwitchMode(mode); }
     ControlResult Next() override { return dialog_.Next(); }

@@ -6,7 +6,8 @@
 namespace glint {
 
 CommandSources::CommandSources(CSignboardDlg& dialog, LedOutputSender* led, QObject* parent)
-    : QObject(parent), dialog_(dialog), programme_(dialog, led), hub_(programme_) {
+    : QObject(parent), dialog_(dialog), programme_(dialog, led), hub_(programme_),
+      web_(dialog, hub_) {
     connect(&dialog_, &CSignboardDlg::panelShown, &hub_, &BoardHub::NotePanelChanged);
     connect(&dialog_, &CSignboardDlg::modeStarted, &hub_,
             [this] { hub_.SetServer(dialog_.Server()); });
@@ -16,12 +17,12 @@ CommandSources::CommandSources(CSignboardDlg& dialog, LedOutputSender* led, QObj
             });
 }
 
-// The fleet leaves its source on the hub first.
+// The fleet and the web leave their sources on the hub first.
 CommandSources::~CommandSources() { fleet_.reset(); }
 
 void CommandSources::JoinMqtt(const OwnSettings& store, const QString& settingsFile,
                               const BoardOptions& options) {
-    const WebRemote* web = dialog_.Web();
+    const WebRemote* web = web_.Web();
     fleet_ = JoinMqttFleet(store, settingsFile, options, hub_, web ? web->Url() : QString());
 }
 

@@ -146,18 +146,18 @@ int main(int argc, char* argv[]) {
     // However the board stops from here on, the matrices go dark.
     const auto darkAtStop = qScopeGuard(
         [&] { ledOutput.SendUnlit(dialog.board().colours, paintParams()); });
-    glint::CommandSources sources(dialog, &ledOutput);
     glint::ServiceHealth health(dialog, ledOutput);
-    dialog.SetHealth([&health] { return health.Problems(); }, [&health] { return health.Info(); });
+    glint::CommandSources sources(dialog, &ledOutput);
     ledOutput.Begin(dialog.board().display, dialog.board().colours, paintParams());
     dialog.Start();
     if (dialog.IsFinished()) return 0;
     // A mode that draws nothing yet (a blank server, a schedule before its
     // first row) still replaces what the matrix kept from the last run.
     ledOutput.Begin(dialog.board().display, dialog.board().colours, paintParams());
+    sources.StartWeb([&health] { return health.Problems(); }, [&health] { return health.Info(); });
     sources.JoinMqtt(store->Own(), SettingsFileOf(store), options);
-    health.SetFleet(sources.Fleet());
-    const auto noFleet = qScopeGuard([&health] { health.SetFleet(nullptr); });
+    health.SetSources(&sources);
+    const auto noSources = qScopeGuard([&health] { health.SetSources(nullptr); });
     // The mode runs and its listeners are open: the service is up.
     service.Ready(dialog.StatusText());
     return app.exec();

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "led_output_sender.h"
+#include "command_sources.h"
 #include "mqtt_fleet.h"
 #include "program_command_line.h"
 #include "run_flags.h"
@@ -27,7 +28,8 @@ QStringList ServiceHealth::Problems() const {
             problems << QStringLiteral("LED receiver unreachable: %1 %2:%3")
                             .arg(t.protocol, t.host)
                             .arg(t.port);
-    if (fleet_ && !fleet_->Connected()) problems << QStringLiteral("MQTT broker away");
+    const MqttFleet* fleet = sources_ ? sources_->Fleet() : nullptr;
+    if (fleet && !fleet->Connected()) problems << QStringLiteral("MQTT broker away");
     return problems;
 }
 
@@ -36,9 +38,10 @@ QJsonObject ServiceHealth::Info() const {
     QJsonObject channels;
     if (const BoardServer* server = dialog_.Server())
         channels.insert("tcp", QJsonObject{{"port", server->Port()}, {"listening", server->Listening()}});
-    if (const WebRemote* web = dialog_.Web())
+    if (const WebRemote* web = sources_ ? sources_->Web() : nullptr)
         channels.insert("web", QJsonObject{{"port", web->Port()}, {"listening", true}});
-    if (fleet_) channels.insert("mqtt", QJsonObject{{"connected", fleet_->Connected()}});
+    if (const MqttFleet* fleet = sources_ ? sources_->Fleet() : nullptr)
+        channels.insert("mqtt", QJsonObject{{"connected", fleet->Connected()}});
     QJsonArray led;
     for (const LedOutputSender::TargetState& t : led_.Targets())
         led.append(QJsonObject{{"protocol", t.protocol},

@@ -11,16 +11,16 @@
 
 namespace glint {
 
+class CommandSources;
 class CSignboardDlg;
 class LedOutputSender;
-class MqttFleet;
 
 class ServiceHealth {
 public:
     // Both must outlive this; the clock of the uptime starts here.
     ServiceHealth(const CSignboardDlg& dialog, const LedOutputSender& led);
-    // The fleet once the board has joined one (null: none).
-    void SetFleet(const MqttFleet* fleet) { fleet_ = fleet; }
+    // The web remote and MQTT once attached (null: none).
+    void SetSources(const CommandSources* sources) { sources_ = sources; }
 
     QStringList Problems() const;
     QJsonObject Info() const;
@@ -28,7 +28,7 @@ public:
 private:
     const CSignboardDlg& dialog_;
     const LedOutputSender& led_;
-    const MqttFleet* fleet_ = nullptr;
+    const CommandSources* sources_ = nullptr;
     QElapsedTimer started_;
 };
 

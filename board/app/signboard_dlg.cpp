@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "signboard_dlg.h"
 
-#include <unistd.h>
-
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -24,7 +22,6 @@
 #include "program_command_line.h"
 #include "qsettings_profile_store.h"
 #include "settings_rules.h"
-#include "stored_credentials.h"
 #include "dialog_units.h"
 #include "display_settings.h"
 #include "log_line.h"
@@ -75,19 +72,19 @@ CSignboardDlg::CSignboardDlg(ProfileStore& store, Clock& clock, Options options,
                            {.replaceListener =
                                 [this](const ListenerSettings& l) { return ReplaceListener(l); },
                             .changeFolder = [this](const QString& f) { ChangeFolder(f); },
-                            .webUrl = web_ ? web_->Url() : QString(),
-                            .newWebPassword = [this] {
-                                return web_ ? web_->NewAdminPassword(board_.store, options_.settingsFile)
-                                            : QString();
-                            }});
+                            .webUrl = webUrl_,
+                            .newWebPassword = newWebPassword_});
     });
 }
 
 bool CSignboardDlg::ReplaceListener(const ListenerSettings& settings) {
-    if (!server_) return true;
+    if (!server_) {
+        emit allowListChanged(QString::fromStdString(settings.allowFrom));
+        return true;
+    }
     const bool wasListening = server_->Listening();
     if (server_->Listen(settings)) {
-        if (web_) web_->SetAllowList(*ParseAllowList(settings.allowFrom).list);
+        emit allowListChanged(QString::fromStdString(settings.allowFrom));
         return true;
     }
     QMetaObject::invokeMethod(
@@ -126,7 +123,6 @@ void CSignboardDlg::Reload(const std::optional<QString>& folder) {
 }
 
 CSignboardDlg::~CSignboardDlg() {
-    delete web_;
     notificationTimer_.Stop();
     sequencerTimer_.Stop();
     schedulePlayerTimer_.Stop();
@@ -275,14 +271,20 @@ void CSignboardDlg::SwitchMode(RunMode mode) {
     }
     board_.WarnIfSettingsNotSaved();
     board_.settings.Schedule = stored;
-    QMetaObject::invokeMethod(
-        this,
-        [this, mode] {
-            if (finished_ || board_.flags.Closing || mode == board_.flags.mode) return;
-            StopRunMode();
-            StartRunMode(mode);
-        },
-        Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, [this, mode] { SwitchModeNow(mode); }, Qt::QueuedConnection);
+}
+
+void CSignboardDlg::SwitchModeNow(RunMode mode) {
+    if (finished_ || board_.flags.Closing || mode == board_.flags.mode) return;
+    // A step waiting in a message box must return before its machine stops.
+    for (const StepTimer* t :
+         {&sequencerTimer_, &schedulePlayerTimer_, &serverTimer_, &notificationTimer_})
+        if (t->InStep()) {
+            QTimer::singleShot(kProgrammeStepWaitMs, this, [this, mode] { SwitchModeNow(mode); });
+            return;
+        }
+    StopRunMode();
+    StartRunMode(mode);
 }
 
 void CSignboardDlg::StopRunMode() {
@@ -307,9 +309,6 @@ void CSignboardDlg::StopRunMode() {
     if (server_) {
         server_->FinishForClose();
         retryListeners_.stop();
-        pendingWeb_.reset();
-        delete web_;
-        web_ = nullptr;
         delete server_;  // its port closes with it
         server_ = nullptr;
     }
@@ -418,26 +417,27 @@ void CSignboardDlg::StartServer() {
     connect(server_, &BoardServer::WorkQueued, this, [this] {
         if (!serverTimer_.IsRunning()) serverTimer_.Start([this] { return server_->Step(); });
     });
-    const ListenerSettings tcp = CurrentListener();
-    const bool listening = server_->Listen(tcp);
-    // A list or address that does not read guards the web remote too: it
-    // stays shut rather than open to everyone. One line names the bad entry.
-    const WebSettings web = LoadWebSettings(board_.store.Own());
-    const bool webWanted = options_.webPort.value_or(web.Port) != 0;
-    const bool badAllow = !ParseAllowList(tcp.allowFrom).list;
-    const bool badAddress = !tcp.listenAddress.empty() && !ParseNetAddress(tcp.listenAddress);
-    const bool webShut = webWanted && (badAllow || (badAddress && web.Listen.empty()));
+    const bool listening = server_->Listen(CurrentListener());
     // Unreachable otherwise without a word: say which port failed. A port in
-    // use is tried again every few seconds, quietly, until it is free.
+    // use is tried again every few seconds, quietly, until it is free. One
+    // line names a bad entry, and that it keeps the web remote shut too.
     if (!listening) {
-        if (webShut)
+        if (WebKeptShut())
             host_.ShowWarning(server_->ErrorText().toStdString() + " Web リモートも開きません。",
                               kServerCaption);
         else
             WarnServer();
         if (server_->PortBusy()) RetryListeners();
     }
-    if (!webShut) StartWeb();
+}
+
+bool CSignboardDlg::WebKeptShut() const {
+    const WebSettings web = LoadWebSettings(board_.store.Own());
+    if (options_.webPort.value_or(web.Port) == 0) return false;
+    const ListenerSettings tcp = CurrentListener();
+    const bool badAllow = !ParseAllowList(tcp.allowFrom).list;
+    const bool badAddress = !tcp.listenAddress.empty() && !ParseNetAddress(tcp.listenAddress);
+    return badAllow || (badAddress && web.Listen.empty());
 }
 
 ListenerSettings CSignboardDlg::CurrentListener() const {
@@ -454,63 +454,7 @@ void CSignboardDlg::RetryListeners() {
 void CSignboardDlg::RetryListenersNow() {
     if (finished_ || board_.flags.Closing) return retryListeners_.stop();
     if (server_ && !server_->Listening()) server_->Listen(CurrentListener());
-    if (pendingWeb_ && server_) ServeWeb();
-    if ((!server_ || server_->Listening()) && !pendingWeb_) retryListeners_.stop();
-}
-
-void CSignboardDlg::StartWeb() {
-    WebSettings web = LoadWebSettings(board_.store.Own());
-    const int port = options_.webPort.value_or(web.Port);
-    if (port == 0) return;
-    // Without an address of its own it listens where the TCP remotes do.
-    const std::string listen = web.Listen.empty() ? CurrentListener().listenAddress : web.Listen;
-    QHostAddress address(QHostAddress::Any);
-    if (!listen.empty()) {
-        if (!ParseNetAddress(listen)) {
-            host_.ShowWarning("Web/Listen: " + ListenAddressMessage(listen), kServerCaption);
-            return;
-        }
-        address = QHostAddress(QString::fromStdString(listen));
-    }
-    // Only hashes are stored; a password made now is told once, on a terminal.
-    WebCredentials credentials;
-    const WebAccessStart access =
-        StartWebAccess(credentials, board_.store, options_.settingsFile, ::isatty(STDERR_FILENO));
-    if (!access.serve) return;
-    pendingWeb_ = PendingWeb{port, address, access.madePassword, !access.madePassword.isEmpty()};
-    if (ServeWeb()) return;
-    qCWarning(lcWeb).noquote() << Say("web remote: cannot listen on port %1 (in use?); trying again every %2 s",
-                                      "Web リモート: ポート %1 で待ち受けできません。%2 秒ごとにやり直します。")
-                                      .arg(pendingWeb_->port)
-                                      .arg(kListenRetryMs / 1000);
-    host_.ShowWarningAgain(webError_.toStdString(), kServerCaption);
-    RetryListeners();
-}
-
-bool CSignboardDlg::ServeWeb() {
-    const PendingWeb pending = *pendingWeb_;
-    auto* web = new WebRemote(*server_, this);
-    web->LoadCredentials(board_.store);
-    web->SetContentHooks({[this](const ListenerSettings& l) { return ReplaceListener(l); },
-                          options_.settingsFile});
-    web->SetHealth(healthProblems_, healthInfo_);
-    // StartServer let it start only with a list that reads.
-    if (const auto allow = ParseAllowList(CurrentListener().allowFrom).list) web->SetAllowList(*allow);
-    if (!web->Start(pending.port, pending.address)) {
-        webError_ = web->ErrorText();
-        delete web;
-        return false;
-    }
-    web_ = web;
-    pendingWeb_.reset();
-    // Told once, where the one who started the board sees it; never logged
-    // again, and never into the journal, which keeps it for any admin to read.
-    if (pending.made)
-        std::fprintf(stderr, "%s: web remote on %s admin password %s\n", kBoardLogName,
-                     qPrintable(web_->Url()), qPrintable(pending.password));
-    else
-        qCInfo(lcWeb).noquote() << "web remote on " + web_->Url();
-    return true;
+    if (!server_ || server_->Listening()) retryListeners_.stop();
 }
 
 void CSignboardDlg::WarnServer() {

@@ -29,7 +29,6 @@
 #include "schedule_player.h"
 #include "sequencer.h"
 #include "step_timer.h"
-#include "web_remote.h"
 
 namespace glint {
 
@@ -115,8 +114,23 @@ public:
     // Server mode's command queue (null in the other modes; a new one each
     // time server mode starts).
     BoardServer* Server() const { return server_; }
-    // The web remote while it serves (server mode with a web port), else null.
-    WebRemote* Web() const { return web_; }
+    // The listener's port, address and list as the settings and command line give them.
+    ListenerSettings CurrentListener() const;
+    // A new port, address or allowed list for the listener (server mode; the
+    // settings dialog's and the web's); false when it cannot be opened and
+    // the old one goes on.
+    bool ReplaceListener(const ListenerSettings& settings);
+    // A web port is set, but the allowed list or the listen address does not
+    // read: the web remote stays shut rather than open to everyone.
+    bool WebKeptShut() const;
+    std::optional<int> WebPortOverride() const { return options_.webPort; }
+    const QString& SettingsFile() const { return options_.settingsFile; }
+    // Where the web remote serves, for the settings dialog to show, and what
+    // makes a new admin password for it (shown once there).
+    void SetWebAddress(const QString& url, std::function<QString()> newPassword) {
+        webUrl_ = url;
+        newWebPassword_ = std::move(newPassword);
+    }
     bool IsNormalMode() const { return board_.flags.mode == RunMode::Normal; }
     // Whether kind 0 is painted now: normal mode paints it only while Comment
     // is on. The panel and its LED mirror both follow this.
@@ -153,12 +167,6 @@ public:
     // one kept), and the content folder from folder when given (the stored
     // one; a command line's --folder stays). One log line says what happened.
     void Reload(const std::optional<QString>& folder);
-    // What the web remote's /healthz and /api/info answer, handed to it
-    // when it starts (set before Start).
-    void SetHealth(std::function<QStringList()> problems, std::function<QJsonObject()> info) {
-        healthProblems_ = std::move(problems);
-        healthInfo_ = std::move(info);
-    }
     // What a service manager's status line says of the board: its mode,
     // folder, port (server mode) and what the panel shows.
     std::string StatusText() const;
@@ -171,6 +179,8 @@ signals:
     void finished();
     // A notification was shown, ended or dismissed.
     void notificationChanged(const glint::NotificationEvent& event);
+    // A new allowed list for the remote channels (the settings dialog, a reload).
+    void allowListChanged(const QString& allowFrom);
     // A run mode has started (at start, or switched to).
     void modeStarted();
     // The panel was brought up to date with the board's state: a step's
@@ -195,6 +205,8 @@ private:
     // The mode dialog and the settings file speak in stored values.
     int32_t ChooseStoredRunMode();
     void StartRunMode(RunMode mode);
+    // The switch itself, once no machine is inside a step.
+    void SwitchModeNow(RunMode mode);
     // Everything of the running mode stopped, the panel blank.
     void StopRunMode();
     void OnLeftClick();
@@ -206,9 +218,6 @@ private:
     void Resume();
     void Repaint(bool erase);
 
-    // A new port, address or allowed list for the listener (server mode);
-    // false when it cannot be opened and the old one goes on.
-    bool ReplaceListener(const ListenerSettings& settings);
     void OnScheduleTimer();
     void OnClockTimer();
     void StartSequencer();
@@ -217,15 +226,8 @@ private:
     void SyncPanel();
     void StepNotificationsNow();
     void StartServer();
-    // The web remote on the server's queue, when a web port is set.
-    void StartWeb();
-    // The web remote of pendingWeb_ started; false (webError_ says why) when
-    // its port cannot be opened.
-    bool ServeWeb();
-    // The listener's port, address and list as the settings and command line give them.
-    ListenerSettings CurrentListener() const;
-    // Tries the listeners that could not open their port again, every
-    // kListenRetryMs, until both listen.
+    // Tries the listener that could not open its port again, every
+    // kListenRetryMs, until it listens.
     void RetryListeners();
     void RetryListenersNow();
     // The server's last failure, in a box and on standard error.
@@ -243,20 +245,11 @@ private:
     StepTimer schedulePlayerTimer_;
     BoardServer* server_ = nullptr;  // server mode only; owned by this window
     StepTimer serverTimer_;
-    WebRemote* web_ = nullptr;  // goes before server_, whose sources it holds
     NotificationMachine notifications_;
     StepTimer notificationTimer_;
     ProgrammeControl programme_;
-    struct PendingWeb {
-        int port;
-        QHostAddress address;
-        QString password;
-        bool made;  // generated now: told once on standard error
-    };
-    std::optional<PendingWeb> pendingWeb_;  // a web remote waiting for its port
-    QString webError_;
-    std::function<QStringList()> healthProblems_;
-    std::function<QJsonObject()> healthInfo_;
+    QString webUrl_;
+    std::function<QString()> newWebPassword_;
     QTimer retryListeners_;
     bool closePending_ = false;  // the quit question is posted or showing
     bool finished_ = false;

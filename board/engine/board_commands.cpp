@@ -57,6 +57,7 @@ BoardAnswer NotifyNow(const CommandValues& v, BoardSteering& board) {
 }
 
 BoardAnswer DismissNow(const CommandValues& v, BoardSteering& board) {
+    if (v.Flag("all")) return Done({{"dismissed", int64_t(board.DismissAll())}});
     const std::string id(v.Text("id"));
     if (!board.Dismiss(id))
         return Refused(404, id.empty() ? kNoNotificationShown : kNoSuchNotification);

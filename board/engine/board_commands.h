@@ -42,6 +42,8 @@ public:
     virtual NotificationReceipt Notify(Notification notification) = 0;
     // Ends one notification; an empty id names the one on show. False when there is none.
     virtual bool Dismiss(const std::string& id) = 0;
+    // Ends every notification, on show and waiting; how many there were.
+    virtual size_t DismissAll() = 0;
     // Drops the commands waiting in server mode's queue; how many there were.
     virtual size_t ClearQueue() = 0;
     // The run mode from now on, stored as the mode dialog stores it.

@@ -6,7 +6,7 @@
 #include <QTcpSocket>
 #include <QWebSocket>
 
-#include "board_server.h"
+#include "command_hub.h"
 #include "status_json.h"
 
 namespace glint {
@@ -17,12 +17,12 @@ constexpr qint64 kMaxWebSocketMessage = 1024;
 
 }  // namespace
 
-WebMirror::WebMirror(BoardServer& server, QObject* parent) : QObject(parent), server_(server) {
+WebMirror::WebMirror(CommandHub& hub, QObject* parent) : QObject(parent), hub_(hub) {
     connect(&webSockets_, &QWebSocketServer::newConnection, this, &WebMirror::OnWebSocket);
     timer_.setSingleShot(true);
     connect(&timer_, &QTimer::timeout, this, &WebMirror::Send);
-    connect(&server_, &BoardServer::PanelChanged, this, &WebMirror::Schedule);
-    connect(&server_, &BoardServer::StatusChanged, this, &WebMirror::Schedule);
+    connect(&hub_, &CommandHub::PanelChanged, this, &WebMirror::Schedule);
+    connect(&hub_, &CommandHub::StateChanged, this, &WebMirror::Schedule);
 }
 
 WebMirror::~WebMirror() {
@@ -76,8 +76,8 @@ void WebMirror::Schedule() {
 }
 
 QByteArray WebMirror::Message() const {
-    const QJsonObject message{{QStringLiteral("panel"), PanelJson(server_.Panel())},
-                              {QStringLiteral("state"), StatusJson(server_.Status())}};
+    const QJsonObject message{{QStringLiteral("panel"), PanelJson(hub_.Panel())},
+                              {QStringLiteral("state"), hub_.State()}};
     return QJsonDocument(message).toJson(QJsonDocument::Compact);
 }
 

@@ -18,7 +18,7 @@ class QWebSocket;
 
 namespace glint {
 
-class BoardServer;
+class CommandHub;
 
 // Panel changes within this time go out as one mirror message.
 inline constexpr int kMirrorBatchMs = 30;
@@ -30,7 +30,7 @@ inline constexpr char kMirrorPong[] = R"({"pong":true})";
 class WebMirror : public QObject {
     Q_OBJECT
 public:
-    explicit WebMirror(BoardServer& server, QObject* parent = nullptr);
+    explicit WebMirror(CommandHub& hub, QObject* parent = nullptr);
     ~WebMirror() override;
 
     // Takes a socket whose upgrade was allowed (its handshake still unread).
@@ -44,7 +44,7 @@ private:
     void Send();
     QByteArray Message() const;
 
-    BoardServer& server_;
+    CommandHub& hub_;
     struct Mirror {
         QPointer<QWebSocket> socket;
         qint64 unsent = 0;  // bytes handed to the socket, not yet written

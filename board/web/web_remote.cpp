@@ -6,7 +6,8 @@
 #include <QNetworkInterface>
 #include <QTcpSocket>
 
-#include "board_server.h"
+#include "command_hub.h"
+#include "status_json.h"
 #include "command_catalogue.h"
 #include "stored_credentials.h"
 
@@ -15,21 +16,14 @@ namespace {
 
 constexpr size_t kMaxSources = 256;
 
-// Without the program's own: a new port or address goes to the board server.
-ContentApi::Hooks DefaultContentHooks(BoardServer& server) {
-    ContentApi::Hooks hooks;
-    hooks.replaceListener = [&server](const ListenerSettings& l) { return server.Listen(l); };
-    return hooks;
-}
-
 }  // namespace
 
-WebRemote::WebRemote(BoardServer& server, QObject* parent, WebLimits limits)
-    : QObject(parent), server_(server), limits_(limits),
+WebRemote::WebRemote(CommandHub& hub, QObject* parent, WebLimits limits)
+    : QObject(parent), hub_(hub), limits_(limits),
       access_(limits.checkTurnMs, [this](const std::string& reason, const QString& line) { Refusal(reason, line); }),
-      mirror_(server), content_(server.board(), access_.Credentials(), DefaultContentHooks(server)),
-      routes_(server, access_, order_, content_), http_(std::make_unique<QHttpServer>()) {
-    routes_.Use().submit = [this](const QString& peer, const QByteArray& wireText) { return Queue(peer, wireText); };
+      mirror_(hub), routes_(hub, access_, order_), http_(std::make_unique<QHttpServer>()) {
+    routes_.Use().submit = [this](const QString& peer, const CommandEntry& entry,
+                                  const CommandRequest& request) { return Submit(peer, entry, request); };
     routes_.Use().serving = [this] { return tcp_ ? tcp_->Serving() : nullptr; };
     routes_.Install(*http_);
     throttleTimer_.setInterval(int(kLogThrottleMs));
@@ -44,19 +38,19 @@ WebRemote::~WebRemote() {
     // there; then the sockets, whose records are in members below.
     order_.Clear();
     http_.reset();
-    for (const auto& [address, source] : sources_) server_.CloseSource(source);
+    for (const auto& [address, source] : sources_) hub_.CloseSource(source);
 }
 
 void WebRemote::SetCredentials(WebCredentials& credentials) {
     passwordRefused_.clear();
     access_.SetCredentials(credentials);
-    content_.SetCredentials(credentials);
+    if (content_) content_->SetCredentials(credentials);
 }
 
 void WebRemote::LoadCredentials(ProfileStore& store) {
     passwordRefused_.clear();
     access_.LoadCredentials(store);
-    content_.SetCredentials(access_.Credentials());
+    if (content_) content_->SetCredentials(access_.Credentials());
 }
 
 QString WebRemote::NewAdminPassword(ProfileStore& store, const QString& settingsFile) {
@@ -67,7 +61,13 @@ QString WebRemote::NewAdminPassword(ProfileStore& store, const QString& settings
 
 void WebRemote::SetPassword(const QString& password) {
     passwordRefused_ = access_.SetPassword(password);
-    content_.SetCredentials(access_.Credentials());
+    if (content_) content_->SetCredentials(access_.Credentials());
+}
+
+void WebRemote::SetContent(ContentApi* content) {
+    content_ = content;
+    if (content_) content_->SetCredentials(access_.Credentials());
+    routes_.SetContent(content);
 }
 
 void WebRemote::SetAllowList(AllowList allow) {
@@ -134,25 +134,27 @@ void WebRemote::Refusal(const std::string& reason, const QString& line) {
     if (throttle_.HoldsBack() && !throttleTimer_.isActive()) throttleTimer_.start();
 }
 
-WebReply WebRemote::Queue(const QString& peer, const QByteArray& wireText) {
+WebReply WebRemote::Submit(const QString& peer, const CommandEntry& entry,
+                           const CommandRequest& request) {
     auto it = sources_.find(peer);
     if (it == sources_.end()) {
         if (sources_.size() >= kMaxSources) {
             // Addresses with nothing waiting give their place.
             for (auto s = sources_.begin(); s != sources_.end();) {
-                if (server_.SourceBusy(s->second)) {
+                if (hub_.SourceBusy(s->second)) {
                     ++s;
                     continue;
                 }
-                server_.CloseSource(s->second);
+                hub_.CloseSource(s->second);
                 s = sources_.erase(s);
             }
         }
-        it = sources_.emplace(peer, server_.OpenSource(QStringLiteral("web ") + peer, nullptr)).first;
+        it = sources_.emplace(peer, hub_.OpenSource(QStringLiteral("web ") + peer, nullptr)).first;
     }
-    if (!server_.Submit(it->second, wireText)) return ErrorReply(429, QString::fromUtf8(command_text::kQueueFull));
-    const QJsonObject queued{{QStringLiteral("queued"), qint64(server_.Status().waiting)}};
-    return {202, "application/json", QJsonDocument(queued).toJson(QJsonDocument::Compact), {}};
+    const BoardAnswer answer = hub_.Submit(it->second, entry, request);
+    if (!answer.Ok()) return ErrorReply(answer.status, QString::fromStdString(answer.error));
+    return {answer.status, "application/json",
+            QJsonDocument(AnswerJson(answer)).toJson(QJsonDocument::Compact), {}};
 }
 
 }  // namespace glint

@@ -29,12 +29,12 @@ class QHttpServer;
 
 namespace glint {
 
-class BoardServer;
+class CommandHub;
 
 class WebRemote : public QObject {
     Q_OBJECT
 public:
-    WebRemote(BoardServer& server, QObject* parent = nullptr, WebLimits limits = {});
+    WebRemote(CommandHub& hub, QObject* parent = nullptr, WebLimits limits = {});
     ~WebRemote() override;
 
     // The passwords and tokens it checks (outliving it), and the settings
@@ -45,7 +45,10 @@ public:
     // A new admin password (its hash stored; every browser logs in again),
     // for the settings dialog to show once; empty when it could not be saved.
     QString NewAdminPassword(ProfileStore& store, const QString& settingsFile);
-    void SetContentHooks(ContentApi::Hooks hooks) { content_.SetHooks(std::move(hooks)); }
+    // The board's content, settings, schedule and tokens, attached by the
+    // program (null: those routes answer 503); it checks with these credentials.
+    void SetContent(ContentApi* content);
+    WebCredentials& Credentials() { return access_.Credentials(); }
     // One admin password in memory only, for a board run by tests.
     void SetPassword(const QString& password);
     // Who may connect (empty: everyone); the TCP remotes' list.
@@ -74,17 +77,17 @@ public:
     WebRoutes& Routes() { return routes_; }
 
 private:
-    WebReply Queue(const QString& peer, const QByteArray& wireText);
+    WebReply Submit(const QString& peer, const CommandEntry& entry, const CommandRequest& request);
     void Refusal(const std::string& reason, const QString& line);
 
-    BoardServer& server_;
+    CommandHub& hub_;
     WebLimits limits_;
     LogThrottle throttle_;
     QTimer throttleTimer_;
     WebAccess access_;
     AnswerOrder order_;
     WebMirror mirror_;
-    ContentApi content_;
+    ContentApi* content_ = nullptr;
     WebRoutes routes_;
     std::unique_ptr<QHttpServer> http_;
     WebListener* tcp_ = nullptr;  // owned by http_

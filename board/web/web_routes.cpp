@@ -11,7 +11,7 @@
 #include <QRegularExpression>
 #include <QTcpSocket>
 
-#include "board_server.h"
+#include "command_hub.h"
 #include "command_catalogue.h"
 #include "command_request.h"
 #include "content_api.h"
@@ -68,11 +68,11 @@ WebRequest Asked(const QHttpServerRequest& request) {
         case QHttpServerRequest::Method::Post:
             asked.method = "POST";
             break;
-        case QHttpServerRequest::Method::Put:
-            asked.method = "PUT";
-            break;
         case QHttpServerRequest::Method::Delete:
             asked.method = "DELETE";
+            break;
+        case QHttpServerRequest::Method::Put:
+            asked.method = "PUT";
             break;
         default:
             asked.method = "OTHER";
@@ -96,9 +96,8 @@ WebRequest Asked(const QHttpServerRequest& request) {
 
 }  // namespace
 
-WebRoutes::WebRoutes(BoardServer& server, WebAccess& access, AnswerOrder& order,
-                     ContentApi& content)
-    : server_(server), access_(access), order_(order), content_(content) {}
+WebRoutes::WebRoutes(CommandHub& hub, WebAccess& access, AnswerOrder& order)
+    : hub_(hub), access_(access), order_(order) {}
 
 WebRoute& WebRoutes::Add(const QString& path, WebRoute::Verb verb, WebRoute::Gate gate,
                          std::function<WebReply(const WebRequest&, Access)> answer) {
@@ -148,16 +147,15 @@ void WebRoutes::Install(QHttpServer& http) {
         return WebReply{303, {}, {}, {{"Location", "/"}, {"Set-Cookie", ended}}};
     });
     Add("/ws", Verb::Get, Gate::Signed, {}).head.mirror = true;
-    Add("/api/state", Verb::Get, Gate::Signed,
-        json([this] { return StatusJson(server_.Status()); }));
+    Add("/api/state", Verb::Get, Gate::Signed, json([this] { return hub_.State(); }));
     Add("/api/info", Verb::Get, Gate::Signed,
         json([this] { return hooks_.info ? hooks_.info() : QJsonObject(); }));
-    Add("/api/panel", Verb::Get, Gate::Signed, json([this] { return PanelJson(server_.Panel()); }));
+    Add("/api/panel", Verb::Get, Gate::Signed, json([this] { return PanelJson(hub_.Panel()); }));
     Add("/api/panel.png", Verb::Get, Gate::Signed, [this](const WebRequest&, Access) {
         QByteArray png;
         QBuffer buffer(&png);
         buffer.open(QIODevice::WriteOnly);
-        PanelImage(server_.Panel()).save(&buffer, "PNG");
+        PanelImage(hub_.Panel()).save(&buffer, "PNG");
         return WebReply{200, "image/png", png, {{"Cache-Control", kNoStore}}};
     });
     for (const CommandEntry* entry : RemoteCommands().Entries()) {
@@ -166,6 +164,25 @@ void WebRoutes::Install(QHttpServer& http) {
             [this, name](const WebRequest& a, Access access) { return Command(a, name, access); })
             .head.role = WebRole::Operator;
     }
+    // Web-only forms of board commands: every notification, one by its id,
+    // and what the web and MQTT left waiting in server mode's queue.
+    routes_.at(QStringLiteral("/api/") + QString::fromLatin1(kNotifyCommand)).onDelete =
+        [this](const WebRequest& a, Access) {
+            CommandValues all;
+            all.flags["all"] = true;
+            return BoardCommand(a, kDismissCommand, all);
+        };
+    WebRoute& one = Add(QStringLiteral("/api/notify/"), Verb::Delete, Gate::OwnPage,
+                        [this](const WebRequest& a, Access) {
+                            CommandValues id;
+                            id.texts["id"] = a.path.section(u'/', 3).toStdString();
+                            return BoardCommand(a, kDismissCommand, id);
+                        });
+    one.prefix = true;
+    one.head.role = WebRole::Operator;
+    Add(QStringLiteral("/api/queue"), Verb::Delete, Gate::OwnPage,
+        [this](const WebRequest& a, Access) { return BoardCommand(a, kClearCommand, {}); })
+        .head.role = WebRole::Operator;
     // Who is asking, for the pages to show what the role may do.
     Add("/api/me", Verb::Get, Gate::Signed, [](const WebRequest& a, Access) {
         return JsonReply(200, {{"role", QString::fromLatin1(WebRoleName(a.who.role))},
@@ -201,13 +218,20 @@ void WebRoutes::Install(QHttpServer& http) {
 }
 
 HeadRule WebRoutes::RuleAt(const std::string& path) const {
-    const auto it = routes_.find(QString::fromStdString(path));
-    return it == routes_.end() ? HeadRule{} : it->second.head;
+    const WebRoute* route = Find(QString::fromStdString(path));
+    return route ? route->head : HeadRule{};
+}
+
+const WebRoute* WebRoutes::Find(const QString& path) const {
+    if (const auto it = routes_.find(path); it != routes_.end()) return &it->second;
+    const auto under = routes_.find(path.left(path.lastIndexOf(u'/') + 1));
+    return under != routes_.end() && under->second.prefix && under->first != path ? &under->second
+                                                                                  : nullptr;
 }
 
 const WebRoute* WebRoutes::Served(const QString& path) const {
-    const auto it = routes_.find(path);
-    return it == routes_.end() || !it->second.answer ? nullptr : &it->second;
+    const WebRoute* route = Find(path);
+    return route && route->answer ? route : nullptr;
 }
 
 QFuture<QHttpServerResponse> WebRoutes::Routed(const WebRoute& route,
@@ -268,9 +292,17 @@ WebReply WebRoutes::Serve(const WebRoute* route, const WebRequest& a, Access acc
     if (route->gate != Gate::Open && !RoleAllows(a.who.role, route->head.role))
         return ErrorReply(403, QStringLiteral("%1 の役割ではこの操作はできません。")
                                    .arg(QString::fromLatin1(WebRoleName(a.who.role))));
-    if (route->verb != Verb::Any && (route->verb == Verb::Get ? !a.Get() : !a.Post())) {
+    const bool deleting = a.Delete() && route->onDelete;
+    const bool fits = route->verb == Verb::Any    ? true
+                      : route->verb == Verb::Get  ? a.Get()
+                      : route->verb == Verb::Post ? a.Post()
+                                                  : a.Delete();
+    if (!fits && !deleting) {
         WebReply wrong = ErrorReply(405, QStringLiteral("この方法では使えません。"));
-        wrong.headers.emplace_back("Allow", route->verb == Verb::Get ? "GET, HEAD" : "POST");
+        wrong.headers.emplace_back("Allow", route->verb == Verb::Get    ? "GET, HEAD"
+                                            : route->onDelete           ? "POST, DELETE"
+                                            : route->verb == Verb::Post ? "POST"
+                                                                        : "DELETE");
         return wrong;
     }
     // What the cookie alone allows must come from the board's own page.
@@ -278,7 +310,7 @@ WebReply WebRoutes::Serve(const WebRoute* route, const WebRequest& a, Access acc
         !(!a.origin.isEmpty() ? OwnOrigin(a.origin, a.host)
                               : OwnOrigin(OriginOfUrl(a.referer), a.host)))
         return ErrorReply(403, QStringLiteral("別のサイトのページからの送信は受け付けません。"));
-    return route->answer(a, access);
+    return deleting ? route->onDelete(a, access) : route->answer(a, access);
 }
 
 WebReply WebRoutes::Health() const {
@@ -315,7 +347,18 @@ WebReply WebRoutes::Command(const WebRequest& a, const std::string& name, Access
                                               "(スライドは image/png か image/bmp も)。"));
     if (TakesPicture(*command)) return Slide(a, *command);
     const CommandRequest made = RequestFromJson(*command, a.body);
-    return made.Ok() ? hooks_.submit(a.peer, made.wireText) : Refused(made);
+    return made.Ok() ? hooks_.submit(a.peer, *command, made) : Refused(made);
+}
+
+WebReply WebRoutes::BoardCommand(const WebRequest& a, std::string_view name,
+                                 const CommandValues& values) const {
+    const CommandEntry& entry = *RemoteCommands().Find(name);
+    const CommandOutcome checked = RemoteCommands().Build(entry, values);
+    CommandRequest made;
+    made.fault = checked.fault;
+    made.reason = QString::fromStdString(checked.reason);
+    made.values = checked.values;
+    return made.Ok() ? hooks_.submit(a.peer, entry, made) : Refused(made);
 }
 
 WebReply WebRoutes::Slide(const WebRequest& a, const CommandEntry& command) const {
@@ -337,15 +380,17 @@ WebReply WebRoutes::Slide(const WebRequest& a, const CommandEntry& command) cons
         return ErrorReply(422, QStringLiteral("画像として読めません。") + kPictureWanted);
     else
         made = RequestFromBody(command, a.body);
-    return made.Ok() ? hooks_.submit(a.peer, made.wireText) : Refused(made);
+    return made.Ok() ? hooks_.submit(a.peer, command, made) : Refused(made);
 }
 
 WebReply WebRoutes::Content(const WebRequest& a, Access access) const {
+    // The program attaches the board's content; a remote without it has none.
+    if (!content_) return ErrorReply(503, QStringLiteral("このボードのコンテンツは扱えません。"));
     // A form of another site can send only text/plain and form types without asking.
     const QByteArray type = a.contentType.split(';').value(0).trimmed().toLower();
     if (a.Post() && access == Access::Session && type != "application/json")
         return ErrorReply(415, QStringLiteral("Content-Type は application/json にしてください。"));
-    const ContentAnswer answer = content_.Answer({a.method, a.path, a.body, a.peer, a.who});
+    const ContentAnswer answer = content_->Answer({a.method, a.path, a.body, a.peer, a.who});
     return {answer.status, answer.mime, answer.body, {{"Cache-Control", kNoStore}}};
 }
 

@@ -18,6 +18,7 @@
 #include <set>
 #include <string>
 
+#include "command_catalogue.h"
 #include "web_answers.h"
 #include "web_sessions.h"
 
@@ -28,13 +29,14 @@ class QTcpSocket;
 
 namespace glint {
 
-class BoardServer;
+class CommandHub;
 class ContentApi;
 struct CommandEntry;
+struct CommandRequest;
 
 // A request as its answer needs it, kept after the HTTP server let go of it.
 struct WebRequest {
-    QByteArray method;  // "GET", "HEAD", "POST" or "OTHER"
+    QByteArray method;  // "GET", "HEAD", "POST", "DELETE" or "OTHER"
     QString path;
     QByteArray body;
     QByteArray cookie, authorization, origin, referer, host, contentType;
@@ -42,10 +44,12 @@ struct WebRequest {
     WebIdentity who;  // once its access is known
     bool Get() const { return method == "GET" || method == "HEAD"; }
     bool Post() const { return method == "POST"; }
+    bool Delete() const { return method == "DELETE"; }
 };
 
 struct WebRoute {
-    enum class Verb { Get, Post, Any };  // Get: GET and HEAD; Any: the answer tells methods apart
+    // Get: GET and HEAD; Any: every method, the answer tells them apart.
+    enum class Verb { Get, Post, Delete, Any };
     enum class Gate {
         Open,     // anyone (the login page's look, the login, health)
         Signed,   // a session or the password
@@ -58,6 +62,10 @@ struct WebRoute {
     bool loginWhenSignedOut = false;  // a GET without access shows the login form
     // Empty: the path is no route of the HTTP server (the mirror's).
     std::function<WebReply(const WebRequest&, Access)> answer;
+    // What DELETE answers on the same path; empty: it is not allowed.
+    std::function<WebReply(const WebRequest&, Access)> onDelete = {};
+    // A path ending in '/' that serves every path under it (DELETE /api/notify/ID).
+    bool prefix = false;
 };
 
 class WebRoutes {
@@ -65,13 +73,17 @@ public:
     struct Hooks {
         std::function<QStringList()> problems;  // GET /healthz
         std::function<QJsonObject()> info;      // GET /api/info
-        // Puts a command's wire text in the board's queue for peer.
-        std::function<WebReply(const QString& peer, const QByteArray& wireText)> submit;
+        // Hands a command read for peer to the board: its answer.
+        std::function<WebReply(const QString& peer, const CommandEntry& entry,
+                               const CommandRequest& request)>
+            submit;
         // The connection whose request the HTTP server reads now.
         std::function<QTcpSocket*()> serving;
     };
-    WebRoutes(BoardServer& server, WebAccess& access, AnswerOrder& order, ContentApi& content);
+    WebRoutes(CommandHub& hub, WebAccess& access, AnswerOrder& order);
     Hooks& Use() { return hooks_; }
+    // The board's content, settings and tokens (null: answered 503).
+    void SetContent(ContentApi* content) { content_ = content; }
 
     // Builds the table (with the catalogue's commands as they are now) and
     // puts it on http, with the common headers.
@@ -85,6 +97,8 @@ public:
 
 private:
     void Register(const WebRoute& route);
+    // The route of path, or of the prefix route it lies under.
+    const WebRoute* Find(const QString& path) const;
     const WebRoute* Served(const QString& path) const;
     QFuture<QHttpServerResponse> Routed(const WebRoute& route, const QHttpServerRequest& request);
     void Written(const WebRoute* route, const QHttpServerRequest& request,
@@ -98,12 +112,15 @@ private:
     WebReply Command(const WebRequest& asked, const std::string& name, Access access) const;
     WebReply Slide(const WebRequest& asked, const CommandEntry& command) const;
     WebReply Content(const WebRequest& asked, Access access) const;
+    // A board command of no body but its values (the DELETE routes).
+    WebReply BoardCommand(const WebRequest& asked, std::string_view name,
+                          const CommandValues& values) const;
 
-    BoardServer& server_;
+    CommandHub& hub_;
     WebAccess& access_;
     AnswerOrder& order_;
-    ContentApi& content_;
     Hooks hooks_;
+    ContentApi* content_ = nullptr;
     QHttpServer* http_ = nullptr;
     std::map<QString, WebRoute> routes_;
     std::set<QString> registered_;  // the paths on the HTTP server

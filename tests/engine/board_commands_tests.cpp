@@ -33,6 +33,10 @@ public:
         calls.push_back("dismiss " + id);
         return dismissed;
     }
+    size_t DismissAll() override {
+        calls.push_back("dismiss all");
+        return 4;
+    }
     size_t ClearQueue() override {
         calls.push_back("clear");
         return 3;
@@ -91,6 +95,13 @@ TEST(BoardCommands, EachCommandAsksTheBoardOnceAndAnswersWhatItDid) {
     Recorder board;
     EXPECT_EQ(Carry(board, kModeCommand, "normal").status, 202);
     EXPECT_TRUE(board.calls.empty());
+    // Every notification at once (the JSON form only).
+    CommandValues all;
+    all.flags["all"] = true;
+    const BoardAnswer ended = RunBoardCommand(*RemoteCommands().Find(kDismissCommand), all, board);
+    EXPECT_EQ(board.calls, std::vector<std::string>{"dismiss all"});
+    EXPECT_EQ(ended.fields, (std::vector<std::pair<std::string, BoardAnswer::Value>>{
+                                {"dismissed", int64_t(4)}}));
 }
 
 TEST(BoardCommands, RefusalsCarryTheBoardsWordsAndTheirStatus) {

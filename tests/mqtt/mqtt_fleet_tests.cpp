@@ -18,8 +18,8 @@
 
 #include "added_command.h"
 #include "board_fixture.h"
-#include "board_hub.h"
 #include "board_server.h"
+#include "server_hub.h"
 #include "mqtt_broker.h"
 #include "mqtt_client.h"
 #include "mqtt_fleet.h"
@@ -75,43 +75,14 @@ private:
     std::unique_ptr<MqttClient> client_;
 };
 
-// A board in server mode without its window: what the server shows, and no
-// programme to steer (the board commands are the end-to-end tests').
-class ServerOnly : public BoardSteering {
-public:
-    explicit ServerOnly(const BoardServer& server) : server_(server) {}
-    RunMode Mode() const override { return RunMode::Server; }
-    ProgrammeState State(const BoardStatus& status) const override {
-        ProgrammeState state;
-        state.mode = status.mode;
-        state.shown = {ShowingName(status.showing), 0, status.headline, status.text};
-        return state;
-    }
-    PanelSnapshot Panel() const override { return server_.Panel(); }
-    NotificationReceipt Notify(Notification) override { return {NotificationRefusal::QueueFull, {}, 0}; }
-    bool Dismiss(const std::string&) override { return false; }
-    size_t ClearQueue() override { return 0; }
-    void SwitchMode(RunMode) override {}
-    ControlResult Next() override { return {}; }
-    ControlResult Play(Kind, int) override { return {}; }
-    void SetPaused(bool) override {}
-    void SetDisplayOn(bool) override {}
-    void SetBrightness(int) override {}
-
-private:
-    const BoardServer& server_;
-};
-
 // A board in server mode with its server and its place in the fleet.
 struct FleetBoard {
     FleetBoard(glint::testing::BoardFixture& f, MqttSettings settings, MqttFleet::Options options)
-        : board(f.host, f.clock, f.store), server(board), steering(server), hub(steering) {
+        : board(f.host, f.clock, f.store), server(board), hub(server) {
         board.CreateFonts(f.factory);
         board.flags.mode = RunMode::Server;
         board.flags.serverScroll = ServerScroll::Running;
-        hub.SetServer(&server);
-        QObject::connect(&server, &BoardServer::PanelChanged, &hub, &BoardHub::NotePanelChanged);
-        fleet = std::make_unique<MqttFleet>(settings, hub, options);
+        fleet = std::make_unique<MqttFleet>(settings, hub.hub, options);
         QObject::connect(&server, &BoardServer::WorkQueued, [this] { ++queued; });
         fleet->Start();
     }
@@ -129,8 +100,7 @@ struct FleetBoard {
 
     Board board;
     BoardServer server;
-    ServerOnly steering;
-    BoardHub hub;
+    glint::testing::ServerHub hub;
     std::unique_ptr<MqttFleet> fleet;
     int queued = 0;
 };

@@ -13,6 +13,7 @@
 #include "added_command.h"
 #include "board_fixture.h"
 #include "board_server.h"
+#include "server_hub.h"
 #include "wait_for.h"
 #include "web_remote.h"
 
@@ -30,7 +31,7 @@ protected:
         UseRealFonts();
         ASSERT_TRUE(notice.Added());
         board.flags.mode = RunMode::Server;
-        web = std::make_unique<WebRemote>(server, nullptr);
+        web = std::make_unique<WebRemote>(hub.hub, nullptr);
         web->SetPassword(QString::fromLatin1(kPassword));
         ASSERT_TRUE(web->Start(0, QHostAddress(QHostAddress::LocalHost)))
             << web->ErrorText().toStdString();
@@ -53,6 +54,7 @@ protected:
 
     AddedCommand notice{"notice", "_notice_"};
     BoardServer server{board};
+    glint::testing::ServerHub hub{server};
     std::unique_ptr<WebRemote> web;
     QNetworkAccessManager net;
 };

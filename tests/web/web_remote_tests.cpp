@@ -20,6 +20,7 @@
 #include "allow_list.h"
 #include "board_fixture.h"
 #include "board_server.h"
+#include "server_hub.h"
 #include "wait_for.h"
 #include "web_remote.h"
 
@@ -102,7 +103,7 @@ class WebRemoteTest : public ::testing::Test, public glint::testing::BoardFixtur
 protected:
     void Start(WebLimits limits = {}) {
         board.flags.mode = RunMode::Server;
-        web = std::make_unique<WebRemote>(server, nullptr, limits);
+        web = std::make_unique<WebRemote>(hub.hub, nullptr, limits);
         web->SetPassword(QString::fromLatin1(kPassword));
         ASSERT_TRUE(web->Start(0, QHostAddress(QHostAddress::LocalHost))) << web->ErrorText().toStdString();
         port = web->Port();
@@ -133,6 +134,7 @@ protected:
     }
 
     BoardServer server{board};
+    glint::testing::ServerHub hub{server};
     std::unique_ptr<WebRemote> web;
     int port = 0;
 };
@@ -413,11 +415,11 @@ TEST_F(WebRemoteTest, AnswersWaitingForAPasswordCheckHoldBackTheOnesBehindThem) 
 
 TEST_F(WebRemoteTest, APasswordShorterThanTwelveIsRefusedAtStart) {
     board.flags.mode = RunMode::Server;
-    WebRemote shortOne(server);
+    WebRemote shortOne(hub.hub);
     shortOne.SetPassword(QStringLiteral("elevenchars"));
     EXPECT_FALSE(shortOne.Start(0, QHostAddress(QHostAddress::LocalHost)));
     EXPECT_TRUE(shortOne.ErrorText().contains(QStringLiteral("12"))) << shortOne.ErrorText().toStdString();
-    WebRemote twelve(server);
+    WebRemote twelve(hub.hub);
     twelve.SetPassword(QStringLiteral("twelve-chars"));
     EXPECT_TRUE(twelve.Start(0, QHostAddress(QHostAddress::LocalHost)));
 }

@@ -17,6 +17,7 @@
 
 #include "board_fixture.h"
 #include "board_server.h"
+#include "server_hub.h"
 #include "command_catalogue.h"
 #include "wait_for.h"
 #include "web_remote.h"
@@ -46,7 +47,7 @@ class WebRoutesTest : public ::testing::Test, public glint::testing::BoardFixtur
 protected:
     void SetUp() override {
         board.flags.mode = RunMode::Server;
-        web = std::make_unique<WebRemote>(server, nullptr);
+        web = std::make_unique<WebRemote>(hub.hub, nullptr);
         web->SetPassword(QString::fromLatin1(kPassword));
         ASSERT_TRUE(web->Start(0, QHostAddress(QHostAddress::LocalHost)))
             << web->ErrorText().toStdString();
@@ -74,6 +75,7 @@ protected:
     }
 
     BoardServer server{board};
+    glint::testing::ServerHub hub{server};
     std::unique_ptr<WebRemote> web;
     QNetworkAccessManager net;
 };
@@ -225,7 +227,8 @@ TEST_F(WebRoutesTest, EveryCommandOfTheCatalogueHasItsRouteAndIsQueuedThroughIt)
     for (const CommandEntry* entry : RemoteCommands().Entries()) {
         const Reply r = Send("GET", QStringLiteral("/api/") + QString::fromStdString(entry->name));
         EXPECT_EQ(r.status, 405) << entry->name;
-        EXPECT_EQ(r.Header("Allow"), "POST") << entry->name;
+        EXPECT_EQ(r.Header("Allow"), entry->name == kNotifyCommand ? "POST, DELETE" : "POST")
+            << entry->name;
     }
     QByteArray columns;
     for (int i = 0; i < 48; ++i)
@@ -248,6 +251,32 @@ TEST_F(WebRoutesTest, EveryCommandOfTheCatalogueHasItsRouteAndIsQueuedThroughIt)
         ExpectCommonHeaders(r, c.path);
     }
     EXPECT_EQ(server.Status().waiting, cases.size());
+}
+
+// The web's own forms of board commands: a notification by its id (a path
+// under /api/notify/), all of them, and the queue; each answers what the
+// board did, and takes only DELETE.
+TEST_F(WebRoutesTest, DeleteRoutesEndNotificationsAndEmptyTheQueue) {
+    const struct {
+        const char* method;
+        const char* path;
+        int status;
+        const char* answer;  // a member of the JSON answer
+    } cases[] = {
+        {"DELETE", "/api/notify/n1", 404, "error"},
+        {"DELETE", "/api/notify", 200, "dismissed"},
+        {"DELETE", "/api/queue", 200, "dropped"},
+        {"POST", "/api/queue", 405, "error"},
+        {"DELETE", "/api/comment", 405, "error"},
+    };
+    for (const auto& c : cases) {
+        const Reply r = Send(c.method, QString::fromLatin1(c.path), Auth::Password);
+        EXPECT_EQ(r.status, c.status) << c.method << " " << c.path << ": " << r.body.toStdString();
+        EXPECT_TRUE(r.Json().contains(c.answer)) << c.path << ": " << r.body.toStdString();
+    }
+    EXPECT_EQ(Send("DELETE", "/api/notify/n1", Auth::Password).Json()["error"].toString(),
+              QString::fromUtf8("その id の通知はありません"));
+    EXPECT_EQ(Send("DELETE", "/api/queue", Auth::None).status, 401);
 }
 
 TEST_F(WebRoutesTest, ARouteAddedAfterStartIsServedWithTheTablesRules) {

@@ -12,6 +12,7 @@
 
 #include "board_fixture.h"
 #include "board_server.h"
+#include "server_hub.h"
 #include "split_display.h"
 #include "wait_for.h"
 #include "web_remote.h"
@@ -44,7 +45,8 @@ protected:
     }
 
     BoardServer server{board};
-    WebRemote web{server};
+    glint::testing::ServerHub hub{server};
+    WebRemote web{hub.hub};
     QNetworkAccessManager network;
 };
 
