@@ -17,6 +17,7 @@
 #include "board_fixture.h"
 #include "board_server.h"
 #include "content_api.h"
+#include "server_hub.h"
 #include "wait_for.h"
 #include "web_remote.h"
 
@@ -48,8 +49,9 @@ protected:
         std::string reason;
         token = credentials.MakeToken(settings, "cron", WebRole::Operator, reason).value_or("");
         ASSERT_FALSE(token.empty()) << reason;
-        web = std::make_unique<WebRemote>(server, nullptr);
+        web = std::make_unique<WebRemote>(hub.hub, nullptr);
         web->SetCredentials(credentials);
+        web->SetContent(&content);
         ASSERT_TRUE(web->Start(0, QHostAddress(QHostAddress::LocalHost)))
             << web->ErrorText().toStdString();
     }
@@ -95,6 +97,8 @@ protected:
     WebCredentials credentials;
     std::string token;
     BoardServer server{board};
+    glint::testing::ServerHub hub{server};
+    ContentApi content{board, credentials};
     std::unique_ptr<WebRemote> web;
     QNetworkAccessManager net;
 };
