@@ -155,7 +155,9 @@ WebAccess::Verdict WebAccess::AtHead(const RequestHead& head, const QHostAddress
     // A body: never read without a right password.
     if (!token) return refused(Refused(401, RefusalText(AccessRefusal::NeedPassword), challenge));
     if (Busy()) {
-        if (waiting_.size() >= kMaxWaitingChecks)
+        // A check in its turn comes after the body is in: only a body of the
+        // usual size may wait for it; a larger one comes back later.
+        if (waiting_.size() >= kMaxWaitingChecks || head.length > kMaxRequestBody)
             return refused(Refused(429, RefusalText(AccessRefusal::Busy), {"Retry-After: 1"}));
         return go({Access::Missing, true, {}});
     }

@@ -191,6 +191,29 @@ TEST_F(RoleRoutesTest, BodiesAreRefusedFromTheirHeadBeforeAByteIsRead) {
     EXPECT_FALSE(std::filesystem::exists("animate1.ani"));
 }
 
+TEST_F(RoleRoutesTest, WhileChecksWaitTheirTurnALargeBodyIsToldToComeBack) {
+    // Guessing from many addresses puts the board-wide pace in force.
+    for (int i = 0; i <= kBoardWideWrongTries; ++i) {
+        QTcpSocket guess;
+        guess.bind(QHostAddress(QStringLiteral("127.0.4.%1").arg(i + 1)));
+        guess.connectToHost(QHostAddress::LocalHost, quint16(web->Port()));
+        ASSERT_TRUE(WaitFor([&] { return guess.state() == QAbstractSocket::ConnectedState; }));
+        guess.write("GET /api/state HTTP/1.1\r\nHost: x\r\nAuthorization: Bearer wrong-" +
+                    QByteArray::number(i) + "\r\n\r\n");
+        QByteArray got;
+        ASSERT_TRUE(WaitFor([&] {
+            got += guess.readAll();
+            return got.contains("\r\n\r\n");
+        }));
+    }
+    const QByteArray head = "PUT /api/content/animation/1 HTTP/1.1\r\nHost: x\r\nContent-Length: " +
+                            QByteArray::number(qulonglong(kMaxAnimationBody)) +
+                            "\r\nAuthorization: Bearer " + QByteArray::fromStdString(kAdmin) + "\r\n\r\n";
+    const QByteArray answer = HeadOnly(head);
+    EXPECT_TRUE(answer.startsWith("HTTP/1.1 429 ")) << answer.toStdString();
+    EXPECT_TRUE(answer.contains("Retry-After: 1")) << answer.toStdString();
+}
+
 TEST_F(RoleRoutesTest, AnAnimationAsLargeAsTheBoardTakesGoesThrough) {
     // The board's whole store: 4096 screens, well over what other bodies may have.
     const QByteArray ani(int(kColumnStoreBytes), '\x5a');
