@@ -460,7 +460,8 @@ INSTANTIATE_TEST_SUITE_P(
 // Normal mode steered over MQTT: a command of the wire is refused naming the
 // mode, next and play choose the item, pause holds it, the display goes dark
 // on the panel and the LED output, brightness scales the LEDs and is stored,
-// and the mode switch opens the TCP port (and closes it again).
+// and the mode switch opens the TCP port (and closes it again); in server
+// mode clear drops what waits.
 TEST_F(MqttFleetE2e, TheProgrammeIsSteeredAndTheRunModeSwitched) {
     MqttSubscriber sub(broker, "#");
     ASSERT_TRUE(sub.Start());
@@ -548,6 +549,20 @@ TEST_F(MqttFleetE2e, TheProgrammeIsSteeredAndTheRunModeSwitched) {
     EXPECT_TRUE(b.Shows(PanelDotsOf(slide)));
     stored.sync();
     EXPECT_EQ(stored.value("Data/Schedule").toString(), "2");
+
+    // What the channels left waiting goes; the command running goes on to its end.
+    ASSERT_TRUE(send("comment", QByteArray(16, 'W')));
+    ASSERT_TRUE(stateWith("running", true));
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(broker.Publish(b.Topic("slide"), SlidePayload(slide)));
+    ASSERT_TRUE(stateWith("queue", 3));
+    ASSERT_TRUE(send("clear", ""));
+    EXPECT_TRUE(ToldAfter(sub, sent, b.Topic("state"), [](const QByteArray& p) {
+        return StateSays(p, "queue", 0) && StateSays(p, "running", true);
+    }));
+    EXPECT_TRUE(ToldAfter(sub, sent, b.Topic("state"), [](const QByteArray& p) {
+        return StateSays(p, "running", false) && StateSays(p, "showing", "comment") &&
+               StateSays(p, "queue", 0);
+    })) << Told(sub, b.Topic("state"));
     ASSERT_TRUE(send("mode", R"({"mode": "normal"})"));
     EXPECT_TRUE(ToldAfter(sub, sent, b.Topic("state"), [](const QByteArray& p) {
         return StateSays(p, "mode", "normal") && StateSays(p, "item", 1);

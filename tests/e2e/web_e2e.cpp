@@ -16,6 +16,7 @@
 #include <QRegularExpression>
 #include <QSettings>
 #include <QTcpSocket>
+#include <QTime>
 #include <QWebSocket>
 #include <functional>
 #include <ostream>
@@ -720,5 +721,124 @@ TEST_F(ContentE2e, AnUploadedGifIsTheEditorsOwnImportDotForDot) {
     EXPECT_EQ(tooLong.status, 422);
     EXPECT_TRUE(tooLong.Json().value("error").toString().contains("802")) << tooLong.body.toStdString();
 }
+
+// A notification through the web over the programme of each run mode: the
+// panel shows it dot for dot, and once it is dismissed the programme's
+// comment scrolls on.
+struct ModeProgramme {
+    std::string name;
+    QString mode;  // as --mode and the state name it
+};
+void PrintTo(const ModeProgramme& c, std::ostream* os) { *os << c.name; }
+
+class WebNotifications : public ::testing::TestWithParam<ModeProgramme> {
+protected:
+    static constexpr char kComment[] = "GLINT 123";
+
+    void SetUp() override {
+        webPort = FreePort();
+        const QString mode = GetParam().mode;
+        std::map<QString, QString> settings = LitColourSettings();
+        settings.insert({{"Start", "0"}, {"Clock", "0"}, {"Jikoku", "0"}, {"Comment", "1"},
+                         {"Split", "0"}, {"Animate", "0"}, {"CommentSelect", "1000000000"},
+                         {"commentspeed", "20"}, {"PortNumber", QString::number(FreePort())}});
+        settings["Schedule"] = mode == "normal" ? "0" : mode == "schedule" ? "1" : "2";
+        if (mode == "schedule") {
+            // Each of the next ten minutes starts the row of comment 1.
+            const QTime now = QTime::currentTime();
+            for (int row = 1; row <= 10; ++row) {
+                const QTime at = now.addSecs(60 * (row - 1));
+                settings[QStringLiteral("ScheduleHour%1").arg(row)] = QString::number(at.hour());
+                settings[QStringLiteral("ScheduleMin%1").arg(row)] = QString::number(at.minute());
+                settings[QStringLiteral("ScheduleComment%1").arg(row)] = QStringLiteral("1");
+            }
+        }
+        ws.WriteSettings(settings);
+        ws.WriteWebPassword();
+        ws.WriteFile(QStringLiteral("comment1.txt"), kComment);
+        ASSERT_FALSE(E2eDisplay().isEmpty()) << "needs the Xvfb display of scripts/test";
+        ASSERT_TRUE(board.Start({"--mode", mode, "--web", QString::number(webPort)}));
+        password = kE2eWebPassword;
+        ASSERT_TRUE(Wait([&] { return Api("GET", "/api/state").status == 200; }));
+    }
+    HttpAnswer Api(const QByteArray& method, const QByteArray& path, const QByteArray& body = {}) {
+        return Http(webPort, method, path, body,
+                    {"Authorization: Bearer " + password, "Content-Type: application/json"});
+    }
+
+    Workspace ws;
+    BoardProcess board{ws};
+    int webPort = 0;
+    QByteArray password;
+};
+
+TEST_P(WebNotifications, ShowDotForDotAndThenTheProgrammeGoesOn) {
+    const QString mode = GetParam().mode;
+    // Server mode's programme is the remote command being shown.
+    if (mode == "server") {
+        ASSERT_EQ(Api("POST", "/api/comment", QByteArray(R"({"text": ")") + kComment + "\"}").status, 202);
+    }
+    const std::vector<PanelDots> frames = CommentFrames(kComment);
+    PanelDots seen{};
+    auto programme = [&](const PanelDots& d) { return AnyDotLit(d) && Contains(frames, d); };
+    ASSERT_TRUE(WaitForDots(programme, kLitColour, kBackgroundColour, kWait, &seen)) << DotsToText(seen);
+
+    ScreenWords slide{};
+    for (size_t c = 0; c < 48; ++c) slide[c] = (c % 3 == 0 ? 0xF0F0F0F0u : 0x0F0F0F0Fu) ^ (1u << (c % 32));
+    QJsonObject body = QJsonDocument::fromJson(ColumnsJson(slide)).object();
+    body.insert(QStringLiteral("seconds"), 0);
+    body.insert(QStringLiteral("id"), QStringLiteral("e2e"));
+    const HttpAnswer sent = Api("POST", "/api/notify", QJsonDocument(body).toJson());
+    ASSERT_EQ(sent.status / 100, 2) << sent.body.toStdString();
+    EXPECT_EQ(sent.Json().value("id").toString(), "e2e") << sent.body.toStdString();
+    const PanelDots expected = PanelDotsOf(slide);
+    EXPECT_TRUE(WaitForDots([&](const PanelDots& d) { return d == expected; }, kLitColour,
+                            kBackgroundColour, kWait, &seen))
+        << DotsToText(seen);
+    const QJsonObject during = Api("GET", "/api/state").Json();
+    EXPECT_EQ(during.value("showing").toString(), "notification") << QJsonDocument(during).toJson().toStdString();
+    EXPECT_EQ(during.value("mode").toString(), mode);
+
+    ASSERT_EQ(Api("DELETE", "/api/notify/e2e").status / 100, 2);
+    // The comment again, and moving: two different frames of it.
+    ASSERT_TRUE(WaitForDots(programme, kLitColour, kBackgroundColour, kWait, &seen)) << DotsToText(seen);
+    const PanelDots first = seen;
+    EXPECT_TRUE(WaitForDots([&](const PanelDots& d) { return programme(d) && d != first; }, kLitColour,
+                            kBackgroundColour, kWait, &seen))
+        << DotsToText(seen);
+    const QJsonObject after = Api("GET", "/api/state").Json();
+    EXPECT_EQ(after.value("showing").toString(), "comment") << QJsonDocument(after).toJson().toStdString();
+    EXPECT_EQ(after.value("mode").toString(), mode);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, WebNotifications,
+                         ::testing::Values(ModeProgramme{"Normal", "normal"},
+                                           ModeProgramme{"Schedule", "schedule"},
+                                           ModeProgramme{"Server", "server"}),
+                         [](const ::testing::TestParamInfo<ModeProgramme>& info) { return info.param.name; });
+
+// A comment stored through the content API in normal mode is what the panel
+// shows the next time the item comes round, scrolling as comments do.
+class WebContentTurn : public WebNotifications {};
+
+TEST_P(WebContentTurn, AStoredCommentShowsWhenItsItemComesRound) {
+    const std::vector<PanelDots> before = CommentFrames(kComment);
+    PanelDots seen{};
+    ASSERT_TRUE(WaitForDots([&](const PanelDots& d) { return AnyDotLit(d) && Contains(before, d); },
+                            kLitColour, kBackgroundColour, kWait, &seen))
+        << DotsToText(seen);
+    const char kNew[] = "NEW 456";
+    const HttpAnswer put = Api("PUT", "/api/content/comment/1", QByteArray(R"({"text": ")") + kNew + "\"}");
+    ASSERT_EQ(put.status, 200) << put.body.toStdString();
+    const std::vector<PanelDots> after = CommentFrames(kNew);
+    EXPECT_TRUE(WaitForDots([&](const PanelDots& d) { return AnyDotLit(d) && Contains(after, d); },
+                            kLitColour, kBackgroundColour, kWait, &seen))
+        << DotsToText(seen);
+    const QJsonObject state = Api("GET", "/api/state").Json();
+    EXPECT_TRUE(QJsonDocument(state).toJson().contains(kNew)) << QJsonDocument(state).toJson().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Normal, WebContentTurn, ::testing::Values(ModeProgramme{"Normal", "normal"}),
+                         [](const ::testing::TestParamInfo<ModeProgramme>& info) { return info.param.name; });
 
 }  // namespace

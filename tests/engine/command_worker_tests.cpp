@@ -263,6 +263,30 @@ TEST_F(CommandWorkerTest, EachShareOfTheQueueIsBoundedOverAllItsConnections) {
     EXPECT_TRUE(bounded.Enqueue("clock_of", connection + 3));
 }
 
+// The web's and MQTT's waiting commands can be dropped together; the TCP
+// remotes' stay, each waiting for the "ok" of what it sent, and so does the
+// command running.
+TEST_F(CommandWorkerTest, DroppingTheSourcesShareLeavesTheRemotesAndTheRunningOne) {
+    ASSERT_TRUE(worker.Enqueue("_commentRUNNING", 1, QueueShare::Sources));
+    ASSERT_TRUE(worker.Step());  // it runs
+    ASSERT_TRUE(worker.Enqueue("_commentA", 1, QueueShare::Sources));
+    ASSERT_TRUE(worker.Enqueue("clock_on", 2));
+    ASSERT_TRUE(worker.Enqueue("_commentB", 3, QueueShare::Sources));
+    ASSERT_TRUE(worker.Enqueue("_commentC", 3, QueueShare::Sources));
+    const uint64_t before = worker.StatusRevision();
+    EXPECT_EQ(worker.DropWaiting(QueueShare::Sources), 3u);
+    EXPECT_GT(worker.StatusRevision(), before);
+    EXPECT_EQ(worker.Waiting(1), 0u);
+    EXPECT_EQ(worker.Waiting(2), 1u);
+    EXPECT_EQ(worker.Waiting(3), 0u);
+    EXPECT_TRUE(worker.Busy(1));  // still running
+    EXPECT_EQ(worker.Status().waiting, 1u);
+    EXPECT_EQ(worker.DropWaiting(QueueShare::Sources), 0u);
+    // The places are free again: a source may fill its share anew.
+    for (size_t i = 0; i < kMaxQueuedCommands; ++i)
+        EXPECT_TRUE(worker.Enqueue("_commentD", 3, QueueShare::Sources)) << i;
+}
+
 TEST_F(CommandWorkerTest, EachDisplayCommandTakesItsColoursKindAndStartingPosition) {
     DisplaySettings& s = board.settings;
     s.commentcolor_d = 1, s.commentcolor_e = 2, s.commentcolor_b = 3;

@@ -15,6 +15,7 @@ import configparser
 import json
 import os
 import random
+import re
 import shutil
 import signal
 import socket
@@ -292,6 +293,7 @@ def check_double_tap(page, board):
         board.process.send_signal(signal.SIGCONT)
     send = page("comment-send")
     page.until(lambda d: "送りました" in page("comment-status").text and send.is_enabled())
+    assert re.fullmatch(r"送りました（待ち \d+ 件）", page("comment-status").text), page("comment-status").text
     state = board.api("/api/state")
     assert state["text"] == LONG and state["running"], state
     assert state["queue"] == 0, "a double tap queued %d more" % state["queue"]
@@ -336,6 +338,62 @@ def check_heartbeat(page, board):
     state = board.api("/api/state")
     assert state["text"] == LONG and state["queue"] <= 2, state
     return seen
+
+
+def check_mode_switch(page, board, mode, name):
+    page.scroll_to("mode-" + mode)
+    page("mode-" + mode).click()
+    page.until(lambda d: board.api("/api/state")["mode"] == mode, "the board in %s mode" % mode)
+    page.until(lambda d: page("state").text.startswith(name), "the page to show %s" % name)
+    page.until(lambda d: page("mode-" + mode).is_selected() and page("mode-" + mode).is_enabled(),
+               "the %s radio checked" % mode)
+    others = [m for m in ("normal", "schedule", "server") if m != mode]
+    assert not any(page("mode-" + m).is_selected() for m in others)
+    assert page.shown("server-section") == (mode == "server")
+    assert page("programme-error").text == ""
+
+
+def check_notifications(page, board):
+    """In normal mode over the running programme: an alert comment from the
+    form, then a slide drawn in the form standing until dismissed."""
+    page.scroll_to("notify-kind-comment")
+    page("notify-kind-comment").click()
+    page.type_into("notify-text", "緊急のお知らせです")
+    page.type_into("notify-repeat", "3")
+    page("notify-alert").click()
+    page.scroll_to("notify-send")
+    page("notify-send").click()
+    page.until(lambda d: "送りました" in page("notify-status").text, "the notification taken")
+    state = page.until(lambda d: (lambda s: s if s["showing"] == "notification" else None)(board.api("/api/state")))
+    assert state["interrupted"] and state["interrupted"]["showing"] == "comment", state
+    page.until(lambda d: "お知らせ" in page("state").text)
+    page.until(lambda d: page("notify-dismiss").is_enabled())
+    page("notify-dismiss").click()
+    page.until(lambda d: board.api("/api/state")["showing"] == "comment", "the programme back")
+
+    page.scroll_to("notify-kind-slide")
+    page("notify-kind-slide").click()
+    assert page.shown("notify-seconds-field") and not page.shown("notify-repeat-field")
+    page.type_into("notify-seconds", "0")
+    page("notify-normal").click()
+    grid = page("notify-grid")
+    page("notify-draw").click()
+    page.scroll_to("notify-grid")
+    box = page.js("const r = arguments[0].getBoundingClientRect(); return [r.width, r.height];", grid)
+    # The dot at column 0, row 0 (offsets from the element's centre).
+    ActionChains(page.driver).move_to_element_with_offset(
+        grid, int(box[0] / 96 - box[0] / 2), int(box[1] / 64 - box[1] / 2)).click().perform()
+    expected = ["80000000"] + ["00000000"] * 47
+    assert grid.get_attribute("data-columns") == " ".join(expected)
+    page.scroll_to("notify-send")
+    page.until(lambda d: page("notify-send").is_enabled())
+    page("notify-send").click()
+    page.until(lambda d: page("mirror").get_attribute("data-columns") == " ".join(expected))
+    assert board.api("/api/state")["showing"] == "notification"
+    page.until(lambda d: page("notify-dismiss").is_enabled())
+    page("notify-dismiss").click()
+    page.until(lambda d: board.api("/api/state")["showing"] == "comment", "the programme back")
+    assert page("notify-error").text == ""
 
 
 def check_relogin(page, board):
@@ -410,8 +468,14 @@ def main():
         check_double_tap(page, board)
         seen = check_heartbeat(page, board)
         check_relogin(page, board)
+        check_mode_switch(page, board, "normal", "通常モード")
+        # What plays: the kind, the item and its text.
+        page.until(lambda d: "コメント 1「番組のコメントです」" in page("state").text)
+        check_notifications(page, board)
+        check_mode_switch(page, board, "server", "サーバーモード")
         print("PASSED: login, controls, comment and mirror, headline limit, drawn slide, "
-              "double tap, heartbeat (banner %.1f s after SIGSTOP), re-login after a restart" % seen)
+              "double tap, heartbeat (banner %.1f s after SIGSTOP), re-login after a restart, mode switch, "
+              "notifications" % seen)
         return 0
     finally:
         if driver:

@@ -121,8 +121,10 @@ function isOff(state) {
 
 // The controls show the board's state, except one whose send is on its way.
 function followState(state) {
-  for (const radio of document.querySelectorAll('input[name=mode]')) {
-    if (!radio.disabled) radio.checked = radio.value === state.mode;
+  // Checking one radio unchecks the others: the group waits while a switch is on its way.
+  const modes = [...document.querySelectorAll('input[name=mode]')];
+  if (!modes.some((radio) => radio.disabled)) {
+    for (const radio of modes) radio.checked = radio.value === state.mode;
   }
   $('pause').textContent = state.paused ? '再開' : '一時停止';
   $('display').textContent = isOff(state) ? '表示オン' : '表示オフ';
@@ -131,10 +133,6 @@ function followState(state) {
     $('brightness-value').textContent = state.brightness;
   }
   $('server-section').hidden = state.mode !== 'server';
-  // A board that steers its programme reports whether it is paused.
-  const steers = 'paused' in state;
-  $('programme-section').hidden = !steers;
-  $('notify-section').hidden = !steers;
   if (!$('clock').disabled) $('clock').checked = Boolean(state.clock);
 }
 
@@ -302,7 +300,10 @@ async function send(control, out, path, body, method) {
     }
   } finally {
     clearTimeout(timer);
-    setTimeout(() => { control.disabled = false; }, Math.max(0, TAP_GUARD_MS - (Date.now() - started)));
+    setTimeout(() => {
+      control.disabled = false;
+      if (lastState) followState(lastState);  // what came meanwhile
+    }, Math.max(0, TAP_GUARD_MS - (Date.now() - started)));
   }
   return answer;
 }
