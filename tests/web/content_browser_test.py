@@ -2,7 +2,7 @@
 # SPDX-License-Identifier: MIT
 """The content, schedule and admin pages in a real headless browser on a
 360 px wide window, against the real board: as admin, a comment edited in
-place and sent to be tried as a notification, a GIF uploaded with its preview, a colour
+place and tried on the panel as a notification, a GIF uploaded with its preview, a colour
 chosen from the swatches, a speed refused beside its field, a schedule row
 set and one refused; a viewer token made on the admin page, and logged in
 with it, no editing controls and 403 from the API.
@@ -16,7 +16,7 @@ import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import browser_test  # noqa: E402  (skips when the browser or selenium is missing)
-from browser_test import CHROMIUM, DRIVER, Board, Page, skip  # noqa: E402
+from browser_test import CHROMIUM, DRIVER, Board, Page, skip, wait_for  # noqa: E402
 from selenium import webdriver  # noqa: E402
 from selenium.webdriver.chrome.service import Service  # noqa: E402
 from selenium.webdriver.common.by import By  # noqa: E402
@@ -71,6 +71,8 @@ def check_content_as_admin(driver, page, board, gif):
         assert f.read() == "二番のお知らせ".encode("cp932")
     row.find_element(By.XPATH, ".//button[text()='試しに表示']").click()
     page.until(lambda d: note(page, "comment-2") == "表示を頼みました。")
+    wait_for("the tried comment as a notification",
+             lambda: board.api("/api/state").get("showing") == "notification")
 
     # A GIF chosen with the file picker: stored as screens, its preview moving.
     page("animation-3-file").send_keys(gif)
