@@ -16,6 +16,8 @@
 
 #include "board_fixture.h"
 #include "board_server.h"
+#include "command_catalogue.h"
+#include "command_request.h"
 #include "server_hub.h"
 #include "tcp_listener.h"
 #include "connect_socket.h"
@@ -352,6 +354,25 @@ TEST_F(BoardServerTest, ASourcesCommandsTakeTheirTurnAmongTheConnectionsAndAreAn
     EXPECT_EQ(a->replies, (std::vector<std::string>{"ok", "ok"}));
     EXPECT_FALSE(server.SourceBusy(web));
     EXPECT_FALSE(server.Status().running);
+}
+
+TEST_F(BoardServerTest, ATcpRemoteKeepsItsOwnShareThroughTheHubAndOutlivesAClear) {
+    QSignalSpy queued(&server, &BoardServer::WorkQueued);
+    // The web's source has its limit waiting: a remote's commands are still taken.
+    const quint64 web = hubs.hub.OpenSource(QStringLiteral("web"), nullptr);
+    const CommandEntry& comment = *RemoteCommands().Find("comment");
+    for (size_t i = 0; i < kMaxQueuedCommands; ++i)
+        ASSERT_EQ(hubs.hub.Submit(web, comment, RequestFromBody(comment, "W")).status, 202);
+    auto a = Connect(tcp.Port());
+    for (const char* text : {"_commentA1", "_commentA2"}) ASSERT_TRUE(a->socket->SendText(text));
+    ASSERT_TRUE(WaitFor([&] { return queued.count() == int(kMaxQueuedCommands) + 2; }));
+
+    // A clear drops what the web left waiting; each remote waits for its "ok".
+    EXPECT_EQ(server.DropSourceCommands(), kMaxQueuedCommands);
+    EXPECT_EQ(server.Status().waiting, 2u);
+    ASSERT_TRUE(StepUntil([&] { return a->replies.size() == 2; }));
+    EXPECT_EQ(server.Status().text, "A2");
+    EXPECT_EQ(a->replies, (std::vector<std::string>{"ok", "ok"}));
 }
 
 TEST_F(BoardServerTest, ASourceHasTheConnectionsQueueLimitAndClosingDropsWhatWaits) {
