@@ -31,7 +31,10 @@ void BoardServer::Reply(quint64 connection, const std::string& reply) {
 quint64 BoardServer::OpenSource(const QString& label,
                                 std::function<void(const std::string& reply)> onReply,
                                 QueueShare share) {
-    const quint64 id = NextConnectionSerial();
+    // A remote's id is never seen (its connection's number is): one of a range
+    // of its own, so the logged numbers of connections and sources go on as one.
+    const quint64 id =
+        share == QueueShare::Sources ? NextConnectionSerial() : kRemoteIds | nextRemote_++;
     sources_[id] = {label, std::move(onReply), share};
     if (share == QueueShare::Sources) Log(QStringLiteral("source %1 (%2): opened").arg(id).arg(label));
     return id;

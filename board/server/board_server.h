@@ -35,8 +35,8 @@ public:
     // order, kMaxQueuedCommands at most waiting of each; the web's and MQTT's
     // (QueueShare::Sources) kMaxSourceCommands together, the TCP remotes'
     // (QueueShare::Remotes) 32 per place. Its "ok" replies go to onReply. The
-    // id comes from the connections' id space. The web's and MQTT's opening
-    // and closing are logged; a TCP remote's connection logs its own.
+    // web's and MQTT's ids come from the connections' id space, and their
+    // opening and closing are logged; a TCP remote's connection logs its own.
     quint64 OpenSource(const QString& label, std::function<void(const std::string& reply)> onReply,
                        QueueShare share = QueueShare::Sources);
     // Its waiting display commands are dropped, a running one ends unanswered
@@ -92,6 +92,8 @@ private:
         QueueShare share;
     };
     std::map<quint64, Source> sources_;
+    static constexpr quint64 kRemoteIds = quint64(1) << 62;
+    quint64 nextRemote_ = 1;
     uint64_t toldRevision_ = 0;
     bool closing_ = false;
 };
