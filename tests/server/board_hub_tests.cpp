@@ -12,14 +12,16 @@
 #include "board_hub.h"
 #include "board_server.h"
 #include "command_request.h"
+#include "server_hub.h"
 
 using namespace glint;
 
 namespace {
 
 // A board that says what it shows and records the notifications it is given.
-class Steering : public BoardSteering {
+class Steering : public glint::testing::ServerOnly {
 public:
+    explicit Steering(const BoardServer& server) : ServerOnly(server) {}
     RunMode mode = RunMode::Normal;
     std::string showing = "comment";
     std::vector<Notification> notified;
@@ -31,20 +33,10 @@ public:
         state.shown.showing = showing;
         return state;
     }
-    PanelSnapshot Panel() const override { return {}; }
     NotificationReceipt Notify(Notification n) override {
         notified.push_back(n);
         return {NotificationRefusal::None, "n1", 0};
     }
-    bool Dismiss(const std::string&) override { return false; }
-    size_t DismissAll() override { return 0; }
-    size_t ClearQueue() override { return 0; }
-    void SwitchMode(RunMode) override {}
-    ControlResult Next() override { return {}; }
-    ControlResult Play(Kind, int) override { return {}; }
-    void SetPaused(bool) override {}
-    void SetDisplayOn(bool) override {}
-    void SetBrightness(int) override {}
 };
 
 class BoardHubTest : public ::testing::Test, public glint::testing::BoardFixture {
@@ -56,8 +48,8 @@ protected:
         return hub.Submit(source, *RemoteCommands().Find(command), Read(command, body));
     }
 
-    Steering steering;
     BoardServer server{board};
+    Steering steering{server};
     BoardHub hub{steering};
 };
 
