@@ -95,6 +95,13 @@ struct Options {
                                "サーバーモード: この実行の間、Web リモートをポート PORT で"
                                "提供します (設定ファイルの Web/Port、0 で使いません)。"),
                            "PORT"};
+    QCommandLineOption webPassword{
+        "web-password",
+        Say("Read a new password of the web remote for ROLE (viewer, operator or admin) from "
+            "standard input, store only its hash in the settings file, and exit.",
+            "Web リモートの役割 ROLE (viewer、operator、admin) の新しいパスワードを標準入力から"
+            "読み、そのハッシュだけを設定ファイルに書いて終わります。"),
+        "ROLE"};
 
     QCommandLineOption mqtt{
         "mqtt",
@@ -107,7 +114,7 @@ struct Options {
     void AddTo(ProgramCommandLine& line) const {
         line.AddOptions(
             {fit, screen, window, demo, folder, mode, port, ddp, flaschen, listen, allow});
-        line.AddOptions({headless, web});
+        line.AddOptions({headless, web, webPassword});
         line.AddOptions({mqtt});
     }
 };
@@ -201,6 +208,13 @@ ParsedBoardOptions ParseBoardOptions(const QStringList& arguments) {
             return Refused(
                 out, Say("--%1: not HOST[:PORT]: %2", "--%1: ホスト[:ポート] ではありません: %2")
                          .arg(option->names().constFirst(), parser.value(*option)));
+    }
+    if (parser.isSet(o.webPassword)) {
+        b.webPasswordRole = WebRoleFromName(parser.value(o.webPassword).toStdString());
+        if (!b.webPasswordRole)
+            return Refused(out, Say("--web-password: not viewer, operator or admin: %1",
+                                    "--web-password: viewer、operator、admin のどれでもありません: %1")
+                                    .arg(parser.value(o.webPassword)));
     }
     if (parser.isSet(o.folder)) b.folder = parser.value(o.folder);
     if (parser.isSet(o.mode)) {

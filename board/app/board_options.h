@@ -14,6 +14,7 @@
 #include "program_command_line.h"
 #include "run_flags.h"
 #include "screen_settings.h"
+#include "web_credentials.h"
 
 namespace glint {
 
@@ -34,6 +35,8 @@ struct BoardOptions {
     std::optional<std::string> allowFrom;      // --allow LIST (checked)
     std::optional<int> webPort;                // --web PORT: the web remote's port (0: off)
     std::optional<HostPort> mqtt;              // --mqtt HOST[:PORT]: the broker, this run
+    // --web-password ROLE: store a password read from standard input, then exit.
+    std::optional<WebRole> webPasswordRole;
 };
 
 struct ParsedBoardOptions {

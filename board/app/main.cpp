@@ -8,6 +8,7 @@
 #include "board_application.h"
 #include "board_options.h"
 #include "board_start.h"
+#include "stored_credentials.h"
 #include "clock.h"
 #include "command_sources.h"
 #include "content_folder.h"
@@ -77,6 +78,9 @@ int main(int argc, char* argv[]) {
         return start.exitCode;
     }
     glint::ProfileStore* store = &start.Settings();
+    if (options.webPasswordRole)
+        return glint::StoreWebPasswordFromInput(*store, SettingsFileOf(store), *options.webPasswordRole,
+                                                stdin, stderr);
     const glint::WindowPlacement& placement = start.placement;
     if (offscreenForced && !placement.headless) {
         // A status a service manager is told not to restart on: no display

@@ -73,7 +73,7 @@ CSignboardDlg::CSignboardDlg(ProfileStore& store, Clock& clock, Options options,
                                 [this](const ListenerSettings& l) { return ReplaceListener(l); },
                             .changeFolder = [this](const QString& f) { ChangeFolder(f); },
                             .webUrl = webUrl_,
-                            .webPassword = webPassword_});
+                            .newWebPassword = newWebPassword_});
     });
 }
 

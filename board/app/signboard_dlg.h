@@ -116,15 +116,20 @@ public:
     BoardServer* Server() const { return server_; }
     // The listener's port, address and list as the settings and command line give them.
     ListenerSettings CurrentListener() const;
+    // A new port, address or allowed list for the listener (server mode; the
+    // settings dialog's and the web's); false when it cannot be opened and
+    // the old one goes on.
+    bool ReplaceListener(const ListenerSettings& settings);
     // A web port is set, but the allowed list or the listen address does not
     // read: the web remote stays shut rather than open to everyone.
     bool WebKeptShut() const;
     std::optional<int> WebPortOverride() const { return options_.webPort; }
     const QString& SettingsFile() const { return options_.settingsFile; }
-    // Where the web remote serves, for the settings dialog to show.
-    void SetWebAddress(const QString& url, const QString& password) {
+    // Where the web remote serves, for the settings dialog to show, and what
+    // makes a new admin password for it (shown once there).
+    void SetWebAddress(const QString& url, std::function<QString()> newPassword) {
         webUrl_ = url;
-        webPassword_ = password;
+        newWebPassword_ = std::move(newPassword);
     }
     bool IsNormalMode() const { return board_.flags.mode == RunMode::Normal; }
     // Whether kind 0 is painted now: normal mode paints it only while Comment
@@ -213,9 +218,6 @@ private:
     void Resume();
     void Repaint(bool erase);
 
-    // A new port, address or allowed list for the listener (server mode);
-    // false when it cannot be opened and the old one goes on.
-    bool ReplaceListener(const ListenerSettings& settings);
     void OnScheduleTimer();
     void OnClockTimer();
     void StartSequencer();
@@ -246,7 +248,8 @@ private:
     NotificationMachine notifications_;
     StepTimer notificationTimer_;
     ProgrammeControl programme_;
-    QString webUrl_, webPassword_;
+    QString webUrl_;
+    std::function<QString()> newWebPassword_;
     QTimer retryListeners_;
     bool closePending_ = false;  // the quit question is posted or showing
     bool finished_ = false;

@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: MIT
 #include "web_attachment.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 
 #include "log_categories.h"
 #include "log_line.h"
 #include "program_command_line.h"
 #include "settings_rules.h"
+#include "stored_credentials.h"
 #include "web_settings.h"
 
 namespace glint {
@@ -55,13 +58,12 @@ void WebAttachment::Start(std::function<QStringList()> problems,
         }
         address = QHostAddress(QString::fromStdString(listen));
     }
-    const bool made = web.Password.isEmpty();
-    if (made) {
-        web.Password = MakeWebPassword();
-        if (!StoreWebPassword(board.store, dialog_.SettingsFile(), web.Password))
-            board.WarnIfSettingsNotSaved();  // it still serves with it for this run
-    }
-    pending_ = Pending{port, address, web.Password, made};
+    // Only hashes are stored; a password made now is told once, on a terminal.
+    WebCredentials credentials;
+    const WebAccessStart access =
+        StartWebAccess(credentials, board.store, dialog_.SettingsFile(), ::isatty(STDERR_FILENO));
+    if (!access.serve) return;
+    pending_ = Pending{port, address, access.madePassword, !access.madePassword.isEmpty()};
     if (Serve()) return;
     qCWarning(lcWeb).noquote()
         << Say("web remote: cannot listen on port %1 (in use?); trying again every %2 s",
@@ -75,7 +77,14 @@ void WebAttachment::Start(std::function<QStringList()> problems,
 bool WebAttachment::Serve() {
     const Pending pending = *pending_;
     auto web = std::make_unique<WebRemote>(hub_);
-    web->SetPassword(pending.password);
+    Board& board = dialog_.board();
+    web->LoadCredentials(board.store);
+    // A new port or address goes where the settings dialog's OK sends it.
+    content_ = std::make_unique<ContentApi>(
+        board, web->Credentials(),
+        ContentApi::Hooks{[this](const ListenerSettings& l) { return dialog_.ReplaceListener(l); },
+                          dialog_.SettingsFile()});
+    web->SetContent(content_.get());
     web->SetHealth(problems_, info_);
     // Start let it go on only with a list that reads.
     if (const auto allow = ParseAllowList(dialog_.CurrentListener().allowFrom).list)
@@ -86,16 +95,14 @@ bool WebAttachment::Serve() {
     }
     web_ = std::move(web);
     pending_.reset();
-    dialog_.SetWebAddress(web_->Url(), pending.password);
-    // Told once, where the one who started the board sees it; never logged
-    // again, and never into the journal, which keeps it for any admin to read.
-    if (pending.made && !StandardErrorIsJournal())
-        std::fprintf(stderr, "%s: web remote on %s password %s\n", kBoardLogName,
+    dialog_.SetWebAddress(web_->Url(), [this] {
+        return web_ ? web_->NewAdminPassword(dialog_.board().store, dialog_.SettingsFile()) : QString();
+    });
+    // Told once, on the terminal of the one who started the board (only
+    // there is one made); never logged.
+    if (pending.made)
+        std::fprintf(stderr, "%s: web remote on %s admin password %s\n", kBoardLogName,
                      qPrintable(web_->Url()), qPrintable(pending.password));
-    else if (pending.made)
-        qCInfo(lcWeb).noquote() << "web remote on " + web_->Url() +
-                                       ", its new password is Web/Password in " +
-                                       dialog_.SettingsFile();
     else
         qCInfo(lcWeb).noquote() << "web remote on " + web_->Url();
     return true;

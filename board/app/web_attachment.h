@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The board's web remote in every run mode, when a web port is set (Web/Port
 // or --web-port): its address (Web/Listen, else the TCP remotes'), its
-// password (one made and stored when none is), the TCP remotes' allowed list;
+// passwords (stored as hashes; see stored_credentials.h), the board's content
+// and settings for its admins, the TCP remotes' allowed list;
 // a port in use is tried again every kListenRetryMs until it is free. A list
 // or address that does not read keeps it shut rather than open to everyone.
 #pragma once
@@ -16,6 +17,7 @@
 #include <optional>
 
 #include "command_hub.h"
+#include "content_api.h"
 #include "signboard_dlg.h"
 #include "web_remote.h"
 
@@ -37,6 +39,7 @@ private:
 
     CSignboardDlg& dialog_;
     CommandHub& hub_;
+    std::unique_ptr<ContentApi> content_;  // before web_, which uses it
     std::unique_ptr<WebRemote> web_;
     struct Pending {
         int port;

@@ -19,7 +19,7 @@ void OpenSettingsDialog(QWidget* parent, Board& board, const OpenSettingsOptions
     QPointer<SettingsDialog> dialog =
         new SettingsDialog(MakeSettingsForm(board.settings, board.flags), services, parent);
     if (!board.folder.empty()) dialog->SetFolder(QFile::decodeName(board.folder.c_str()));
-    if (!options.webUrl.isEmpty()) dialog->ShowWebAccess(options.webUrl, options.webPassword);
+    if (!options.webUrl.isEmpty()) dialog->ShowWebAccess(options.webUrl, options.newWebPassword);
     const bool accepted = dialog->exec() == QDialog::Accepted;
     if (!dialog) return;
     const SettingsForm form = dialog->Form();

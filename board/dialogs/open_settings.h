@@ -21,9 +21,10 @@ struct OpenSettingsOptions {
     ReplaceListenerFn replaceListener = nullptr;
     // Called after the apply step with a content folder chosen in the dialog.
     std::function<void(const QString& folder)> changeFolder = nullptr;
-    // Server mode with the web remote on: its URL and password, shown in the dialog.
+    // Server mode with the web remote on: its URL, shown in the dialog, and
+    // what makes a new admin password for it (shown once; empty: not saved).
     QString webUrl = {};
-    QString webPassword = {};
+    std::function<QString()> newWebPassword = nullptr;
     Launcher* launcher = nullptr;                       // null: detached processes
     std::optional<EditorLookup> lookup = std::nullopt;  // unset: this machine's
 };

@@ -257,17 +257,30 @@ void SettingsDialog::SetFolder(const QString& folder) {
     if (chosenFolder_.isEmpty()) folderEdit_->setText(QDir::toNativeSeparators(folder_));
 }
 
-void SettingsDialog::ShowWebAccess(const QString& url, const QString& password) {
+void SettingsDialog::ShowWebAccess(const QString& url, std::function<QString()> newPassword) {
     if (form_.mode != RunMode::Server) return;
     const QString name = QStringLiteral("Web リモート");
     QLabel* label = AddLabel(name, {7, 250, 62, 10});
     QLineEdit* edit = AddEdit(kWebAccessId, name, {71, 248, 136, kEditH});
     label->setBuddy(edit);
     edit->setReadOnly(true);
-    edit->setText(QStringLiteral("%1  パスワード: %2").arg(url, password));
+    edit->setText(url);
     edit->setCursorPosition(0);
     label->show();
     edit->show();
+    if (!newPassword) return;
+    QPushButton* make = AddButton(kWebPasswordId, QStringLiteral("新しいパスワード"), {210, 247, 70, 14});
+    connect(make, &QPushButton::clicked, this, [this, edit, url, newPassword] {
+        const QString made = newPassword();
+        if (made.isEmpty()) {
+            services_.host.ShowWarning("新しいパスワードを保存できませんでした。", "Web リモート");
+            return;
+        }
+        // Shown this once: the board keeps only its hash.
+        edit->setText(QStringLiteral("%1  admin パスワード: %2").arg(url, made));
+        edit->setCursorPosition(0);
+    });
+    make->show();
 }
 
 void SettingsDialog::HideForMode() {

@@ -5,6 +5,8 @@
 // nothing reaches the board here (the caller applies Form() after OK).
 #pragma once
 
+#include <functional>
+
 #include <QCheckBox>
 #include <array>
 
@@ -22,6 +24,7 @@ inline constexpr int kFolderEditId = 1090;
 inline constexpr int kFolderButtonId = 1091;
 // The web remote's address and password (server mode, when it serves).
 inline constexpr int kWebAccessId = 1092;
+inline constexpr int kWebPasswordId = 1093;
 
 // 編集 when nothing could open the file: the box names the file's full path.
 inline constexpr char kNoEditorSuffix[] = " を開くプログラムがありません。";
@@ -47,7 +50,9 @@ public:
     QString ChosenFolder() const { return chosenFolder_; }
     QLineEdit* FolderEdit() const { return folderEdit_; }
     // Server mode: a read-only row with the web remote's URL and password.
-    void ShowWebAccess(const QString& url, const QString& password);
+    // The web remote's URL, and a button that makes a new admin password
+    // with newPassword and shows it this once (the board keeps only its hash).
+    void ShowWebAccess(const QString& url, std::function<QString()> newPassword);
 
     void accept() override;
 

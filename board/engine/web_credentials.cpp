@@ -133,23 +133,37 @@ WebCredentials::WebCredentials() {
 std::vector<std::string> WebCredentials::Load(ProfileStore& store) {
     std::vector<std::string> hashed;
     proved_.clear();
+    tooShort_.clear();
+    dropped_.clear();
     ProfileWriteBatch batch(store);
     for (WebRole role : kRoles) {
         const char* name = PasswordValueName(role);
         std::string stored = store.Own().TextOr(kWebSection, name, "");
         const char* from = name;
-        if (role == WebRole::Admin && stored.empty()) {
-            stored = store.Own().TextOr(kWebSection, kLegacyPasswordValue, "");
-            if (!stored.empty()) {
-                from = kLegacyPasswordValue;
-                // The store has no remove: an empty value reads as unset.
+        if (role == WebRole::Admin) {
+            const std::string legacy = store.Own().TextOr(kWebSection, kLegacyPasswordValue, "");
+            if (!legacy.empty()) {
+                // Taken unless the admin has a password already; gone from the file
+                // either way, as no secret stays there in the clear. The store has
+                // no remove: an empty value reads as unset.
+                if (stored.empty()) {
+                    stored = legacy;
+                    from = kLegacyPasswordValue;
+                } else {
+                    dropped_.push_back(kLegacyPasswordValue);
+                }
                 store.Own().SetText(kWebSection, kLegacyPasswordValue, "");
             }
         }
         bool changed = from != name;
         if (!stored.empty() && !LooksLikeHash(stored)) {
-            stored = HashSecret(stored).value_or("");
-            hashed.push_back(from);
+            if (stored.size() < kMinRolePasswordLength) {
+                tooShort_.push_back(from);
+                stored.clear();
+            } else {
+                stored = HashSecret(stored).value_or("");
+                hashed.push_back(from);
+            }
             changed = true;
         }
         if (changed) store.Own().SetText(kWebSection, name, stored);
@@ -225,6 +239,12 @@ WebIdentity WebCredentials::Check(std::string_view secret) {
             if (t.name == name) return CheckToken(secret);
     }
     return CheckPassword(secret);
+}
+
+WebIdentity WebCredentials::Known(std::string_view secret) const {
+    for (const char kind : {'t', 'p'})
+        if (const WebIdentity* who = Remembered(DigestOf(kind, secret))) return *who;
+    return {};
 }
 
 std::string WebCredentials::SetPassword(ProfileStore& store, WebRole role,

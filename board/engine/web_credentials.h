@@ -84,7 +84,13 @@ public:
     // Reads the Web section. A password stored in the clear (the legacy
     // "Password" moves to "AdminPassword" unless that is set) is replaced by
     // its hash, in one write; the names of the values it hashed are returned.
+    // One shorter than kMinRolePasswordLength is not taken: it is removed
+    // from the file (a secret stays in the clear nowhere) and named in
+    // TooShort().
     std::vector<std::string> Load(ProfileStore& store);
+    const std::vector<std::string>& TooShort() const { return tooShort_; }
+    // Clear passwords removed unused: a legacy "Password" beside an "AdminPassword".
+    const std::vector<std::string>& Dropped() const { return dropped_; }
 
     // A password of any role or any token is set.
     bool HasSecret() const;
@@ -96,6 +102,9 @@ public:
     WebIdentity CheckToken(std::string_view token);
     // Either: a token when the text has a token's shape and names one, else a password.
     WebIdentity Check(std::string_view secret);
+    // Who a secret proved to be when it was last checked, without checking
+    // it again (nothing when it was not, or credentials changed since).
+    WebIdentity Known(std::string_view secret) const;
 
     // Stores the hash of a new password of a role; empty when stored, else
     // why not (too short, the file could not be written).
@@ -117,6 +126,7 @@ private:
 
     std::array<std::string, 4> hashes_;  // by role
     std::vector<ApiToken> tokens_;
+    std::vector<std::string> tooShort_, dropped_;
     std::array<uint8_t, 32> cacheKey_{};
     std::vector<std::pair<Digest, WebIdentity>> proved_;
 };

@@ -77,6 +77,8 @@ public:
     bool SourceBusy(quint64 source) const { return worker_.Busy(source); }
 
     BoardStatus Status() const { return worker_.Status(); }
+    // The board it serves (the web remote's content and settings change it).
+    Board& board() const { return board_; }
     // The dots shown now and their colours.
     PanelSnapshot Panel() const;
     // The window tells of every repaint it asks for; emits PanelChanged.

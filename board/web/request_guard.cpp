@@ -199,7 +199,7 @@ RequestGuard::Verdict RequestGuard::HeadComplete() {
     bool ok = false;
     const qint64 length = qint64(QByteArray::fromStdString(lengths.front()).toULongLong(&ok));
     if (!ok || length < 0) return Verdict::BadRequest;
-    if (size_t(length) > kMaxRequestBody) return Verdict::BodyTooLarge;
+    if (size_t(length) > kMaxAnyRequestBody) return Verdict::BodyTooLarge;
     head_.length = size_t(length);
     return Verdict::Pass;
 }

@@ -18,7 +18,10 @@
 
 namespace glint {
 
+// A route's body limit unless it names its own; none takes more than kMaxAnyRequestBody
+// (an animation upload), and the guard refuses anything over that at once.
 inline constexpr size_t kMaxRequestBody = 16 * 1024;
+inline constexpr size_t kMaxAnyRequestBody = size_t{1} << 20;
 inline constexpr size_t kMaxRequestHead = 16 * 1024;  // request line and header block
 
 // One request's head as the HTTP server reads it.
@@ -44,7 +47,7 @@ public:
     enum class Verdict {
         Pass,            // all bytes read; go on
         Head,            // a head is complete: Head() tells it; the rest of the bytes follow
-        BodyTooLarge,    // Content-Length over kMaxRequestBody (answer 413)
+        BodyTooLarge,    // Content-Length over kMaxAnyRequestBody (answer 413)
         HeadTooLarge,    // request line and headers over kMaxRequestHead (answer 431)
         LengthRequired,  // a Transfer-Encoding instead of a length (answer 411)
         BadRequest,      // a head the server would not read as sent (answer 400)

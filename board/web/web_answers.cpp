@@ -57,7 +57,7 @@ void AnswerOrder::PushHead(QTcpSocket* socket, Prechecked pre) { Of(socket).head
 
 Prechecked AnswerOrder::TakeHead(QTcpSocket* socket) {
     auto& heads = Of(socket).heads;
-    if (heads.empty()) return {Access::Missing, true};
+    if (heads.empty()) return {Access::Missing, true, {}};
     const Prechecked pre = heads.front();
     heads.pop_front();
     return pre;

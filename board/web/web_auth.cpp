@@ -118,26 +118,28 @@ void PasswordGate::Checked(qint64 nowMs, bool right) {
     while (int(wrong_.size()) > kBoardWideWrongTries + 1) wrong_.pop_front();
 }
 
-QByteArray WebSessions::Open() {
+QByteArray WebSessions::Open(const WebIdentity& who) {
     quint32 words[8];
     QRandomGenerator::system()->fillRange(words);
     const QByteArray token = QByteArray(reinterpret_cast<const char*>(words), sizeof(words)).toHex();
-    digests_.push_back(Digest(token));
-    while (int(digests_.size()) > kMaxSessions) digests_.pop_front();
+    sessions_.emplace_back(Digest(token), who);
+    while (int(sessions_.size()) > kMaxSessions) sessions_.pop_front();
     return token;
 }
 
-bool WebSessions::Valid(const QByteArray& token) const {
-    if (token.isEmpty()) return false;
+std::optional<WebIdentity> WebSessions::Find(const QByteArray& token) const {
+    if (token.isEmpty()) return std::nullopt;
     const QByteArray digest = Digest(token);
-    bool found = false;
-    for (const QByteArray& d : digests_) found |= SameDigest(d, digest);
+    // Every digest is compared, so the time tells nothing of where it matched.
+    std::optional<WebIdentity> found;
+    for (const auto& [d, who] : sessions_)
+        if (SameDigest(d, digest)) found = who;
     return found;
 }
 
 void WebSessions::Close(const QByteArray& token) {
     const QByteArray digest = Digest(token);
-    std::erase_if(digests_, [&](const QByteArray& d) { return SameDigest(d, digest); });
+    std::erase_if(sessions_, [&](const auto& s) { return SameDigest(s.first, digest); });
 }
 
 }  // namespace glint

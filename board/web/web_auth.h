@@ -10,6 +10,9 @@
 #include <QString>
 #include <deque>
 #include <optional>
+#include <utility>
+
+#include "web_credentials.h"
 
 namespace glint {
 
@@ -85,17 +88,20 @@ private:
     bool checked_ = false;
 };
 
-// Random session tokens; only their digests are kept, so looking one up
-// tells nothing about the others. The oldest goes past kMaxSessions.
+// Random session tokens, each for who logged in with it; only their digests
+// are kept, so looking one up tells nothing about the others. The oldest
+// goes past kMaxSessions.
 class WebSessions {
 public:
-    QByteArray Open();  // the new token (hex), for the cookie
-    bool Valid(const QByteArray& token) const;
+    QByteArray Open(const WebIdentity& who = {WebRole::Admin, {}});  // the new token (hex)
+    // Who the session is for; nullopt for no session.
+    std::optional<WebIdentity> Find(const QByteArray& token) const;
+    bool Valid(const QByteArray& token) const { return Find(token).has_value(); }
     void Close(const QByteArray& token);
-    void Clear() { digests_.clear(); }
+    void Clear() { sessions_.clear(); }
 
 private:
-    std::deque<QByteArray> digests_;
+    std::deque<std::pair<QByteArray, WebIdentity>> sessions_;  // digest, who
 };
 
 }  // namespace glint

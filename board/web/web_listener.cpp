@@ -19,8 +19,10 @@
 namespace glint {
 namespace {
 
-// What the socket may hold unread: one whole request and a little of the next.
-constexpr qint64 kReadBuffer = qint64(kMaxRequestHead + kMaxRequestBody) + 16 * 1024;
+// What the socket may hold unread: one whole request and a little of the next;
+// more only once a head with a larger body was let through.
+constexpr qint64 kReadBufferSlack = 16 * 1024;
+constexpr qint64 kReadBuffer = qint64(kMaxRequestHead + kMaxRequestBody) + kReadBufferSlack;
 // A refused client's bytes are read and dropped this long, so that the answer
 // is not lost to a reset from unread data.
 constexpr int kRefuseDrainMs = 300;
@@ -217,6 +219,12 @@ void WebListener::OnBytes(WebConnection* c) {
             const HeadAnswer answer = check_(socket, c->guard.Head(), c->peer);
             c->session = c->session || answer.session;
             if (answer.kind == HeadAnswer::Kind::Go) {
+                // Qt's server keeps a request's bytes in the socket until the
+                // whole of it is in: a body allowed past the usual size (an
+                // animation, after the password) needs the room for itself.
+                const qint64 room =
+                    qint64(kMaxRequestHead + c->guard.Head().length) + kReadBufferSlack;
+                if (room > socket->readBufferSize()) socket->setReadBufferSize(room);
                 if (!c->given) GiveToServer(c);
                 continue;
             }
@@ -246,7 +254,8 @@ void WebListener::OnBytes(WebConnection* c) {
         }
         switch (verdict) {
             case RequestGuard::Verdict::BodyTooLarge:
-                refusal = RawAnswer(413, QStringLiteral("本文が大きすぎます (16 KiB まで)。"));
+                refusal = RawAnswer(413, QStringLiteral("本文が大きすぎます (%1 KiB まで)。")
+                                            .arg(kMaxAnyRequestBody / 1024));
                 break;
             case RequestGuard::Verdict::HeadTooLarge:
                 refusal = RawAnswer(431, QStringLiteral("ヘッダーが大きすぎます。"));

@@ -9,6 +9,7 @@
 #include "command_hub.h"
 #include "status_json.h"
 #include "command_catalogue.h"
+#include "stored_credentials.h"
 
 namespace glint {
 namespace {
@@ -40,6 +41,35 @@ WebRemote::~WebRemote() {
     for (const auto& [address, source] : sources_) hub_.CloseSource(source);
 }
 
+void WebRemote::SetCredentials(WebCredentials& credentials) {
+    passwordRefused_.clear();
+    access_.SetCredentials(credentials);
+    if (content_) content_->SetCredentials(credentials);
+}
+
+void WebRemote::LoadCredentials(ProfileStore& store) {
+    passwordRefused_.clear();
+    access_.LoadCredentials(store);
+    if (content_) content_->SetCredentials(access_.Credentials());
+}
+
+QString WebRemote::NewAdminPassword(ProfileStore& store, const QString& settingsFile) {
+    const QString made = MakeAdminPassword(access_.Credentials(), store, settingsFile);
+    if (!made.isEmpty()) access_.CloseSessions();
+    return made;
+}
+
+void WebRemote::SetPassword(const QString& password) {
+    passwordRefused_ = access_.SetPassword(password);
+    if (content_) content_->SetCredentials(access_.Credentials());
+}
+
+void WebRemote::SetContent(ContentApi* content) {
+    content_ = content;
+    if (content_) content_->SetCredentials(access_.Credentials());
+    routes_.SetContent(content);
+}
+
 void WebRemote::SetAllowList(AllowList allow) {
     allow_ = std::move(allow);
     if (tcp_) tcp_->SetAllowList(allow_);
@@ -47,11 +77,13 @@ void WebRemote::SetAllowList(AllowList allow) {
 
 bool WebRemote::Start(int port, const QHostAddress& address) {
     error_.clear();
-    if (access_.Password().size() < kMinWebPasswordLength) {
-        WebLog(QStringLiteral("not started: the password (Web/Password) is shorter than %1 characters")
-                   .arg(kMinWebPasswordLength));
-        error_ = QStringLiteral("Web: パスワード (Web/Password) が短すぎます。%1 文字以上にしてください。")
-                     .arg(kMinWebPasswordLength);
+    if (!passwordRefused_.isEmpty()) {
+        error_ = QStringLiteral("Web: ") + passwordRefused_;
+        return false;
+    }
+    if (!access_.HasSecret()) {
+        WebLog(QStringLiteral("not started: no password is set (Glint_board --web-password admin sets one)"));
+        error_ = QStringLiteral("Web: パスワードがありません。Glint_board --web-password admin で設定してください。");
         return false;
     }
     auto* tcp = new WebListener(

@@ -17,6 +17,7 @@
 #include <memory>
 
 #include "allow_list.h"
+#include "content_api.h"
 #include "log_throttle.h"
 #include "web_answers.h"
 #include "web_listener.h"
@@ -36,11 +37,24 @@ public:
     WebRemote(CommandHub& hub, QObject* parent = nullptr, WebLimits limits = {});
     ~WebRemote() override;
 
-    void SetPassword(const QString& password) { access_.SetPassword(password); }
+    // The passwords and tokens it checks (outliving it), and the settings
+    // file and listener its content API changes.
+    void SetCredentials(WebCredentials& credentials);
+    // Those of the settings store (StartWebAccess has read it once already).
+    void LoadCredentials(ProfileStore& store);
+    // A new admin password (its hash stored; every browser logs in again),
+    // for the settings dialog to show once; empty when it could not be saved.
+    QString NewAdminPassword(ProfileStore& store, const QString& settingsFile);
+    // The board's content, settings, schedule and tokens, attached by the
+    // program (null: those routes answer 503); it checks with these credentials.
+    void SetContent(ContentApi* content);
+    WebCredentials& Credentials() { return access_.Credentials(); }
+    // One admin password in memory only, for a board run by tests.
+    void SetPassword(const QString& password);
     // Who may connect (empty: everyone); the TCP remotes' list.
     void SetAllowList(AllowList allow);
     // Listens on port (0: a free one) at address; false and ErrorText when it
-    // cannot, or when the password is shorter than kMinWebPasswordLength.
+    // cannot, or when there is no password or token to check.
     bool Start(int port, const QHostAddress& address = QHostAddress(QHostAddress::Any));
     int Port() const { return port_; }
     QString ErrorText() const { return error_; }
@@ -51,7 +65,6 @@ public:
     // Places taken: HTTP connections and mirrors.
     int HttpConnections() const { return tcp_ ? tcp_->HttpConnections() : 0; }
     int MirrorPlaces() const { return tcp_ ? tcp_->MirrorConnections() : 0; }
-    QString Password() const { return access_.Password(); }
     // What GET /healthz (no password: what is wrong, naming no content) and
     // GET /api/info (any signed-in client) answer; unset: healthy, no info.
     void SetHealth(std::function<QStringList()> problems, std::function<QJsonObject()> info) {
@@ -74,6 +87,7 @@ private:
     WebAccess access_;
     AnswerOrder order_;
     WebMirror mirror_;
+    ContentApi* content_ = nullptr;
     WebRoutes routes_;
     std::unique_ptr<QHttpServer> http_;
     WebListener* tcp_ = nullptr;  // owned by http_
@@ -82,6 +96,7 @@ private:
     QHostAddress address_;
     int port_ = 0;
     QString error_;
+    QString passwordRefused_;  // why SetPassword's password was not taken
 };
 
 }  // namespace glint

@@ -14,6 +14,7 @@
 #include "command_hub.h"
 #include "command_catalogue.h"
 #include "command_request.h"
+#include "content_api.h"
 #include "peer_address.h"
 #include "status_json.h"
 
@@ -69,6 +70,9 @@ WebRequest Asked(const QHttpServerRequest& request) {
             break;
         case QHttpServerRequest::Method::Delete:
             asked.method = "DELETE";
+            break;
+        case QHttpServerRequest::Method::Put:
+            asked.method = "PUT";
             break;
         default:
             asked.method = "OTHER";
@@ -157,7 +161,8 @@ void WebRoutes::Install(QHttpServer& http) {
     for (const CommandEntry* entry : RemoteCommands().Entries()) {
         const std::string name = entry->name;
         Add(QStringLiteral("/api/") + QString::fromStdString(name), Verb::Post, Gate::OwnPage,
-            [this, name](const WebRequest& a, Access access) { return Command(a, name, access); });
+            [this, name](const WebRequest& a, Access access) { return Command(a, name, access); })
+            .head.role = WebRole::Operator;
     }
     // Web-only forms of board commands: every notification, one by its id,
     // and what the web and MQTT left waiting in server mode's queue.
@@ -174,8 +179,35 @@ void WebRoutes::Install(QHttpServer& http) {
                             return BoardCommand(a, kDismissCommand, id);
                         });
     one.prefix = true;
+    one.head.role = WebRole::Operator;
     Add(QStringLiteral("/api/queue"), Verb::Delete, Gate::OwnPage,
-        [this](const WebRequest& a, Access) { return BoardCommand(a, kClearCommand, {}); });
+        [this](const WebRequest& a, Access) { return BoardCommand(a, kClearCommand, {}); })
+        .head.role = WebRole::Operator;
+    // Who is asking, for the pages to show what the role may do.
+    Add("/api/me", Verb::Get, Gate::Signed, [](const WebRequest& a, Access) {
+        return JsonReply(200, {{"role", QString::fromLatin1(WebRoleName(a.who.role))},
+                               {"token", QString::fromStdString(a.who.token)}});
+    });
+    // The content, schedule and admin pages; their API answers an admin only.
+    for (const auto& [name, mime] : {std::pair{"manage.js", "text/javascript; charset=utf-8"},
+                                     std::pair{"manage.css", "text/css"},
+                                     std::pair{"content.js", "text/javascript; charset=utf-8"},
+                                     std::pair{"schedule.js", "text/javascript; charset=utf-8"},
+                                     std::pair{"admin.js", "text/javascript; charset=utf-8"}})
+        Add(QStringLiteral("/") + QLatin1String(name), Verb::Get, Gate::Signed,
+            Page(QLatin1String(name), mime));
+    for (const char* page : {"content", "schedule", "admin"})
+        Add(QStringLiteral("/") + QLatin1String(page), Verb::Get, Gate::Signed,
+            Page(QLatin1String(page) + QStringLiteral(".html"), "text/html; charset=utf-8"))
+            .loginWhenSignedOut = true;
+    for (const QString& path : ContentApi::Paths()) {
+        const ContentApi::Rule rule = *ContentApi::RuleFor("PUT", path);
+        WebRoute& route = Add(path, Verb::Any, Gate::OwnPage, [this](const WebRequest& a, Access access) {
+            return Content(a, access);
+        });
+        route.head.role = rule.role;
+        route.head.bodyLimit = rule.bodyLimit;
+    }
 
     http.setMissingHandler(
         [this](const QHttpServerRequest& request, QHttpServerResponder&& responder) {
@@ -223,9 +255,11 @@ void WebRoutes::Begin(const WebRoute* route, WebRequest asked, QTcpSocket* socke
     const Prechecked pre = order_.TakeHead(socket);
     // The login form checks its own password.
     const bool form = route && route->head.formLimit > 0 && asked.Post();
-    auto run = [this, route, asked, pre, socket, id, form] {
+    auto run = [this, route, asked, pre, socket, id, form]() mutable {
         Access access = pre.access;
-        if (pre.check && !form) access = access_.CheckBearer(asked.authorization, asked.peer);
+        asked.who = pre.who;
+        if (pre.check && !form)
+            access = access_.CheckBearer(asked.authorization, asked.peer, &asked.who);
         order_.Complete(socket, id, Serve(route, asked, access));
     };
     if (!pre.check) {
@@ -255,8 +289,12 @@ WebReply WebRoutes::Serve(const WebRoute* route, const WebRequest& a, Access acc
         return need;
     }
     if (!route) return ErrorReply(404, QStringLiteral("ありません: %1").arg(a.path));
+    if (route->gate != Gate::Open && !RoleAllows(a.who.role, route->head.role))
+        return ErrorReply(403, QStringLiteral("%1 の役割ではこの操作はできません。")
+                                   .arg(QString::fromLatin1(WebRoleName(a.who.role))));
     const bool deleting = a.Delete() && route->onDelete;
-    const bool fits = route->verb == Verb::Get    ? a.Get()
+    const bool fits = route->verb == Verb::Any    ? true
+                      : route->verb == Verb::Get  ? a.Get()
                       : route->verb == Verb::Post ? a.Post()
                                                   : a.Delete();
     if (!fits && !deleting) {
@@ -284,7 +322,8 @@ WebReply WebRoutes::Health() const {
 
 WebReply WebRoutes::Login(const WebRequest& a) const {
     const QByteArray given = FormValue(a.body, "password").value_or(QByteArray());
-    switch (access_.Check(given, a.peer)) {
+    WebIdentity who;
+    switch (access_.Check(given, a.peer, &who)) {
         case Access::Password:
             break;
         case Access::Locked:
@@ -292,8 +331,8 @@ WebReply WebRoutes::Login(const WebRequest& a) const {
         default:
             return LoginPage(401, QStringLiteral("パスワードが違います。"));
     }
-    WebLog(QStringLiteral("%1: logged in").arg(a.peer));
-    return {303, {}, {}, {{"Location", "/"}, {"Set-Cookie", access_.OpenSession()}}};
+    WebLog(QStringLiteral("%1: logged in as %2").arg(a.peer, QString::fromStdString(who.Describe())));
+    return {303, {}, {}, {{"Location", "/"}, {"Set-Cookie", access_.OpenSession(who)}}};
 }
 
 WebReply WebRoutes::Command(const WebRequest& a, const std::string& name, Access access) const {
@@ -342,6 +381,17 @@ WebReply WebRoutes::Slide(const WebRequest& a, const CommandEntry& command) cons
     else
         made = RequestFromBody(command, a.body);
     return made.Ok() ? hooks_.submit(a.peer, command, made) : Refused(made);
+}
+
+WebReply WebRoutes::Content(const WebRequest& a, Access access) const {
+    // The program attaches the board's content; a remote without it has none.
+    if (!content_) return ErrorReply(503, QStringLiteral("このボードのコンテンツは扱えません。"));
+    // A form of another site can send only text/plain and form types without asking.
+    const QByteArray type = a.contentType.split(';').value(0).trimmed().toLower();
+    if (a.Post() && access == Access::Session && type != "application/json")
+        return ErrorReply(415, QStringLiteral("Content-Type は application/json にしてください。"));
+    const ContentAnswer answer = content_->Answer({a.method, a.path, a.body, a.peer, a.who});
+    return {answer.status, answer.mime, answer.body, {{"Cache-Control", kNoStore}}};
 }
 
 }  // namespace glint

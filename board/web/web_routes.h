@@ -30,6 +30,7 @@ class QTcpSocket;
 namespace glint {
 
 class CommandHub;
+class ContentApi;
 struct CommandEntry;
 struct CommandRequest;
 
@@ -40,13 +41,15 @@ struct WebRequest {
     QByteArray body;
     QByteArray cookie, authorization, origin, referer, host, contentType;
     QString peer;
+    WebIdentity who;  // once its access is known
     bool Get() const { return method == "GET" || method == "HEAD"; }
     bool Post() const { return method == "POST"; }
     bool Delete() const { return method == "DELETE"; }
 };
 
 struct WebRoute {
-    enum class Verb { Get, Post, Delete };  // Get: GET and HEAD
+    // Get: GET and HEAD; Any: every method, the answer tells them apart.
+    enum class Verb { Get, Post, Delete, Any };
     enum class Gate {
         Open,     // anyone (the login page's look, the login, health)
         Signed,   // a session or the password
@@ -79,6 +82,8 @@ public:
     };
     WebRoutes(CommandHub& hub, WebAccess& access, AnswerOrder& order);
     Hooks& Use() { return hooks_; }
+    // The board's content, settings and tokens (null: answered 503).
+    void SetContent(ContentApi* content) { content_ = content; }
 
     // Builds the table (with the catalogue's commands as they are now) and
     // puts it on http, with the common headers.
@@ -106,6 +111,7 @@ private:
     WebReply Login(const WebRequest& asked) const;
     WebReply Command(const WebRequest& asked, const std::string& name, Access access) const;
     WebReply Slide(const WebRequest& asked, const CommandEntry& command) const;
+    WebReply Content(const WebRequest& asked, Access access) const;
     // A board command of no body but its values (the DELETE routes).
     WebReply BoardCommand(const WebRequest& asked, std::string_view name,
                           const CommandValues& values) const;
@@ -114,6 +120,7 @@ private:
     WebAccess& access_;
     AnswerOrder& order_;
     Hooks hooks_;
+    ContentApi* content_ = nullptr;
     QHttpServer* http_ = nullptr;
     std::map<QString, WebRoute> routes_;
     std::set<QString> registered_;  // the paths on the HTTP server

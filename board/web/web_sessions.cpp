@@ -52,19 +52,34 @@ WebAccess::WebAccess(qint64 checkTurnMs, Logger log, QObject* parent)
     connect(&gateTimer_, &QTimer::timeout, this, &WebAccess::RunWaiting);
 }
 
-void WebAccess::SetPassword(const QString& password) {
-    if (password == password_) return;
-    password_ = password;
+void WebAccess::SetCredentials(WebCredentials& credentials) {
+    credentials_ = &credentials;
     sessions_.Clear();
 }
 
-Access WebAccess::Check(const QByteArray& given, const QString& peer) {
+void WebAccess::LoadCredentials(ProfileStore& store) {
+    own_.Load(store);
+    credentials_ = &own_;
+    sessions_.Clear();
+}
+
+QString WebAccess::SetPassword(const QString& password) {
+    own_.Load(ownStore_);
+    const std::string refused = own_.SetPassword(ownStore_, WebRole::Admin, password.toStdString());
+    credentials_ = &own_;
+    sessions_.Clear();
+    return QString::fromStdString(refused);
+}
+
+Access WebAccess::Check(const QByteArray& given, const QString& peer, WebIdentity* who) {
     const qint64 now = SteadyMs();
     if (lockOut_.Locked(peer, now)) return Access::Locked;
-    const bool right = SamePassword(given, password_.toUtf8());
+    const WebIdentity proved = credentials_->Check(given.toStdString());
+    const bool right = proved.Known();
     gate_.Checked(now, right);
     if (right) {
         lockOut_.Right(peer);
+        if (who) *who = proved;
         return Access::Password;
     }
     lockOut_.Wrong(peer, now);
@@ -72,9 +87,10 @@ Access WebAccess::Check(const QByteArray& given, const QString& peer) {
     return lockOut_.Locked(peer, now) ? Access::Locked : Access::Wrong;
 }
 
-Access WebAccess::CheckBearer(const QByteArray& authorization, const QString& peer) {
+Access WebAccess::CheckBearer(const QByteArray& authorization, const QString& peer,
+                             WebIdentity* who) {
     const auto token = BearerToken(authorization);
-    return token ? Check(*token, peer) : Access::Missing;
+    return token ? Check(*token, peer, who) : Access::Missing;
 }
 
 bool WebAccess::Busy() const { return gate_.Wait(SteadyMs()) > 0 || !waiting_.empty(); }
@@ -84,7 +100,7 @@ WebAccess::Verdict WebAccess::AtHead(const RequestHead& head, const QHostAddress
     const QString peer = PeerText(from);
     const QByteArray cookie = QByteArray::fromStdString(head.Value("cookie", "; "));
     const auto token = BearerToken(QByteArray::fromStdString(head.Value("authorization")));
-    const bool session = sessions_.Valid(CookieValue(cookie, kSessionCookie));
+    const std::optional<WebIdentity> session = sessions_.Find(CookieValue(cookie, kSessionCookie));
     const QByteArray origin = QByteArray::fromStdString(head.Value("origin"));
     const QByteArray host = QByteArray::fromStdString(head.Value("host"));
     const QList<QByteArray> challenge{"WWW-Authenticate: Bearer"};
@@ -103,7 +119,7 @@ WebAccess::Verdict WebAccess::AtHead(const RequestHead& head, const QHostAddress
             return refused(Refused(401, RefusalText(AccessRefusal::NeedPassword), challenge));
         if (Busy())
             return refused(Refused(429, RefusalText(AccessRefusal::Busy), {"Retry-After: 1"}));
-        switch (Check(*token, peer)) {
+        switch (Check(*token, peer)) {  // every role sees the mirror
             case Access::Password:
                 return mirror;
             case Access::Locked:
@@ -113,27 +129,43 @@ WebAccess::Verdict WebAccess::AtHead(const RequestHead& head, const QHostAddress
         }
     }
 
-    // Whether the connection holds a session, for who gives a place up first;
-    // the password is not counted as tried here.
-    const bool known = session || (token && SamePassword(*token, password_.toUtf8()));
+    // Whether the connection holds a session, for who gives a place up first:
+    // a password proved before counts (no hash is worked out here), and it is
+    // not counted as tried.
+    const bool known = session || (token && credentials_->Known(token->toStdString()).Known());
     auto go = [&](Prechecked pre) { return Verdict{{HeadAnswer::Kind::Go, {}, known}, pre}; };
+    // Refused before the body is read: a role that may not, a body over the route's limit.
+    auto mayNot = [&](const WebIdentity& who) {
+        return refused(Refused(403, QStringLiteral("%1 の役割ではこの操作はできません。")
+                                        .arg(QString::fromLatin1(WebRoleName(who.role)))));
+    };
     const bool form = head.method == "POST" && rule.formLimit > 0;
-    if (session && !form) return go({Access::Session, false});
+    if (!form && head.length > rule.bodyLimit)
+        return refused(Refused(413, QStringLiteral("本文が大きすぎます (%1 KiB まで)。")
+                                        .arg(rule.bodyLimit / 1024)));
+    if (session && !form) {
+        if (!RoleAllows(session->role, rule.role)) return mayNot(*session);
+        return go({Access::Session, false, *session});
+    }
     if (head.length == 0 || form) {
         if (form && head.length > rule.formLimit) return refused(Refused(413, kFormTooLarge));
         // Checked by the handler, in its turn.
-        return go({Access::Missing, token.has_value() || form});
+        return go({Access::Missing, token.has_value() || form, {}});
     }
     // A body: never read without a right password.
     if (!token) return refused(Refused(401, RefusalText(AccessRefusal::NeedPassword), challenge));
     if (Busy()) {
-        if (waiting_.size() >= kMaxWaitingChecks)
+        // A check in its turn comes after the body is in: only a body of the
+        // usual size may wait for it; a larger one comes back later.
+        if (waiting_.size() >= kMaxWaitingChecks || head.length > kMaxRequestBody)
             return refused(Refused(429, RefusalText(AccessRefusal::Busy), {"Retry-After: 1"}));
-        return go({Access::Missing, true});
+        return go({Access::Missing, true, {}});
     }
-    switch (const Access access = Check(*token, peer)) {
+    WebIdentity who;
+    switch (const Access access = Check(*token, peer, &who)) {
         case Access::Password:
-            return go({access, false});
+            if (!RoleAllows(who.role, rule.role)) return mayNot(who);
+            return go({access, false, who});
         case Access::Locked:
             return refused(Refused(429, RefusalText(AccessRefusal::Locked)));
         default:
@@ -161,8 +193,8 @@ void WebAccess::RunWaiting() {
     }
 }
 
-QByteArray WebAccess::OpenSession() {
-    return QByteArray(kSessionCookie) + '=' + sessions_.Open() +
+QByteArray WebAccess::OpenSession(const WebIdentity& who) {
+    return QByteArray(kSessionCookie) + '=' + sessions_.Open(who) +
            "; Path=/; HttpOnly; SameSite=Strict";
 }
 

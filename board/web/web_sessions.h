@@ -12,6 +12,7 @@
 
 #include "request_guard.h"
 #include "web_auth.h"
+#include "web_credentials.h"
 #include "web_listener.h"
 
 namespace glint {
@@ -33,12 +34,15 @@ enum class Access { Session, Password, Missing, Wrong, Locked };
 struct Prechecked {
     Access access = Access::Missing;
     bool check = false;  // a password check is still to be made (in its turn)
+    WebIdentity who;     // who the session or password is, when known
 };
 
 // What the route of a head allows before the password is known.
 struct HeadRule {
     bool mirror = false;   // a WebSocket upgrade opens the mirror here
     size_t formLimit = 0;  // a POST body read without the password, up to this (0: none)
+    WebRole role = WebRole::Viewer;     // who may use the route
+    size_t bodyLimit = kMaxRequestBody;  // the most body bytes, read only after the password
 };
 
 // Whether Origin is "http://HOST" or "https://HOST" for the Host the browser asked for.
@@ -52,9 +56,18 @@ public:
     using Logger = WebListener::Logger;
     WebAccess(qint64 checkTurnMs, Logger log, QObject* parent = nullptr);
 
-    // A new password logs every browser out.
-    void SetPassword(const QString& password);
-    const QString& Password() const { return password_; }
+    // The passwords and tokens to check against (they must outlive this);
+    // new ones log every browser out.
+    void SetCredentials(WebCredentials& credentials);
+    WebCredentials& Credentials() { return *credentials_; }
+    // The passwords and tokens of a settings store, held here.
+    void LoadCredentials(ProfileStore& store);
+    // One admin password, held in memory only (a board's tests, a demo);
+    // why it was refused (too short), else empty.
+    QString SetPassword(const QString& password);
+    // Every browser logs in again (a password changed).
+    void CloseSessions() { sessions_.Clear(); }
+    bool HasSecret() const { return credentials_->HasSecret(); }
 
     // The verdict on a head: go on (with what the handler needs), open the
     // mirror, or refuse before the body is read.
@@ -67,12 +80,14 @@ public:
     // Runs check now, or in its turn while the pace is in force; false (and
     // nothing run) when too many wait already.
     bool InTurn(std::function<void()> check);
-    Access Check(const QByteArray& given, const QString& peer);
+    // who (when given) is told whom a right password or token proved.
+    Access Check(const QByteArray& given, const QString& peer, WebIdentity* who = nullptr);
     // The access of an Authorization header: Missing without a bearer token.
-    Access CheckBearer(const QByteArray& authorization, const QString& peer);
+    Access CheckBearer(const QByteArray& authorization, const QString& peer,
+                       WebIdentity* who = nullptr);
 
-    // A session for a right password: the Set-Cookie value.
-    QByteArray OpenSession();
+    // A session for who logged in: the Set-Cookie value.
+    QByteArray OpenSession(const WebIdentity& who);
     // The Set-Cookie value that ends the session of a Cookie header.
     QByteArray CloseSession(const QByteArray& cookies);
 
@@ -81,7 +96,9 @@ private:
     bool Busy() const;
 
     Logger log_;
-    QString password_;
+    MemoryProfileStore ownStore_;
+    WebCredentials own_;
+    WebCredentials* credentials_ = &own_;
     LockOut lockOut_;
     PasswordGate gate_;
     std::deque<std::function<void()>> waiting_;

@@ -87,6 +87,8 @@ TEST(BoardOptions, BadCommandLinesSayWhatIsWrong) {
         {{"--mqtt", "broker:0"}, "--mqtt"},
         {{"--mqtt", ":1883"}, "--mqtt"},
         {{"--headless", "--window", "960x540"}, "--headless"},
+        {{"--web-password", "root"}, "--web-password"},
+        {{"--web-password"}, "web-password"},  // no role
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args.join(' ').toStdString());
@@ -106,6 +108,12 @@ TEST(BoardOptions, ListenAddressAndAllowedListAreTakenForOneRun) {
     const ParsedBoardOptions none = ParseBoardOptions({"Glint_board"});
     EXPECT_FALSE(none.options.listenAddress);
     EXPECT_FALSE(none.options.allowFrom);
+}
+
+TEST(BoardOptions, WebPasswordNamesItsRole) {
+    EXPECT_FALSE(Parse({}).options.webPasswordRole);
+    for (WebRole role : {WebRole::Viewer, WebRole::Operator, WebRole::Admin})
+        EXPECT_EQ(Parse({"--web-password", WebRoleName(role)}).options.webPasswordRole, role);
 }
 
 TEST(BoardOptions, MqttBrokerIsTakenForOneRun) {
@@ -156,7 +164,8 @@ TEST(LedOutputOptions, CommandLine) {
 TEST(BoardOptions, HelpListsEveryOption) {
     const QString help = BoardOptionsHelp();
     for (const char* option : {"--help", "--fit", "--screen", "--window", "--demo", "--ddp",
-                               "--flaschen", "--listen", "--allow", "--mqtt", "--headless"})
+                               "--flaschen", "--listen", "--allow", "--mqtt", "--headless",
+                               "--web-password"})
         EXPECT_TRUE(help.contains(QLatin1String(option))) << option;
 }
 

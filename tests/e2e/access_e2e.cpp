@@ -91,6 +91,7 @@ protected:
         ASSERT_FALSE(E2eDisplay().isEmpty()) << "needs the Xvfb display of scripts/test";
         port = FreePort();
         WriteServerSettings(ws, port, extra);
+        ws.WriteWebPassword();  // so only the list or address can keep the web remote shut
         board.CaptureStandardError();
         ASSERT_TRUE(board.Start(arguments));
         for (int waited = 0; waited < kWait; waited += 100) {
@@ -263,6 +264,7 @@ struct StartedBoard {
         port = FreePort();
         webPort = FreePort();
         WriteServerSettings(ws, port, extra);
+        ws.WriteWebPassword();  // so only the list or address can keep the web remote shut
         board.CaptureStandardError();
         if (!board.Start(QStringList{"--headless", "--web", QString::number(webPort)} + arguments))
             return ::testing::AssertionFailure() << "the board did not start";

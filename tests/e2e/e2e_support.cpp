@@ -48,6 +48,24 @@ void Workspace::WriteSettings(const std::map<QString, QString>& data,
         throw std::runtime_error("cannot write " + path.toStdString());
 }
 
+void Workspace::WriteSection(const QString& section, const std::map<QString, QString>& values,
+                             const QString& program) const {
+    const QString folder = config_.path() + "/Kestrel";
+    if (!QDir().mkpath(folder)) throw std::runtime_error("cannot make " + folder.toStdString());
+    const QString path = folder + "/" + program + ".conf";
+    QSettings s(path, QSettings::IniFormat);
+    s.beginGroup(section);
+    for (const auto& [k, v] : values) s.setValue(k, v);
+    s.endGroup();
+    s.sync();
+    if (s.status() != QSettings::NoError)
+        throw std::runtime_error("cannot write " + path.toStdString());
+}
+
+void Workspace::WriteWebPassword() const {
+    WriteSection(QStringLiteral("Web"), {{QStringLiteral("Password"), QString::fromLatin1(kE2eWebPassword)}});
+}
+
 void WriteWholeFile(const QString& path, const QByteArray& bytes) {
     // A test that goes on without its file would fail later for a reason
     // nobody can see.

@@ -28,6 +28,9 @@ QString E2eDisplay();
 // Writes bytes as the whole file at path; throws (failing the test) when it cannot.
 void WriteWholeFile(const QString& path, const QByteArray& bytes);
 
+// The admin password of the web remote in boards of the end-to-end tests.
+inline constexpr char kE2eWebPassword[] = "e2e-web-password-0123";
+
 // Working folder plus config folder; Data values seeded into the settings
 // file. The writers throw (failing the test) when they cannot write.
 class Workspace {
@@ -38,6 +41,13 @@ public:
     // Writes Kestrel/<program>.conf with these [Data] values.
     void WriteSettings(const std::map<QString, QString>& data,
                        const QString& program = QStringLiteral("Glint_board")) const;
+    // Adds these values to a section of Kestrel/<program>.conf (the Web
+    // section's, say), keeping what the file holds.
+    void WriteSection(const QString& section, const std::map<QString, QString>& values,
+                      const QString& program = QStringLiteral("Glint_board")) const;
+    // A web password typed into the settings file by hand (kE2eWebPassword):
+    // the board keeps only its hash from its start on.
+    void WriteWebPassword() const;
     // Writes a file in the working folder (bytes as given).
     void WriteFile(const QString& name, const QByteArray& bytes) const;
 

@@ -252,6 +252,7 @@ TEST(Unattended, HealthzSaysWhatIsWrongToAnyoneAndInfoTellsTheChannelsToUsers) {
         SCOPED_TRACE(c.name);
         Workspace ws;
         ws.WriteSettings(LitColourSettings());
+        ws.WriteWebPassword();
         ws.WriteFile("comment1.txt", "SECRET-CONTENT");
         Receivers rx;
         BoardProcess board(ws);
@@ -281,10 +282,7 @@ TEST(Unattended, HealthzSaysWhatIsWrongToAnyoneAndInfoTellsTheChannelsToUsers) {
         EXPECT_FALSE(health.body.contains("SECRET")) << "content in /healthz";
 
         EXPECT_EQ(Get(webPort, "/api/info").status, 401) << "info without a password";
-        const QString file = ws.ConfigHome() + "/Kestrel/Glint_board.conf";
-        const QByteArray password =
-            QSettings(file, QSettings::IniFormat).value("Web/Password").toByteArray();
-        ASSERT_FALSE(password.isEmpty());
+        const QByteArray password = kE2eWebPassword;
         const HttpReply info = Get(webPort, "/api/info", "Authorization: Bearer " + password);
         ASSERT_EQ(info.status, 200) << info.body.toStdString();
         const QJsonObject o = QJsonDocument::fromJson(info.body).object();
@@ -305,10 +303,10 @@ TEST(Unattended, HealthzSaysWhatIsWrongToAnyoneAndInfoTellsTheChannelsToUsers) {
 }
 
 // Under systemd, standard error is the journal: every line starts with its
-// priority ("<4>" a warning), carries no time of its own (the journal keeps
-// it), and a web password made at start is not written there. Qt's own
-// messages go the same way.
-TEST(Unattended, IntoTheJournalLinesCarryTheirPriorityAndNoPassword) {
+// priority ("<4>" a warning) and carries no time of its own (the journal keeps
+// it). Qt's own messages go the same way. No web password is made there,
+// where nobody would see it: the web remote stays off and says how to set one.
+TEST(Unattended, IntoTheJournalLinesCarryTheirPriorityAndNoPasswordIsMade) {
     Workspace ws;
     ws.WriteSettings(LitColourSettings());
     QTemporaryDir logs;
@@ -321,19 +319,22 @@ TEST(Unattended, IntoTheJournalLinesCarryTheirPriorityAndNoPassword) {
     NoDisplay(board);
     board.SetEnvironment("JOURNAL_STREAM", QString("%1:%2").arg(st.st_dev).arg(st.st_ino));
     board.Process().setChildProcessModifier([fd] { ::dup2(fd, STDERR_FILENO); });
-    // A receiver whose name cannot be found: a warning; the web remote: a password made.
+    // A receiver whose name cannot be found: a warning; the web remote without a password.
+    const int webPort = FreePort();
     ASSERT_TRUE(board.Start({"--headless", "--mode", "server", "--port", QString::number(FreePort()),
-                             "--web", QString::number(FreePort()), "--ddp", "no-such-host.invalid"}));
+                             "--web", QString::number(webPort), "--ddp", "no-such-host.invalid"}));
     ::close(fd);
     auto read = [&] {
         QFile f(journal);
         return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
     };
     const QString warning = "<4>Glint_board: DDP output to no-such-host.invalid:4048: ";
+    const QString howTo = "set one with `Glint_board --web-password admin`";
     QElapsedTimer t;
     t.start();
-    while (!(read().contains(warning) && read().contains("Web/Password")) && t.elapsed() < kWait) {
+    while (!(read().contains(warning) && read().contains(howTo)) && t.elapsed() < kWait) {
     }
+    EXPECT_EQ(Get(webPort, "/healthz").status, 0) << "the web remote serves without a password";
     board.Kill();
     const QString text = read();
     const QStringList lines = text.split('\n', Qt::SkipEmptyParts);
@@ -343,11 +344,11 @@ TEST(Unattended, IntoTheJournalLinesCarryTheirPriorityAndNoPassword) {
     EXPECT_TRUE(text.contains(warning)) << text.toStdString();
     EXPECT_EQ(lines.filter(QRegularExpression("^<6>Glint_board: started in server mode")).size(), 1)
         << text.toStdString();
+    EXPECT_TRUE(text.contains(howTo)) << text.toStdString();
     const QString file = ws.ConfigHome() + "/Kestrel/Glint_board.conf";
-    const QString password = QSettings(file, QSettings::IniFormat).value("Web/Password").toString();
-    ASSERT_FALSE(password.isEmpty());
-    EXPECT_FALSE(text.contains(password)) << "the password is in the journal";
-    EXPECT_TRUE(text.contains("its new password is Web/Password in " + file)) << text.toStdString();
+    QSettings stored(file, QSettings::IniFormat);
+    EXPECT_TRUE(stored.value("Web/AdminPassword").toString().isEmpty());
+    EXPECT_TRUE(stored.value("Web/Password").toString().isEmpty());
 }
 
 // Another program holds both ports when the board starts: each is said once,
@@ -368,6 +369,7 @@ TEST_P(PortsInUse, AreTriedAgainUntilFreeAndSaidOnceInTheUsersLanguage) {
     const PortsCase& c = GetParam();
     Workspace ws;
     ws.WriteSettings(LitColourSettings());
+    ws.WriteWebPassword();
     auto tcp = std::make_unique<QTcpServer>(), web = std::make_unique<QTcpServer>();
     ASSERT_TRUE(tcp->listen(QHostAddress::Any, 0));
     ASSERT_TRUE(web->listen(QHostAddress::Any, 0));

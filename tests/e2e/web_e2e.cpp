@@ -12,6 +12,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QTcpSocket>
@@ -170,18 +171,22 @@ protected:
     void SetUp() override {
         webPort = FreePort();
         board.CaptureStandardError();
+        ws.WriteWebPassword();
         ASSERT_TRUE(StartServerModeBoard(ws, board, FreePort(), {{"commentspeed", "10"}},
                                          {"--web", QString::number(webPort)}));
-        // The password made at start is stored and told once on standard error.
+        // The password typed into the file is kept only as its hash from the start on.
         const QString file = ws.ConfigHome() + "/Kestrel/Glint_board.conf";
         ASSERT_TRUE(Wait([&] {
-            return !QSettings(file, QSettings::IniFormat)
-                        .value("Web/Password")
-                        .toString()
-                        .isEmpty();
+            return QSettings(file, QSettings::IniFormat)
+                .value("Web/AdminPassword")
+                .toString()
+                .startsWith("$argon2id$");
         }));
-        password = QSettings(file, QSettings::IniFormat).value("Web/Password").toByteArray();
+        password = kE2eWebPassword;
         settingsMode = QFile::permissions(file);
+        QFile text(file);
+        ASSERT_TRUE(text.open(QIODevice::ReadOnly));
+        settingsText = text.readAll();
         ASSERT_TRUE(Wait([&] { return Http(webPort, "GET", "/").status == 200; }));
     }
 
@@ -196,6 +201,7 @@ protected:
     int webPort = 0;
     QByteArray password;
     QFileDevice::Permissions settingsMode;
+    QByteArray settingsText;
 };
 
 struct ApiCall {
@@ -244,19 +250,17 @@ INSTANTIATE_TEST_SUITE_P(
                       ApiCall{"UnknownPath", "GET", "/api/nothing", {}, 404}),
     CallName);
 
-TEST_F(WebRemoteE2e, StartTellsThePasswordOnceAndKeepsItInAnOwnerOnlyFile) {
+TEST_F(WebRemoteE2e, AHandTypedPasswordIsKeptOnlyAsAHashInAnOwnerOnlyFile) {
     // Read and write for its owner, nothing for group and others.
     const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
                                             QFileDevice::ExeGroup | QFileDevice::ReadOther |
                                             QFileDevice::WriteOther | QFileDevice::ExeOther;
     EXPECT_FALSE(settingsMode & others) << std::hex << int(settingsMode);
     EXPECT_TRUE(settingsMode.testFlags(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
-    EXPECT_TRUE(
-        Wait([&] { return board.StandardError().contains(QString::fromLatin1(password)); }));
-    const QString err = board.StandardError();
-    EXPECT_EQ(err.count(QString::fromLatin1(password)), 1) << err.toStdString();
-    EXPECT_TRUE(err.contains(QStringLiteral(":%1/").arg(webPort))) << err.toStdString();
-    EXPECT_GE(password.size(), 16);
+    EXPECT_FALSE(settingsText.contains(password)) << settingsText.toStdString();
+    EXPECT_TRUE(Wait([&] { return board.StandardError().contains("it is now kept as a hash"); }));
+    EXPECT_FALSE(board.StandardError().contains(QString::fromLatin1(password)));
+    EXPECT_EQ(Api("GET", "/api/state").status, 200);  // the login goes on working
 }
 
 struct BadInput {
@@ -564,6 +568,160 @@ TEST_F(WebRemoteE2e, RefusalsAreLoggedAtMostOnceASecondWithACount) {
     EXPECT_LE(err.count(QStringLiteral("refused: 400")), 3) << err.toStdString();
 }
 
+// --- Content, settings and schedule through the real board, with roles ---
+
+const QByteArray kViewerPassword = "e2e-viewer-password-1";
+const QByteArray kOperatorPassword = "e2e-operator-password-1";
+
+class ContentE2e : public WebRemoteE2e {
+protected:
+    void SetUp() override {
+        // Typed into the file by hand, as the admin's is.
+        ws.WriteSection(QStringLiteral("Web"), {{"ViewerPassword", QString::fromLatin1(kViewerPassword)},
+                                                {"OperatorPassword", QString::fromLatin1(kOperatorPassword)}});
+        WebRemoteE2e::SetUp();
+    }
+    HttpAnswer As(const QByteArray& secret, const QByteArray& method, const QByteArray& path,
+                  const QByteArray& body = {}, const QByteArray& type = "application/json") {
+        QList<QByteArray> headers{"Content-Type: " + type};
+        if (!secret.isEmpty()) headers << "Authorization: Bearer " + secret;
+        return Http(webPort, method, path, body, headers);
+    }
+    QByteArray Folder(const QString& name) const {
+        QFile f(ws.Dir() + "/" + name);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    // reelcraft converting without a window; its exit code.
+    int Reelcraft(const QStringList& arguments) {
+        QProcess editor;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("XDG_CONFIG_HOME", ws.ConfigHome());
+        editor.setProcessEnvironment(env);
+        editor.start(QStringLiteral(GLINT_BINARY_DIR "/editor/reelcraft"), arguments);
+        if (!editor.waitForFinished(kWait)) {
+            editor.kill();
+            editor.waitForFinished();
+            return -1;
+        }
+        return editor.exitCode();
+    }
+};
+
+TEST_F(ContentE2e, EachRoleMayDoWhatItsRoleAllowsAndNothingMore) {
+    struct Call {
+        const char* what;
+        QByteArray method, path, body;
+        int viewer, operatorRole, admin;
+    };
+    const Call calls[] = {
+        {"the state", "GET", "/api/state", {}, 200, 200, 200},
+        {"a comment shown", "POST", "/api/comment", R"({"text": "a"})", 403, 202, 202},
+        {"the content", "GET", "/api/content", {}, 403, 403, 200},
+        {"a comment stored", "PUT", "/api/content/comment/2", R"({"text": "二番の文"})", 403, 403, 200},
+        {"a split stored", "PUT", "/api/content/split/3", R"({"headline": "本日", "lower": "特売"})", 403, 403, 200},
+        {"the settings", "PUT", "/api/settings", R"({"commentcolor_e": 4})", 403, 403, 200},
+        {"the schedule", "GET", "/api/schedule", {}, 403, 403, 200},
+        {"a token made", "POST", "/api/tokens", R"({"name": "cron", "role": "viewer"})", 403, 403, 201},
+    };
+    for (const Call& c : calls) {
+        EXPECT_EQ(As({}, c.method, c.path, c.body).status, 401) << c.what;
+        EXPECT_EQ(As(kViewerPassword, c.method, c.path, c.body).status, c.viewer) << c.what;
+        EXPECT_EQ(As(kOperatorPassword, c.method, c.path, c.body).status, c.operatorRole) << c.what;
+        const HttpAnswer admin = As(password, c.method, c.path, c.body);
+        EXPECT_EQ(admin.status, c.admin) << c.what << ": " << admin.body.toStdString();
+    }
+    // The files are the board's: cp932, in its working folder.
+    EXPECT_EQ(Folder("comment2.txt"), QByteArray("\x93\xf1\x94\xd4\x82\xcc\x95\xb6"));
+    EXPECT_EQ(Folder("headline3.txt"), QByteArray("\x96\x7b\x93\xfa"));
+    const QString file = ws.ConfigHome() + "/Kestrel/Glint_board.conf";
+    EXPECT_EQ(QSettings(file, QSettings::IniFormat).value("Data/commentcolor_e").toInt(), 4);
+
+    // Every change is logged with who and from where, never what it holds.
+    ASSERT_TRUE(Wait([&] { return board.StandardError().contains("admin from 127.0.0.1: comment 2 written"); }));
+    const QString log = board.StandardError();
+    EXPECT_TRUE(log.contains("admin from 127.0.0.1: settings changed (commentcolor_e)")) << log.toStdString();
+    EXPECT_FALSE(log.contains(QStringLiteral("二番の文"))) << log.toStdString();
+    // No password or token in the clear in the settings file, which is the owner's alone.
+    QFile settings(file);
+    ASSERT_TRUE(settings.open(QIODevice::ReadOnly));
+    const QByteArray text = settings.readAll();
+    for (const QByteArray& secret : {password, kViewerPassword, kOperatorPassword})
+        EXPECT_FALSE(text.contains(secret)) << text.toStdString();
+    EXPECT_EQ(text.count("$argon2id$"), 4) << text.toStdString();  // three passwords, one token
+    EXPECT_EQ(QFile::permissions(file) & (QFileDevice::ReadGroup | QFileDevice::ReadOther), 0);
+}
+
+TEST_F(ContentE2e, BadInputsAreRefusedWithTheirReason) {
+    struct Bad {
+        const char* what;
+        QByteArray path, body, type;
+        int status;
+        QString says;
+    };
+    const Bad bad[] = {
+        {"a speed out of range", "/api/settings", R"({"commentspeed": 5})", "application/json", 422,
+         QStringLiteral("10 から 1000 までの整数を入力してください。")},
+        {"a text cp932 cannot hold", "/api/content/comment/1", R"({"text": "안녕"})", "application/json",
+         422, QStringLiteral("U+C548")},
+        {"an hour out of range", "/api/schedule", "[" + QByteArray(R"({"hour": 24},)").repeated(9) + "{}]",
+         "application/json", 422, QStringLiteral("0 から 23 までの整数を入力してください。")},
+        {"an .ani that is not whole screens", "/api/content/animation/1", QByteArray(193, '\x01'),
+         "application/octet-stream", 422, QStringLiteral("画面の途中")},
+        {"a body over 16 KiB", "/api/content/comment/1", QByteArray(20 * 1024, ' '), "application/json",
+         413, QStringLiteral("16 KiB")},
+    };
+    for (const Bad& b : bad) {
+        const HttpAnswer a = As(password, "PUT", b.path, b.body, b.type);
+        EXPECT_EQ(a.status, b.status) << b.what << ": " << a.body.toStdString();
+        EXPECT_TRUE(a.Json().value("error").toString().contains(b.says)) << b.what << ": " << a.body.toStdString();
+    }
+    EXPECT_TRUE(Folder("comment1.txt").isEmpty());
+    EXPECT_TRUE(Folder("animate1.ani").isEmpty());
+}
+
+TEST_F(ContentE2e, AnUploadedGifIsTheEditorsOwnImportDotForDot) {
+    // A GIF of three screens shown 100 ms each, made by the editor itself.
+    QByteArray ani;
+    for (int screen = 0; screen < 3; ++screen)
+        for (int column = 0; column < 48; ++column) {
+            const quint32 word = column % 3 == screen ? 0xF0F0F0F0u >> screen : 0x00000001u;
+            for (int b = 0; b < 4; ++b) ani += char((word >> (8 * b)) & 0xFF);
+        }
+    const QString source = ws.Dir() + "/source.ani", gif = ws.Dir() + "/moving.gif";
+    WriteWholeFile(source, ani);
+    ASSERT_EQ(Reelcraft({"--export", gif, source, "--frame-ms", "100"}), 0);
+    QFile gifFile(gif);
+    ASSERT_TRUE(gifFile.open(QIODevice::ReadOnly));
+    const HttpAnswer put = As(password, "PUT", "/api/content/animation/4", gifFile.readAll(), "image/gif");
+    ASSERT_EQ(put.status, 200) << put.body.toStdString();
+    EXPECT_EQ(put.Json().value("screens").toInt(), 6);  // 100 ms at the board's 50 ms step
+
+    const QString imported = ws.Dir() + "/imported.ani";
+    ASSERT_EQ(Reelcraft({"--import", gif, imported, "--frame-ms", "50"}), 0);
+    QFile editorOwn(imported);
+    ASSERT_TRUE(editorOwn.open(QIODevice::ReadOnly));
+    EXPECT_EQ(Folder("animate4.ani"), editorOwn.readAll());
+
+    const HttpAnswer back = As(password, "GET", "/api/content/animation/4");
+    EXPECT_EQ(back.body, Folder("animate4.ani"));
+    const HttpAnswer preview = As(password, "GET", "/api/content/animation/4.gif");
+    EXPECT_EQ(preview.status, 200);
+    EXPECT_EQ(preview.Header("Content-Type"), "image/gif");
+    EXPECT_TRUE(preview.body.startsWith("GIF89a"));
+
+    // A GIF the animation cannot hold: 401 frames of 100 ms make 802 screens.
+    QByteArray longAni;
+    for (int i = 0; i < 401; ++i) longAni += ani.mid((i % 3) * 192, 192);
+    WriteWholeFile(source, longAni);
+    ASSERT_EQ(Reelcraft({"--export", gif, source, "--frame-ms", "100", "--scale", "1"}), 0);
+    QFile longGif(gif);
+    ASSERT_TRUE(longGif.open(QIODevice::ReadOnly));
+    const HttpAnswer tooLong = As(password, "PUT", "/api/content/animation/5", longGif.readAll(), "image/gif");
+    EXPECT_EQ(tooLong.status, 422);
+    EXPECT_TRUE(tooLong.Json().value("error").toString().contains("802")) << tooLong.body.toStdString();
+}
+
 // A notification through the web over the programme of each run mode: the
 // panel shows it dot for dot, and once it is dismissed the programme's
 // comment scrolls on.
@@ -596,14 +754,11 @@ protected:
             }
         }
         ws.WriteSettings(settings);
+        ws.WriteWebPassword();
         ws.WriteFile(QStringLiteral("comment1.txt"), kComment);
         ASSERT_FALSE(E2eDisplay().isEmpty()) << "needs the Xvfb display of scripts/test";
         ASSERT_TRUE(board.Start({"--mode", mode, "--web", QString::number(webPort)}));
-        const QString file = ws.ConfigHome() + "/Kestrel/Glint_board.conf";
-        ASSERT_TRUE(Wait([&] {
-            return !QSettings(file, QSettings::IniFormat).value("Web/Password").toString().isEmpty();
-        }));
-        password = QSettings(file, QSettings::IniFormat).value("Web/Password").toByteArray();
+        password = kE2eWebPassword;
         ASSERT_TRUE(Wait([&] { return Api("GET", "/api/state").status == 200; }));
     }
     HttpAnswer Api(const QByteArray& method, const QByteArray& path, const QByteArray& body = {}) {
@@ -660,6 +815,30 @@ INSTANTIATE_TEST_SUITE_P(Modes, WebNotifications,
                          ::testing::Values(ModeProgramme{"Normal", "normal"},
                                            ModeProgramme{"Schedule", "schedule"},
                                            ModeProgramme{"Server", "server"}),
+                         [](const ::testing::TestParamInfo<ModeProgramme>& info) { return info.param.name; });
+
+// A comment stored through the content API in normal mode is what the panel
+// shows the next time the item comes round, scrolling as comments do.
+class WebContentTurn : public WebNotifications {};
+
+TEST_P(WebContentTurn, AStoredCommentShowsWhenItsItemComesRound) {
+    const std::vector<PanelDots> before = CommentFrames(kComment);
+    PanelDots seen{};
+    ASSERT_TRUE(WaitForDots([&](const PanelDots& d) { return AnyDotLit(d) && Contains(before, d); },
+                            kLitColour, kBackgroundColour, kWait, &seen))
+        << DotsToText(seen);
+    const char kNew[] = "NEW 456";
+    const HttpAnswer put = Api("PUT", "/api/content/comment/1", QByteArray(R"({"text": ")") + kNew + "\"}");
+    ASSERT_EQ(put.status, 200) << put.body.toStdString();
+    const std::vector<PanelDots> after = CommentFrames(kNew);
+    EXPECT_TRUE(WaitForDots([&](const PanelDots& d) { return AnyDotLit(d) && Contains(after, d); },
+                            kLitColour, kBackgroundColour, kWait, &seen))
+        << DotsToText(seen);
+    const QJsonObject state = Api("GET", "/api/state").Json();
+    EXPECT_TRUE(QJsonDocument(state).toJson().contains(kNew)) << QJsonDocument(state).toJson().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Normal, WebContentTurn, ::testing::Values(ModeProgramme{"Normal", "normal"}),
                          [](const ::testing::TestParamInfo<ModeProgramme>& info) { return info.param.name; });
 
 }  // namespace

@@ -55,6 +55,31 @@ TEST(WebCredentials, AClearLegacyPasswordBecomesTheAdminsHash) {
     EXPECT_EQ(again.CheckPassword("typed-by-hand-123").role, WebRole::Admin);
 }
 
+TEST(WebCredentials, ALegacyPasswordBesideTheAdminsIsRemovedUnused) {
+    MemoryProfileStore store;
+    WebCredentials first;
+    first.Load(store);
+    ASSERT_EQ(first.SetPassword(store, WebRole::Admin, "admin-password-1"), "");
+    store.Seed(kWebSection, "Password", "typed-later-123");
+    WebCredentials access;
+    EXPECT_TRUE(access.Load(store).empty());
+    EXPECT_EQ(access.Dropped(), (std::vector<std::string>{"Password"}));
+    ExpectNowhereInStore(store, "typed-later-123");
+    EXPECT_EQ(access.Check("admin-password-1").role, WebRole::Admin);
+    EXPECT_EQ(access.Check("typed-later-123").role, WebRole::None);
+}
+
+TEST(WebCredentials, AShortClearPasswordIsRemovedNotTaken) {
+    MemoryProfileStore store;
+    store.Seed(kWebSection, "OperatorPassword", "eleven-char");
+    WebCredentials access;
+    EXPECT_TRUE(access.Load(store).empty());
+    EXPECT_EQ(access.TooShort(), (std::vector<std::string>{"OperatorPassword"}));
+    EXPECT_EQ(store.GetString(kWebSection, "OperatorPassword", "x"), "");
+    EXPECT_FALSE(access.HasSecret());
+    EXPECT_EQ(access.Check("eleven-char").role, WebRole::None);
+}
+
 TEST(WebCredentials, EachPasswordProvesItsOwnRole) {
     MemoryProfileStore store;
     WebCredentials access;

@@ -100,17 +100,22 @@ class Board:
         self.password = ""
 
     def start(self):
+        # A password typed into the settings file; the board keeps only its hash.
+        settings = os.path.join(self.config, "Kestrel", "Glint_board.conf")
+        if not self.password:
+            self.password = "browser-password-0123"
+            with open(settings, "a", encoding="utf-8") as f:
+                f.write("[Web]\nPassword=%s\n" % self.password)
         self.process = subprocess.Popen(
             [self.program, "--mode", "server", "--port", str(self.port), "--web", str(self.web),
              "--folder", self.folder], env=self.env)
-        settings = os.path.join(self.config, "Kestrel", "Glint_board.conf")
 
-        def stored_password():
+        def hashed():
             parser = configparser.ConfigParser(interpolation=None)
             parser.read(settings)
-            return parser.get("Web", "Password", fallback="")
+            return parser.get("Web", "AdminPassword", fallback="").strip('"').startswith("$argon2id$")
 
-        self.password = wait_for("the stored password", stored_password)
+        wait_for("the password kept as a hash", hashed)
 
         def answers():
             try:
