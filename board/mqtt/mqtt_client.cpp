@@ -4,6 +4,9 @@
 
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/eventfd.h>
 #include <unistd.h>
 
 #include <QMetaObject>
@@ -12,6 +15,7 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
@@ -91,10 +95,15 @@ struct MqttClient::Core {
     std::thread thread;
     std::mt19937 random{std::random_device{}()};
 
-    std::mutex mutex;  // guards owner, stopping, retryAfterMs, the wake-up and tlsLog
+    // Wakes the network thread from its wait on the socket: Stop, and what
+    // the GUI thread queues for it to send.
+    int wakeFd = -1;
+
+    std::mutex mutex;  // guards owner, stopping, the farewell, retryAfterMs, the wake-up and tlsLog
     std::condition_variable wake;
     MqttClient* owner = nullptr;  // null once the client is gone
     bool stopping = false;
+    std::string farewellTopic, farewell;  // what Stop asked to say last
     std::optional<int> retryAfterMs;  // RetryAfter asked for this pause
     // RetryAfter asked to leave the connection, after ending these subscriptions.
     std::optional<std::vector<std::string>> leave;
@@ -105,6 +114,7 @@ struct MqttClient::Core {
     // Network thread only.
     std::set<int> unsubscribing;  // UNSUBSCRIBEs of a leave, not yet confirmed
     std::optional<std::chrono::steady_clock::time_point> leavingSince;
+    bool unsubscribed = false;  // the broker confirmed them all: time to go
     bool accepted = false;  // the latest attempt got a successful CONNACK
     int refusal = 0;        // CONNACK code of a refused login
     enum class Told { Nothing, Up, Down };
@@ -113,6 +123,12 @@ struct MqttClient::Core {
     ~Core() {
         if (mosq) lib->mosquitto_destroy(mosq);
         if (lib) lib->mosquitto_property_free_all(&connectProperties);
+        if (wakeFd >= 0) close(wakeFd);
+    }
+
+    void Wake() const {
+        const uint64_t one = 1;
+        if (wakeFd >= 0) (void)!write(wakeFd, &one, sizeof one);
     }
 
     // A warning unless it says the broker has the board again.
@@ -145,9 +161,8 @@ struct MqttClient::Core {
         return std::exchange(leave, std::nullopt);
     }
 
-    // A DISCONNECT written after what is in flight, so that the broker takes
-    // it as an orderly end and leaves the will unsaid; a socket closed with
-    // packets still on their way would make it publish the will.
+    // Leaving in order: a DISCONNECT after what is in flight, so that the
+    // broker takes it as an orderly end and leaves the will unsaid.
     void Leave(const std::vector<std::string>& unsubscribe) {
         for (const std::string& topic : unsubscribe) {
             int mid = 0;
@@ -157,10 +172,88 @@ struct MqttClient::Core {
         leavingSince = std::chrono::steady_clock::now();
         if (unsubscribing.empty()) Disconnect();
     }
+    void SayGoodbye() {
+        std::string topic, payload;
+        {
+            std::lock_guard lock(mutex);
+            topic = farewellTopic;
+            payload = farewell;
+        }
+        if (!topic.empty())
+            lib->mosquitto_publish_v5(mosq, nullptr, topic.c_str(), int(payload.size()), payload.data(), 1,
+                                      true, nullptr);
+        Disconnect();
+    }
+    // Only ever on the network thread, and followed by writing alone: once
+    // told to disconnect, libmosquitto takes any packet it reads as a
+    // protocol error and closes the socket with the goodbye still queued,
+    // and the broker publishes the will.
     void Disconnect() {
         leavingSince.reset();
         unsubscribing.clear();
+        unsubscribed = false;
+        // libmosquitto closes the socket once the DISCONNECT is written. A
+        // socket closed with packets unread is reset, and a broker still
+        // sending to it may drop the connection before reading the goodbye:
+        // a second descriptor keeps it open until the broker has closed its side.
+        const int sock = lib->mosquitto_socket(mosq);
+        const int held = sock < 0 ? -1 : fcntl(sock, F_DUPFD_CLOEXEC, 0);
         lib->mosquitto_disconnect(mosq);
+        const auto until = std::chrono::steady_clock::now() + kStopWait;
+        auto wait = [until](int fd, short events) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                until - std::chrono::steady_clock::now());
+            pollfd p{fd, events, 0};
+            return left.count() > 0 && (poll(&p, 1, int(left.count())) > 0 || errno == EINTR);
+        };
+        bool written = false;
+        while (!written && sock >= 0 && wait(sock, POLLOUT)) {
+            if (lib->mosquitto_loop_write(mosq, 1) != MOSQ_ERR_SUCCESS) break;
+            written = lib->mosquitto_socket(mosq) < 0;
+        }
+        if (held < 0) return;
+        if (written) {
+            shutdown(held, SHUT_WR);
+            char sink[4096];
+            while (wait(held, POLLIN)) {
+                const ssize_t n = read(held, sink, sizeof sink);
+                if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) break;
+            }
+        }
+        close(held);
+    }
+
+    // What mosquitto_loop does, woken by wakeFd rather than by the pipe
+    // libmosquitto keeps to itself.
+    int Step() {
+        const int sock = lib->mosquitto_socket(mosq);
+        if (sock < 0) return MOSQ_ERR_NO_CONN;
+        pollfd fds[2] = {{sock, short(POLLIN | (lib->mosquitto_want_write(mosq) ? POLLOUT : 0)), 0},
+                         {wakeFd, POLLIN, 0}};
+        if (poll(fds, 2, kLoopTimeoutMs) < 0) return errno == EINTR ? MOSQ_ERR_SUCCESS : MOSQ_ERR_ERRNO;
+        const bool woken = fds[1].revents != 0;
+        if (woken) {
+            uint64_t count;
+            (void)!read(wakeFd, &count, sizeof count);
+        }
+        // Stop first: what has come meanwhile is no longer read.
+        if (Stopping()) return MOSQ_ERR_SUCCESS;
+        if (fds[0].revents & (POLLIN | POLLERR | POLLHUP)) {
+            const int rc = lib->mosquitto_loop_read(mosq, 1);
+            if (rc != MOSQ_ERR_SUCCESS || lib->mosquitto_socket(mosq) < 0) return rc;
+        }
+        if (woken || (fds[0].revents & POLLOUT)) {
+            const int rc = lib->mosquitto_loop_write(mosq, 1);
+            if (rc != MOSQ_ERR_SUCCESS || lib->mosquitto_socket(mosq) < 0) return rc;
+        }
+        return lib->mosquitto_loop_misc(mosq);
+    }
+
+    // A program the board starts must not hold its connection open: the
+    // broker would not see the board go (nor publish its will) while it runs.
+    void KeepSocketFromChildren() const {
+        const int sock = lib->mosquitto_socket(mosq);
+        if (sock >= 0) fcntl(sock, F_SETFD, fcntl(sock, F_GETFD) | FD_CLOEXEC);
     }
 
     // Why TLS cannot be tried now (the CA file cannot be read); nullopt when it can.
@@ -200,22 +293,29 @@ struct MqttClient::Core {
                            : lib->mosquitto_reconnect_async(mosq);
                 savedErrno = errno;
                 first = false;
+                if (rc == MOSQ_ERR_SUCCESS) KeepSocketFromChildren();
             }
             while (rc == MOSQ_ERR_SUCCESS) {
                 errno = 0;
-                rc = lib->mosquitto_loop(mosq, kLoopTimeoutMs, 1);
+                rc = Step();
                 savedErrno = errno;
+                if (rc != MOSQ_ERR_SUCCESS) break;
                 // A stop while connected ends with the goodbye written; one
                 // while still connecting ends at once.
-                if (rc == MOSQ_ERR_SUCCESS && Stopping() && !connected) rc = MOSQ_ERR_NO_CONN;
-                if (rc != MOSQ_ERR_SUCCESS) break;
+                if (Stopping()) {
+                    if (connected) SayGoodbye();
+                    rc = MOSQ_ERR_NO_CONN;
+                    break;
+                }
                 if (std::optional<std::vector<std::string>> topics = TakeLeave()) Leave(*topics);
                 // A broker that never confirms does not keep the board.
-                if (leavingSince && std::chrono::steady_clock::now() - *leavingSince > kLeaveWait)
+                if (unsubscribed ||
+                    (leavingSince && std::chrono::steady_clock::now() - *leavingSince > kLeaveWait))
                     Disconnect();
             }
             leavingSince.reset();
             unsubscribing.clear();
+            unsubscribed = false;
             const bool wasConnected = connected.exchange(false);
             if (wasConnected) Post([](MqttClient* c) { emit c->Disconnected(); });
             if (Stopping()) break;
@@ -319,8 +419,9 @@ struct MqttClient::Core {
 
     static void OnUnsubscribe(mosquitto*, void* data, int mid) {
         auto* core = static_cast<Core*>(data);
+        // Disconnecting here, amid the packets being read, would lose the goodbye.
         if (core->unsubscribing.erase(mid) && core->unsubscribing.empty() && core->leavingSince)
-            core->Disconnect();
+            core->unsubscribed = true;
     }
 
     static void OnLog(mosquitto*, void* data, int, const char* line) {
@@ -369,7 +470,8 @@ void MqttClient::Start() {
     }
     // A stored session: QoS 1 commands sent while the board was away wait
     // at the broker, and unacknowledged ones come again after a reconnect.
-    c.mosq = c.lib->mosquitto_new(e.clientId.c_str(), false, core_.get());
+    c.wakeFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    c.mosq = c.wakeFd < 0 ? nullptr : c.lib->mosquitto_new(e.clientId.c_str(), false, core_.get());
     if (!c.mosq) {
         c.Log("cannot create the client");
         return;
@@ -402,14 +504,12 @@ void MqttClient::Stop(const std::string& farewellTopic, const QByteArray& farewe
         std::lock_guard lock(c.mutex);
         if (c.stopping) return;
         c.stopping = true;
+        c.farewellTopic = farewellTopic;
+        c.farewell = farewell.toStdString();
     }
+    // The network thread says the goodbye, from its pause or its wait on the socket.
     c.wake.notify_all();
-    if (!c.mosq) return;
-    if (c.connected && !farewellTopic.empty())
-        c.lib->mosquitto_publish_v5(c.mosq, nullptr, farewellTopic.c_str(), int(farewell.size()),
-                                    farewell.constData(), 1, true, nullptr);
-    // Also wakes the network thread from its wait on the socket.
-    c.lib->mosquitto_disconnect(c.mosq);
+    c.Wake();
 }
 
 void MqttClient::RetryAfter(int pauseMs, const std::vector<std::string>& unsubscribeFirst) {
@@ -436,6 +536,7 @@ bool MqttClient::Publish(const std::string& topic, const QByteArray& payload, in
     const int rc = c.lib->mosquitto_publish_v5(c.mosq, nullptr, topic.c_str(), int(payload.size()),
                                                payload.constData(), qos, retain, properties);
     c.lib->mosquitto_property_free_all(&properties);
+    c.Wake();
     return rc == MOSQ_ERR_SUCCESS;
 }
 
@@ -443,6 +544,7 @@ bool MqttClient::Subscribe(const std::vector<std::string>& topics) {
     Core& c = *core_;
     if (!c.mosq || !c.connected || c.Stopping()) return false;
     c.SubscribeAll(topics);
+    c.Wake();
     return true;
 }
 

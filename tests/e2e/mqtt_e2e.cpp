@@ -5,6 +5,7 @@
 // then one board through the broker's faults (late, killed and restarted, a
 // refused password), scrolling all the while, and with a login and over TLS.
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <QElapsedTimer>
 #include <QJsonArray>
@@ -204,6 +205,14 @@ TEST_F(MqttFleetE2e, GroupSlideOnAllNamedCommentOnOneAndWhatTheyReport) {
     side.board.Kill();
     EXPECT_TRUE(sub.WaitFor(
         "glint/side/status", [](const QByteArray& p) { return p == "offline"; }, kWait));
+    // One stopped by SIGTERM says so itself, then leaves in order: the
+    // broker drops its will.
+    ::kill(pid_t(back.board.Pid()), SIGTERM);
+    EXPECT_TRUE(sub.WaitFor(
+        "glint/back/status", [](const QByteArray& p) { return p == "offline"; }, kWait));
+    EXPECT_TRUE(WaitFor([&] { return broker.Output().contains("Received DISCONNECT from glint-back"); }, kWait))
+        << broker.Output().right(3000).toStdString();
+    EXPECT_FALSE(broker.Output().contains("Client glint-back closed its connection"));
 }
 
 // The settings file's Mqtt section is UTF-8: a name typed in Japanese is the

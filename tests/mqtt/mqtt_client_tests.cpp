@@ -8,18 +8,21 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <QtTest/QTest>
 #include <cstdio>
 #include <ostream>
 
+#include "child_process.h"
 #include "mqtt_broker.h"
 #include "mqtt_client.h"
 #include "stderr_capture.h"
 #include "wait_for.h"
 
 using namespace glint;
+using glint::testing::EndWithThisProgram;
 using glint::testing::MqttBroker;
 using glint::testing::MqttSubscriber;
 using glint::testing::StderrCapture;
@@ -106,6 +109,41 @@ INSTANTIATE_TEST_SUITE_P(Brokers, MqttChannel,
                                            ChannelCase{"Tls", false, true},
                                            ChannelCase{"LoginOverTls", true, true}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A stop while messages pour in still ends in order: the farewell, then the
+// DISCONNECT that tells the broker to drop the will. A packet read once the
+// goodbye is under way must not end the connection with the goodbye unsent.
+// Several stops, as the packet has to come at the wrong moment.
+TEST(MqttClientFaults, AStopWhileMessagesPourInSaysGoodbyeInOrder) {
+    MqttBroker broker;
+    ASSERT_TRUE(broker.Start()) << broker.Error().toStdString();
+    MqttSubscriber sub(broker, "glint/t/status");
+    ASSERT_TRUE(sub.Start());
+    // Commands the whole time, kept for the stored session between the rounds.
+    QProcess pub;
+    EndWithThisProgram(pub);
+    pub.start("mosquitto_pub", broker.ClientArguments() + QStringList{"-q", "1", "-t", "glint/t/comment", "-l"});
+    ASSERT_TRUE(pub.waitForStarted(kWait));
+    for (int i = 0; i < 200000; ++i) pub.write("command " + QByteArray::number(i) + '\n');
+    for (int round = 1; round <= 5; ++round) {
+        MqttClient client(EndpointFor(broker, false, false));
+        Recorder seen(client);
+        client.Start();
+        ASSERT_TRUE(WaitFor([&] { return seen.messages.size() >= 20; }, kWait)) << round;
+        // Unlike the will ("offline"), so the test tells the two apart; an
+        // earlier round's will would have ended the test.
+        const QByteArray farewell = "bye " + QByteArray::number(round);
+        client.Stop("glint/t/status", farewell);
+        ASSERT_EQ(sub.WaitFor("glint/t/status", [&](const QByteArray& p) { return p == farewell || p == "offline"; }, kWait),
+                  farewell)
+            << round << broker.Output().toStdString();
+        ASSERT_TRUE(WaitFor([&] { return broker.Output().count("Received DISCONNECT from glint-test") == round; },
+                            kWait))
+            << round << broker.Output().right(2000).toStdString();
+    }
+    pub.kill();
+    pub.waitForFinished();
+}
 
 // Each TLS failure is logged with its cause, once, and tried again like any
 // other outage: the board connects once the cause is gone.

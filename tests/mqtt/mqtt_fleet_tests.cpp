@@ -251,7 +251,13 @@ TEST_F(MqttFleetTest, HomeAssistantFindsTheDeviceWithItsPanelAndErrors) {
                     {"switch", "display", true},  {"number", "brightness", true},
                     {"notify", "notify", true},   {"select", "play_comment", true},
                     {"select", "play_split", true}, {"select", "play_animation", true}};
-    ASSERT_TRUE(WaitFor([&] { return config("image", "panel").has_value(); }, kWait));
+    // Published one after another: none can be checked before all have come.
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            return std::all_of(std::begin(entities), std::end(entities),
+                               [&](const auto& e) { return config(e.component, e.object).has_value(); });
+        },
+        kWait));
     for (const auto& e : entities) {
         const std::optional<QJsonObject> c = config(e.component, e.object);
         ASSERT_TRUE(c) << e.object;

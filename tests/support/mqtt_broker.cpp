@@ -59,7 +59,11 @@ bool MqttBroker::Prepare() {
     // test's private folder.
     const passwd* me = getpwuid(geteuid());
     QByteArray conf = "listener " + QByteArray::number(port_) + " 127.0.0.1\n" +
-                      "persistence false\nlog_type all\nlog_dest file " + (d + "/broker.log").toUtf8() + "\n";
+                      "persistence false\nlog_type all\nlog_dest file " + (d + "/broker.log").toUtf8() + "\n" +
+                      // A client that falls behind on a loaded machine loses
+                      // nothing: past its 1000 queued messages the broker would
+                      // drop what a test counts.
+                      "max_queued_messages 0\n";
     if (me) conf += QByteArray("user ") + me->pw_name + "\n";
     if (options_.login) {
         if (!WriteText(d + "/passwd", {})) return error_ = "cannot write the password file", false;
