@@ -5,6 +5,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include "display_settings.h"
+
 namespace glint {
 namespace {
 
@@ -30,6 +32,21 @@ Entity Button(const MqttTopics& t, const char* object, std::string_view command,
              {"payload_press", "{}"}}};
 }
 
+// play's short form, "KIND N", from the item chosen.
+Entity PlaySelect(const MqttTopics& t, const char* kind, const char* object, const char* name,
+                  const char* icon) {
+    QJsonArray items;
+    for (int n = 1; n <= kItemCount; ++n) items.append(QString::number(n));
+    return {"select",
+            object,
+            true,
+            {{"name", name},
+             {"icon", icon},
+             {"command_topic", QString::fromStdString(t.CommandTopic(kPlayCommand))},
+             {"command_template", QStringLiteral("%1 {{ value }}").arg(QLatin1String(kind))},
+             {"options", items}}};
+}
+
 std::vector<Entity> Entities(const MqttTopics& t) {
     const QString state = QString::fromStdString(t.State());
     std::vector<Entity> programme = {
@@ -42,6 +59,11 @@ std::vector<Entity> Entities(const MqttTopics& t) {
           {"options", QJsonArray{"normal", "schedule", "server"}},
           {"state_topic", state},
           {"value_template", "{{ value_json.mode }}"}}},
+        // The item of each kind to play next; the ten texts themselves stay on
+        // the web remote, as ten text entities a kind would be too many.
+        PlaySelect(t, "comment", "play_comment", "Play comment", "mdi:message-text-outline"),
+        PlaySelect(t, "split", "play_split", "Play split display", "mdi:format-vertical-align-center"),
+        PlaySelect(t, "animation", "play_animation", "Play animation", "mdi:animation-play-outline"),
         Button(t, "next", kNextCommand, "Next", "mdi:skip-next"),
         Button(t, "pause", kPauseCommand, "Pause", "mdi:pause"),
         Button(t, "resume", kResumeCommand, "Resume", "mdi:play"),
@@ -58,7 +80,6 @@ std::vector<Entity> Entities(const MqttTopics& t) {
           {"value_template", "{{ 'off' if value_json.showing == 'off' else 'on' }}"},
           {"state_on", "on"},
           {"state_off", "off"}}},
-        // No state of its own: Home Assistant keeps what it last sent.
         {"number",
          "brightness",
          true,
@@ -68,7 +89,9 @@ std::vector<Entity> Entities(const MqttTopics& t) {
           {"min", 0},
           {"max", 255},
           {"step", 1},
-          {"mode", "slider"}}},
+          {"mode", "slider"},
+          {"state_topic", state},
+          {"value_template", "{{ value_json.brightness }}"}}},
         // The message as the payload: notify's plain-text short form, a comment.
         {"notify",
          "notify",

@@ -249,7 +249,8 @@ TEST_F(MqttFleetTest, HomeAssistantFindsTheDeviceWithItsPanelAndErrors) {
                     {"button", "next", true},     {"button", "pause", true},
                     {"button", "resume", true},   {"button", "dismiss", true},
                     {"switch", "display", true},  {"number", "brightness", true},
-                    {"notify", "notify", true}};
+                    {"notify", "notify", true},   {"select", "play_comment", true},
+                    {"select", "play_split", true}, {"select", "play_animation", true}};
     // Published one after another: none can be checked before all have come.
     ASSERT_TRUE(WaitFor(
         [&] {
@@ -283,9 +284,16 @@ TEST_F(MqttFleetTest, HomeAssistantFindsTheDeviceWithItsPanelAndErrors) {
     EXPECT_EQ((*config("select", "mode"))["command_topic"].toString(), "glint/髙島屋/mode");
     EXPECT_EQ((*config("select", "mode"))["options"].toArray(),
               (QJsonArray{"normal", "schedule", "server"}));
+    // The item to play next of each kind, as play's short form.
+    const QJsonObject playSplit = *config("select", "play_split");
+    EXPECT_EQ(playSplit["command_topic"].toString(), "glint/髙島屋/play");
+    EXPECT_EQ(playSplit["command_template"].toString(), "split {{ value }}");
+    EXPECT_EQ(playSplit["options"].toArray().size(), 10);
+    EXPECT_EQ(playSplit["options"].toArray().last().toString(), "10");
     EXPECT_EQ((*config("button", "dismiss"))["command_topic"].toString(), "glint/髙島屋/dismiss");
     EXPECT_EQ((*config("switch", "display"))["payload_off"].toString(), "off");
     EXPECT_EQ((*config("number", "brightness"))["max"].toInt(), 255);
+    EXPECT_EQ((*config("number", "brightness"))["state_topic"].toString(), "glint/髙島屋/state");
     EXPECT_EQ((*config("notify", "notify"))["command_topic"].toString(), "glint/髙島屋/notify");
     EXPECT_EQ((*config("sensor", "error"))["state_topic"].toString(), "glint/髙島屋/error");
     EXPECT_EQ((*config("image", "panel"))["image_topic"].toString(), "glint/髙島屋/image");
