@@ -7,11 +7,15 @@
 namespace glint {
 
 BoardProgramme::BoardProgramme(CSignboardDlg& dialog, LedOutputSender* led)
-    : dialog_(dialog), led_(led) {}
+    : dialog_(dialog),
+      led_(led),
+      brightness_(LoadOutputSettings(dialog.board().store.Own()).Brightness) {}
 
 ProgrammeState BoardProgramme::State(const BoardStatus& server) const {
     (void)server;  // the window reads its own server's status
-    return dialog_.State();
+    ProgrammeState state = dialog_.State();
+    state.brightness = brightness_;
+    return state;
 }
 
 PanelSnapshot BoardProgramme::Panel() const {
@@ -25,6 +29,7 @@ NotificationReceipt BoardProgramme::Notify(Notification notification) {
 
 void BoardProgramme::SetBrightness(int value) {
     Board& b = dialog_.board();
+    brightness_ = value;
     {
         ProfileWriteBatch batch(b.store);
         b.store.Own().SetText(kSectionOutput, "Brightness", std::to_string(value));

@@ -32,6 +32,7 @@ public:
 private:
     CSignboardDlg& dialog_;
     LedOutputSender* led_;
+    int brightness_;  // as stored; told in the state
 };
 
 }  // namespace glint

@@ -37,6 +37,7 @@ struct ProgrammeState {
     bool paused = false;
     std::string notification;              // the id of the notification on show
     std::optional<ShownItem> interrupted;  // what that notification interrupted
+    int brightness = 255;                  // of the LED outputs, 0..255
     bool operator==(const ProgrammeState&) const = default;
 };
 

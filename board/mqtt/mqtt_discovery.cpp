@@ -80,7 +80,6 @@ std::vector<Entity> Entities(const MqttTopics& t) {
           {"value_template", "{{ 'off' if value_json.showing == 'off' else 'on' }}"},
           {"state_on", "on"},
           {"state_off", "off"}}},
-        // No state of its own: Home Assistant keeps what it last sent.
         {"number",
          "brightness",
          true,
@@ -90,7 +89,9 @@ std::vector<Entity> Entities(const MqttTopics& t) {
           {"min", 0},
           {"max", 255},
           {"step", 1},
-          {"mode", "slider"}}},
+          {"mode", "slider"},
+          {"state_topic", state},
+          {"value_template", "{{ value_json.brightness }}"}}},
         // The message as the payload: notify's plain-text short form, a comment.
         {"notify",
          "notify",

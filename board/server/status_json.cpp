@@ -43,6 +43,7 @@ QJsonObject StateJson(const ProgrammeState& state, const BoardStatus& server) {
     json.insert(QStringLiteral("notification"), QString::fromStdString(state.notification));
     json.insert(QStringLiteral("interrupted"),
                 state.interrupted ? QJsonValue(ShownJson(*state.interrupted)) : QJsonValue());
+    json.insert(QStringLiteral("brightness"), state.brightness);
     json.insert(QStringLiteral("running"), server.running);
     json.insert(QStringLiteral("queue"), qint64(server.waiting));
     json.insert(QStringLiteral("clock"), server.clockOn);

@@ -545,6 +545,7 @@ TEST_F(MqttFleetE2e, TheProgrammeIsSteeredAndTheRunModeSwitched) {
         return false;
     };
     EXPECT_TRUE(rx.WaitUntil([&] { return litAt(0x400000); }));
+    EXPECT_TRUE(stateWith("brightness", 64));
     QSettings stored(b.ws.ConfigHome() + "/Kestrel/Glint_board.conf", QSettings::IniFormat);
     EXPECT_EQ(stored.value("Output/Brightness").toString(), "64");
 

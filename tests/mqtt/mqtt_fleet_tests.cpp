@@ -293,6 +293,7 @@ TEST_F(MqttFleetTest, HomeAssistantFindsTheDeviceWithItsPanelAndErrors) {
     EXPECT_EQ((*config("button", "dismiss"))["command_topic"].toString(), "glint/髙島屋/dismiss");
     EXPECT_EQ((*config("switch", "display"))["payload_off"].toString(), "off");
     EXPECT_EQ((*config("number", "brightness"))["max"].toInt(), 255);
+    EXPECT_EQ((*config("number", "brightness"))["state_topic"].toString(), "glint/髙島屋/state");
     EXPECT_EQ((*config("notify", "notify"))["command_topic"].toString(), "glint/髙島屋/notify");
     EXPECT_EQ((*config("sensor", "error"))["state_topic"].toString(), "glint/髙島屋/error");
     EXPECT_EQ((*config("image", "panel"))["image_topic"].toString(), "glint/髙島屋/image");
