@@ -425,22 +425,27 @@ def check_relogin(page, board):
     assert board.api("/api/state")["text"] == kept
 
 
+def phone_browser(work):
+    """Headless chromium 360 px wide, whose touches scroll the page as a finger does."""
+    options = webdriver.ChromeOptions()
+    options.binary_location = CHROMIUM
+    for argument in ("--headless=new", "--no-sandbox", "--disable-gpu",
+                     "--disable-dev-shm-usage", "--window-size=360,740",
+                     "--user-data-dir=" + os.path.join(work, "chromium")):
+        options.add_argument(argument)
+    driver = webdriver.Chrome(service=Service(DRIVER), options=options)
+    driver.set_window_size(360, 740)
+    driver.execute_cdp_cmd("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": 5})
+    return driver
+
+
 def main():
     work = tempfile.mkdtemp(prefix="glint-web-")
     board = Board(sys.argv[1], work)
     driver = None
     try:
         board.start()
-        options = webdriver.ChromeOptions()
-        options.binary_location = CHROMIUM
-        for argument in ("--headless=new", "--no-sandbox", "--disable-gpu",
-                         "--disable-dev-shm-usage", "--window-size=360,740",
-                         "--user-data-dir=" + os.path.join(work, "chromium")):
-            options.add_argument(argument)
-        driver = webdriver.Chrome(service=Service(DRIVER), options=options)
-        driver.set_window_size(360, 740)
-        # A phone: touches scroll the page as a finger does.
-        driver.execute_cdp_cmd("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": 5})
+        driver = phone_browser(work)
         page = Page(driver)
 
         # Logging in: the form, then the remote's page.

@@ -16,9 +16,7 @@ import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import browser_test  # noqa: E402  (skips when the browser or selenium is missing)
-from browser_test import CHROMIUM, DRIVER, Board, Page, skip, wait_for  # noqa: E402
-from selenium import webdriver  # noqa: E402
-from selenium.webdriver.chrome.service import Service  # noqa: E402
+from browser_test import Board, Page, phone_browser, skip, wait_for  # noqa: E402
 from selenium.webdriver.common.by import By  # noqa: E402
 
 try:
@@ -146,14 +144,7 @@ def main():
         board.start()
         gif = os.path.join(work, "moving.gif")
         make_gif(gif)
-        options = webdriver.ChromeOptions()
-        options.binary_location = CHROMIUM
-        for argument in ("--headless=new", "--no-sandbox", "--disable-gpu",
-                         "--disable-dev-shm-usage", "--window-size=360,740",
-                         "--user-data-dir=" + os.path.join(work, "chromium")):
-            options.add_argument(argument)
-        driver = webdriver.Chrome(service=Service(DRIVER), options=options)
-        driver.set_window_size(360, 740)
+        driver = phone_browser(work)
         driver.set_script_timeout(browser_test.WAIT)
         page = Page(driver)
 

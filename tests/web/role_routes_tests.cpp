@@ -19,6 +19,7 @@
 #include "content_api.h"
 #include "server_hub.h"
 #include "wait_for.h"
+#include "route_request.h"
 #include "web_remote.h"
 
 using namespace glint;
@@ -30,12 +31,7 @@ const std::string kViewer = "viewer-password-1";
 const std::string kOperator = "operator-password-1";
 const std::string kAdmin = "admin-password-1";
 
-struct Reply {
-    int status = 0;
-    QByteArray body;
-    QByteArray cookie;
-    QJsonObject Json() const { return QJsonDocument::fromJson(body).object(); }
-};
+using Reply = glint::testing::RouteReply;
 
 class RoleRoutesTest : public ::testing::Test, public glint::testing::BoardFixture {
 protected:
@@ -58,12 +54,7 @@ protected:
 
     Reply Send(const QByteArray& method, const QString& path, const std::string& secret,
                const QByteArray& body = {}, const QByteArray& cookie = {}) {
-        QNetworkRequest request(
-            QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(web->Port()).arg(path)));
-        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                             QNetworkRequest::ManualRedirectPolicy);
-        request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
-        request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
+        QNetworkRequest request = glint::testing::RouteRequest(web->Port(), path);
         request.setRawHeader("Content-Type", path == "/login" ? "application/x-www-form-urlencoded"
                                                               : "application/json");
         if (!secret.empty())
@@ -73,10 +64,7 @@ protected:
             request.setRawHeader("Origin",
                                  QStringLiteral("http://127.0.0.1:%1").arg(web->Port()).toUtf8());
         }
-        std::unique_ptr<QNetworkReply> reply(net.sendCustomRequest(request, method, body));
-        if (!WaitFor([&] { return reply->isFinished(); })) return {};
-        return {reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(),
-                reply->readAll(), reply->rawHeader("Set-Cookie").split(';').value(0)};
+        return glint::testing::SendRoute(net, request, method, body);
     }
 
     // The answer to a head sent alone, and whether it came before any of its body.
@@ -149,16 +137,16 @@ TEST_F(RoleRoutesTest, ASessionKeepsTheRoleItLoggedInWith) {
     const Reply login =
         Send("POST", "/login", {}, "password=" + QByteArray::fromStdString(kViewer));
     ASSERT_EQ(login.status, 303) << login.body.toStdString();
-    ASSERT_FALSE(login.cookie.isEmpty());
-    EXPECT_EQ(Send("GET", "/api/me", {}, {}, login.cookie).Json().value("role").toString(),
+    ASSERT_FALSE(login.Cookie().isEmpty());
+    EXPECT_EQ(Send("GET", "/api/me", {}, {}, login.Cookie()).Json().value("role").toString(),
               "viewer");
-    EXPECT_EQ(Send("GET", "/api/state", {}, {}, login.cookie).status, 200);
-    EXPECT_EQ(Send("GET", "/api/content", {}, {}, login.cookie).status, 403);
-    EXPECT_EQ(Send("POST", "/api/comment", {}, R"({"text": "a"})", login.cookie).status, 403);
+    EXPECT_EQ(Send("GET", "/api/state", {}, {}, login.Cookie()).status, 200);
+    EXPECT_EQ(Send("GET", "/api/content", {}, {}, login.Cookie()).status, 403);
+    EXPECT_EQ(Send("POST", "/api/comment", {}, R"({"text": "a"})", login.Cookie()).status, 403);
 
     const Reply admin = Send("POST", "/login", {}, "password=" + QByteArray::fromStdString(kAdmin));
     ASSERT_EQ(admin.status, 303);
-    EXPECT_EQ(Send("PUT", "/api/content/comment/2", {}, R"({"text": "x"})", admin.cookie).status,
+    EXPECT_EQ(Send("PUT", "/api/content/comment/2", {}, R"({"text": "x"})", admin.Cookie()).status,
               200);
 }
 

@@ -20,6 +20,7 @@
 #include "server_hub.h"
 #include "command_catalogue.h"
 #include "wait_for.h"
+#include "route_request.h"
 #include "web_remote.h"
 
 using namespace glint;
@@ -31,17 +32,7 @@ const QByteArray kPassword = "test-password-0123";
 
 enum class Auth { None, Password, WrongPassword };
 
-struct Reply {
-    int status = 0;
-    QByteArray body;
-    QList<QNetworkReply::RawHeaderPair> headers;
-    QByteArray Header(const QByteArray& name) const {
-        for (const auto& [n, v] : headers)
-            if (n.compare(name, Qt::CaseInsensitive) == 0) return v;
-        return {};
-    }
-    QJsonObject Json() const { return QJsonDocument::fromJson(body).object(); }
-};
+using Reply = glint::testing::RouteReply;
 
 class WebRoutesTest : public ::testing::Test, public glint::testing::BoardFixture {
 protected:
@@ -56,22 +47,12 @@ protected:
     Reply Send(const QByteArray& method, const QString& path, Auth auth = Auth::Password,
                const QByteArray& body = {},
                const QList<std::pair<QByteArray, QByteArray>>& headers = {}) {
-        QNetworkRequest request(
-            QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(web->Port()).arg(path)));
-        // Every cookie and redirect as the test sends and reads it.
-        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                             QNetworkRequest::ManualRedirectPolicy);
-        request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
-        request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
+        QNetworkRequest request = glint::testing::RouteRequest(web->Port(), path);
         if (auth != Auth::None)
             request.setRawHeader("Authorization",
                                  "Bearer " + (auth == Auth::Password ? kPassword : "wrong"));
         for (const auto& [name, value] : headers) request.setRawHeader(name, value);
-        std::unique_ptr<QNetworkReply> reply(
-            method == "HEAD" ? net.head(request) : net.sendCustomRequest(request, method, body));
-        if (!WaitFor([&] { return reply->isFinished(); })) return {};
-        return {reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(),
-                reply->readAll(), reply->rawHeaderPairs()};
+        return glint::testing::SendRoute(net, request, method, body);
     }
 
     BoardServer server{board};
