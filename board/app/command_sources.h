@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Where the board's remote channels are attached: the command hub over the
 // signboard window (its board commands, server mode's queue while that mode
-// runs, the state and panel), and the web remote and MQTT on it, in every
-// run mode. The window builds none of them.
+// runs, the state and panel), server mode's TCP listener on it, and the web
+// remote and MQTT on it in every run mode. The window builds none of them.
 #pragma once
 
 #include <QObject>
@@ -14,6 +14,7 @@
 #include "board_programme.h"
 #include "mqtt_fleet.h"
 #include "signboard_dlg.h"
+#include "tcp_attachment.h"
 #include "web_attachment.h"
 
 namespace glint {
@@ -39,6 +40,8 @@ public:
     CommandHub& Hub() { return hub_; }
     // Null without a broker.
     MqttFleet* Fleet() const { return fleet_.get(); }
+    // Null outside server mode.
+    const TcpListener* Tcp() const { return tcp_.Listener(); }
     // Null until the web remote serves.
     WebRemote* Web() const { return web_.Web(); }
 
@@ -46,6 +49,7 @@ private:
     CSignboardDlg& dialog_;
     BoardProgramme programme_;
     BoardHub hub_;
+    TcpAttachment tcp_;
     WebAttachment web_;
     std::unique_ptr<MqttFleet> fleet_;
 };

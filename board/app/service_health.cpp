@@ -21,8 +21,8 @@ ServiceHealth::ServiceHealth(const CSignboardDlg& dialog, const LedOutputSender&
 
 QStringList ServiceHealth::Problems() const {
     QStringList problems;
-    if (const BoardServer* server = dialog_.Server(); server && !server->Listening())
-        problems << QStringLiteral("no listener on port %1").arg(server->Port());
+    if (const TcpListener* tcp = sources_ ? sources_->Tcp() : nullptr; tcp && !tcp->Listening())
+        problems << QStringLiteral("no listener on port %1").arg(tcp->Port());
     for (const LedOutputSender::TargetState& t : led_.Targets())
         if (!t.reachable)
             problems << QStringLiteral("LED receiver unreachable: %1 %2:%3")
@@ -36,8 +36,8 @@ QStringList ServiceHealth::Problems() const {
 QJsonObject ServiceHealth::Info() const {
     const Board& board = dialog_.board();
     QJsonObject channels;
-    if (const BoardServer* server = dialog_.Server())
-        channels.insert("tcp", QJsonObject{{"port", server->Port()}, {"listening", server->Listening()}});
+    if (const TcpListener* tcp = sources_ ? sources_->Tcp() : nullptr)
+        channels.insert("tcp", QJsonObject{{"port", tcp->Port()}, {"listening", tcp->Listening()}});
     if (const WebRemote* web = sources_ ? sources_->Web() : nullptr)
         channels.insert("web", QJsonObject{{"port", web->Port()}, {"listening", true}});
     if (const MqttFleet* fleet = sources_ ? sources_->Fleet() : nullptr)

@@ -19,7 +19,7 @@ class ServiceHealth {
 public:
     // Both must outlive this; the clock of the uptime starts here.
     ServiceHealth(const CSignboardDlg& dialog, const LedOutputSender& led);
-    // The web remote and MQTT once attached (null: none).
+    // The TCP listener, the web remote and MQTT once attached (null: none).
     void SetSources(const CommandSources* sources) { sources_ = sources; }
 
     QStringList Problems() const;

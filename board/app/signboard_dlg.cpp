@@ -61,8 +61,6 @@ CSignboardDlg::CSignboardDlg(ProfileStore& store, Clock& clock, Options options,
     board_.folder = QFile::encodeName(options_.folder).toStdString();
     if (options_.port) board_.settings.PortNumber = *options_.port;
     connect(&host_, &QtBoardHost::ScheduleTimerFired, this, &CSignboardDlg::OnScheduleTimer);
-    retryListeners_.setInterval(kListenRetryMs);
-    connect(&retryListeners_, &QTimer::timeout, this, &CSignboardDlg::RetryListenersNow);
     connect(&host_, &QtBoardHost::ClockTimerFired, this, &CSignboardDlg::OnClockTimer);
     // The settings dialog; a new port replaces the listener at once (server
     // mode only). When the new port cannot be opened the old listener goes on
@@ -78,18 +76,9 @@ CSignboardDlg::CSignboardDlg(ProfileStore& store, Clock& clock, Options options,
 }
 
 bool CSignboardDlg::ReplaceListener(const ListenerSettings& settings) {
-    if (!server_) {
-        emit allowListChanged(QString::fromStdString(settings.allowFrom));
-        return true;
-    }
-    const bool wasListening = server_->Listening();
-    if (server_->Listen(settings)) {
-        emit allowListChanged(QString::fromStdString(settings.allowFrom));
-        return true;
-    }
-    QMetaObject::invokeMethod(
-        this, [this] { WarnServer(); }, Qt::QueuedConnection);
-    return !wasListening;  // with nothing working before, the choice stands
+    if (listener_.replace) return listener_.replace(settings);
+    TellAllowList(settings.allowFrom);
+    return true;
 }
 
 void CSignboardDlg::Reload(const std::optional<QString>& folder) {
@@ -307,9 +296,9 @@ void CSignboardDlg::StopRunMode() {
     schedulePlayer_.Stop();
     serverTimer_.Stop();
     if (server_) {
+        emit modeStopping();  // its port closes
         server_->FinishForClose();
-        retryListeners_.stop();
-        delete server_;  // its port closes with it
+        delete server_;
         server_ = nullptr;
     }
     f.serverScroll = ServerScroll::Ended;
@@ -417,18 +406,6 @@ void CSignboardDlg::StartServer() {
     connect(server_, &BoardServer::WorkQueued, this, [this] {
         if (!serverTimer_.IsRunning()) serverTimer_.Start([this] { return server_->Step(); });
     });
-    const bool listening = server_->Listen(CurrentListener());
-    // Unreachable otherwise without a word: say which port failed. A port in
-    // use is tried again every few seconds, quietly, until it is free. One
-    // line names a bad entry, and that it keeps the web remote shut too.
-    if (!listening) {
-        if (WebKeptShut())
-            host_.ShowWarning(server_->ErrorText().toStdString() + " Web リモートも開きません。",
-                              kServerCaption);
-        else
-            WarnServer();
-        if (server_->PortBusy()) RetryListeners();
-    }
 }
 
 bool CSignboardDlg::WebKeptShut() const {
@@ -445,30 +422,6 @@ ListenerSettings CSignboardDlg::CurrentListener() const {
     const DisplaySettings& s = board_.settings;
     return {s.PortNumber, options_.listenAddress.value_or(s.ListenAddress),
             options_.allowFrom.value_or(s.AllowFrom)};
-}
-
-void CSignboardDlg::RetryListeners() {
-    if (!retryListeners_.isActive()) retryListeners_.start();
-}
-
-void CSignboardDlg::RetryListenersNow() {
-    if (finished_ || board_.flags.Closing) return retryListeners_.stop();
-    if (server_ && !server_->Listening()) server_->Listen(CurrentListener());
-    if (!server_ || server_->Listening()) retryListeners_.stop();
-}
-
-void CSignboardDlg::WarnServer() {
-    if (!server_->PortBusy()) {
-        // The host writes it to standard error too, for an unattended board.
-        host_.ShowWarning(server_->ErrorText().toStdString(), kServerCaption);
-        return;
-    }
-    // One line in the operator's language; the box keeps the board's words.
-    qCWarning(lcServer).noquote() << Say("cannot listen on port %1 (in use?); trying again every %2 s",
-                                         "ポート %1 で待ち受けできません。%2 秒ごとにやり直します。")
-                                         .arg(server_->Port())
-                                         .arg(kListenRetryMs / 1000);
-    host_.ShowWarningAgain(server_->ErrorText().toStdString(), kServerCaption);
 }
 
 void CSignboardDlg::ChangeFolder(const QString& folder) {
@@ -646,9 +599,7 @@ void CSignboardDlg::DeclineQuit() {
 std::string CSignboardDlg::StatusText() const {
     std::string text = std::string(RunModeName(board_.flags.mode)) + " mode, folder " +
                        (board_.folder.empty() ? QDir::currentPath().toStdString() : board_.folder);
-    if (server_)
-        text += server_->Listening() ? ", port " + std::to_string(server_->Port())
-                                     : ", not listening";
+    if (server_) text += listener_.status ? listener_.status() : ", not listening";
     switch (board_.display.DisplayKind) {
         case Kind::Comment:
             return text + ", showing a comment";

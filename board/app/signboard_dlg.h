@@ -20,6 +20,7 @@
 
 #include "board.h"
 #include "board_server.h"
+#include "settings_rules.h"
 #include "font_loader.h"
 #include "glyph_source.h"
 #include "notification_machine.h"
@@ -42,6 +43,17 @@ inline constexpr char kQuitCaption[] = "終了確認";
 inline constexpr char kServerCaption[] = "電光掲示板";
 // A port in use at start is tried again this often until it is free.
 inline constexpr int kListenRetryMs = 5000;
+
+// What the window asks of server mode's TCP listener, which is attached
+// from outside.
+struct ListenerHooks {
+    // A new port, address or allowed list from the settings dialog or a
+    // reload; false when the old port stays stored (it cannot be opened
+    // and the old one goes on).
+    std::function<bool(const ListenerSettings&)> replace;
+    // ", port N" or ", not listening" in server mode, else empty.
+    std::function<std::string()> status;
+};
 
 struct SignboardOptions {
     // Where the window goes; unset: the whole screen, maximised.
@@ -114,6 +126,12 @@ public:
     // Server mode's command queue (null in the other modes; a new one each
     // time server mode starts).
     BoardServer* Server() const { return server_; }
+    // Until set, no listener: a new allowed list is only told (allowListChanged).
+    void SetListenerHooks(ListenerHooks hooks) { listener_ = std::move(hooks); }
+    // The remote channels follow a new allowed list.
+    void TellAllowList(const std::string& allowFrom) {
+        emit allowListChanged(QString::fromStdString(allowFrom));
+    }
     // The listener's port, address and list as the settings and command line give them.
     ListenerSettings CurrentListener() const;
     // A new port, address or allowed list for the listener (server mode; the
@@ -183,6 +201,8 @@ signals:
     void allowListChanged(const QString& allowFrom);
     // A run mode has started (at start, or switched to).
     void modeStarted();
+    // The run mode is about to stop (a switch): server mode's queue is still there.
+    void modeStopping();
     // The panel was brought up to date with the board's state: a step's
     // changes put on screen or asked of Qt, or a paint.
     void panelShown();
@@ -226,12 +246,6 @@ private:
     void SyncPanel();
     void StepNotificationsNow();
     void StartServer();
-    // Tries the listener that could not open its port again, every
-    // kListenRetryMs, until it listens.
-    void RetryListeners();
-    void RetryListenersNow();
-    // The server's last failure, in a box and on standard error.
-    void WarnServer();
     // A content folder chosen in the settings: used from the next file on, and stored.
     void ChangeFolder(const QString& folder);
 
@@ -250,7 +264,7 @@ private:
     ProgrammeControl programme_;
     QString webUrl_;
     std::function<QString()> newWebPassword_;
-    QTimer retryListeners_;
+    ListenerHooks listener_;
     bool closePending_ = false;  // the quit question is posted or showing
     bool finished_ = false;
     bool painted_ = false;        // the window has been painted at least once

@@ -23,6 +23,10 @@ inline constexpr size_t kMaxQueuedCommands = 32;
 // the queue, so the whole queue stays bounded and no kind crowds out another.
 enum class QueueShare { Remotes, Sources };
 
+// What became of a TCP remote's frame: queued, refused past its limits (the
+// remote is then cut off), or ignored (the board is closing).
+enum class FrameTaken { Queued, Full, Ignored };
+
 // The queue's bounds: per connection, and in all for each share.
 struct QueueLimits {
     size_t perConnection = kMaxQueuedCommands;

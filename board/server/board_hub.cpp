@@ -52,6 +52,23 @@ quint64 BoardHub::OpenSource(const QString& label,
     return id;
 }
 
+quint64 BoardHub::OpenRemote(const QString& peer,
+                             std::function<void(const std::string& reply)> onReply) {
+    const quint64 id = nextSource_++;
+    sources_[id] = {peer, std::move(onReply), 0, QueueShare::Remotes};
+    return id;
+}
+
+FrameTaken BoardHub::SubmitFrame(quint64 remote, const QByteArray& text) {
+    const quint64 onServer = ServerSource(remote);
+    return onServer ? server_->SubmitFrame(onServer, text) : FrameTaken::Ignored;
+}
+
+FrameTaken BoardHub::SubmitEmptyFrames(quint64 remote, int count) {
+    const quint64 onServer = ServerSource(remote);
+    return onServer ? server_->SubmitEmptyFrames(onServer, count) : FrameTaken::Ignored;
+}
+
 void BoardHub::CloseSource(quint64 source) {
     const auto it = sources_.find(source);
     if (it == sources_.end()) return;
@@ -70,13 +87,15 @@ quint64 BoardHub::ServerSource(quint64 source) {
     const auto it = sources_.find(source);
     if (it == sources_.end() || !server_) return 0;
     if (!it->second.onServer)
-        it->second.onServer =
-            server_->OpenSource(it->second.label, [this, source](const std::string& reply) {
+        it->second.onServer = server_->OpenSource(
+            it->second.label,
+            [this, source](const std::string& reply) {
                 const auto s = sources_.find(source);
                 if (s == sources_.end() || !s->second.onReply) return;
                 const auto onReply = s->second.onReply;  // a copy: it may close its source
                 onReply(reply);
-            });
+            },
+            it->second.share);
     return it->second.onServer;
 }
 

@@ -30,6 +30,10 @@ public:
 
     quint64 OpenSource(const QString& label,
                        std::function<void(const std::string& reply)> onReply) override;
+    quint64 OpenRemote(const QString& peer,
+                       std::function<void(const std::string& reply)> onReply) override;
+    FrameTaken SubmitFrame(quint64 remote, const QByteArray& text) override;
+    FrameTaken SubmitEmptyFrames(quint64 remote, int count) override;
     void CloseSource(quint64 source) override;
     bool SourceBusy(quint64 source) const override;
     BoardAnswer Submit(quint64 source, const CommandEntry& entry,
@@ -42,6 +46,7 @@ private:
         QString label;
         std::function<void(const std::string&)> onReply;
         quint64 onServer = 0;  // its source on server_, 0 none yet
+        QueueShare share = QueueShare::Sources;
     };
     BoardStatus ServerStatus() const;
     quint64 ServerSource(quint64 source);

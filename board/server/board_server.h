@@ -1,29 +1,23 @@
 // SPDX-License-Identifier: MIT
-// Server mode's listener and command queue. Up to CListenSocket::kMaxConnections
-// clients are served at once; their commands run one at a time in arrival
-// order, each answered on its own connection. Socket slots only queue work;
-// the window's step timer runs the command worker (Step) so a command never
-// runs inside a socket notification. Every connection and close is one line
-// on standard error (peer address and reason, never what it sent); refusals
-// at most one line a second per reason, with the count of those left out.
+// Server mode's command queue. The commands of every source (each TCP
+// remote's connection, the web, MQTT) run one at a time in arrival order, each
+// answered to its own source. Sources only queue work; the window's step
+// timer runs the command worker (Step), so a command never runs inside a
+// socket notification.
 #pragma once
 
-#include <QHostAddress>
 #include <QByteArray>
 #include <QObject>
 #include <QString>
-#include <QTimer>
 #include <functional>
 #include <map>
 #include <optional>
 #include <string>
 
-#include "allow_list.h"
+
 #include "board_status.h"
 #include "command_worker.h"
 #include "listen_socket.h"
-#include "log_throttle.h"
-#include "settings_rules.h"
 
 namespace glint {
 
@@ -35,35 +29,16 @@ public:
     // each one's own kMaxQueuedCommands; the TCP remotes have 32 per place.
     static constexpr size_t kMaxSourceCommands = size_t(CListenSocket::kMaxConnections) * kMaxQueuedCommands;
 
-    explicit BoardServer(Board& board, QObject* parent = nullptr, ListenLimits limits = {});
+    explicit BoardServer(Board& board, QObject* parent = nullptr);
 
-    // Who may connect (empty: everyone); applies to the running listener at once.
-    void SetAllowList(AllowList allow);
-    // Listens on port at address (all addresses by default); false (and the
-    // reason in ErrorText) when it cannot.
-    bool Start(int port, const QHostAddress& address = QHostAddress(QHostAddress::Any));
-    // A new port or address from the settings: a new listener is opened
-    // first; only when it listens does the old one go. When it cannot, the
-    // old one keeps serving, and ErrorText says both.
-    bool Restart(int port, const QHostAddress& address = QHostAddress(QHostAddress::Any));
-    // The listener as the settings (or the command line) give it: the allowed
-    // list applies at once; a new port or address opens a new listener (as
-    // Restart). A bad address or list is refused (ErrorText names it) and
-    // nothing changes.
-    bool Listen(const ListenerSettings& settings);
-    int Port() const { return port_; }
-    bool Listening() const { return listener_ != nullptr; }
-    QString ErrorText() const { return error_; }
-    // The last Listen failed because its port could not be opened (in use,
-    // say), not for a bad address or allowed list: worth trying again.
-    bool PortBusy() const { return portBusy_; }
-
-    // --- Other command sources (web, MQTT): one more connection each. ---
-    // A source's commands join the one queue in arrival order with the TCP
-    // connections', with the same kMaxQueuedCommands limit (and all sources
-    // together kMaxSourceCommands); its "ok" replies
-    // go to onReply. The id comes from the connections' id space.
-    quint64 OpenSource(const QString& label, std::function<void(const std::string& reply)> onReply);
+    // One more source of commands: its commands join the one queue in arrival
+    // order, kMaxQueuedCommands at most waiting of each; the web's and MQTT's
+    // (QueueShare::Sources) kMaxSourceCommands together, the TCP remotes'
+    // (QueueShare::Remotes) 32 per place. Its "ok" replies go to onReply. The
+    // web's and MQTT's ids come from the connections' id space, and their
+    // opening and closing are logged; a TCP remote's connection logs its own.
+    quint64 OpenSource(const QString& label, std::function<void(const std::string& reply)> onReply,
+                       QueueShare share = QueueShare::Sources);
     // Its waiting display commands are dropped, a running one ends unanswered
     // (as for a closed connection).
     void CloseSource(quint64 id);
@@ -71,6 +46,11 @@ public:
     // source already has kMaxQueuedCommands waiting, the sources together
     // kMaxSourceCommands, or it is not open, or the board is closing. Emits WorkQueued.
     bool Submit(quint64 source, const QByteArray& wireText);
+    // A TCP remote's frames as they came: one text, or count empty frames
+    // (each takes a place until its turn). Full past its limits (the remote
+    // is then cut off); Ignored once the board is closing.
+    FrameTaken SubmitFrame(quint64 source, const QByteArray& text);
+    FrameTaken SubmitEmptyFrames(quint64 source, int count);
     // Drops what the sources (web, MQTT) have waiting; how many there were.
     size_t DropSourceCommands();
     // Commands of this source waiting or running.
@@ -85,7 +65,6 @@ public:
     void NotePanelChanged() { emit PanelChanged(); }
 
     bool HasWork() const { return worker_.HasWork(); }
-    int OpenConnections() const { return listener_ ? listener_->OpenConnections() : 0; }
     // One step of the command worker; emits StatusChanged when it changed it.
     std::optional<int> Step();
     // Closing: ends a running scroll with its reply and drops what waits.
@@ -101,37 +80,22 @@ signals:
     void PanelChanged();
 
 private:
-    CListenSocket* NewListener(int port, const QHostAddress& address);
-    void OnReceived(quint64 connection, const QByteArray& text);
-    void OnEmptyFrames(quint64 connection, int count);
-    void OnClosed(quint64 connection, CloseReason reason);
-    void OnRefused(int port, const QString& peer, RefuseReason reason);
-    // The connection is one of the listener in use, not of one replaced.
-    bool Current(quint64 connection) const;
-    void DropListener();
     void Reply(quint64 connection, const std::string& reply);
     // After a worker call: StatusChanged when the status moved.
     void TellStatus();
 
     Board& board_;
-    ListenLimits limits_;
-    AllowList allow_;
-    CListenSocket* listener_ = nullptr;
     CommandWorker worker_;
-    std::map<quint64, QString> peers_;  // open connections, for their close line
     struct Source {
         QString label;
         std::function<void(const std::string&)> onReply;
+        QueueShare share;
     };
     std::map<quint64, Source> sources_;
-    LogThrottle refusals_;
-    QTimer refusalTimer_;
+    static constexpr quint64 kRemoteIds = quint64(1) << 62;
+    quint64 nextRemote_ = 1;
     uint64_t toldRevision_ = 0;
     bool closing_ = false;
-    int port_ = 0;
-    QHostAddress address_{QHostAddress::Any};
-    QString error_;
-    bool portBusy_ = false;
 };
 
 }  // namespace glint

@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: MIT
-// The board as every remote channel (the web remote, MQTT) sees it, in every
+// The board as every remote channel (the TCP remotes, the web remote, MQTT) sees it, in every
 // run mode: sources of commands opened and closed, a command submitted once
 // its request is read, the state and panel read, and word of their changes.
 // A channel holds nothing of the board beyond this; the program attaches it.
 #pragma once
 
+#include <QByteArray>
 #include <QJsonObject>
 #include <QObject>
 #include <QString>
@@ -14,6 +15,7 @@
 #include "board_commands.h"
 #include "board_status.h"
 #include "command_request.h"
+#include "command_worker.h"
 
 namespace glint {
 
@@ -26,7 +28,15 @@ public:
     // of its commands of the wire goes to onReply.
     virtual quint64 OpenSource(const QString& label,
                                std::function<void(const std::string& reply)> onReply) = 0;
-    // Its waiting commands of the wire are dropped.
+    // A TCP remote's connection (peer: its address): its frames take the TCP
+    // remotes' share of server mode's queue, its "ok" replies go to onReply.
+    virtual quint64 OpenRemote(const QString& peer,
+                               std::function<void(const std::string& reply)> onReply) = 0;
+    // A remote's frames as they came, for server mode's queue: a text (tag +
+    // payload), or count length-0 frames. Full: the remote is to be cut off.
+    virtual FrameTaken SubmitFrame(quint64 remote, const QByteArray& text) = 0;
+    virtual FrameTaken SubmitEmptyFrames(quint64 remote, int count) = 0;
+    // Its waiting commands of the wire are dropped (a remote's too).
     virtual void CloseSource(quint64 source) = 0;
     // A command of it waits or runs in server mode's queue.
     virtual bool SourceBusy(quint64 source) const = 0;

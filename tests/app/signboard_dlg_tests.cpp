@@ -240,6 +240,49 @@ TEST_F(SignboardTest, ServerModeNamesAPortItCannotOpen) {
     EXPECT_EQ(w.board().flags.mode, RunMode::Server);  // the window still runs
 }
 
+// Refused at once where nothing listens; the kernel takes it from the
+// backlog where something does, without this thread's event loop.
+bool Reachable(int port) {
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, quint16(port));
+    return socket.waitForConnected(kWaitMs);
+}
+
+TEST_F(SignboardTest, ServerModesPortIsTheAttachedListenersAndFollowsTheModeSwitch) {
+    const int port = FreePort();
+    // Normal mode shows the clock: no content file is asked for.
+    Seed({{"Start", 0}, {"Schedule", 2}, {"PortNumber", port}, {"Clock", 1}});
+    store_ = std::make_unique<QSettingsProfileStore>(kApp);
+    window_ = std::make_unique<CSignboardDlg>(
+        *store_, clock_, CSignboardDlg::Options{.geometry = kGeometry, .glyphs = &glyphs_});
+    window_->Start();
+    // The window alone builds no command source.
+    ASSERT_EQ(window_->board().flags.mode, RunMode::Server);
+    EXPECT_FALSE(Reachable(port));
+    EXPECT_NE(window_->StatusText().find(", not listening"), std::string::npos);
+    window_.reset();
+
+    CSignboardDlg& w = Open();
+    EXPECT_TRUE(Reachable(port));
+    const std::string listening = ", port " + std::to_string(port);
+    EXPECT_NE(w.StatusText().find(listening), std::string::npos) << w.StatusText();
+    QTcpSocket client;
+    client.connectToHost(QHostAddress::LocalHost, quint16(port));
+    ASSERT_TRUE(WaitFor([&] { return client.state() == QAbstractSocket::ConnectedState; }, kWaitMs));
+
+    // Leaving server mode closes the port and its connections; coming back opens it.
+    w.SwitchMode(RunMode::Normal);
+    ASSERT_TRUE(WaitFor([&] { return w.board().flags.mode == RunMode::Normal; }, kWaitMs));
+    EXPECT_TRUE(
+        WaitFor([&] { return client.state() == QAbstractSocket::UnconnectedState; }, kWaitMs));
+    EXPECT_FALSE(Reachable(port));
+    EXPECT_EQ(w.StatusText().find(", port"), std::string::npos) << w.StatusText();
+    w.SwitchMode(RunMode::Server);
+    ASSERT_TRUE(WaitFor([&] { return w.board().flags.mode == RunMode::Server; }, kWaitMs));
+    EXPECT_TRUE(Reachable(port));
+    EXPECT_NE(w.StatusText().find(listening), std::string::npos) << w.StatusText();
+}
+
 TEST_F(SignboardTest, ClosingDuringAServerScrollStillSendsItsReply) {
     const int port = FreePort();
     Seed({{"Start", 0}, {"Schedule", 2}, {"PortNumber", port}, {"commentspeed", 1000}});

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "clock.h"
+#include "command_sources.h"
 #include "free_port.h"
 #include "freetype_glyph_source.h"
 #include "modal_answer.h"
@@ -66,6 +67,7 @@ protected:
     }
 
     void TearDown() override {
+        sources_.reset();
         window_.reset();
         store_.reset();
     }
@@ -87,10 +89,14 @@ protected:
         return s.allKeys();
     }
 
+    // The window with its remote channels attached, as the program builds it
+    // (the TCP listener in server mode; no web remote or MQTT).
     CSignboardDlg& Open() {
+        sources_.reset();
         store_ = std::make_unique<QSettingsProfileStore>(kApp);
         window_ = std::make_unique<CSignboardDlg>(
             *store_, clock_, CSignboardDlg::Options{.geometry = kGeometry, .glyphs = &glyphs_});
+        sources_ = std::make_unique<CommandSources>(*window_, nullptr);
         window_->Start();
         return *window_;
     }
@@ -152,6 +158,7 @@ protected:
     FreeTypeGlyphSourceFactory glyphs_;
     std::unique_ptr<QSettingsProfileStore> store_;
     std::unique_ptr<CSignboardDlg> window_;
+    std::unique_ptr<CommandSources> sources_;  // goes before the window
 };
 
 // Normal mode in a working folder holding one comment, the only item of the cycle.

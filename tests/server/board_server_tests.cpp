@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The server's listener and command queue together, over real loopback
-// connections; the test steps the command worker itself.
+// The TCP listener and server mode's command queue together, over real
+// loopback connections; the test steps the command worker itself.
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
@@ -16,6 +16,10 @@
 
 #include "board_fixture.h"
 #include "board_server.h"
+#include "command_catalogue.h"
+#include "command_request.h"
+#include "server_hub.h"
+#include "tcp_listener.h"
 #include "connect_socket.h"
 #include "wait_for.h"
 
@@ -54,14 +58,14 @@ std::unique_ptr<QTcpSocket> ClientFrom(const QString& from, int port) {
     return socket;
 }
 
-// A board in server mode whose server listens on a free port.
+// A board in server mode whose listener listens on a free port.
 class BoardServerTest : public ::testing::Test, public glint::testing::BoardFixture {
 protected:
     void SetUp() override {
         UseRealFonts();
         board.flags.mode = RunMode::Server;
         board.flags.serverScroll = ServerScroll::Running;
-        ASSERT_TRUE(server.Start(0));
+        ASSERT_TRUE(tcp.Start(0));
     }
 
     // Steps the command worker until done() holds.
@@ -74,6 +78,8 @@ protected:
     }
 
     BoardServer server{board};
+    glint::testing::ServerHub hubs{server};
+    TcpListener tcp{hubs.hub};
 };
 
 }  // namespace
@@ -82,15 +88,15 @@ TEST_F(BoardServerTest, ADepartedClientsFullQueueNeitherCutsOffNorHoldsUpTheNext
     QSignalSpy queued(&server, &BoardServer::WorkQueued);
 
     // A queues 32 long comments and leaves before any has started.
-    auto a = Connect(server.Port());
+    auto a = Connect(tcp.Port());
     for (size_t i = 0; i < kMaxQueuedCommands; ++i)
         ASSERT_TRUE(a->socket->SendText("_commentAAAAAAAAAAAAAAAAAAAA"));
     ASSERT_TRUE(WaitFor([&] { return queued.count() == int(kMaxQueuedCommands); }));
     a->socket->Close();
-    ASSERT_TRUE(WaitFor([&] { return server.OpenConnections() == 0; }));
+    ASSERT_TRUE(WaitFor([&] { return tcp.OpenConnections() == 0; }));
 
     // B's first pair of commands is taken, run and answered on B.
-    auto b = Connect(server.Port());
+    auto b = Connect(tcp.Port());
     ASSERT_TRUE(b->socket->SendText("comspl_sABCDEFx"));
     ASSERT_TRUE(b->socket->SendText("_commentB"));
     ASSERT_TRUE(WaitFor([&] { return queued.count() == int(kMaxQueuedCommands) + 2; }));
@@ -99,7 +105,7 @@ TEST_F(BoardServerTest, ADepartedClientsFullQueueNeitherCutsOffNorHoldsUpTheNext
     EXPECT_EQ(b->replies, (std::vector<std::string>{"ok", "ok"}));
     EXPECT_FALSE(b->closed);
     EXPECT_TRUE(b->socket->IsConnected());
-    EXPECT_EQ(server.OpenConnections(), 1);
+    EXPECT_EQ(tcp.OpenConnections(), 1);
     // Every command that starts stops the clock first: only B's two started.
     EXPECT_EQ(std::count(host.calls.begin(), host.calls.end(), "timer2-stop"), 2);
 }
@@ -109,7 +115,7 @@ TEST_F(BoardServerTest, ADepartedClientsFullQueueNeitherCutsOffNorHoldsUpTheNext
 // connection left waiting goes with it, and a newcomer is served next.
 TEST_F(BoardServerTest, ClosingAndReconnectingNeverGrowsTheQueue) {
     QSignalSpy queued(&server, &BoardServer::WorkQueued);
-    auto runner = Connect(server.Port());
+    auto runner = Connect(tcp.Port());
     ASSERT_TRUE(runner->socket->SendText("_commentA long comment that scrolls for a while"));
     ASSERT_TRUE(WaitFor([&] { return queued.count() == 1; }));
     ASSERT_TRUE(server.Step());  // it runs; everything else has to wait
@@ -117,18 +123,18 @@ TEST_F(BoardServerTest, ClosingAndReconnectingNeverGrowsTheQueue) {
     size_t mostWaiting = 0;
     for (int round = 0; round < 4; ++round) {
         std::vector<std::unique_ptr<Client>> clients;
-        for (int i = 0; i < 6; ++i) clients.push_back(Connect(server.Port()));
+        for (int i = 0; i < 6; ++i) clients.push_back(Connect(tcp.Port()));
         const int before = queued.count();
         for (auto& c : clients)
             for (size_t n = 0; n < kMaxQueuedCommands; ++n) ASSERT_TRUE(c->socket->SendText(clock));
         ASSERT_TRUE(WaitFor([&] { return queued.count() == before + 6 * int(kMaxQueuedCommands); }));
         mostWaiting = std::max(mostWaiting, server.Status().waiting);
         for (auto& c : clients) c->socket->Close();
-        ASSERT_TRUE(WaitFor([&] { return server.OpenConnections() == 1; })) << round;
+        ASSERT_TRUE(WaitFor([&] { return tcp.OpenConnections() == 1; })) << round;
         EXPECT_EQ(server.Status().waiting, 0u) << "round " << round;
     }
     EXPECT_EQ(mostWaiting, 6 * kMaxQueuedCommands);
-    auto probe = Connect(server.Port());
+    auto probe = Connect(tcp.Port());
     ASSERT_TRUE(probe->socket->SendText("zzzzzzzz"));
     ASSERT_TRUE(WaitFor([&] { return server.Status().waiting == 1; }));
     host.calls.clear();
@@ -139,9 +145,9 @@ TEST_F(BoardServerTest, ClosingAndReconnectingNeverGrowsTheQueue) {
 }
 
 TEST_F(BoardServerTest, OnlyTheConnectionThatOverflowsIsClosed) {
-    auto quiet = Connect(server.Port());
-    auto flood = Connect(server.Port());
-    ASSERT_TRUE(WaitFor([&] { return server.OpenConnections() == 2; }));
+    auto quiet = Connect(tcp.Port());
+    auto flood = Connect(tcp.Port());
+    ASSERT_TRUE(WaitFor([&] { return tcp.OpenConnections() == 2; }));
     for (size_t i = 0; i <= kMaxQueuedCommands; ++i) flood->socket->SendText("_commentA");
     ASSERT_TRUE(WaitFor([&] { return flood->closed; }));
     EXPECT_FALSE(quiet->closed);
@@ -149,15 +155,15 @@ TEST_F(BoardServerTest, OnlyTheConnectionThatOverflowsIsClosed) {
     ASSERT_TRUE(quiet->socket->SendText("unknown!"));
     ASSERT_TRUE(StepUntil([&] { return !quiet->replies.empty(); }));
     EXPECT_EQ(quiet->replies, std::vector<std::string>{"ok"});
-    EXPECT_EQ(server.OpenConnections(), 1);
+    EXPECT_EQ(tcp.OpenConnections(), 1);
 }
 
 TEST_F(BoardServerTest, AStreamOfEmptyFramesIsCutOffLikeAFloodOfCommands) {
-    auto quiet = Connect(server.Port());
+    auto quiet = Connect(tcp.Port());
     QTcpSocket flood;
-    flood.connectToHost(QHostAddress::LocalHost, quint16(server.Port()));
+    flood.connectToHost(QHostAddress::LocalHost, quint16(tcp.Port()));
     ASSERT_TRUE(flood.waitForConnected(15000));
-    ASSERT_TRUE(WaitFor([&] { return server.OpenConnections() == 2; }));
+    ASSERT_TRUE(WaitFor([&] { return tcp.OpenConnections() == 2; }));
     // Nothing runs meanwhile, as while a long comment scrolls: the frames wait.
     const QByteArray empties(2 * (kMaxQueuedCommands + 1), '\0');
     flood.write(empties);
@@ -166,7 +172,7 @@ TEST_F(BoardServerTest, AStreamOfEmptyFramesIsCutOffLikeAFloodOfCommands) {
 
     // Up to the limit they are only taken; nothing answers them.
     QTcpSocket within;
-    within.connectToHost(QHostAddress::LocalHost, quint16(server.Port()));
+    within.connectToHost(QHostAddress::LocalHost, quint16(tcp.Port()));
     ASSERT_TRUE(within.waitForConnected(15000));
     within.write(QByteArray("\x00\x09zzzzzzzz\x00", 11) +
                  QByteArray(2 * (kMaxQueuedCommands - 1), '\0'));
@@ -176,7 +182,7 @@ TEST_F(BoardServerTest, AStreamOfEmptyFramesIsCutOffLikeAFloodOfCommands) {
         return within.bytesAvailable() >= 5 || within.state() != QAbstractSocket::ConnectedState;
     }));
     EXPECT_EQ(within.readAll(), QByteArray("\x00\x03ok\x00", 5));
-    EXPECT_EQ(server.OpenConnections(), 2);
+    EXPECT_EQ(tcp.OpenConnections(), 2);
 }
 
 namespace {
@@ -189,25 +195,26 @@ protected:
     void SetUp() override {
         board.flags.mode = RunMode::Server;
         board.flags.serverScroll = ServerScroll::Running;
-        ASSERT_TRUE(server.Start(0));
+        ASSERT_TRUE(tcp.Start(0));
     }
 
     std::unique_ptr<QTcpSocket> Raw() {
         auto socket = std::make_unique<QTcpSocket>();
-        socket->connectToHost(QHostAddress::LocalHost, quint16(server.Port()));
+        socket->connectToHost(QHostAddress::LocalHost, quint16(tcp.Port()));
         // Pumping events: the server in this thread must take it from its backlog.
         EXPECT_TRUE(WaitFor([&] { return socket->state() == QAbstractSocket::ConnectedState; }));
         return socket;
     }
-    std::unique_ptr<QTcpSocket> RawFrom(const QString& from) { return ClientFrom(from, server.Port()); }
+    std::unique_ptr<QTcpSocket> RawFrom(const QString& from) { return ClientFrom(from, tcp.Port()); }
     static bool Gone(const QTcpSocket& s) { return s.state() == QAbstractSocket::UnconnectedState; }
     void StepAll() {
         while (server.Step()) {
         }
     }
 
-    BoardServer server{
-        board, nullptr, {.frameLimitMs = kFrameLimitMs, .silentLimitMs = kSilentLimitMs}};
+    BoardServer server{board};
+    glint::testing::ServerHub hubs{server};
+    TcpListener tcp{hubs.hub, nullptr, {.frameLimitMs = kFrameLimitMs, .silentLimitMs = kSilentLimitMs}};
 };
 
 }  // namespace
@@ -229,7 +236,7 @@ TEST_F(ServerLimitsTest, AFrameBegunButNotFinishedInTimeEndsOnlyItsConnection) {
     // Bytes kept coming, yet the frame began more than the limit before.
     EXPECT_GE(next, 2);
     EXPECT_FALSE(Gone(*idle));
-    EXPECT_EQ(server.OpenConnections(), 1);
+    EXPECT_EQ(tcp.OpenConnections(), 1);
 
     // A frame split over pauses shorter than the limit is served.
     idle->write(frame.left(5));
@@ -251,7 +258,7 @@ TEST_F(ServerLimitsTest, EmptyFramesDoNotCountAsSpeaking) {
     for (int i = 0; i < CListenSocket::kMaxConnections; ++i)
         holders.push_back(RawFrom(QStringLiteral("127.0.0.%1").arg(2 + i / 2)));
     ASSERT_TRUE(
-        WaitFor([&] { return server.OpenConnections() == CListenSocket::kMaxConnections; }));
+        WaitFor([&] { return tcp.OpenConnections() == CListenSocket::kMaxConnections; }));
     QElapsedTimer t, sinceEmpty;
     t.start();
     sinceEmpty.start();
@@ -268,7 +275,7 @@ TEST_F(ServerLimitsTest, EmptyFramesDoNotCountAsSpeaking) {
         const bool holderGone =
             std::any_of(holders.begin(), holders.end(), [](auto& h) { return Gone(*h); });
         return newcomer && (Gone(*newcomer) ||
-                            (holderGone && server.OpenConnections() == CListenSocket::kMaxConnections));
+                            (holderGone && tcp.OpenConnections() == CListenSocket::kMaxConnections));
     }));
     ASSERT_FALSE(Gone(*newcomer)) << "a holder sending only empty frames kept its place";
     newcomer->write(QByteArray("\x00\x09zzzzzzzz\x00", 11));
@@ -289,7 +296,7 @@ TEST_F(ServerLimitsTest, ANewcomerTakesOnlyThePlaceOfTheLongestSilentWithNothing
     ASSERT_TRUE(WaitFor([&] { return queued.count() == 1; }));
     for (int i = 1; i < CListenSocket::kMaxConnections; ++i) open.push_back(Raw());
     ASSERT_TRUE(
-        WaitFor([&] { return server.OpenConnections() == CListenSocket::kMaxConnections; }));
+        WaitFor([&] { return tcp.OpenConnections() == CListenSocket::kMaxConnections; }));
 
     // Nobody silent long enough yet: refused.
     auto early = Raw();
@@ -313,7 +320,7 @@ TEST_F(ServerLimitsTest, ANewcomerTakesOnlyThePlaceOfTheLongestSilentWithNothing
         return newcomer->bytesAvailable() >= 5 || Gone(*newcomer);
     }));
     EXPECT_EQ(newcomer->readAll(), QByteArray("\x00\x03ok\x00", 5));
-    EXPECT_EQ(server.OpenConnections(), CListenSocket::kMaxConnections);
+    EXPECT_EQ(tcp.OpenConnections(), CListenSocket::kMaxConnections);
 }
 
 TEST_F(BoardServerTest, ASourcesCommandsTakeTheirTurnAmongTheConnectionsAndAreAnsweredToIt) {
@@ -323,7 +330,7 @@ TEST_F(BoardServerTest, ASourcesCommandsTakeTheirTurnAmongTheConnectionsAndAreAn
     const quint64 web =
         server.OpenSource(QStringLiteral("web 127.0.0.1"),
                           [&](const std::string& reply) { sourceReplies.push_back(reply); });
-    auto a = Connect(server.Port());
+    auto a = Connect(tcp.Port());
     ASSERT_TRUE(a->socket->SendText("_commentA1"));
     ASSERT_TRUE(WaitFor([&] { return queued.count() == 1; }));
     ASSERT_TRUE(server.Submit(web, "_commentS1"));
@@ -347,6 +354,25 @@ TEST_F(BoardServerTest, ASourcesCommandsTakeTheirTurnAmongTheConnectionsAndAreAn
     EXPECT_EQ(a->replies, (std::vector<std::string>{"ok", "ok"}));
     EXPECT_FALSE(server.SourceBusy(web));
     EXPECT_FALSE(server.Status().running);
+}
+
+TEST_F(BoardServerTest, ATcpRemoteKeepsItsOwnShareThroughTheHubAndOutlivesAClear) {
+    QSignalSpy queued(&server, &BoardServer::WorkQueued);
+    // The web's source has its limit waiting: a remote's commands are still taken.
+    const quint64 web = hubs.hub.OpenSource(QStringLiteral("web"), nullptr);
+    const CommandEntry& comment = *RemoteCommands().Find("comment");
+    for (size_t i = 0; i < kMaxQueuedCommands; ++i)
+        ASSERT_EQ(hubs.hub.Submit(web, comment, RequestFromBody(comment, "W")).status, 202);
+    auto a = Connect(tcp.Port());
+    for (const char* text : {"_commentA1", "_commentA2"}) ASSERT_TRUE(a->socket->SendText(text));
+    ASSERT_TRUE(WaitFor([&] { return queued.count() == int(kMaxQueuedCommands) + 2; }));
+
+    // A clear drops what the web left waiting; each remote waits for its "ok".
+    EXPECT_EQ(server.DropSourceCommands(), kMaxQueuedCommands);
+    EXPECT_EQ(server.Status().waiting, 2u);
+    ASSERT_TRUE(StepUntil([&] { return a->replies.size() == 2; }));
+    EXPECT_EQ(server.Status().text, "A2");
+    EXPECT_EQ(a->replies, (std::vector<std::string>{"ok", "ok"}));
 }
 
 TEST_F(BoardServerTest, ASourceHasTheConnectionsQueueLimitAndClosingDropsWhatWaits) {
@@ -374,7 +400,7 @@ namespace {
 // The server with its real limits: nobody falls silent for long in a test.
 class AddressShareTest : public BoardServerTest {
 protected:
-    std::unique_ptr<QTcpSocket> From(const QString& from) { return ClientFrom(from, server.Port()); }
+    std::unique_ptr<QTcpSocket> From(const QString& from) { return ClientFrom(from, tcp.Port()); }
     static bool Gone(const QTcpSocket& s) { return s.state() == QAbstractSocket::UnconnectedState; }
     // Kept (served a command) or refused, whichever the board does.
     bool Served(QTcpSocket& s) {
@@ -393,7 +419,7 @@ TEST_F(AddressShareTest, OneAddressKeepsAtMostFourPlacesWhileOthersWait) {
     std::vector<std::unique_ptr<QTcpSocket>> holders;
     for (int i = 0; i < CListenSocket::kMaxConnections; ++i) {
         holders.push_back(From(QStringLiteral("127.0.0.2")));
-        ASSERT_TRUE(WaitFor([&] { return server.OpenConnections() == i + 1; }));
+        ASSERT_TRUE(WaitFor([&] { return tcp.OpenConnections() == i + 1; }));
     }
     // The oldest holder has a command waiting; it is not the one to go.
     holders[0]->write(QByteArray("\x00\x09zzzzzzzz\x00", 11));
@@ -410,7 +436,7 @@ TEST_F(AddressShareTest, OneAddressKeepsAtMostFourPlacesWhileOthersWait) {
         EXPECT_FALSE(Gone(*others.back()));
     }
     EXPECT_FALSE(Gone(*holders[0]));
-    EXPECT_EQ(server.OpenConnections(), CListenSocket::kMaxConnections);
+    EXPECT_EQ(tcp.OpenConnections(), CListenSocket::kMaxConnections);
     // Four places each way now: nobody is over its share or silent 30 s.
     auto late = From(QStringLiteral("127.0.0.9"));
     ASSERT_TRUE(WaitFor([&] { return Gone(*late); }));

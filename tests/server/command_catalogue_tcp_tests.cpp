@@ -11,6 +11,8 @@
 #include "added_command.h"
 #include "board_fixture.h"
 #include "board_server.h"
+#include "server_hub.h"
+#include "tcp_listener.h"
 #include "command_catalogue.h"
 #include "command_request.h"
 #include "command_worker.h"
@@ -56,13 +58,15 @@ TEST_F(AddedCommandTest, TheWebAndMqttReadersTakeIt) {
 
 TEST_F(AddedCommandTest, ItRunsWhenItArrivesOnTheTcpPortAndIsAnswered) {
     BoardServer server{board};
-    ASSERT_TRUE(server.Start(0));
+    glint::testing::ServerHub hubs{server};
+    TcpListener tcp{hubs.hub};
+    ASSERT_TRUE(tcp.Start(0));
     CConnectSocket client;
     std::vector<std::string> replies;
     QObject::connect(&client, &CConnectSocket::Received,
                      [&](CConnectSocket*, const QByteArray& text) { replies.push_back(text.toStdString()); });
     QSignalSpy finished(&client, &CConnectSocket::ConnectFinished);
-    client.ConnectServer(server.Port(), "127.0.0.1");
+    client.ConnectServer(tcp.Port(), "127.0.0.1");
     ASSERT_TRUE(WaitFor([&] { return finished.count() == 1; }));
 
     const CommandOutcome wire = RemoteCommands().FromText(notice.Entry(), "こんにちは");
