@@ -23,6 +23,7 @@
 
 #include "bmp48.h"
 #include "e2e_support.h"
+#include "http_answer.h"
 #include "wire_client.h"
 
 using namespace glint;
@@ -32,20 +33,7 @@ namespace {
 
 constexpr int kWait = 15000;
 
-struct HttpAnswer {
-    int status = 0;  // 0: no answer
-    QByteArray head;
-    QByteArray body;
-    QJsonObject Json() const { return QJsonDocument::fromJson(body).object(); }
-    QByteArray Header(const QByteArray& name) const {
-        for (const QByteArray& line : head.split('\n')) {
-            const qsizetype colon = line.indexOf(':');
-            if (colon > 0 && line.left(colon).trimmed().compare(name, Qt::CaseInsensitive) == 0)
-                return line.mid(colon + 1).trimmed();
-        }
-        return {};
-    }
-};
+using glint::testing::HttpAnswer;
 
 bool Wait(const std::function<bool()>& done, int timeoutMs = kWait) {
     QElapsedTimer timer;

@@ -22,6 +22,7 @@
 #include "board_server.h"
 #include "server_hub.h"
 #include "wait_for.h"
+#include "http_answer.h"
 #include "web_remote.h"
 
 using namespace glint;
@@ -31,19 +32,7 @@ namespace {
 
 const QByteArray kPassword = "test-password-0123";
 
-struct Answer {
-    int status = 0;
-    QByteArray head;
-    QByteArray body;
-    QByteArray Header(const QByteArray& name) const {
-        for (const QByteArray& line : head.split('\n')) {
-            const qsizetype colon = line.indexOf(':');
-            if (colon > 0 && line.left(colon).trimmed().compare(name, Qt::CaseInsensitive) == 0)
-                return line.mid(colon + 1).trimmed();
-        }
-        return {};
-    }
-};
+using Answer = glint::testing::HttpAnswer;
 
 // A raw HTTP client that reads every answer on its connection in order.
 class Client {
