@@ -561,6 +561,45 @@ TEST_F(WebRemoteE2e, RefusalsAreLoggedAtMostOnceASecondWithACount) {
 const QByteArray kViewerPassword = "e2e-viewer-password-1";
 const QByteArray kOperatorPassword = "e2e-operator-password-1";
 
+// reelcraft converting without a window; its exit code.
+int RunReelcraft(const Workspace& ws, const QStringList& arguments) {
+    QProcess editor;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("XDG_CONFIG_HOME", ws.ConfigHome());
+    editor.setProcessEnvironment(env);
+    editor.start(QStringLiteral(GLINT_BINARY_DIR "/editor/reelcraft"), arguments);
+    if (!editor.waitForFinished(kWait)) {
+        editor.kill();
+        editor.waitForFinished();
+        return -1;
+    }
+    return editor.exitCode();
+}
+
+// Three different screens, each column its own word, for a GIF made by the editor.
+QByteArray MovingAni() {
+    QByteArray ani;
+    for (int screen = 0; screen < 3; ++screen)
+        for (int column = 0; column < 48; ++column) {
+            const quint32 word = column % 3 == screen ? 0xF0F0F0F0u >> screen : 0x00000001u;
+            for (int b = 0; b < 4; ++b) ani += char((word >> (8 * b)) & 0xFF);
+        }
+    return ani;
+}
+
+// The screens of an .ani file: 48 little-endian column words each.
+std::vector<std::array<uint32_t, 48>> AniScreens(const QByteArray& ani) {
+    std::vector<std::array<uint32_t, 48>> screens(ani.size() / 192);
+    for (size_t s = 0; s < screens.size(); ++s)
+        for (int c = 0; c < 48; ++c) {
+            uint32_t word = 0;
+            for (int b = 0; b < 4; ++b) word |= uint32_t(uchar(ani[int(s) * 192 + c * 4 + b])) << (8 * b);
+            screens[s][c] = word;
+        }
+    return screens;
+}
+
 class ContentE2e : public WebRemoteE2e {
 protected:
     void SetUp() override {
@@ -579,21 +618,7 @@ protected:
         QFile f(ws.Dir() + "/" + name);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
-    // reelcraft converting without a window; its exit code.
-    int Reelcraft(const QStringList& arguments) {
-        QProcess editor;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        env.insert("XDG_CONFIG_HOME", ws.ConfigHome());
-        editor.setProcessEnvironment(env);
-        editor.start(QStringLiteral(GLINT_BINARY_DIR "/editor/reelcraft"), arguments);
-        if (!editor.waitForFinished(kWait)) {
-            editor.kill();
-            editor.waitForFinished();
-            return -1;
-        }
-        return editor.exitCode();
-    }
+    int Reelcraft(const QStringList& arguments) { return RunReelcraft(ws, arguments); }
 };
 
 TEST_F(ContentE2e, EachRoleMayDoWhatItsRoleAllowsAndNothingMore) {
@@ -670,12 +695,7 @@ TEST_F(ContentE2e, BadInputsAreRefusedWithTheirReason) {
 
 TEST_F(ContentE2e, AnUploadedGifIsTheEditorsOwnImportDotForDot) {
     // A GIF of three screens shown 100 ms each, made by the editor itself.
-    QByteArray ani;
-    for (int screen = 0; screen < 3; ++screen)
-        for (int column = 0; column < 48; ++column) {
-            const quint32 word = column % 3 == screen ? 0xF0F0F0F0u >> screen : 0x00000001u;
-            for (int b = 0; b < 4; ++b) ani += char((word >> (8 * b)) & 0xFF);
-        }
+    const QByteArray ani = MovingAni();
     const QString source = ws.Dir() + "/source.ani", gif = ws.Dir() + "/moving.gif";
     WriteWholeFile(source, ani);
     ASSERT_EQ(Reelcraft({"--export", gif, source, "--frame-ms", "100"}), 0);
@@ -731,6 +751,7 @@ protected:
                          {"Split", "0"}, {"Animate", "0"}, {"CommentSelect", "1000000000"},
                          {"commentspeed", "20"}, {"PortNumber", QString::number(FreePort())}});
         settings["Schedule"] = mode == "normal" ? "0" : mode == "schedule" ? "1" : "2";
+        Programme(settings);
         if (mode == "schedule") {
             // Each of the next ten minutes starts the row of comment 1.
             const QTime now = QTime::currentTime();
@@ -749,10 +770,12 @@ protected:
         password = kE2eWebPassword;
         ASSERT_TRUE(Wait([&] { return Api("GET", "/api/state").status == 200; }));
     }
-    HttpAnswer Api(const QByteArray& method, const QByteArray& path, const QByteArray& body = {}) {
-        return Http(webPort, method, path, body,
-                    {"Authorization: Bearer " + password, "Content-Type: application/json"});
+    HttpAnswer Api(const QByteArray& method, const QByteArray& path, const QByteArray& body = {},
+                   const QByteArray& type = "application/json") {
+        return Http(webPort, method, path, body, {"Authorization: Bearer " + password, "Content-Type: " + type});
     }
+    // What a fixture changes in the programme before the board starts.
+    virtual void Programme(std::map<QString, QString>&) {}
 
     Workspace ws;
     BoardProcess board{ws};
@@ -827,6 +850,65 @@ TEST_P(WebContentTurn, AStoredCommentShowsWhenItsItemComesRound) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Normal, WebContentTurn, ::testing::Values(ModeProgramme{"Normal", "normal"}),
+                         [](const ::testing::TestParamInfo<ModeProgramme>& info) { return info.param.name; });
+
+// A GIF uploaded in normal mode plays on the panel, the next time its item
+// comes round, screen by screen as the editor imports the same file.
+class WebAnimationTurn : public WebNotifications {
+protected:
+    static constexpr char kSeedFile[] = "animate4.ani";
+    void SetUp() override {
+        // The item plays from the start, so its turn is seen before the upload.
+        ws.WriteFile(QString::fromLatin1(kSeedFile), SeedAni());
+        WebNotifications::SetUp();
+    }
+    void Programme(std::map<QString, QString>& settings) override {
+        // Only animation 4, slow enough that each screen stays for several grabs.
+        settings["Comment"] = "0";
+        settings["Animate"] = "1";
+        settings["AnimateSelect"] = "0001000000";
+        settings["animatespeed"] = "150";
+    }
+    static QByteArray SeedAni() {
+        QByteArray ani;
+        for (int c = 0; c < 48; ++c)
+            for (int b = 0; b < 4; ++b) ani += char(((c % 2 ? 0xAAAAAAAAu : 0x55555555u) >> (8 * b)) & 0xFF);
+        return ani;
+    }
+};
+
+TEST_P(WebAnimationTurn, AnUploadedGifPlaysAsTheEditorsOwnImportDotForDot) {
+    PanelDots seen{};
+    const PanelDots seed = PanelDotsOf(AniScreens(SeedAni()).front());
+    ASSERT_TRUE(WaitForDots([&](const PanelDots& d) { return d == seed; }, kLitColour, kBackgroundColour, kWait,
+                            &seen))
+        << DotsToText(seen);
+
+    const QString source = ws.Dir() + "/source.ani", gif = ws.Dir() + "/moving.gif";
+    WriteWholeFile(source, MovingAni());
+    ASSERT_EQ(RunReelcraft(ws, {"--export", gif, source, "--frame-ms", "100"}), 0);
+    QFile gifFile(gif);
+    ASSERT_TRUE(gifFile.open(QIODevice::ReadOnly));
+    const HttpAnswer put = Api("PUT", "/api/content/animation/4", gifFile.readAll(), "image/gif");
+    ASSERT_EQ(put.status, 200) << put.body.toStdString();
+
+    const QString imported = ws.Dir() + "/imported.ani";
+    ASSERT_EQ(RunReelcraft(ws, {"--import", gif, imported, "--frame-ms", "50"}), 0);
+    QFile editorOwn(imported);
+    ASSERT_TRUE(editorOwn.open(QIODevice::ReadOnly));
+    const std::vector<std::array<uint32_t, 48>> screens = AniScreens(editorOwn.readAll());
+    ASSERT_EQ(screens.size(), 6u);
+    // Each screen of the import in the order it plays; equal neighbours are one wait.
+    for (size_t i = 0; i < screens.size(); ++i) {
+        const PanelDots want = PanelDotsOf(screens[i]);
+        EXPECT_TRUE(WaitForDots([&](const PanelDots& d) { return d == want; }, kLitColour, kBackgroundColour,
+                                kWait, &seen))
+            << "screen " << i + 1 << " of the import never showed; the last\n"
+            << DotsToText(seen);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Normal, WebAnimationTurn, ::testing::Values(ModeProgramme{"Normal", "normal"}),
                          [](const ::testing::TestParamInfo<ModeProgramme>& info) { return info.param.name; });
 
 }  // namespace

@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: MIT
 """The content, schedule and admin pages in a real headless browser on a
 360 px wide window, against the real board: as admin, a comment edited in
-place and tried on the panel as a notification, a GIF uploaded with its preview, a colour
+place, tried on the panel as a notification and seen when its item comes
+round in normal mode, a GIF uploaded with its preview, a colour
 chosen from the swatches, a speed refused beside its field, a schedule row
 set and one refused; a viewer token made on the admin page, and logged in
 with it, no editing controls and 403 from the API.
@@ -16,7 +17,7 @@ import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import browser_test  # noqa: E402  (skips when the browser or selenium is missing)
-from browser_test import Board, Page, phone_browser, skip, wait_for  # noqa: E402
+from browser_test import Board, Page, check_mode_switch, phone_browser, skip, wait_for  # noqa: E402
 from selenium.webdriver.common.by import By  # noqa: E402
 
 try:
@@ -91,6 +92,28 @@ def check_content_as_admin(driver, page, board, gif):
     assert board.api("/api/settings")["commentspeed"] == 50
 
 
+def check_comment_comes_round(driver, page, board):
+    """The edited comment 2 as the programme's only item in normal mode: the
+    board names it with its new text, and so does the page's state line."""
+    status = driver.execute_async_script(
+        "const done = arguments[arguments.length - 1];"
+        "fetch('/api/settings', {method: 'PUT', credentials: 'same-origin',"
+        " headers: {'Content-Type': 'application/json'}, body: '{\"CommentSelect\": \"0100000000\"}'})"
+        ".then(r => done(r.status));")
+    assert status == 200, status
+    driver.get("http://127.0.0.1:%d/" % board.web)
+    page.until(lambda d: d.find_elements(By.ID, "mirror"))
+    check_mode_switch(page, board, "normal", "通常モード")
+
+    def comment_two():
+        state = board.api("/api/state")
+        return (state.get("showing"), state.get("item"), state.get("text")) == ("comment", 2, "二番のお知らせ")
+
+    wait_for("comment 2 with its new text in the programme", comment_two)
+    page.until(lambda d: "表示中: コメント 2「二番のお知らせ」" in page("state").text,
+               "the state line to name comment 2")
+
+
 def check_schedule(driver, page, board):
     driver.get("http://127.0.0.1:%d/schedule" % board.web)
     page.until(lambda d: d.find_elements(By.ID, "row1-hour"))
@@ -150,10 +173,11 @@ def main():
 
         log_in(driver, page, board, board.password)
         check_content_as_admin(driver, page, board, gif)
+        check_comment_comes_round(driver, page, board)
         check_schedule(driver, page, board)
         token = make_viewer_token(driver, page, board)
         check_viewer(driver, page, board, token)
-        print("PASSED: comment edited and tried, GIF uploaded with its preview, colour and speed, "
+        print("PASSED: comment edited, tried and seen when it comes round, GIF uploaded with its preview, colour and speed, "
               "schedule row set and refused, viewer token without editing controls and 403")
         return 0
     finally:
