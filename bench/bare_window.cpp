@@ -43,7 +43,8 @@ int main(int argc, char* argv[]) {
     if (const qsizetype at = app.arguments().indexOf(QStringLiteral("--send")); at > 0) {
         const QStringList ports = app.arguments().value(at + 1).split(QLatin1Char(','));
         if (ports.size() != 2) qFatal("--send DDP_PORT,FLASCHEN_PORT");
-        sends = std::make_unique<glint::bench::FrameSends>(uint16_t(ports[0].toUInt()), uint16_t(ports[1].toUInt()));
+        sends = std::make_unique<glint::bench::FrameSends>(uint16_t(ports[0].toUInt()),
+                                                           uint16_t(ports[1].toUInt()));
         QObject::connect(&timer, &QTimer::timeout, [&] { sends->Send(); });
     }
     if (app.arguments().contains(QStringLiteral("--no-window"))) {

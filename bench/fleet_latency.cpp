@@ -26,9 +26,9 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <optional>
-#include <cstring>
 #include <vector>
 
 #include "frame_reader.h"
@@ -84,9 +84,12 @@ int main(int argc, char* argv[]) {
     QDir().mkpath(dir.path() + "/config/Kestrel");
     {
         QSettings s(dir.path() + "/config/Kestrel/Glint_board.conf", QSettings::IniFormat);
-        for (const char* key : {"animatecolor_e", "commentcolor_e"}) s.setValue(QString("Data/") + key, 2);
-        for (const char* key : {"animatecolor_d", "commentcolor_d"}) s.setValue(QString("Data/") + key, 1);
-        for (const char* key : {"animatecolor_b", "commentcolor_b"}) s.setValue(QString("Data/") + key, 0);
+        for (const char* key : {"animatecolor_e", "commentcolor_e"})
+            s.setValue(QString("Data/") + key, 2);
+        for (const char* key : {"animatecolor_d", "commentcolor_d"})
+            s.setValue(QString("Data/") + key, 1);
+        for (const char* key : {"animatecolor_b", "commentcolor_b"})
+            s.setValue(QString("Data/") + key, 0);
         s.setValue("Data/Start", 0);
         s.setValue("Data/Schedule", 2);
         s.setValue("Data/PortNumber", boardPort);
@@ -126,8 +129,9 @@ int main(int argc, char* argv[]) {
 
     auto publish = [&](bool lit) {
         auto pub = std::make_unique<QProcess>();
-        pub->start("mosquitto_pub", {"-h", "127.0.0.1", "-p", QString::number(brokerPort), "-q", "1",
-                                    "-t", "glint/bench/slide", "-m", QString::fromStdString(SlideText(lit))});
+        pub->start("mosquitto_pub",
+                   {"-h", "127.0.0.1", "-p", QString::number(brokerPort), "-q", "1", "-t",
+                    "glint/bench/slide", "-m", QString::fromStdString(SlideText(lit))});
         return pub;
     };
     // Until the board is subscribed, slides published meanwhile are lost.
@@ -160,7 +164,8 @@ int main(int argc, char* argv[]) {
         // The "ok" and the picture are told apart: whichever comes first.
         std::optional<double> shownMs, okMs;
         while (!shownMs || !okMs) {
-            if (Ms(Clock::now() - t0) > kWaitMs) return fail("a TCP slide never showed or was never answered");
+            if (Ms(Clock::now() - t0) > kWaitMs)
+                return fail("a TCP slide never showed or was never answered");
             if (!okMs && tcp.waitForReadyRead(0)) {
                 const QByteArray bytes = tcp.readAll();
                 std::vector<std::string> replies;
@@ -175,9 +180,10 @@ int main(int argc, char* argv[]) {
     const auto [mm, mp] = MedianP99(mqtt);
     const auto [rm, rp] = MedianP99(roundTrip);
     const auto [pm, pp] = MedianP99(panel);
-    std::printf("mqtt_median_ms=%.2f mqtt_p99_ms=%.2f tcp_rt_median_ms=%.2f tcp_rt_p99_ms=%.2f "
-                "tcp_panel_median_ms=%.2f tcp_panel_p99_ms=%.2f\n",
-                mm, mp, rm, rp, pm, pp);
+    std::printf(
+        "mqtt_median_ms=%.2f mqtt_p99_ms=%.2f tcp_rt_median_ms=%.2f tcp_rt_p99_ms=%.2f "
+        "tcp_panel_median_ms=%.2f tcp_panel_p99_ms=%.2f\n",
+        mm, mp, rm, rp, pm, pp);
     glint.terminate();
     glint.waitForFinished(3000);
     glint.kill();

@@ -24,16 +24,20 @@ namespace glint::bench {
 
 class FrameSends {
 public:
-    FrameSends(uint16_t ddpPort, uint16_t flaschenPort) : socket_(::socket(AF_INET, SOCK_DGRAM, 0)) {
-        for (auto [target, port] : {std::pair{&ddp_, ddpPort}, std::pair{&flaschen_, flaschenPort}}) {
+    FrameSends(uint16_t ddpPort, uint16_t flaschenPort)
+        : socket_(::socket(AF_INET, SOCK_DGRAM, 0)) {
+        for (auto [target, port] :
+             {std::pair{&ddp_, ddpPort}, std::pair{&flaschen_, flaschenPort}}) {
             target->sin_family = AF_INET;
             target->sin_port = htons(port);
             target->sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         }
-        for (size_t offset = 0; offset < glint::kLedFrameBytes; offset += size_t(glint::kDdpMaxData)) {
+        for (size_t offset = 0; offset < glint::kLedFrameBytes;
+             offset += size_t(glint::kDdpMaxData)) {
             pieces_.push_back({header_.data(), size_t(glint::kDdpHeaderBytes)});
-            pieces_.push_back({frame_.data() + offset,
-                               std::min<size_t>(glint::kDdpMaxData, glint::kLedFrameBytes - offset)});
+            pieces_.push_back(
+                {frame_.data() + offset,
+                 std::min<size_t>(glint::kDdpMaxData, glint::kLedFrameBytes - offset)});
         }
         pieces_.push_back({header_.data(), glint::kFlaschenHeader.size()});
         pieces_.push_back({frame_.data(), glint::kLedFrameBytes});

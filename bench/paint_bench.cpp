@@ -81,8 +81,8 @@ void PaintScrollStep(benchmark::State& state, bool draw) {
     glint::PanelCanvas canvas;
     glint::DotSprites sprites;
     glint::Framebuffer window(draw ? width : 0, draw ? height : 0);
-    glint::PixelTarget target{window.pixels.data(), size_t(window.width), 0, 0, window.width,
-                              window.height};
+    glint::PixelTarget target{window.pixels.data(), size_t(window.width), 0, 0,
+                              window.width,         window.height};
     canvas.Resize(width, height);
     canvas.Update(d, fx.board.colours, params);
     double pixels = 0, rects = 0, cells = 0;
@@ -98,7 +98,8 @@ void PaintScrollStep(benchmark::State& state, bool draw) {
         }
         benchmark::DoNotOptimize(window.pixels.data());
     }
-    state.counters["cells_per_step"] = benchmark::Counter(cells, benchmark::Counter::kAvgIterations);
+    state.counters["cells_per_step"] =
+        benchmark::Counter(cells, benchmark::Counter::kAvgIterations);
     state.counters["px_per_step"] = benchmark::Counter(pixels, benchmark::Counter::kAvgIterations);
     state.counters["rects_per_step"] =
         benchmark::Counter(rects, benchmark::Counter::kAvgIterations);

@@ -10,9 +10,11 @@
 // rtt_none_p99_us=... rtt_clients_median_us=... rtt_clients_p99_us=...
 // mirror_messages_per_s=... (CPU in % of a core: the board's own CPU time over
 // wall time, from /proc).
+#include <unistd.h>
+
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QNetworkRequest>
 #include <QProcess>
@@ -28,8 +30,6 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 #include "web_board.h"
 
 namespace {
@@ -42,7 +42,8 @@ double CpuSeconds(qint64 pid) {
     const QByteArray text = stat.readAll();
     const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
     // utime and stime are fields 14 and 15 of the whole line (11 and 12 after the name).
-    return double(fields.value(11).toLongLong() + fields.value(12).toLongLong()) / double(sysconf(_SC_CLK_TCK));
+    return double(fields.value(11).toLongLong() + fields.value(12).toLongLong()) /
+           double(sysconf(_SC_CLK_TCK));
 }
 
 // A frame: 2-byte big-endian length (text + 0x00), the text, 0x00.
@@ -73,7 +74,8 @@ Phase Run(QTcpSocket& remote, qint64 pid, int seconds) {
     const QByteArray comment =
         Frame("_comment" + QByteArray("Web load: the board scrolls while mirrors watch. "));
     QByteArray slide = "___slide";
-    for (int c = 0; c < 48; ++c) slide += QByteArray::number(0x80000000u >> (c % 32), 16).rightJustified(8, '0');
+    for (int c = 0; c < 48; ++c)
+        slide += QByteArray::number(0x80000000u >> (c % 32), 16).rightJustified(8, '0');
     const double cpu0 = CpuSeconds(pid);
     QElapsedTimer wall;
     wall.start();
@@ -103,9 +105,12 @@ int main(int argc, char* argv[]) {
     int clients = 50, seconds = 20;
     const QStringList args = app.arguments();
     for (int i = 1; i + 1 < args.size(); i += 2) {
-        if (args[i] == "--board") board = args[i + 1];
-        else if (args[i] == "--clients") clients = args[i + 1].toInt();
-        else if (args[i] == "--seconds") seconds = args[i + 1].toInt();
+        if (args[i] == "--board")
+            board = args[i + 1];
+        else if (args[i] == "--clients")
+            clients = args[i + 1].toInt();
+        else if (args[i] == "--seconds")
+            seconds = args[i + 1].toInt();
     }
     if (board.isEmpty()) {
         std::fprintf(stderr, "usage: web_load --board PATH [--clients N] [--seconds S]\n");
@@ -144,14 +149,16 @@ int main(int argc, char* argv[]) {
     QElapsedTimer wall;
     wall.start();
     const Phase with = Run(remote, pid, seconds);
-    const double perSecond = double(messages - before) / (double(wall.elapsed()) / 1000.0) / std::max(1, clients);
+    const double perSecond =
+        double(messages - before) / (double(wall.elapsed()) / 1000.0) / std::max(1, clients);
     int connected = 0;
     for (const auto& ws : mirrors) connected += ws->state() == QAbstractSocket::ConnectedState;
 
-    std::printf("cpu_none=%.2f cpu_clients=%.2f rtt_none_median_us=%.0f rtt_none_p99_us=%.0f "
-                "rtt_clients_median_us=%.0f rtt_clients_p99_us=%.0f mirror_messages_per_s=%.1f "
-                "clients_connected=%d\n",
-                none.cpu, with.cpu, At(none.rttUs, 0.5), At(none.rttUs, 0.99), At(with.rttUs, 0.5),
-                At(with.rttUs, 0.99), perSecond, connected);
+    std::printf(
+        "cpu_none=%.2f cpu_clients=%.2f rtt_none_median_us=%.0f rtt_none_p99_us=%.0f "
+        "rtt_clients_median_us=%.0f rtt_clients_p99_us=%.0f mirror_messages_per_s=%.1f "
+        "clients_connected=%d\n",
+        none.cpu, with.cpu, At(none.rttUs, 0.5), At(none.rttUs, 0.99), At(with.rttUs, 0.5),
+        At(with.rttUs, 0.99), perSecond, connected);
     return 0;
 }

@@ -45,9 +45,8 @@ private:
         socket_ = std::make_unique<QTcpSocket>();
         socket_->bind(QHostAddress(from_));
         connect(socket_.get(), &QTcpSocket::readyRead, this, [this] { socket_->readAll(); });
-        connect(socket_.get(), &QTcpSocket::disconnected, this, [this] {
-            QTimer::singleShot(0, this, [this] { Open(); });
-        });
+        connect(socket_.get(), &QTcpSocket::disconnected, this,
+                [this] { QTimer::singleShot(0, this, [this] { Open(); }); });
         connect(socket_.get(), &QTcpSocket::errorOccurred, this, [this] {
             if (socket_->state() == QAbstractSocket::UnconnectedState)
                 QTimer::singleShot(10, this, [this] { Open(); });
@@ -69,13 +68,15 @@ public:
             ++unanswered_;  // still waiting after 100 ms: counted, and asked anew
             current_->abort();
         }
-        const bool fresh = turn_++ % 2 == 1 || !kept_ || kept_->state() != QAbstractSocket::ConnectedState;
+        const bool fresh =
+            turn_++ % 2 == 1 || !kept_ || kept_->state() != QAbstractSocket::ConnectedState;
         if (fresh) {
             owned_ = std::make_unique<QTcpSocket>();
             current_ = owned_.get();
             Watch(current_);
             current_->connectToHost(QHostAddress::LocalHost, quint16(port_));
-            if (!kept_ || kept_->state() != QAbstractSocket::ConnectedState) kept_ = std::move(owned_);
+            if (!kept_ || kept_->state() != QAbstractSocket::ConnectedState)
+                kept_ = std::move(owned_);
         } else {
             current_ = kept_.get();
         }
@@ -99,7 +100,9 @@ private:
             const qsizetype end = in_.indexOf("\r\n\r\n");
             if (end < 0) return;
             const qsizetype at = in_.toLower().indexOf("content-length:");
-            const qsizetype length = at < 0 ? 0 : in_.mid(at + 15, in_.indexOf('\r', at) - at - 15).trimmed().toLongLong();
+            const qsizetype length =
+                at < 0 ? 0
+                       : in_.mid(at + 15, in_.indexOf('\r', at) - at - 15).trimmed().toLongLong();
             if (in_.size() < end + 4 + length || !waiting_) return;
             waiting_ = false;
             ms.push_back(double(clock_.nsecsElapsed()) / 1e6);
@@ -138,7 +141,8 @@ Figures Measure(int port, const QByteArray& cookie, int seconds) {
         f.median = v[v.size() / 2];
         f.p99 = v[std::min(v.size() - 1, size_t(0.99 * double(v.size())))];
         f.max = v.back();
-        f.within50 = double(std::count_if(v.begin(), v.end(), [](double x) { return x <= 50; })) / double(v.size());
+        f.within50 = double(std::count_if(v.begin(), v.end(), [](double x) { return x <= 50; })) /
+                     double(v.size());
     }
     return f;
 }
@@ -151,8 +155,10 @@ int main(int argc, char* argv[]) {
     int seconds = 30;
     const QStringList args = app.arguments();
     for (int i = 1; i + 1 < args.size(); i += 2) {
-        if (args[i] == "--board") board = args[i + 1];
-        else if (args[i] == "--seconds") seconds = args[i + 1].toInt();
+        if (args[i] == "--board")
+            board = args[i + 1];
+        else if (args[i] == "--seconds")
+            seconds = args[i + 1].toInt();
     }
     if (board.isEmpty()) {
         std::fprintf(stderr, "usage: web_slowloris --board PATH [--seconds S]\n");
@@ -173,8 +179,11 @@ int main(int argc, char* argv[]) {
             continue;
         }
         const QByteArray body = "password=" + password;
-        login.write("POST /login HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/x-www-form-urlencoded\r\n"
-                    "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body);
+        login.write(
+            "POST /login HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: "
+            "application/x-www-form-urlencoded\r\n"
+            "Content-Length: " +
+            QByteArray::number(body.size()) + "\r\n\r\n" + body);
         QByteArray answer;
         for (int w = 0; w < 50 && !answer.contains("\r\n\r\n"); ++w) {
             login.waitForReadyRead(100);
@@ -188,7 +197,8 @@ int main(int argc, char* argv[]) {
     const Figures none = Measure(web, cookie, seconds);
     std::vector<std::unique_ptr<Dripper>> drippers;
     for (int i = 0; i < 64; ++i)
-        drippers.push_back(std::make_unique<Dripper>(web, QStringLiteral("127.0.0.%1").arg(2 + i % 8)));
+        drippers.push_back(
+            std::make_unique<Dripper>(web, QStringLiteral("127.0.0.%1").arg(2 + i % 8)));
     QTimer drip;
     QObject::connect(&drip, &QTimer::timeout, [&] {
         for (auto& d : drippers) d->Drip();
@@ -197,10 +207,11 @@ int main(int argc, char* argv[]) {
     Pump(2000);
     const Figures attack = Measure(web, cookie, seconds);
 
-    std::printf("answers_none=%zu median_none_ms=%.2f p99_none_ms=%.2f max_none_ms=%.2f answers_attack=%zu "
-                "unanswered_attack=%d median_attack_ms=%.2f p99_attack_ms=%.2f max_attack_ms=%.2f "
-                "within_50ms_attack=%.4f\n",
-                none.answers, none.median, none.p99, none.max, attack.answers, attack.unanswered, attack.median,
-                attack.p99, attack.max, attack.within50);
+    std::printf(
+        "answers_none=%zu median_none_ms=%.2f p99_none_ms=%.2f max_none_ms=%.2f answers_attack=%zu "
+        "unanswered_attack=%d median_attack_ms=%.2f p99_attack_ms=%.2f max_attack_ms=%.2f "
+        "within_50ms_attack=%.4f\n",
+        none.answers, none.median, none.p99, none.max, attack.answers, attack.unanswered,
+        attack.median, attack.p99, attack.max, attack.within50);
     return 0;
 }

@@ -42,8 +42,8 @@ void Note(const QString& text) {
 
 // The LED colours by the names of the colour dialog and in English.
 constexpr const char* kColourNames[kLedColourCodes][2] = {
-    {"黒色", "black"}, {"青色", "blue"},  {"赤色", "red"},  {"紫色", "purple"},
-    {"緑色", "green"}, {"水色", "cyan"},  {"黄色", "yellow"}, {"白色", "white"},
+    {"黒色", "black"}, {"青色", "blue"}, {"赤色", "red"},    {"紫色", "purple"},
+    {"緑色", "green"}, {"水色", "cyan"}, {"黄色", "yellow"}, {"白色", "white"},
 };
 
 std::optional<uint32_t> ParseColour(const QString& text) {
@@ -70,12 +70,15 @@ int Export(const ProgramCommandLine& command, const QString& out, const QString&
         case AniReadStatus::Ok:
             break;
         case AniReadStatus::Empty:
-            return command.Fail(Say("%1 holds no screens", "%1 にはスクリーンがありません").arg(in));
+            return command.Fail(
+                Say("%1 holds no screens", "%1 にはスクリーンがありません").arg(in));
         case AniReadStatus::NotAnimation:
             return command.Fail(
-                Say("%1 is not an animation file", "%1 はアニメーションファイルではありません").arg(in));
+                Say("%1 is not an animation file", "%1 はアニメーションファイルではありません")
+                    .arg(in));
         case AniReadStatus::CannotRead:
-            return command.Fail(Say("cannot read %1: %2", "%1 を読めません: %2").arg(in, Why(errno)));
+            return command.Fail(
+                Say("cannot read %1: %2", "%1 を読めません: %2").arg(in, Why(errno)));
     }
     if (code) {
         errno = 0;
@@ -105,8 +108,8 @@ int Export(const ProgramCommandLine& command, const QString& out, const QString&
     const bool ok = gif ? WriteAnimatedGif(Local(out), read.screens, style, frameMs)
                         : WritePng(out, DrawSheet(read.screens, style));
     if (!ok)
-        return command.Fail(
-            Say("cannot write %1: %2", "%1 に書き込めません: %2").arg(out, Why(errno ? errno : EIO)));
+        return command.Fail(Say("cannot write %1: %2", "%1 に書き込めません: %2")
+                                .arg(out, Why(errno ? errno : EIO)));
     return 0;
 }
 
@@ -127,14 +130,13 @@ int Import(const ProgramCommandLine& command, const QString& in, const QString& 
                                 .arg(in)
                                 .arg(screens)
                                 .arg(kAniMaxScreens));
-    const GifFrames gif =
-        ReadGifFrames(Local(in), GifFramesFor(counted, options, kAniMaxScreens));
+    const GifFrames gif = ReadGifFrames(Local(in), GifFramesFor(counted, options, kAniMaxScreens));
     if (gif.status != GifReadStatus::Ok)
         return command.Fail(QString::fromStdString(GifRefusalText(gif, Local(in))));
     errno = 0;
     if (!WriteAniFile(Local(out), GifScreens(gif, options, kAniMaxScreens)))
-        return command.Fail(
-            Say("cannot write %1: %2", "%1 に書き込めません: %2").arg(out, Why(errno ? errno : EIO)));
+        return command.Fail(Say("cannot write %1: %2", "%1 に書き込めません: %2")
+                                .arg(out, Why(errno ? errno : EIO)));
     if (gif.cutShort)
         Note(Say("%1 is cut short or damaged: its %2 whole frames were written",
                  "%1 は途中で切れているか壊れています。完全な %2 フレームを書き出しました")
@@ -182,11 +184,12 @@ QList<QCommandLineOption> ConversionOptions() {
                                "--export で点灯ドットの色。黒色、青色、赤色、紫色、緑色、水色、"
                                "黄色、白色（英語名も可）か #rrggbb（既定は青色）。"),
                            QStringLiteral("NAME")),
-        QCommandLineOption(kDots,
-                           Say("Shape of the dots in --export: round or square (round if not "
-                               "given).",
-                               "--export でドットの形。round（丸）か square（四角）。既定は round。"),
-                           QStringLiteral("round|square")),
+        QCommandLineOption(
+            kDots,
+            Say("Shape of the dots in --export: round or square (round if not "
+                "given).",
+                "--export でドットの形。round（丸）か square（四角）。既定は round。"),
+            QStringLiteral("round|square")),
         QCommandLineOption(kInvert, Say("--import: light every dot the other way.",
                                         "--import で全ドットを反転します。")),
         QCommandLineOption(kThreshold,
@@ -207,20 +210,21 @@ QList<QCommandLineOption> ConversionOptions() {
 }
 
 QString ConversionNotes() {
-    return Say("Conversions, without a window:\n"
-               "  reelcraft --export OUT.gif|OUT.png FILE.ani [--scale N] [--frame-ms N]\n"
-               "            [--colour NAME|#rrggbb] [--dots round|square]\n"
-               "  reelcraft --export OUT.h|OUT.c|OUT.py|OUT.json FILE.ani [--arduino]\n"
-               "  reelcraft --import IN.gif OUT.ani [--invert] [--threshold N] [--frame-ms N]\n"
-               "            [--one-per-frame] [--cut]\n"
-               "They exit with 0 when done, else with 1 and one line saying why.",
-               "ウィンドウを開かない変換:\n"
-               "  reelcraft --export OUT.gif|OUT.png FILE.ani [--scale N] [--frame-ms N]\n"
-               "            [--colour NAME|#rrggbb] [--dots round|square]\n"
-               "  reelcraft --export OUT.h|OUT.c|OUT.py|OUT.json FILE.ani [--arduino]\n"
-               "  reelcraft --import IN.gif OUT.ani [--invert] [--threshold N] [--frame-ms N]\n"
-               "            [--one-per-frame] [--cut]\n"
-               "終了状態は、できたとき 0、できなかったとき 1 で、理由を一行で示します。");
+    return Say(
+        "Conversions, without a window:\n"
+        "  reelcraft --export OUT.gif|OUT.png FILE.ani [--scale N] [--frame-ms N]\n"
+        "            [--colour NAME|#rrggbb] [--dots round|square]\n"
+        "  reelcraft --export OUT.h|OUT.c|OUT.py|OUT.json FILE.ani [--arduino]\n"
+        "  reelcraft --import IN.gif OUT.ani [--invert] [--threshold N] [--frame-ms N]\n"
+        "            [--one-per-frame] [--cut]\n"
+        "They exit with 0 when done, else with 1 and one line saying why.",
+        "ウィンドウを開かない変換:\n"
+        "  reelcraft --export OUT.gif|OUT.png FILE.ani [--scale N] [--frame-ms N]\n"
+        "            [--colour NAME|#rrggbb] [--dots round|square]\n"
+        "  reelcraft --export OUT.h|OUT.c|OUT.py|OUT.json FILE.ani [--arduino]\n"
+        "  reelcraft --import IN.gif OUT.ani [--invert] [--threshold N] [--frame-ms N]\n"
+        "            [--one-per-frame] [--cut]\n"
+        "終了状態は、できたとき 0、できなかったとき 1 で、理由を一行で示します。");
 }
 
 std::optional<int> RunConversion(const ProgramCommandLine& command) {
@@ -241,12 +245,13 @@ std::optional<int> RunConversion(const ProgramCommandLine& command) {
         return std::nullopt;
     }
     if (exporting && importing)
-        return command.Refuse(
-            Say("--export and --import do not go together", "--export と --import は同時に使えません"));
+        return command.Refuse(Say("--export and --import do not go together",
+                                  "--export と --import は同時に使えません"));
     const QStringList files = p.positionalArguments();
     if (files.size() != 1)
-        return command.Refuse(exporting ? Say("--export needs FILE.ani", "--export には FILE.ani が要ります")
-                                        : Say("--import needs OUT.ani", "--import には OUT.ani が要ります"));
+        return command.Refuse(
+            exporting ? Say("--export needs FILE.ani", "--export には FILE.ani が要ります")
+                      : Say("--import needs OUT.ani", "--import には OUT.ani が要ります"));
     if (importing) {
         if (auto r = refuseStray(exportOnly, kExport)) return r;
         GifImportOptions options;
@@ -305,22 +310,25 @@ std::optional<int> RunConversion(const ProgramCommandLine& command) {
     int frameMs = kDefaultAnimationFrameMs;
     if (p.isSet(kFrameMs)) {
         if (!gif)
-            return command.Refuse(Say("--frame-ms goes with a .gif", "--frame-ms は .gif と使います"));
+            return command.Refuse(
+                Say("--frame-ms goes with a .gif", "--frame-ms は .gif と使います"));
         const auto ms = WholeNumber(p, kFrameMs, kMinGifFrameMs, kMaxGifFrameMs);
         if (!ms)
-            return command.Refuse(Say("--frame-ms with --export takes a whole number from %1 to %2",
-                                      "--export の --frame-ms には %1 から %2 までの整数を指定します")
-                                      .arg(kMinGifFrameMs)
-                                      .arg(kMaxGifFrameMs));
+            return command.Refuse(
+                Say("--frame-ms with --export takes a whole number from %1 to %2",
+                    "--export の --frame-ms には %1 から %2 までの整数を指定します")
+                    .arg(kMinGifFrameMs)
+                    .arg(kMaxGifFrameMs));
         frameMs = *ms;
     }
     if (p.isSet(kColour)) {
         const auto rgb = ParseColour(p.value(kColour));
         if (!rgb)
-            return command.Refuse(Say("--colour takes black, blue, red, purple, green, cyan, "
-                                      "yellow, white or #rrggbb",
-                                      "--colour には 黒色、青色、赤色、紫色、緑色、水色、黄色、白色"
-                                      "か #rrggbb を指定します"));
+            return command.Refuse(
+                Say("--colour takes black, blue, red, purple, green, cyan, "
+                    "yellow, white or #rrggbb",
+                    "--colour には 黒色、青色、赤色、紫色、緑色、水色、黄色、白色"
+                    "か #rrggbb を指定します"));
         style.litRgb = *rgb;
     }
     if (p.isSet(kDots)) {
@@ -330,7 +338,8 @@ std::optional<int> RunConversion(const ProgramCommandLine& command) {
         else if (dots == QLatin1String("square"))
             style.shape = DotShape::Square;
         else
-            return command.Refuse(Say("--dots takes round or square", "--dots には round か square を指定します"));
+            return command.Refuse(
+                Say("--dots takes round or square", "--dots には round か square を指定します"));
     }
     return Export(command, out, files.constFirst(), style, frameMs);
 }

@@ -21,14 +21,14 @@
 #include <QVBoxLayout>
 #include <cerrno>
 
-#include "command_ids.h"
 #include "code_export_command.h"
+#include "command_ids.h"
 #include "command_table.h"
 #include "content_tools.h"
 #include "editor_art.h"
 #include "picture_export.h"
-#include "screen_keys.h"
 #include "qsettings_profile_store.h"
+#include "screen_keys.h"
 #include "view_widgets.h"
 #include "write_failure.h"
 
@@ -109,7 +109,8 @@ void CMainFrame::BuildCommands() {
     connect(actions_[EditorCommand::FileNew], &QAction::triggered, this, &CMainFrame::OnFileNew);
     connect(actions_[EditorCommand::FileOpen], &QAction::triggered, this, &CMainFrame::OnFileOpen);
     connect(actions_[EditorCommand::FileSave], &QAction::triggered, this, &CMainFrame::OnFileSave);
-    connect(actions_[EditorCommand::FileSaveAs], &QAction::triggered, this, &CMainFrame::OnFileSaveAs);
+    connect(actions_[EditorCommand::FileSaveAs], &QAction::triggered, this,
+            &CMainFrame::OnFileSaveAs);
     connect(actions_[EditorCommand::AppExit], &QAction::triggered, this, &QWidget::close);
     connect(actions_[EditorCommand::AppAbout], &QAction::triggered, this, &CMainFrame::ShowAbout);
     connect(actions_[EditorCommand::ExportGif], &QAction::triggered, this,
@@ -120,13 +121,17 @@ void CMainFrame::BuildCommands() {
             [this] { ExportCodeCommand(*view_); });
     connect(actions_[EditorCommand::ImportGif], &QAction::triggered, this,
             [this] { OnEditCommand(EditorCommand::ImportGif); });
-    connect(actions_[EditorCommand::EditUndo], &QAction::triggered, this, [this] { StepHistory(true); });
-    connect(actions_[EditorCommand::EditRedo], &QAction::triggered, this, [this] { StepHistory(false); });
+    connect(actions_[EditorCommand::EditUndo], &QAction::triggered, this,
+            [this] { StepHistory(true); });
+    connect(actions_[EditorCommand::EditRedo], &QAction::triggered, this,
+            [this] { StepHistory(false); });
     connect(view_, &CReelcraftView::HistoryChanged, this, &CMainFrame::UpdateHistoryActions);
     UpdateHistoryActions();
-    for (EditorCommand id : {EditorCommand::EditCut, EditorCommand::EditCopy, EditorCommand::EditPaste, EditorCommand::InvertScreen, EditorCommand::InsertScreen,
-                   EditorCommand::DeleteScreen, EditorCommand::AndCompose, EditorCommand::OrCompose, EditorCommand::ImportBitmap,
-                   EditorCommand::ExportBitmap, EditorCommand::CaptureFont32, EditorCommand::CaptureFont16})
+    for (EditorCommand id :
+         {EditorCommand::EditCut, EditorCommand::EditCopy, EditorCommand::EditPaste,
+          EditorCommand::InvertScreen, EditorCommand::InsertScreen, EditorCommand::DeleteScreen,
+          EditorCommand::AndCompose, EditorCommand::OrCompose, EditorCommand::ImportBitmap,
+          EditorCommand::ExportBitmap, EditorCommand::CaptureFont32, EditorCommand::CaptureFont16})
         connect(actions_[id], &QAction::triggered, this, [this, id] { OnEditCommand(id); });
 }
 
@@ -226,7 +231,8 @@ bool CMainFrame::Start(const QString& fileName) {
 void CMainFrame::UpdateTitle() {
     // Qt shows "*" in place of "[*]" while a save would change the file. The
     // buffer a save writes is named, as undo may switch to another one.
-    setWindowTitle(doc_->Title() + QStringLiteral("[*] (select%1) - ").arg(view_->State().active + 1) +
+    setWindowTitle(doc_->Title() +
+                   QStringLiteral("[*] (select%1) - ").arg(view_->State().active + 1) +
                    Text(kMainTitle));
 }
 

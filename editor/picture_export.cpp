@@ -2,8 +2,8 @@
 #include "picture_export.h"
 
 #include <QComboBox>
-#include <QDir>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QFormLayout>
@@ -41,7 +41,9 @@ std::string InitialName(const QString& documentPath, const QString& title, const
     if (documentPath.isEmpty())
         return QFileInfo(QDir::current(), title + suffix).absoluteFilePath().toStdString();
     const QFileInfo doc(documentPath);
-    return QFileInfo(doc.absoluteDir(), doc.completeBaseName() + suffix).absoluteFilePath().toStdString();
+    return QFileInfo(doc.absoluteDir(), doc.completeBaseName() + suffix)
+        .absoluteFilePath()
+        .toStdString();
 }
 
 void Export(CReelcraftView& view, QSettingsProfileStore& settings, ExportOptionsDialog::Kind kind,
@@ -95,12 +97,12 @@ void Export(CReelcraftView& view, QSettingsProfileStore& settings, ExportOptions
 ExportOptions LoadExportOptions(const QSettingsProfileStore& settings) {
     ExportOptions o;
     o.style.shape = Stored(settings, "Square", 0, 0, 1) ? DotShape::Square : DotShape::Round;
-    o.style.scale = Stored(settings, "Scale", kDefaultPictureScale, kMinPictureScale,
-                           kMaxPictureScale);
+    o.style.scale =
+        Stored(settings, "Scale", kDefaultPictureScale, kMinPictureScale, kMaxPictureScale);
     o.colourCode = Stored(settings, "Colour", 1, 0, 7);
     o.style.litRgb = LedCodeRgb(o.colourCode);
-    o.frameMs = Stored(settings, "FrameTime", kDefaultAnimationFrameMs, kMinGifFrameMs,
-                       kMaxGifFrameMs);
+    o.frameMs =
+        Stored(settings, "FrameTime", kDefaultAnimationFrameMs, kMinGifFrameMs, kMaxGifFrameMs);
     o.sheet = Stored(settings, "Sheet", 1, 0, 1) != 0;
     return o;
 }

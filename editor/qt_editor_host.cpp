@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "qt_editor_host.h"
 
-#include <algorithm>
-
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFileDialog>
@@ -11,6 +9,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "gif_import_dialog.h"
 #include "qt_log_font.h"

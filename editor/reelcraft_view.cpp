@@ -341,7 +341,8 @@ void CReelcraftView::OnGridRelease(QMouseEvent* event) {
 
 void CReelcraftView::OnToolPress(QPoint at, bool lit) {
     const GridRect grid;
-    const auto cell = InsideGrid(grid, at.x(), at.y()) ? CellAt(grid, at.x(), at.y()) : std::nullopt;
+    const auto cell =
+        InsideGrid(grid, at.x(), at.y()) ? CellAt(grid, at.x(), at.y()) : std::nullopt;
     if (!cell) return;
     history_.Begin(state_);  // one step, ended by the release (a fill ends at once)
     const bool holds = tools_.Press(state_, *cell, lit);

@@ -6,7 +6,6 @@
 #include <QPixmap>
 #include <QWidget>
 #include <functional>
-
 #include <optional>
 
 #include "draw_tools.h"
@@ -44,7 +43,9 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override { Forward(event, &DotGridWidget::MousePressed); }
+    void mousePressEvent(QMouseEvent* event) override {
+        Forward(event, &DotGridWidget::MousePressed);
+    }
     void mouseMoveEvent(QMouseEvent* event) override { Forward(event, &DotGridWidget::MouseMoved); }
     void mouseReleaseEvent(QMouseEvent* event) override {
         Forward(event, &DotGridWidget::MouseReleased);

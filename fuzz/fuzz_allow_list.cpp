@@ -128,7 +128,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         // Host bits cleared, the network itself let in.
         const int bits = e.network.v6 ? 128 : 32;
         for (int b = e.prefix; b < bits; ++b) Check(!Bit(e.network.bytes.data(), b));
-        for (int b = 0; b < e.prefix; ++b) Check(Bit(e.network.bytes.data(), b) == Bit(entries[i].bytes, b));
+        for (int b = 0; b < e.prefix; ++b)
+            Check(Bit(e.network.bytes.data(), b) == Bit(entries[i].bytes, b));
         Check(parsed.list->Allows(e.network));
         printed += (i ? ", " : "") + Print(e);
     }

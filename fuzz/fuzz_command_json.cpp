@@ -29,8 +29,10 @@ void Taken(const glint::CommandRequest& made, const std::vector<glint::CommandKi
     bool known = false;
     for (const glint::CommandKind kind : kinds) known = known || command.kind == kind;
     Check(known);
-    if (command.kind == glint::CommandKind::Slide) Check(glint::DecodeSlide(command.payload).has_value());
-    if (command.kind == glint::CommandKind::SplitScroll || command.kind == glint::CommandKind::SplitFixed)
+    if (command.kind == glint::CommandKind::Slide)
+        Check(glint::DecodeSlide(command.payload).has_value());
+    if (command.kind == glint::CommandKind::SplitScroll ||
+        command.kind == glint::CommandKind::SplitFixed)
         Check(glint::DecodeSplitPayload(command.payload).has_value());
 }
 

@@ -46,7 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 if (seen == std::tie(id, topic, payload)) expected = true;
             if (!expected) {
                 reference.emplace_back(id, topic, payload);
-                if (reference.size() > glint::MqttDuplicateFilter::kRemembered) reference.pop_front();
+                if (reference.size() > glint::MqttDuplicateFilter::kRemembered)
+                    reference.pop_front();
             }
         }
         Check(filter.IsDuplicate(id, topic, payload) == expected);

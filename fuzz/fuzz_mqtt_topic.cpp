@@ -36,8 +36,8 @@ void CheckLevel(std::string_view raw, const std::string& level) {
     const std::string id = glint::AsciiIdOf(level);
     Check(!id.empty() && id == glint::AsciiIdOf(level));
     for (char c : id)
-        Check((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
-              c == '_');
+        Check((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+              c == '-' || c == '_');
 }
 
 }  // namespace

@@ -41,12 +41,14 @@ protected:
         socket->setSocketDescriptor(handle);
         connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
         auto before = std::make_shared<qint64>(0);
-        connect(socket, &QTcpSocket::readyRead, socket, [socket, before] { *before = socket->bytesAvailable(); });
+        connect(socket, &QTcpSocket::readyRead, socket,
+                [socket, before] { *before = socket->bytesAvailable(); });
         addPendingConnection(socket);
         connect(socket, &QTcpSocket::readyRead, socket, [socket, before] {
             const qint64 left = socket->bytesAvailable();
             if (left > 0 && left < *before)
-                QMetaObject::invokeMethod(socket, [socket] { emit socket->readyRead(); }, Qt::QueuedConnection);
+                QMetaObject::invokeMethod(
+                    socket, [socket] { emit socket->readyRead(); }, Qt::QueuedConnection);
         });
     }
 };
@@ -58,10 +60,11 @@ struct Harness {
         static char* argv[] = {name, nullptr};
         app = new QCoreApplication(argc, argv);
         http = new QHttpServer;
-        http->setMissingHandler([this](const QHttpServerRequest& request, QHttpServerResponder&& responder) {
-            seen.push_back({request.method(), request.url().path().toUtf8(), request.body()});
-            responder.write(QByteArray("ok"), QByteArray("text/plain"));
-        });
+        http->setMissingHandler(
+            [this](const QHttpServerRequest& request, QHttpServerResponder&& responder) {
+                seen.push_back({request.method(), request.url().path().toUtf8(), request.body()});
+                responder.write(QByteArray("ok"), QByteArray("text/plain"));
+            });
         auto* tcp = new Server;
         tcp->listen(QHostAddress::LocalHost, 0);
         port = tcp->serverPort();

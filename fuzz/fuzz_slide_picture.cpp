@@ -22,7 +22,8 @@ void Check(bool condition) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Qt's readers say what is wrong with each broken picture; not needed here.
-    static const auto quiet = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+    static const auto quiet =
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
     (void)quiet;
     if (size == 0) return 0;
     const char* format = data[0] & 1 ? "png" : "bmp";
@@ -42,7 +43,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     QImage image(48, 32, QImage::Format_RGB32);
     for (int c = 0; c < 48; ++c)
         for (int r = 0; r < 32; ++r)
-            image.setPixel(c, r, (picture.screen[size_t(c)] >> (31 - r)) & 1 ? qRgb(0, 0, 0) : qRgb(255, 255, 255));
+            image.setPixel(
+                c, r,
+                (picture.screen[size_t(c)] >> (31 - r)) & 1 ? qRgb(0, 0, 0) : qRgb(255, 255, 255));
     QByteArray png;
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);

@@ -41,7 +41,8 @@ long Cp932Characters(std::string_view text) {
         }
         if (i + 1 >= text.size()) return -1;
         const uint8_t trail = uint8_t(text[i + 1]);
-        if (!glint::cp932::IsDoubleByte(lead, trail) && (trail < 0x40 || trail > 0xFC || trail == 0x7F))
+        if (!glint::cp932::IsDoubleByte(lead, trail) &&
+            (trail < 0x40 || trail > 0xFC || trail == 0x7F))
             return -1;
         i += 2;
     }
@@ -49,7 +50,8 @@ long Cp932Characters(std::string_view text) {
 }
 
 long Utf8CodePoints(std::string_view valid) {
-    return std::count_if(valid.begin(), valid.end(), [](char c) { return (uint8_t(c) & 0xC0) != 0x80; });
+    return std::count_if(valid.begin(), valid.end(),
+                         [](char c) { return (uint8_t(c) & 0xC0) != 0x80; });
 }
 
 void CheckDecode(std::string_view bytes, const glint::DecodedText& text) {
@@ -69,7 +71,8 @@ void CheckDecode(std::string_view bytes, const glint::DecodedText& text) {
     Check(!text.wasUtf16);
     const bool bom = bytes.substr(0, kByteOrderMark.size()) == kByteOrderMark;
     const std::string_view body = bom ? bytes.substr(kByteOrderMark.size()) : bytes;
-    const bool ascii = std::all_of(body.begin(), body.end(), [](char c) { return uint8_t(c) < 0x80; });
+    const bool ascii =
+        std::all_of(body.begin(), body.end(), [](char c) { return uint8_t(c) < 0x80; });
     if (!bom && (ascii || !glint::IsValidUtf8(body))) {
         Check(!text.wasUtf8);
         Check(text.cp932 == bytes);
@@ -84,16 +87,19 @@ void CheckDecode(std::string_view bytes, const glint::DecodedText& text) {
         // Each unmappable character is a character of the input.
         for (size_t i = 0; i < text.unmappable.size();) {
             size_t len = 1;
-            while (i + len < text.unmappable.size() && (uint8_t(text.unmappable[i + len]) & 0xC0) == 0x80)
+            while (i + len < text.unmappable.size() &&
+                   (uint8_t(text.unmappable[i + len]) & 0xC0) == 0x80)
                 ++len;
             Check(body.find(text.unmappable.substr(i, len)) != std::string_view::npos);
-            Check(text.unmappable.find(text.unmappable.substr(i, len), i + len) == std::string::npos);
+            Check(text.unmappable.find(text.unmappable.substr(i, len), i + len) ==
+                  std::string::npos);
             i += len;
         }
     }
     if (!text.unmappable.empty()) Check(text.cp932.find('?') != std::string::npos);
     // What came out reads back as the same cp932.
-    const std::optional<std::string> again = glint::cp932::FromUtf8(glint::cp932::ToUtf8(text.cp932));
+    const std::optional<std::string> again =
+        glint::cp932::FromUtf8(glint::cp932::ToUtf8(text.cp932));
     Check(again && *again == text.cp932);
 }
 
@@ -106,7 +112,8 @@ void CheckReader(const uint8_t* data, size_t size, const glint::DecodedText& tex
 
     const bool loaded = glint::LoadTextFile(board, path);
     const size_t held = text.Converted() ? text.cp932.size() : size;
-    if (held >= glint::kTextFileLimit || size > glint::MostFileBytesFor(glint::kTextFileLimit - 1)) {
+    if (held >= glint::kTextFileLimit ||
+        size > glint::MostFileBytesFor(glint::kTextFileLimit - 1)) {
         Check(!loaded);
         Check(board.display.TextLength == 0);
         Check(fixture.host.warnings.size() == 1);

@@ -20,12 +20,12 @@ namespace glint {
 
 // Why a connection ended, for the board's log.
 enum class CloseReason {
-    PeerClosed,     // the client hung up
-    BadFrame,       // a header announced more than a frame can hold
-    Flood,          // more frames waiting than the budget of one connection
-    HalfFrame,      // a frame begun was not completed in time
-    GaveWay,        // silent longest, its place went to a newcomer
-    AddressShare,   // its address held more than its share while another waited
+    PeerClosed,       // the client hung up
+    BadFrame,         // a header announced more than a frame can hold
+    Flood,            // more frames waiting than the budget of one connection
+    HalfFrame,        // a frame begun was not completed in time
+    GaveWay,          // silent longest, its place went to a newcomer
+    AddressShare,     // its address held more than its share while another waited
     ListenerEnded,    // the listener stopped or moved to another port
     NoLongerAllowed,  // the allowed list changed and leaves its host out
 };

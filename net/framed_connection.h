@@ -54,7 +54,7 @@ public:
     struct Arrived {
         std::vector<std::string> texts;
         size_t emptyFrames = 0;  // length-0 frames among them (not in texts)
-        bool badFrame = false;  // a header no endpoint accepts; texts before it are kept
+        bool badFrame = false;   // a header no endpoint accepts; texts before it are kept
     };
     Arrived ReadAvailable();
 

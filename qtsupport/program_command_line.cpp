@@ -17,10 +17,21 @@ constexpr int kOptionColumn = 28;
 
 // Qt's window-system options that QGuiApplication and QApplication take out
 // of argv themselves; with and without a value.
-const QStringList kQtOptionsWithValue = {
-    "platform", "platformpluginpath", "platformtheme", "plugin", "qwindowgeometry",
-    "geometry", "qwindowtitle",       "title",         "qwindowicon", "icon",
-    "session",  "display",            "name",          "style",  "stylesheet"};
+const QStringList kQtOptionsWithValue = {"platform",
+                                         "platformpluginpath",
+                                         "platformtheme",
+                                         "plugin",
+                                         "qwindowgeometry",
+                                         "geometry",
+                                         "qwindowtitle",
+                                         "title",
+                                         "qwindowicon",
+                                         "icon",
+                                         "session",
+                                         "display",
+                                         "name",
+                                         "style",
+                                         "stylesheet"};
 const QStringList kQtFlags = {"reverse", "widgetcount", "testability", "nograb", "dograb", "sync"};
 
 // Columns a character takes in a terminal: wide East Asian ones take two.
@@ -180,8 +191,9 @@ QString ProgramCommandLine::HelpText() const {
         out += u'\n';
         // An indented line is a table row and stays as written.
         for (const QString& paragraph : notes_.split(u'\n'))
-            out += (paragraph.startsWith(u' ') ? paragraph : Wrap(paragraph, kHelpWidth).join(u'\n')) +
-                   u'\n';
+            out +=
+                (paragraph.startsWith(u' ') ? paragraph : Wrap(paragraph, kHelpWidth).join(u'\n')) +
+                u'\n';
     }
     return out;
 }
@@ -192,24 +204,24 @@ QString ProgramCommandLine::VersionText() const {
 
 int ProgramCommandLine::Answer(Outcome outcome) const {
     switch (outcome) {
-    case Outcome::Help:
-        Write(stdout, HelpText());
-        return 0;
-    case Outcome::Version:
-        Write(stdout, VersionText());
-        return 0;
-    case Outcome::Error:
-        return Refuse(error_);
-    case Outcome::Run:
-        break;
+        case Outcome::Help:
+            Write(stdout, HelpText());
+            return 0;
+        case Outcome::Version:
+            Write(stdout, VersionText());
+            return 0;
+        case Outcome::Error:
+            return Refuse(error_);
+        case Outcome::Run:
+            break;
     }
     return 0;
 }
 
 int ProgramCommandLine::Refuse(const QString& why) const {
-    Write(stderr, QStringLiteral("%1: %2%3\n")
-                      .arg(program_, why,
-                           Say(" (see --help)", "（使い方は --help で表示します）")));
+    Write(stderr,
+          QStringLiteral("%1: %2%3\n")
+              .arg(program_, why, Say(" (see --help)", "（使い方は --help で表示します）")));
     return kBadCommandLineExit;
 }
 

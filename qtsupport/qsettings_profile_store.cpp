@@ -229,9 +229,9 @@ void QSettingsProfileStore::Save() {
 }
 
 bool KeepSettingsFileToOwner(const QString& file) {
-    constexpr QFileDevice::Permissions kOthers =
-        QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
-        QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    constexpr QFileDevice::Permissions kOthers = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                                 QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                                                 QFileDevice::WriteOther | QFileDevice::ExeOther;
     if (file.isEmpty() || !QFile::exists(file) || (QFile::permissions(file) & kOthers) == 0)
         return false;
     return QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);

@@ -20,7 +20,8 @@ ScreenBitmap DecodeScreenPicture(std::string_view file, const char* format) {
     // cannot seek there and leaves the picture as whatever memory held.
     if (std::string_view(format) == "bmp" && head.size() >= 14) {
         uint32_t offset = 0;
-        for (int i = 13; i >= 10; --i) offset = offset << 8 | static_cast<unsigned char>(head[size_t(i)]);
+        for (int i = 13; i >= 10; --i)
+            offset = offset << 8 | static_cast<unsigned char>(head[size_t(i)]);
         if (offset > head.size()) return picture;
     }
     // Qt leaves the pixels of a file cut short as whatever the memory held:

@@ -39,7 +39,8 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // A prefix length as plain decimal: "0", or no leading zero, at most 3 digits.
 std::optional<int> ParsePrefix(std::string_view digits) {
-    if (digits.empty() || digits.size() > 3 || !std::all_of(digits.begin(), digits.end(), IsDigit) ||
+    if (digits.empty() || digits.size() > 3 ||
+        !std::all_of(digits.begin(), digits.end(), IsDigit) ||
         (digits.size() > 1 && digits.front() == '0'))
         return std::nullopt;
     int prefix = 0;
@@ -103,7 +104,8 @@ std::optional<NetAddress> NetAddressFromBytes(const uint8_t* bytes, size_t size)
 
 std::optional<NetAddress> ParseNetAddress(std::string_view text) {
     // inet_pton wants a terminated string and takes nothing else around it.
-    if (text.empty() || text.size() >= INET6_ADDRSTRLEN || text.find('\0') != std::string_view::npos)
+    if (text.empty() || text.size() >= INET6_ADDRSTRLEN ||
+        text.find('\0') != std::string_view::npos)
         return std::nullopt;
     const std::string s(text);
     std::array<uint8_t, 16> bytes{};

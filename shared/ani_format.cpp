@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include "ani_format.h"
 
-#include "atomic_file.h"
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+
+#include "atomic_file.h"
 
 namespace glint {
 namespace {

@@ -76,7 +76,7 @@ bool MayFollow(const std::string& link, const struct stat& linkStat) {
 }
 
 constexpr std::string_view kTempTag = ".glint-";
-constexpr int kTempSuffix = 6;             // mkstemp's XXXXXX
+constexpr int kTempSuffix = 6;               // mkstemp's XXXXXX
 constexpr std::time_t kStaleSeconds = 3600;  // no save takes this long
 
 // Our process id in a temporary name beside target: ".<name>.glint-<pid>-XXXXXX".
@@ -99,7 +99,8 @@ std::optional<long> TemporaryOwnerPid(const std::string& entry, const std::strin
 std::string TemporaryPatternBeside(const std::string& target) {
     const std::string folder = FolderOf(target);
     std::string pattern = (target.find('/') == std::string::npos ? std::string() : folder + "/");
-    pattern += "." + NameOf(target) + std::string(kTempTag) + std::to_string(::getpid()) + "-XXXXXX";
+    pattern +=
+        "." + NameOf(target) + std::string(kTempTag) + std::to_string(::getpid()) + "-XXXXXX";
     return pattern;
 }
 

@@ -90,16 +90,15 @@ std::string Trimmed(std::string_view text) {
 }
 
 std::string LowerAscii(std::string word) {
-    std::transform(word.begin(), word.end(), word.begin(), [](unsigned char c) {
-        return char(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    });
+    std::transform(word.begin(), word.end(), word.begin(),
+                   [](unsigned char c) { return char(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c); });
     return word;
 }
 
 // "on" or "off", either case, as the flag field.
 TextForm OnOffAs(std::string field, const char* refusal) {
-    return [field = std::move(field), refusal](std::string_view text,
-                                                std::string& reason) -> std::optional<CommandValues> {
+    return [field = std::move(field), refusal](
+               std::string_view text, std::string& reason) -> std::optional<CommandValues> {
         const std::string word = LowerAscii(Trimmed(text));
         if (word != "on" && word != "off") {
             reason = refusal;
@@ -154,7 +153,8 @@ CommandField IdField() {
     return f;
 }
 
-CommandEntry BoardCommand(std::string_view name, std::vector<CommandField> fields, TextForm fromText) {
+CommandEntry BoardCommand(std::string_view name, std::vector<CommandField> fields,
+                          TextForm fromText) {
     CommandEntry e;
     e.name = name;
     e.fields = std::move(fields);
@@ -216,19 +216,20 @@ CommandEntry Brightness() {
 }
 
 std::vector<CommandEntry> BoardCommands() {
-    return {Notify(),
-            BoardCommand(kDismissCommand, {IdField(), {"all", FieldType::Flag, false}}, WordAs("id")),
-            BoardCommand(kClearCommand, {}, AnyText),
-            BoardCommand(kModeCommand, {Choice("mode", {"normal", "schedule", "server"}, true)},
-                         [](std::string_view text, std::string& reason) {
-                             return WordAs("mode")(LowerAscii(Trimmed(text)), reason);
-                         }),
-            BoardCommand(kNextCommand, {}, AnyText),
-            Play(),
-            BoardCommand(kPauseCommand, {}, AnyText),
-            BoardCommand(kResumeCommand, {}, AnyText),
-            BoardCommand(kDisplayCommand, {{"on", FieldType::Flag}}, OnOffAs("on", kBadDisplay)),
-            Brightness()};
+    return {
+        Notify(),
+        BoardCommand(kDismissCommand, {IdField(), {"all", FieldType::Flag, false}}, WordAs("id")),
+        BoardCommand(kClearCommand, {}, AnyText),
+        BoardCommand(kModeCommand, {Choice("mode", {"normal", "schedule", "server"}, true)},
+                     [](std::string_view text, std::string& reason) {
+                         return WordAs("mode")(LowerAscii(Trimmed(text)), reason);
+                     }),
+        BoardCommand(kNextCommand, {}, AnyText),
+        Play(),
+        BoardCommand(kPauseCommand, {}, AnyText),
+        BoardCommand(kResumeCommand, {}, AnyText),
+        BoardCommand(kDisplayCommand, {{"on", FieldType::Flag}}, OnOffAs("on", kBadDisplay)),
+        Brightness()};
 }
 
 CommandEntry Comment() {

@@ -14,7 +14,9 @@ bool IsLeadByte(uint8_t b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b 
 // A trail byte's place among the 188 a lead byte takes (0x40..0x7E, 0x80..0xFC).
 constexpr int kTrailsPerLead = 188;
 int TrailIndex(uint8_t trail) { return trail < 0x7F ? trail - 0x40 : trail - 0x41; }
-uint8_t TrailAt(int index) { return static_cast<uint8_t>(index < 0x3F ? 0x40 + index : 0x41 + index); }
+uint8_t TrailAt(int index) {
+    return static_cast<uint8_t>(index < 0x3F ? 0x40 + index : 0x41 + index);
+}
 
 // Unicode to cp932 writes the IBM extension rows (lead FA..FC) for 373
 // characters such as 髙, 﨑 and ⅰ, as Windows does; those rows lie beyond JIS
@@ -29,10 +31,12 @@ uint16_t NecSelectedTwin(uint8_t lead, uint8_t trail) {
     constexpr uint16_t kSmallRomanOne = 0xEEEF, kBrokenBar = 0xEEFA;
     if (ibm >= kFirstKanji && ibm < kFirstKanji + kKanji) {
         const int nec = ibm - kFirstKanji;
-        return static_cast<uint16_t>((0xED + nec / kTrailsPerLead) << 8 | TrailAt(nec % kTrailsPerLead));
+        return static_cast<uint16_t>((0xED + nec / kTrailsPerLead) << 8 |
+                                     TrailAt(nec % kTrailsPerLead));
     }
-    if (ibm <= 0x49 - 0x40) return static_cast<uint16_t>(kSmallRomanOne + ibm);        // ⅰ..ⅹ
-    if (ibm >= 0x55 - 0x40 && ibm <= 0x57 - 0x40) return static_cast<uint16_t>(kBrokenBar + ibm - (0x55 - 0x40));  // ￤＇＂
+    if (ibm <= 0x49 - 0x40) return static_cast<uint16_t>(kSmallRomanOne + ibm);  // ⅰ..ⅹ
+    if (ibm >= 0x55 - 0x40 && ibm <= 0x57 - 0x40)
+        return static_cast<uint16_t>(kBrokenBar + ibm - (0x55 - 0x40));  // ￤＇＂
     return 0;
 }
 

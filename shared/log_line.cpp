@@ -5,15 +5,15 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 
 namespace glint {
 
-std::string FormatLogLine(std::string_view program, std::string_view message,
-                          LogPriority priority, bool journal) {
+std::string FormatLogLine(std::string_view program, std::string_view message, LogPriority priority,
+                          bool journal) {
     if (journal) {
         std::string line = "<" + std::to_string(int(priority)) + ">";
         line += program;

@@ -13,7 +13,7 @@
 namespace glint {
 
 struct DecodedText {
-    std::string cp932;     // the text as cp932 bytes
+    std::string cp932;      // the text as cp932 bytes
     bool wasUtf8 = false;   // read as UTF-8
     bool wasUtf16 = false;  // read as UTF-16 (either byte order)
     // The characters cp932 cannot hold (UTF-8, each once, in order of first

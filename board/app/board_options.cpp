@@ -212,9 +212,10 @@ ParsedBoardOptions ParseBoardOptions(const QStringList& arguments) {
     if (parser.isSet(o.webPassword)) {
         b.webPasswordRole = WebRoleFromName(parser.value(o.webPassword).toStdString());
         if (!b.webPasswordRole)
-            return Refused(out, Say("--web-password: not viewer, operator or admin: %1",
-                                    "--web-password: viewer、operator、admin のどれでもありません: %1")
-                                    .arg(parser.value(o.webPassword)));
+            return Refused(out,
+                           Say("--web-password: not viewer, operator or admin: %1",
+                               "--web-password: viewer、operator、admin のどれでもありません: %1")
+                               .arg(parser.value(o.webPassword)));
     }
     if (parser.isSet(o.folder)) b.folder = parser.value(o.folder);
     if (parser.isSet(o.mode)) {

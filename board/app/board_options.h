@@ -22,15 +22,15 @@ namespace glint {
 inline constexpr int kBadOptionsExit = kBadCommandLineExit;
 
 struct BoardOptions {
-    bool fit = false;               // --fit
-    std::optional<int> screen;      // --screen N
-    std::optional<QSize> window;    // --window WxH
-    bool headless = false;          // --headless
-    bool demo = false;              // --demo
-    std::optional<QString> folder;  // --folder DIR: the content folder
-    std::optional<RunMode> mode;    // --mode
-    std::optional<int> port;        // --port N: server mode's port
-    LedOutputTargets ledTargets;    // --ddp, --flaschen
+    bool fit = false;                          // --fit
+    std::optional<int> screen;                 // --screen N
+    std::optional<QSize> window;               // --window WxH
+    bool headless = false;                     // --headless
+    bool demo = false;                         // --demo
+    std::optional<QString> folder;             // --folder DIR: the content folder
+    std::optional<RunMode> mode;               // --mode
+    std::optional<int> port;                   // --port N: server mode's port
+    LedOutputTargets ledTargets;               // --ddp, --flaschen
     std::optional<std::string> listenAddress;  // --listen ADDR (checked)
     std::optional<std::string> allowFrom;      // --allow LIST (checked)
     std::optional<int> webPort;                // --web PORT: the web remote's port (0: off)

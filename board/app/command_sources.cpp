@@ -6,8 +6,12 @@
 namespace glint {
 
 CommandSources::CommandSources(CSignboardDlg& dialog, LedOutputSender* led, QObject* parent)
-    : QObject(parent), dialog_(dialog), programme_(dialog, led), hub_(programme_),
-      tcp_(dialog, hub_), web_(dialog, hub_) {
+    : QObject(parent),
+      dialog_(dialog),
+      programme_(dialog, led),
+      hub_(programme_),
+      tcp_(dialog, hub_),
+      web_(dialog, hub_) {
     connect(&dialog_, &CSignboardDlg::panelShown, &hub_, &BoardHub::NotePanelChanged);
     connect(&dialog_, &CSignboardDlg::modeStarted, &hub_,
             [this] { hub_.SetServer(dialog_.Server()); });

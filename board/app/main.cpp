@@ -8,7 +8,6 @@
 #include "board_application.h"
 #include "board_options.h"
 #include "board_start.h"
-#include "stored_credentials.h"
 #include "clock.h"
 #include "command_sources.h"
 #include "content_folder.h"
@@ -21,6 +20,7 @@
 #include "service_health.h"
 #include "service_notifier.h"
 #include "signboard_dlg.h"
+#include "stored_credentials.h"
 #include "unix_signals.h"
 
 namespace {
@@ -79,8 +79,8 @@ int main(int argc, char* argv[]) {
     }
     glint::ProfileStore* store = &start.Settings();
     if (options.webPasswordRole)
-        return glint::StoreWebPasswordFromInput(*store, SettingsFileOf(store), *options.webPasswordRole,
-                                                stdin, stderr);
+        return glint::StoreWebPasswordFromInput(*store, SettingsFileOf(store),
+                                                *options.webPasswordRole, stdin, stderr);
     const glint::WindowPlacement& placement = start.placement;
     if (offscreenForced && !placement.headless) {
         // A status a service manager is told not to restart on: no display
@@ -144,8 +144,8 @@ int main(int argc, char* argv[]) {
     QObject::connect(&dialog, &glint::CSignboardDlg::panelShown, &service,
                      [&] { service.Status(dialog.StatusText()); });
     // However the board stops from here on, the matrices go dark.
-    const auto darkAtStop = qScopeGuard(
-        [&] { ledOutput.SendUnlit(dialog.board().colours, paintParams()); });
+    const auto darkAtStop =
+        qScopeGuard([&] { ledOutput.SendUnlit(dialog.board().colours, paintParams()); });
     glint::ServiceHealth health(dialog, ledOutput);
     glint::CommandSources sources(dialog, &ledOutput);
     ledOutput.Begin(dialog.board().display, dialog.board().colours, paintParams());

@@ -4,8 +4,8 @@
 // drawn on screen, each from a cached picture of its size and colours:
 // straight onto an X11 window where it can, otherwise by asking Qt to update
 // them and drawing them when Qt paints. The whole window is drawn again only
-// when it is first shown, exposed, resized or its background colour changes. The panel sits at a fixed origin at its fixed size, or is
-// scaled to the largest size that fits the window, centred.
+// when it is first shown, exposed, resized or its background colour changes. The panel sits at a
+// fixed origin at its fixed size, or is scaled to the largest size that fits the window, centred.
 #pragma once
 
 #include <QPoint>

@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include "service_health.h"
 
-#include <QFile>
-#include <QJsonArray>
 #include <unistd.h>
 
-#include "led_output_sender.h"
+#include <QFile>
+#include <QJsonArray>
+
 #include "command_sources.h"
+#include "led_output_sender.h"
 #include "mqtt_fleet.h"
 #include "program_command_line.h"
 #include "run_flags.h"

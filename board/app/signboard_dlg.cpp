@@ -18,16 +18,16 @@
 #include "clock_display.h"
 #include "comment_display.h"
 #include "content_folder.h"
-#include "log_categories.h"
-#include "program_command_line.h"
-#include "qsettings_profile_store.h"
-#include "settings_rules.h"
 #include "dialog_units.h"
 #include "display_settings.h"
+#include "log_categories.h"
 #include "log_line.h"
 #include "mode_select_dlg.h"
 #include "open_settings.h"
 #include "panel_presenter.h"
+#include "program_command_line.h"
+#include "qsettings_profile_store.h"
+#include "settings_rules.h"
 #include "text_file.h"
 #include "web_settings.h"
 
@@ -66,12 +66,12 @@ CSignboardDlg::CSignboardDlg(ProfileStore& store, Clock& clock, Options options,
     // mode only). When the new port cannot be opened the old listener goes on
     // and its port stays stored; that is told after the settings are stored.
     host_.SetSettingsDialog([this] {
-        OpenSettingsDialog(this, board_,
-                           {.replaceListener =
-                                [this](const ListenerSettings& l) { return ReplaceListener(l); },
-                            .changeFolder = [this](const QString& f) { ChangeFolder(f); },
-                            .webUrl = webUrl_,
-                            .newWebPassword = newWebPassword_});
+        OpenSettingsDialog(
+            this, board_,
+            {.replaceListener = [this](const ListenerSettings& l) { return ReplaceListener(l); },
+             .changeFolder = [this](const QString& f) { ChangeFolder(f); },
+             .webUrl = webUrl_,
+             .newWebPassword = newWebPassword_});
     });
 }
 
@@ -96,8 +96,8 @@ void CSignboardDlg::Reload(const std::optional<QString>& folder) {
         if (now != board_.folder) line += ", folder " + now;
         board_.folder = now;
     } else if (folder) {
-        line += ", folder " + QFile::encodeName(*folder).toStdString() +
-                " missing: kept " + board_.folder;
+        line += ", folder " + QFile::encodeName(*folder).toStdString() + " missing: kept " +
+                board_.folder;
     }
     // A file still missing is news after a reload.
     board_.fileNotices = {};
@@ -260,7 +260,8 @@ void CSignboardDlg::SwitchMode(RunMode mode) {
     }
     board_.WarnIfSettingsNotSaved();
     board_.settings.Schedule = stored;
-    QMetaObject::invokeMethod(this, [this, mode] { SwitchModeNow(mode); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, mode] { SwitchModeNow(mode); }, Qt::QueuedConnection);
 }
 
 void CSignboardDlg::SwitchModeNow(RunMode mode) {
@@ -356,7 +357,9 @@ void CSignboardDlg::StepNotificationsNow() {
             if (t->InStep()) return kProgrammeStepWaitMs;
         const StepResult r = notifications_.Step();
         // The panel is back: the programme goes on (not inside this step).
-        if (!r) QMetaObject::invokeMethod(this, [this] { SyncPanel(); }, Qt::QueuedConnection);
+        if (!r)
+            QMetaObject::invokeMethod(
+                this, [this] { SyncPanel(); }, Qt::QueuedConnection);
         return r;
     });
     SyncPanel();
@@ -396,8 +399,10 @@ void CSignboardDlg::SyncPanel() {
     // A row that fell due while the panel was taken starts now.
     if (may && wasHeld && schedulePlayer_.CatchUp())
         schedulePlayerTimer_.Start([this] { return schedulePlayer_.Step(); });
-    if (programme_.NotificationsMayStep()) notificationTimer_.Resume();
-    else notificationTimer_.Suspend();
+    if (programme_.NotificationsMayStep())
+        notificationTimer_.Resume();
+    else
+        notificationTimer_.Suspend();
 }
 
 void CSignboardDlg::StartServer() {

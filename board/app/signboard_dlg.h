@@ -7,20 +7,19 @@
 // start and handles the mouse and the quit question.
 #pragma once
 
+#include <QHostAddress>
+#include <QJsonObject>
 #include <QPoint>
 #include <QRect>
 #include <QSize>
-#include <QJsonObject>
 #include <QStringList>
 #include <QTimer>
-#include <functional>
-#include <QHostAddress>
 #include <QWidget>
+#include <functional>
 #include <optional>
 
 #include "board.h"
 #include "board_server.h"
-#include "settings_rules.h"
 #include "font_loader.h"
 #include "glyph_source.h"
 #include "notification_machine.h"
@@ -29,6 +28,7 @@
 #include "qt_board_host.h"
 #include "schedule_player.h"
 #include "sequencer.h"
+#include "settings_rules.h"
 #include "step_timer.h"
 
 namespace glint {

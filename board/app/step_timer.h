@@ -52,7 +52,7 @@ private:
     uint64_t generation_ = 0;  // bumped by Start and Stop
     bool running_ = false;
     bool suspended_ = false;
-    int inStep_ = 0;  // steps executing, nested ones included
+    int inStep_ = 0;                     // steps executing, nested ones included
     SteadyClock::duration remaining_{};  // of the wait when suspended
 };
 

@@ -96,7 +96,8 @@ bool WebAttachment::Serve() {
     web_ = std::move(web);
     pending_.reset();
     dialog_.SetWebAddress(web_->Url(), [this] {
-        return web_ ? web_->NewAdminPassword(dialog_.board().store, dialog_.SettingsFile()) : QString();
+        return web_ ? web_->NewAdminPassword(dialog_.board().store, dialog_.SettingsFile())
+                    : QString();
     });
     // Told once, on the terminal of the one who started the board (only
     // there is one made); never logged.

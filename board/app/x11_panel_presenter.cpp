@@ -124,9 +124,10 @@ uint32_t X11PanelPresenter::PictureOf(CellColours colours, DotSprites& sprites) 
     const int rowsPerPut = std::max(1, int(maxBytes / rowBytes));
     for (int y = 0; y < cell.height; y += rowsPerPut) {
         const int rows = std::min(rowsPerPut, cell.height - y);
-        xcb_put_image(x_->c, XCB_IMAGE_FORMAT_Z_PIXMAP, pixmap, x_->gc, uint16_t(cell.width),
-                      uint16_t(rows), 0, int16_t(y), 0, x_->depth, uint32_t(rowBytes * size_t(rows)),
-                      reinterpret_cast<const uint8_t*>(&cell.pixels[size_t(y) * size_t(cell.width)]));
+        xcb_put_image(
+            x_->c, XCB_IMAGE_FORMAT_Z_PIXMAP, pixmap, x_->gc, uint16_t(cell.width), uint16_t(rows),
+            0, int16_t(y), 0, x_->depth, uint32_t(rowBytes * size_t(rows)),
+            reinterpret_cast<const uint8_t*>(&cell.pixels[size_t(y) * size_t(cell.width)]));
     }
     pictures_.push_back({colours, pixmap});
     return pixmap;

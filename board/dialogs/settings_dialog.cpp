@@ -269,7 +269,8 @@ void SettingsDialog::ShowWebAccess(const QString& url, std::function<QString()> 
     label->show();
     edit->show();
     if (!newPassword) return;
-    QPushButton* make = AddButton(kWebPasswordId, QStringLiteral("新しいパスワード"), {210, 247, 70, 14});
+    QPushButton* make =
+        AddButton(kWebPasswordId, QStringLiteral("新しいパスワード"), {210, 247, 70, 14});
     connect(make, &QPushButton::clicked, this, [this, edit, url, newPassword] {
         const QString made = newPassword();
         if (made.isEmpty()) {

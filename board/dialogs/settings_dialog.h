@@ -5,10 +5,9 @@
 // nothing reaches the board here (the caller applies Form() after OK).
 #pragma once
 
-#include <functional>
-
 #include <QCheckBox>
 #include <array>
+#include <functional>
 
 #include "board_host.h"
 #include "clock.h"

@@ -7,17 +7,24 @@ namespace glint {
 
 const char* ShowingName(ShowingKind kind) {
     switch (kind) {
-        case ShowingKind::Comment: return "comment";
-        case ShowingKind::Split: return "split";
-        case ShowingKind::SplitFixed: return "split-fixed";
-        case ShowingKind::Slide: return "slide";
-        case ShowingKind::Clock: return "clock";
-        case ShowingKind::Nothing: break;
+        case ShowingKind::Comment:
+            return "comment";
+        case ShowingKind::Split:
+            return "split";
+        case ShowingKind::SplitFixed:
+            return "split-fixed";
+        case ShowingKind::Slide:
+            return "slide";
+        case ShowingKind::Clock:
+            return "clock";
+        case ShowingKind::Nothing:
+            break;
     }
     return "nothing";
 }
 
-PanelSnapshot ShownPanel(const DisplayState& d, const PanelColours& colours, Rgb systemWindowColour) {
+PanelSnapshot ShownPanel(const DisplayState& d, const PanelColours& colours,
+                         Rgb systemWindowColour) {
     PanelSnapshot shot;
     Strip upperStrip = DotStripMain;
     Strip lowerStrip = DotStripMain;

@@ -25,7 +25,8 @@ struct BoardStatus {
     std::string text;      // UTF-8; the comment or the split's lower text
     bool running = false;  // a command is being carried out (a scroll goes on)
     size_t waiting = 0;    // commands of every source waiting to start
-    bool clockOn = false;  // the clock runs (set by clock_on, ended by clock_of or a display command)
+    bool clockOn =
+        false;  // the clock runs (set by clock_on, ended by clock_of or a display command)
 
     bool operator==(const BoardStatus&) const = default;
 };
@@ -45,6 +46,7 @@ struct PanelSnapshot {
 
 // The panel as the painter would draw it now; a kind that paints nothing
 // gives every dot dark. systemWindowColour stands for white palette entries.
-PanelSnapshot ShownPanel(const DisplayState& d, const PanelColours& colours, Rgb systemWindowColour);
+PanelSnapshot ShownPanel(const DisplayState& d, const PanelColours& colours,
+                         Rgb systemWindowColour);
 
 }  // namespace glint

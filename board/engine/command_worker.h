@@ -111,7 +111,7 @@ private:
     Board& board_;
     ReplyFn reply_;
     QueueLimits limits_;
-    std::deque<Queued> queue_;  // arrival order over all connections
+    std::deque<Queued> queue_;                      // arrival order over all connections
     std::unordered_map<uint64_t, size_t> waiting_;  // per connection, none kept at 0
     size_t remotesWaiting_ = 0;
     size_t sourcesWaiting_ = 0;

@@ -24,8 +24,7 @@ constexpr KindInfo kKinds[] = {
          LoadAnimationFile(b, AnimationFileName(item));
          b.loadedItem = {Kind::Animation, item, {}, {}};
      },
-     SetAnimationColours,
-     [](const DisplayState& d) { return AnimationEnd(d.TextLength); }},
+     SetAnimationColours, [](const DisplayState& d) { return AnimationEnd(d.TextLength); }},
     // Shown whenever the cycle reaches it; Jikoku decides whether it does.
     {Kind::TimeBanner, nullptr, nullptr, nullptr, &DisplaySettings::commentspeed, kCommentStep,
      false,

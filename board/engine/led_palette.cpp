@@ -13,9 +13,15 @@ void PatchEntry(StripPalette& s, uint8_t code, ColourRole role) {
     if (code >= kLedColourCount) return;
     Rgb rgb = kCodeRgb[code];
     switch (role) {
-        case UnlitColour: s.unlit = rgb; break;
-        case LitColour: s.lit = rgb; break;
-        case BackgroundColour: s.background = rgb; break;
+        case UnlitColour:
+            s.unlit = rgb;
+            break;
+        case LitColour:
+            s.lit = rgb;
+            break;
+        case BackgroundColour:
+            s.background = rgb;
+            break;
     }
 }
 
@@ -24,7 +30,8 @@ bool ApplyWindowBackground(PanelColours& p, Strip strip, uint8_t code, Rgb syste
     p.windowBackgroundCode = code;
     // Code 7 is drawn in the system window colour, like the strips' white.
     // A code above 7 keeps the previous fill.
-    if (code < kLedColourCount) p.windowBackgroundRgb = ShownColour(kCodeRgb[code], systemWindowColour);
+    if (code < kLedColourCount)
+        p.windowBackgroundRgb = ShownColour(kCodeRgb[code], systemWindowColour);
     return true;
 }
 

@@ -41,8 +41,8 @@ bool SetStripColour(PanelColours& p, Strip strip, uint8_t code, ColourRole role,
                     Rgb systemWindowColour);
 
 // Unlit, lit, background in that order, with the background rule applied once.
-bool SetStripColours(PanelColours& p, Strip strip, uint8_t unlit, uint8_t lit,
-                     uint8_t background, Rgb systemWindowColour);
+bool SetStripColours(PanelColours& p, Strip strip, uint8_t unlit, uint8_t lit, uint8_t background,
+                     Rgb systemWindowColour);
 
 // The colour a palette entry is drawn in: white is the strips' mask colour, so
 // it shows the system window colour.

@@ -16,9 +16,12 @@ constexpr int kMsPerSecond = 1000;
 
 const char* NotificationChangeName(NotificationChange change) {
     switch (change) {
-        case NotificationChange::Shown: return "shown";
-        case NotificationChange::Ended: return "ended";
-        case NotificationChange::Dismissed: return "dismissed";
+        case NotificationChange::Shown:
+            return "shown";
+        case NotificationChange::Ended:
+            return "ended";
+        case NotificationChange::Dismissed:
+            return "dismissed";
     }
     return "";
 }

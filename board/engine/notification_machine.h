@@ -75,11 +75,11 @@ public:
 
 private:
     struct Showing {
-        uint32_t end = 0;       // ScrollPos where a pass ends
-        uint32_t step = 0;      // band words per step; 0: a still picture
+        uint32_t end = 0;   // ScrollPos where a pass ends
+        uint32_t step = 0;  // band words per step; 0: a still picture
         int delayMs = 0;
         int passesLeft = 0;
-        bool held = false;      // a still picture has had its first step
+        bool held = false;  // a still picture has had its first step
     };
 
     void Begin();
@@ -91,7 +91,7 @@ private:
     NotificationQueue queue_;
     std::optional<Notification> current_;
     Showing showing_;
-    bool begun_ = false;  // current_ has been put on the panel
+    bool begun_ = false;               // current_ has been put on the panel
     std::optional<SavedPanel> saved_;  // the programme's panel while taken
 };
 

@@ -7,13 +7,20 @@ namespace glint {
 
 const char* NotificationRefusalText(NotificationRefusal refusal) {
     switch (refusal) {
-        case NotificationRefusal::QueueFull: return "通知の待ちがいっぱいです（32 件）";
-        case NotificationRefusal::IdTaken: return "この id の通知はすでにあります";
-        case NotificationRefusal::IdTooLong: return "id が長すぎます（64 バイトまで）";
-        case NotificationRefusal::BadRepeat: return "repeat は 1 から 100 までです";
-        case NotificationRefusal::BadSeconds: return "seconds は 0 から 86400 までです";
-        case NotificationRefusal::TextTooLong: return "文字が多すぎます（2047 バイトまで）";
-        case NotificationRefusal::None: break;
+        case NotificationRefusal::QueueFull:
+            return "通知の待ちがいっぱいです（32 件）";
+        case NotificationRefusal::IdTaken:
+            return "この id の通知はすでにあります";
+        case NotificationRefusal::IdTooLong:
+            return "id が長すぎます（64 バイトまで）";
+        case NotificationRefusal::BadRepeat:
+            return "repeat は 1 から 100 までです";
+        case NotificationRefusal::BadSeconds:
+            return "seconds は 0 から 86400 までです";
+        case NotificationRefusal::TextTooLong:
+            return "文字が多すぎます（2047 バイトまで）";
+        case NotificationRefusal::None:
+            break;
     }
     return "";
 }
@@ -21,7 +28,8 @@ const char* NotificationRefusalText(NotificationRefusal refusal) {
 NotificationRefusal CheckNotification(const Notification& n) {
     if (n.id.size() > kMaxNotificationIdBytes) return NotificationRefusal::IdTooLong;
     if (n.repeat < 1 || n.repeat > kMaxNotificationRepeat) return NotificationRefusal::BadRepeat;
-    if (n.seconds < 0 || n.seconds > kMaxNotificationSeconds) return NotificationRefusal::BadSeconds;
+    if (n.seconds < 0 || n.seconds > kMaxNotificationSeconds)
+        return NotificationRefusal::BadSeconds;
     if (n.text.size() > kMaxNotificationTextBytes || n.headline.size() > kMaxNotificationTextBytes)
         return NotificationRefusal::TextTooLong;
     return NotificationRefusal::None;
@@ -44,7 +52,8 @@ size_t NotificationQueue::Add(Notification& n) {
 }
 
 void NotificationQueue::PutFirst(Notification n) {
-    const size_t at = n.priority == NotificationPriority::Alert ? 0 : EndOf(NotificationPriority::Alert);
+    const size_t at =
+        n.priority == NotificationPriority::Alert ? 0 : EndOf(NotificationPriority::Alert);
     waiting_.insert(waiting_.begin() + ptrdiff_t(at), std::move(n));
 }
 

@@ -46,7 +46,7 @@ struct Notification {
 enum class NotificationRefusal {
     None,
     QueueFull,
-    IdTaken,     // a notification with this id is on the panel or waiting
+    IdTaken,  // a notification with this id is on the panel or waiting
     IdTooLong,
     BadRepeat,   // below 1 or above kMaxNotificationRepeat
     BadSeconds,  // below 0 or above kMaxNotificationSeconds

@@ -61,7 +61,8 @@ ControlResult ProgrammeControl::Next() {
         case RunMode::Schedule:
             if (!player_.SkipItem()) return Refused(kRefusedNotRunning);
             return {true, "", true};
-        case RunMode::Server: break;
+        case RunMode::Server:
+            break;
     }
     return Refused(kRefusedMode);
 }
@@ -91,14 +92,24 @@ ShownItem ProgrammeControl::ProgrammeShows(Kind kind, const BoardStatus* server)
     // Nothing of the programme on the panel: no row plays, or kind 0 that
     // normal mode does not paint while comments are off.
     if (f.mode == RunMode::Schedule && !player_.IsRunning()) return shown;
-    if (f.mode == RunMode::Normal && kind == Kind::Comment && !board_.settings.Comment) return shown;
+    if (f.mode == RunMode::Normal && kind == Kind::Comment && !board_.settings.Comment)
+        return shown;
     const LoadedItem& loaded = board_.loadedItem;
     switch (kind) {
-        case Kind::Comment: shown.showing = "comment"; break;
-        case Kind::Split: shown.showing = "split"; break;
-        case Kind::Animation: shown.showing = "animation"; break;
-        case Kind::TimeBanner: shown.showing = "banner"; break;
-        default: return shown;
+        case Kind::Comment:
+            shown.showing = "comment";
+            break;
+        case Kind::Split:
+            shown.showing = "split";
+            break;
+        case Kind::Animation:
+            shown.showing = "animation";
+            break;
+        case Kind::TimeBanner:
+            shown.showing = "banner";
+            break;
+        default:
+            return shown;
     }
     if (loaded.kind == kind) {
         shown.item = loaded.item;

@@ -31,7 +31,8 @@ std::vector<RefusalThrottle::Line> RefusalThrottle::Due(int64_t nowMs) {
 std::optional<int64_t> RefusalThrottle::NextDueMs() const {
     std::optional<int64_t> next;
     for (const auto& [reason, h] : reasons_)
-        if (h.count > 0 && (!next || h.toldAtMs + kIntervalMs < *next)) next = h.toldAtMs + kIntervalMs;
+        if (h.count > 0 && (!next || h.toldAtMs + kIntervalMs < *next))
+            next = h.toldAtMs + kIntervalMs;
     return next;
 }
 

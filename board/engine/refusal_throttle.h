@@ -25,7 +25,8 @@ public:
 
     // One refusal for reason: the line to tell now, or nullopt when a line of
     // this reason went out less than kIntervalMs ago (it is counted for the next).
-    std::optional<Line> Refused(const std::string& reason, const std::string& detail, int64_t nowMs);
+    std::optional<Line> Refused(const std::string& reason, const std::string& detail,
+                                int64_t nowMs);
     // The lines held back whose second has passed, told now.
     std::vector<Line> Due(int64_t nowMs);
     // When Due next has a line; nullopt when nothing is held back.

@@ -231,8 +231,7 @@ void ClearSchedule(std::array<ScheduleRow, kScheduleRows + 1>& schedule) {
     for (int i = 1; i <= kScheduleRows; ++i) schedule[i] = ScheduleRow{};
 }
 
-void ApplySettings(Board& b, const SettingsForm& f,
-                   const ReplaceListenerFn& replaceListener) {
+void ApplySettings(Board& b, const SettingsForm& f, const ReplaceListenerFn& replaceListener) {
     DisplaySettings& s = b.settings;
     ProfileStore& store = b.store;
     // One write of the settings file for the whole step.

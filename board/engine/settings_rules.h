@@ -126,7 +126,8 @@ struct ListenerSettings {
 // its port and address stay stored.
 using ReplaceListenerFn = std::function<bool(const ListenerSettings&)>;
 
-void ApplySettings(Board& board, const SettingsForm& form, const ReplaceListenerFn& replaceListener);
+void ApplySettings(Board& board, const SettingsForm& form,
+                   const ReplaceListenerFn& replaceListener);
 
 // A settings file read again (SIGHUP): its values as the dialog's OK would
 // hand them to ApplySettings, except that a value the dialog would refuse

@@ -103,7 +103,8 @@ TextFileRead ReadTextFile(const std::string& path) {
         return fail(errno == ENOENT ? TextFileStatus::Missing : TextFileStatus::Other);
     if (!S_ISREG(st.st_mode)) return fail(TextFileStatus::Other);
     Descriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-    if (fd.Get() < 0) return fail(errno == ENOENT ? TextFileStatus::Missing : TextFileStatus::Other);
+    if (fd.Get() < 0)
+        return fail(errno == ENOENT ? TextFileStatus::Missing : TextFileStatus::Other);
     if (::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode)) return fail(TextFileStatus::Other);
     // Too large for any text under the limit: refused unread.
     if (st.st_size < 0 || static_cast<uint64_t>(st.st_size) > kMostTextFileBytes)
@@ -144,7 +145,8 @@ bool LoadTextFile(Board& board, const std::string& name) {
     if (!read.unmappable.empty()) {
         DecodedText lacking;
         lacking.unmappable = read.unmappable;
-        board.host.ShowWarning(FullPath(board, name) + UnmappableMessage(lacking), kFileErrorCaption);
+        board.host.ShowWarning(FullPath(board, name) + UnmappableMessage(lacking),
+                               kFileErrorCaption);
     }
     return true;
 }

@@ -12,16 +12,38 @@
 namespace glint {
 
 // The functions the client uses, by their own names.
-#define GLINT_MOSQUITTO_FUNCTIONS(X)                                                          \
-    X(lib_init)                                                                               \
-    X(new) X(destroy) X(threaded_set) X(connect_with_flags_callback_set)                      \
-        X(message_v5_callback_set) X(log_callback_set) X(username_pw_set) X(will_set)         \
-            X(int_option) X(tls_set) X(strerror) X(connack_string) X(publish_v5) X(disconnect) \
-                X(connect_bind_v5) X(reconnect_async) X(socket) X(want_write) X(loop_read)    \
-                    X(loop_write) X(loop_misc) X(subscribe_v5) X(unsubscribe)                 \
-                        X(unsubscribe_callback_set) X(property_add_int32)                     \
-                            X(property_add_string_pair) X(property_read_string_pair)          \
-                                X(property_free_all)
+// clang-format off
+#define GLINT_MOSQUITTO_FUNCTIONS(X)    \
+    X(lib_init)                         \
+    X(new)                              \
+    X(destroy)                          \
+    X(threaded_set)                     \
+    X(connect_with_flags_callback_set)  \
+    X(message_v5_callback_set)          \
+    X(log_callback_set)                 \
+    X(username_pw_set)                  \
+    X(will_set)                         \
+    X(int_option)                       \
+    X(tls_set)                          \
+    X(strerror)                         \
+    X(connack_string)                   \
+    X(publish_v5)                       \
+    X(disconnect)                       \
+    X(connect_bind_v5)                  \
+    X(reconnect_async)                  \
+    X(socket)                           \
+    X(want_write)                       \
+    X(loop_read)                        \
+    X(loop_write)                       \
+    X(loop_misc)                        \
+    X(subscribe_v5)                     \
+    X(unsubscribe)                      \
+    X(unsubscribe_callback_set)         \
+    X(property_add_int32)               \
+    X(property_add_string_pair)         \
+    X(property_read_string_pair)        \
+    X(property_free_all)
+// clang-format on
 
 struct MosquittoLibrary {
 #define GLINT_MOSQUITTO_FIELD(name) decltype(&::mosquitto_##name) mosquitto_##name = nullptr;

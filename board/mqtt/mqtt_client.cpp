@@ -1,12 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "mqtt_client.h"
-#include "log_categories.h"
 
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <poll.h>
-#include <sys/socket.h>
 #include <sys/eventfd.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <QMetaObject>
@@ -15,8 +14,8 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
-#include <cstdint>
 #include <condition_variable>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -24,6 +23,7 @@
 #include <set>
 #include <thread>
 
+#include "log_categories.h"
 #include "log_line.h"
 #include "mosquitto_library.h"
 
@@ -58,8 +58,10 @@ std::optional<std::string> UnreadableSystemStore() {
     if (!crypto) return std::nullopt;
     using Text = const char* (*)();
     auto get = [crypto](const char* name) { return reinterpret_cast<Text>(dlsym(crypto, name)); };
-    const Text file = get("X509_get_default_cert_file"), fileEnv = get("X509_get_default_cert_file_env"),
-               dir = get("X509_get_default_cert_dir"), dirEnv = get("X509_get_default_cert_dir_env");
+    const Text file = get("X509_get_default_cert_file"),
+               fileEnv = get("X509_get_default_cert_file_env"),
+               dir = get("X509_get_default_cert_dir"),
+               dirEnv = get("X509_get_default_cert_dir_env");
     std::optional<std::string> out;
     if (file && fileEnv && dir && dirEnv) {
         const char* f = std::getenv(fileEnv());
@@ -104,10 +106,10 @@ struct MqttClient::Core {
     MqttClient* owner = nullptr;  // null once the client is gone
     bool stopping = false;
     std::string farewellTopic, farewell;  // what Stop asked to say last
-    std::optional<int> retryAfterMs;  // RetryAfter asked for this pause
+    std::optional<int> retryAfterMs;      // RetryAfter asked for this pause
     // RetryAfter asked to leave the connection, after ending these subscriptions.
     std::optional<std::vector<std::string>> leave;
-    std::string tlsLog;               // what the library said of TLS on this attempt
+    std::string tlsLog;  // what the library said of TLS on this attempt
     std::atomic<bool> connected{false};
     std::atomic<bool> threadDone{false};
 
@@ -115,8 +117,8 @@ struct MqttClient::Core {
     std::set<int> unsubscribing;  // UNSUBSCRIBEs of a leave, not yet confirmed
     std::optional<std::chrono::steady_clock::time_point> leavingSince;
     bool unsubscribed = false;  // the broker confirmed them all: time to go
-    bool accepted = false;  // the latest attempt got a successful CONNACK
-    int refusal = 0;        // CONNACK code of a refused login
+    bool accepted = false;      // the latest attempt got a successful CONNACK
+    int refusal = 0;            // CONNACK code of a refused login
     enum class Told { Nothing, Up, Down };
     Told told = Told::Nothing;  // what the log said last: one line per change
 
@@ -133,8 +135,8 @@ struct MqttClient::Core {
 
     // A warning unless it says the broker has the board again.
     void Log(const std::string& what, bool trouble = true) const {
-        const QString line = QString::fromStdString(
-            "MQTT broker " + endpoint.host + ":" + std::to_string(endpoint.port) + ": " + what);
+        const QString line = QString::fromStdString("MQTT broker " + endpoint.host + ":" +
+                                                    std::to_string(endpoint.port) + ": " + what);
         if (trouble)
             qCWarning(lcMqtt).noquote() << line;
         else
@@ -180,8 +182,8 @@ struct MqttClient::Core {
             payload = farewell;
         }
         if (!topic.empty())
-            lib->mosquitto_publish_v5(mosq, nullptr, topic.c_str(), int(payload.size()), payload.data(), 1,
-                                      true, nullptr);
+            lib->mosquitto_publish_v5(mosq, nullptr, topic.c_str(), int(payload.size()),
+                                      payload.data(), 1, true, nullptr);
         Disconnect();
     }
     // Only ever on the network thread, and followed by writing alone: once
@@ -230,7 +232,8 @@ struct MqttClient::Core {
         if (sock < 0) return MOSQ_ERR_NO_CONN;
         pollfd fds[2] = {{sock, short(POLLIN | (lib->mosquitto_want_write(mosq) ? POLLOUT : 0)), 0},
                          {wakeFd, POLLIN, 0}};
-        if (poll(fds, 2, kLoopTimeoutMs) < 0) return errno == EINTR ? MOSQ_ERR_SUCCESS : MOSQ_ERR_ERRNO;
+        if (poll(fds, 2, kLoopTimeoutMs) < 0)
+            return errno == EINTR ? MOSQ_ERR_SUCCESS : MOSQ_ERR_ERRNO;
         const bool woken = fds[1].revents != 0;
         if (woken) {
             uint64_t count;
@@ -263,7 +266,8 @@ struct MqttClient::Core {
             lib->mosquitto_int_option(mosq, MOSQ_OPT_TLS_USE_OS_CERTS, 1);
             return std::nullopt;
         }
-        if (auto why = UnreadableFile(endpoint.caFile)) return "CA file " + endpoint.caFile + " " + *why;
+        if (auto why = UnreadableFile(endpoint.caFile))
+            return "CA file " + endpoint.caFile + " " + *why;
         const int rc = lib->mosquitto_tls_set(mosq, endpoint.caFile.c_str(), nullptr, nullptr,
                                               nullptr, nullptr);
         if (rc != MOSQ_ERR_SUCCESS)
@@ -287,9 +291,9 @@ struct MqttClient::Core {
                 errno = 0;
                 // The first attempt keeps the host and the CONNECT properties
                 // for the later ones, which connect without blocking.
-                rc = first ? lib->mosquitto_connect_bind_v5(mosq, endpoint.host.c_str(), endpoint.port,
-                                                            kKeepAliveSeconds, nullptr,
-                                                            connectProperties)
+                rc = first ? lib->mosquitto_connect_bind_v5(mosq, endpoint.host.c_str(),
+                                                            endpoint.port, kKeepAliveSeconds,
+                                                            nullptr, connectProperties)
                            : lib->mosquitto_reconnect_async(mosq);
                 savedErrno = errno;
                 first = false;
@@ -362,7 +366,8 @@ struct MqttClient::Core {
                                             : "the CA file " + endpoint.caFile);
         }
         if (rc == MOSQ_ERR_ERRNO && savedErrno != 0) return lead + std::strerror(savedErrno);
-        if ((rc == MOSQ_ERR_TLS || rc == MOSQ_ERR_TLS_HANDSHAKE) && !tls.empty()) return lead + "TLS: " + tls;
+        if ((rc == MOSQ_ERR_TLS || rc == MOSQ_ERR_TLS_HANDSHAKE) && !tls.empty())
+            return lead + "TLS: " + tls;
         return lead + lib->mosquitto_strerror(rc);
     }
 
@@ -414,7 +419,8 @@ struct MqttClient::Core {
             std::free(value);
             name = value = nullptr;
         }
-        core->Post([message = std::move(message)](MqttClient* c) { emit c->MessageArrived(message); });
+        core->Post(
+            [message = std::move(message)](MqttClient* c) { emit c->MessageArrived(message); });
     }
 
     static void OnUnsubscribe(mosquitto*, void* data, int mid) {
@@ -427,10 +433,12 @@ struct MqttClient::Core {
     static void OnLog(mosquitto*, void* data, int, const char* line) {
         // Only TLS lines are kept: they tell why a handshake failed, which
         // the error code does not.
-        if (!std::strstr(line, "SSL") && !std::strstr(line, "verif") && !std::strstr(line, "TLS")) return;
+        if (!std::strstr(line, "SSL") && !std::strstr(line, "verif") && !std::strstr(line, "TLS"))
+            return;
         auto* core = static_cast<Core*>(data);
         std::lock_guard lock(core->mutex);
-        if (core->tlsLog.size() < 1024) core->tlsLog += std::string(core->tlsLog.empty() ? "" : "; ") + line;
+        if (core->tlsLog.size() < 1024)
+            core->tlsLog += std::string(core->tlsLog.empty() ? "" : "; ") + line;
     }
 };
 

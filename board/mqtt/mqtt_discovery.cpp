@@ -62,8 +62,10 @@ std::vector<Entity> Entities(const MqttTopics& t) {
         // The item of each kind to play next; the ten texts themselves stay on
         // the web remote, as ten text entities a kind would be too many.
         PlaySelect(t, "comment", "play_comment", "Play comment", "mdi:message-text-outline"),
-        PlaySelect(t, "split", "play_split", "Play split display", "mdi:format-vertical-align-center"),
-        PlaySelect(t, "animation", "play_animation", "Play animation", "mdi:animation-play-outline"),
+        PlaySelect(t, "split", "play_split", "Play split display",
+                   "mdi:format-vertical-align-center"),
+        PlaySelect(t, "animation", "play_animation", "Play animation",
+                   "mdi:animation-play-outline"),
         Button(t, "next", kNextCommand, "Next", "mdi:skip-next"),
         Button(t, "pause", kPauseCommand, "Pause", "mdi:pause"),
         Button(t, "resume", kResumeCommand, "Resume", "mdi:play"),
@@ -185,15 +187,16 @@ std::vector<DiscoveryMessage> DiscoveryMessages(const MqttTopics& t, const Disco
         if (e.command) config["qos"] = 1;
         config["device"] = device;
         config["origin"] = origin;
-        out.push_back(
-            {ConfigTopic(info.prefix, id, e), QJsonDocument(config).toJson(QJsonDocument::Compact)});
+        out.push_back({ConfigTopic(info.prefix, id, e),
+                       QJsonDocument(config).toJson(QJsonDocument::Compact)});
     }
     return out;
 }
 
 std::vector<DiscoveryMessage> DiscoveryRemovals(const MqttTopics& t, const std::string& prefix) {
     std::vector<DiscoveryMessage> out;
-    for (const Entity& e : Entities(t)) out.push_back({ConfigTopic(prefix, AsciiIdOf(t.Name()), e), {}});
+    for (const Entity& e : Entities(t))
+        out.push_back({ConfigTopic(prefix, AsciiIdOf(t.Name()), e), {}});
     return out;
 }
 

@@ -30,8 +30,10 @@ struct DiscoveryMessage {
 // pixels per dot.
 inline constexpr int kDiscoveryImageScale = 8;
 
-std::vector<DiscoveryMessage> DiscoveryMessages(const MqttTopics& topics, const DiscoveryInfo& info);
+std::vector<DiscoveryMessage> DiscoveryMessages(const MqttTopics& topics,
+                                                const DiscoveryInfo& info);
 // The same topics with empty payloads: Home Assistant forgets the entities.
-std::vector<DiscoveryMessage> DiscoveryRemovals(const MqttTopics& topics, const std::string& prefix);
+std::vector<DiscoveryMessage> DiscoveryRemovals(const MqttTopics& topics,
+                                                const std::string& prefix);
 
 }  // namespace glint

@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: MIT
 #include "mqtt_fleet.h"
-#include "log_categories.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -10,6 +9,7 @@
 
 #include "command_hub.h"
 #include "command_request.h"
+#include "log_categories.h"
 #include "log_line.h"
 #include "program_command_line.h"
 #include "protocol.h"
@@ -78,13 +78,15 @@ QByteArray PanelPng(const PanelSnapshot& panel) {
 
 }  // namespace
 
-MqttFleet::MqttFleet(const MqttSettings& settings, CommandHub& hub, Options options, QObject* parent)
+MqttFleet::MqttFleet(const MqttSettings& settings, CommandHub& hub, Options options,
+                     QObject* parent)
     : QObject(parent),
       settings_(settings),
       topics_(settings.Name, settings.Group),
       hub_(hub),
       options_(std::move(options)),
-      client_(std::make_unique<MqttClient>(EndpointOf(settings, ClientId(), options_.mqtt5, topics_))) {
+      client_(
+          std::make_unique<MqttClient>(EndpointOf(settings, ClientId(), options_.mqtt5, topics_))) {
     connect(client_.get(), &MqttClient::Connected, this, &MqttFleet::OnConnected);
     connect(client_.get(), &MqttClient::Disconnected, this, [this] {
         if (claim_ != Claim::Taken) claim_ = Claim::None;
@@ -92,7 +94,8 @@ MqttFleet::MqttFleet(const MqttSettings& settings, CommandHub& hub, Options opti
     });
     connect(client_.get(), &MqttClient::MessageArrived, this, &MqttFleet::OnMessage);
     connect(client_.get(), &MqttClient::PayloadRefused, this, [this](const QString& topic, qint64) {
-        if (topics_.CommandOf(topic.toStdString())) Refuse(topic, "too-large", QString::fromUtf8(kTooLarge));
+        if (topics_.CommandOf(topic.toStdString()))
+            Refuse(topic, "too-large", QString::fromUtf8(kTooLarge));
     });
     panelTimer_.setSingleShot(true);
     connect(&panelTimer_, &QTimer::timeout, this, [this] { PublishPanel(false); });
@@ -220,13 +223,16 @@ void MqttFleet::Serve(const MqttMessage& m) {
     const CommandRequest request = RequestFromBody(*command, m.payload);
     const BoardAnswer answer = hub_.Submit(source_, *command, request);
     if (answer.Ok()) return;
-    if (answer.status == 429) return Refuse(m.topic, "queue-full", QString::fromUtf8(command_text::kQueueFull));
-    Refuse(m.topic, which + "-" + std::to_string(answer.status), QString::fromStdString(answer.error));
+    if (answer.status == 429)
+        return Refuse(m.topic, "queue-full", QString::fromUtf8(command_text::kQueueFull));
+    Refuse(m.topic, which + "-" + std::to_string(answer.status),
+           QString::fromStdString(answer.error));
 }
 
 void MqttFleet::Refuse(const QString& topic, const std::string& reason, const QString& text) {
     refusalTexts_[reason] = text;
-    if (std::optional<RefusalThrottle::Line> line = throttle_.Refused(reason, topic.toStdString(), clock_.elapsed()))
+    if (std::optional<RefusalThrottle::Line> line =
+            throttle_.Refused(reason, topic.toStdString(), clock_.elapsed()))
         Tell(*line);
     if (const std::optional<int64_t> due = throttle_.NextDueMs(); due && !heldBackTimer_.isActive())
         heldBackTimer_.start(int(std::max<int64_t>(*due - clock_.elapsed(), 0)));
@@ -235,11 +241,14 @@ void MqttFleet::Refuse(const QString& topic, const std::string& reason, const QS
 void MqttFleet::Tell(const RefusalThrottle::Line& line) {
     const QString text = refusalTexts_[line.reason];
     std::string log = "MQTT message on " + line.detail + " dropped: " + text.toStdString();
-    if (line.refused > 1) log += " (" + std::to_string(line.refused) + " refused since the last line)";
+    if (line.refused > 1)
+        log += " (" + std::to_string(line.refused) + " refused since the last line)";
     qCWarning(lcMqtt).noquote() << QString::fromStdString(log);
-    QJsonObject error{{"topic", QString::fromStdString(line.detail)}, {"reason", text},
+    QJsonObject error{{"topic", QString::fromStdString(line.detail)},
+                      {"reason", text},
                       {"refused", qint64(line.refused)}};
-    client_->Publish(topics_.Error(), QJsonDocument(error).toJson(QJsonDocument::Compact), 1, false);
+    client_->Publish(topics_.Error(), QJsonDocument(error).toJson(QJsonDocument::Compact), 1,
+                     false);
 }
 
 void MqttFleet::TellHeldBack() {
@@ -264,7 +273,8 @@ void MqttFleet::PublishPanel(bool force) {
     const QByteArray text(words.data(), qsizetype(words.size()));
     if (!force && text == lastPanel_) return;
     if (!client_->Publish(topics_.Panel(), text, 0, true)) return;
-    if (!settings_.DiscoveryPrefix.empty()) client_->Publish(topics_.PanelImage(), PanelPng(panel), 0, true);
+    if (!settings_.DiscoveryPrefix.empty())
+        client_->Publish(topics_.PanelImage(), PanelPng(panel), 0, true);
     lastPanel_ = text;
     sincePanel_.start();
 }

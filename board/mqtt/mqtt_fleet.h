@@ -8,8 +8,8 @@
 // at most once a second with how many it stands for. A retained message is
 // never a command: it would come again on every reconnect. The board reports
 // its status (online, offline as the last will), its state on every change,
-// each notification shown, ended or dismissed, and its panel (words and a PNG) at most kPanelIntervalMs apart, and
-// announces itself to Home Assistant. Nothing here waits on the broker.
+// each notification shown, ended or dismissed, and its panel (words and a PNG) at most
+// kPanelIntervalMs apart, and announces itself to Home Assistant. Nothing here waits on the broker.
 //
 // A name belongs to one board. On each connection the board first reads the
 // retained status of its name: "online" from another board (its client id

@@ -101,7 +101,6 @@ int DatagramBatch::Socket(int family) {
     return fd;
 }
 
-
 void DatagramBatch::Fail(size_t datagram, int error) {
     const int sender = sender_[datagram];
     // Buffers full for a moment: this frame is dropped, nothing is wrong.

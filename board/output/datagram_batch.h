@@ -73,7 +73,7 @@ private:
     size_t count_ = 0;
     std::array<int, kMaxSenders> errors_{};
     std::array<bool, kMaxSenders> unsegmented_{};  // the system refused a segmented message
-    int v4_ = -1;  // sockets, made when first needed
+    int v4_ = -1;                                  // sockets, made when first needed
     int v6_ = -1;
     bool v4Segments_ = false;  // the kernel cuts segmented messages on that socket
     bool v6Segments_ = false;

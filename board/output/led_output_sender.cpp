@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "led_output_sender.h"
 
-#include <QHostInfo>
 #include <net/if.h>
 
+#include <QHostInfo>
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -112,8 +112,9 @@ void LedOutputSender::SetBrightness(int brightness, const DisplayState& d,
 std::vector<LedOutputSender::TargetState> LedOutputSender::Targets() const {
     std::vector<TargetState> states;
     for (const Target& t : targets_)
-        states.push_back({t.protocol == Protocol::Ddp ? QStringLiteral("ddp") : QStringLiteral("flaschen"),
-                          t.host, int(t.port), !t.address.isNull() && !t.failing});
+        states.push_back(
+            {t.protocol == Protocol::Ddp ? QStringLiteral("ddp") : QStringLiteral("flaschen"),
+             t.host, int(t.port), !t.address.isNull() && !t.failing});
     return states;
 }
 

@@ -13,12 +13,11 @@ void Log(const QString& message) { qCInfo(lcServer).noquote() << message; }
 BoardServer::BoardServer(Board& board, QObject* parent)
     : QObject(parent),
       board_(board),
-      worker_(
-          board,
-          [this](uint64_t connection, const std::string& reply) { Reply(connection, reply); },
-          {.perConnection = kMaxQueuedCommands,
-           .remotes = size_t(CListenSocket::kMaxConnections) * kMaxQueuedCommands,
-           .sources = kMaxSourceCommands}) {}
+      worker_(board,
+              [this](uint64_t connection, const std::string& reply) { Reply(connection, reply); },
+              {.perConnection = kMaxQueuedCommands,
+               .remotes = size_t(CListenSocket::kMaxConnections) * kMaxQueuedCommands,
+               .sources = kMaxSourceCommands}) {}
 
 void BoardServer::Reply(quint64 connection, const std::string& reply) {
     if (const auto source = sources_.find(connection); source != sources_.end()) {
@@ -36,7 +35,8 @@ quint64 BoardServer::OpenSource(const QString& label,
     const quint64 id =
         share == QueueShare::Sources ? NextConnectionSerial() : kRemoteIds | nextRemote_++;
     sources_[id] = {label, std::move(onReply), share};
-    if (share == QueueShare::Sources) Log(QStringLiteral("source %1 (%2): opened").arg(id).arg(label));
+    if (share == QueueShare::Sources)
+        Log(QStringLiteral("source %1 (%2): opened").arg(id).arg(label));
     return id;
 }
 

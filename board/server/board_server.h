@@ -14,7 +14,6 @@
 #include <optional>
 #include <string>
 
-
 #include "board_status.h"
 #include "command_worker.h"
 #include "listen_socket.h"
@@ -27,7 +26,8 @@ class BoardServer : public QObject {
 public:
     // Commands the other sources (web, MQTT) may have waiting in all, besides
     // each one's own kMaxQueuedCommands; the TCP remotes have 32 per place.
-    static constexpr size_t kMaxSourceCommands = size_t(CListenSocket::kMaxConnections) * kMaxQueuedCommands;
+    static constexpr size_t kMaxSourceCommands =
+        size_t(CListenSocket::kMaxConnections) * kMaxQueuedCommands;
 
     explicit BoardServer(Board& board, QObject* parent = nullptr);
 

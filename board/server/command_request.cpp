@@ -1,11 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "command_request.h"
 
-#include <algorithm>
-
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <algorithm>
 
 #include "screen_bitmap.h"
 
@@ -91,11 +90,11 @@ CommandRequest RequestFromJson(const CommandEntry& entry, const QByteArray& body
         const QJsonValue value = object.value(QString::fromStdString(f.name));
         if (value.isUndefined() && !f.required) continue;
         // A number is a whole one (JSON has no other kind to tell it by).
-        const bool fits = f.type == FieldType::Text     ? value.isString()
-                          : f.type == FieldType::Flag   ? value.isBool()
-                          : f.type == FieldType::Number ? value.isDouble() &&
-                                                              value.toDouble() == double(value.toInteger())
-                                                        : value.isArray();
+        const bool fits = f.type == FieldType::Text   ? value.isString()
+                          : f.type == FieldType::Flag ? value.isBool()
+                          : f.type == FieldType::Number
+                              ? value.isDouble() && value.toDouble() == double(value.toInteger())
+                              : value.isArray();
         if (!fits)
             return Refuse(RequestFault::BadRequest,
                           command_text::MissingField(f.name, command_text::JsonTypeOf(f.type)));
@@ -192,8 +191,10 @@ CommandRequest PictureRequest(const CommandEntry& entry, const QByteArray& file,
             break;
     }
     return {
-        QByteArray(), RequestFault::Unprocessable,
-        QStringLiteral("%1 の画像として読めません。").arg(QString::fromLatin1(format).toUpper()), {}};
+        QByteArray(),
+        RequestFault::Unprocessable,
+        QStringLiteral("%1 の画像として読めません。").arg(QString::fromLatin1(format).toUpper()),
+        {}};
 }
 
 }  // namespace glint

@@ -6,7 +6,9 @@
 namespace glint {
 namespace {
 
-QString ColourText(Rgb rgb) { return QStringLiteral("#%1").arg(rgb & 0xFFFFFF, 6, 16, QLatin1Char('0')); }
+QString ColourText(Rgb rgb) {
+    return QStringLiteral("#%1").arg(rgb & 0xFFFFFF, 6, 16, QLatin1Char('0'));
+}
 
 }  // namespace
 

@@ -300,7 +300,7 @@ ContentAnswer ContentApi::Tokens(const ContentRequest& request) {
         std::string reason;
         KeepSettingsFileToOwner(hooks_.settingsFile);
         const auto token = credentials_->MakeToken(board_.store, name.toStdString(),
-                                                  role.value_or(WebRole::None), reason);
+                                                   role.value_or(WebRole::None), reason);
         KeepSettingsFileToOwner(hooks_.settingsFile);
         if (!token) return Error(422, reason);
         Logged(request, QStringLiteral("token %1 (%2) made").arg(name, WebRoleName(*role)));

@@ -19,7 +19,9 @@ bool SameName(std::string_view a, std::string_view b) {
            });
 }
 
-bool Space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+bool Space(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
 
 std::string_view Trimmed(std::string_view text) {
     while (!text.empty() && Space(text.front())) text.remove_prefix(1);
@@ -51,7 +53,8 @@ bool ParseRequestLine(std::string_view line, RequestHead& head) {
     while (i < line.size() && line[i] == ' ') ++i;
     if (i >= line.size()) return false;
     j = line.find(' ', i);
-    const std::string_view protocol = j == std::string_view::npos ? line.substr(i) : line.substr(i, j - i);
+    const std::string_view protocol =
+        j == std::string_view::npos ? line.substr(i) : line.substr(i, j - i);
     if (protocol.size() != 8 || protocol.substr(0, 4) != "HTTP") return false;
     head.method = method;
     head.target = target;
@@ -59,7 +62,8 @@ bool ParseRequestLine(std::string_view line, RequestHead& head) {
 }
 
 bool EndsWith(const std::string& text, std::string_view end) {
-    return text.size() >= end.size() && std::string_view(text).substr(text.size() - end.size()) == end;
+    return text.size() >= end.size() &&
+           std::string_view(text).substr(text.size() - end.size()) == end;
 }
 
 }  // namespace
@@ -86,13 +90,15 @@ std::string RequestHead::Path() const {
     return QUrl::fromEncoded(QByteArray::fromStdString(target)).path().toStdString();
 }
 
-bool ParseHeaderBlock(std::string_view header, std::vector<std::pair<std::string, std::string>>& fields) {
+bool ParseHeaderBlock(std::string_view header,
+                      std::vector<std::pair<std::string, std::string>>& fields) {
     fields.clear();
     if (HorizontalSpaceFirst(header) || (!header.empty() && header.back() != '\n')) return false;
     auto endsWith = [&](std::string_view end) {
         return header.size() >= end.size() && header.substr(header.size() - end.size()) == end;
     };
-    while (const size_t tail = endsWith("\n\r\n") ? 2 : endsWith("\n\n") ? 1 : 0) header.remove_suffix(tail);
+    while (const size_t tail = endsWith("\n\r\n") ? 2 : endsWith("\n\n") ? 1 : 0)
+        header.remove_suffix(tail);
 
     std::vector<std::pair<std::string, std::string>> result;
     while (!header.empty()) {
@@ -101,7 +107,8 @@ bool ParseHeaderBlock(std::string_view header, std::vector<std::pair<std::string
             return result.empty() && (header == "\n" || header == "\r\n");
         if (result.size() >= kMaxFieldCount) return false;
         const std::string_view name = header.substr(0, colon);
-        if (name.empty() || !std::all_of(name.begin(), name.end(), FieldNameCharacter)) return false;
+        if (name.empty() || !std::all_of(name.begin(), name.end(), FieldNameCharacter))
+            return false;
         header.remove_prefix(colon + 1);
         std::string value;
         long space = long(kMaxFieldSize) - long(name.size()) - 1;
@@ -143,7 +150,8 @@ RequestGuard::Verdict RequestGuard::Feed(std::string_view& bytes) {
         pending_ = true;
         if (state_ == State::RequestLine) {
             // White space left over from the request before is skipped.
-            if (line_.empty() && (c == '\v' || c == '\n' || c == '\r' || c == ' ' || c == '\t')) continue;
+            if (line_.empty() && (c == '\v' || c == '\n' || c == '\r' || c == ' ' || c == '\t'))
+                continue;
             if (c != '\n') {
                 line_ += c;
                 if (line_.size() > kMaxRequestHead) verdict_ = Verdict::HeadTooLarge;

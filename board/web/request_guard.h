@@ -84,6 +84,7 @@ private:
 // A header block read as Qt's parser reads it (the block after the request
 // line, up to and with its ending blank line); false when it refuses it, in
 // which case Qt goes on as if the request had no headers at all.
-bool ParseHeaderBlock(std::string_view block, std::vector<std::pair<std::string, std::string>>& fields);
+bool ParseHeaderBlock(std::string_view block,
+                      std::vector<std::pair<std::string, std::string>>& fields);
 
 }  // namespace glint

@@ -54,7 +54,8 @@ WebAccessStart StartWebAccess(WebCredentials& credentials, ProfileStore& store,
                    .arg(kMinRolePasswordLength);
     for (const std::string& name : credentials.Dropped())
         qCWarning(lcWeb).noquote()
-            << QStringLiteral("Web/%1 in %2 was in the clear beside Web/AdminPassword; it is removed unused")
+            << QStringLiteral(
+                   "Web/%1 in %2 was in the clear beside Web/AdminPassword; it is removed unused")
                    .arg(QString::fromStdString(name), settingsFile);
     for (const std::string& name : hashed)
         qCInfo(lcWeb).noquote() << QStringLiteral(

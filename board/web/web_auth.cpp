@@ -27,7 +27,8 @@ QString MakeWebPassword() {
     // The system generator reads the kernel's cryptographic source.
     QRandomGenerator* random = QRandomGenerator::system();
     QString password;
-    for (int i = 0; i < kWebPasswordLength; ++i) password += QChar(kAlphabet[random->bounded(kCount)]);
+    for (int i = 0; i < kWebPasswordLength; ++i)
+        password += QChar(kAlphabet[random->bounded(kCount)]);
     return password;
 }
 
@@ -45,7 +46,9 @@ QByteArray CookieValue(const QByteArray& cookies, const QByteArray& name) {
 }
 
 std::optional<QByteArray> FormValue(const QByteArray& body, const QByteArray& name) {
-    auto decode = [](QByteArray text) { return QByteArray::fromPercentEncoding(text.replace('+', ' ')); };
+    auto decode = [](QByteArray text) {
+        return QByteArray::fromPercentEncoding(text.replace('+', ' '));
+    };
     for (const QByteArray& field : body.split('&')) {
         const qsizetype equals = field.indexOf('=');
         if (decode(field.left(equals)) != name) continue;
@@ -121,7 +124,8 @@ void PasswordGate::Checked(qint64 nowMs, bool right) {
 QByteArray WebSessions::Open(const WebIdentity& who) {
     quint32 words[8];
     QRandomGenerator::system()->fillRange(words);
-    const QByteArray token = QByteArray(reinterpret_cast<const char*>(words), sizeof(words)).toHex();
+    const QByteArray token =
+        QByteArray(reinterpret_cast<const char*>(words), sizeof(words)).toHex();
     sessions_.emplace_back(Digest(token), who);
     while (int(sessions_.size()) > kMaxSessions) sessions_.pop_front();
     return token;

@@ -255,7 +255,7 @@ void WebListener::OnBytes(WebConnection* c) {
         switch (verdict) {
             case RequestGuard::Verdict::BodyTooLarge:
                 refusal = RawAnswer(413, QStringLiteral("本文が大きすぎます (%1 KiB まで)。")
-                                            .arg(kMaxAnyRequestBody / 1024));
+                                             .arg(kMaxAnyRequestBody / 1024));
                 break;
             case RequestGuard::Verdict::HeadTooLarge:
                 refusal = RawAnswer(431, QStringLiteral("ヘッダーが大きすぎます。"));

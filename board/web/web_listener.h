@@ -17,8 +17,8 @@
 #include <QByteArray>
 #include <QHostAddress>
 #include <QPointer>
-#include <QTcpSocket>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <functional>
 #include <list>
 #include <map>
@@ -34,7 +34,7 @@ struct WebLimits {
     int idleMs = 60 * 1000;     // a connection with nothing begun goes after this
     int httpPlaces = 64;
     int mirrorPlaces = 100;
-    int perAddress = 8;  // HTTP connections of one address
+    int perAddress = 8;      // HTTP connections of one address
     int checkTurnMs = 1000;  // the pace of password checks while many guess
 };
 
@@ -59,14 +59,15 @@ class WebConnection;
 class WebListener : public QTcpServer {
     Q_OBJECT
 public:
-    using HeadCheck =
-        std::function<HeadAnswer(QTcpSocket* socket, const RequestHead& head, const QHostAddress& peer)>;
+    using HeadCheck = std::function<HeadAnswer(QTcpSocket* socket, const RequestHead& head,
+                                               const QHostAddress& peer)>;
     // Takes a socket whose upgrade was allowed (its handshake still unread).
     using MirrorTaker = std::function<void(QTcpSocket* socket)>;
     // One line for the log, at most one a second per reason.
     using Logger = std::function<void(const std::string& reason, const QString& line)>;
 
-    WebListener(WebLimits limits, HeadCheck check, MirrorTaker take, Logger log, QObject* parent = nullptr);
+    WebListener(WebLimits limits, HeadCheck check, MirrorTaker take, Logger log,
+                QObject* parent = nullptr);
     ~WebListener() override;
     void SetAllowList(AllowList allow) { allow_ = std::move(allow); }
     int HttpConnections() const { return int(http_.size()); }
@@ -76,7 +77,8 @@ public:
     QTcpSocket* Serving() const { return serving_; }
 
     // A whole answer {"error": text} that the HTTP server never sees.
-    static QByteArray RawAnswer(int code, const QString& text, const QList<QByteArray>& headers = {});
+    static QByteArray RawAnswer(int code, const QString& text,
+                                const QList<QByteArray>& headers = {});
 
 protected:
     void incomingConnection(qintptr handle) override;
@@ -102,7 +104,7 @@ private:
     Logger log_;
     AllowList allow_;
     std::list<WebConnection*> http_;  // HTTP connections, oldest first
-    std::set<WebConnection*> all_;  // every connection alive
+    std::set<WebConnection*> all_;    // every connection alive
     int mirrors_ = 0;
     QPointer<QTcpSocket> serving_;
 };

@@ -6,9 +6,9 @@
 #include <QNetworkInterface>
 #include <QTcpSocket>
 
+#include "command_catalogue.h"
 #include "command_hub.h"
 #include "status_json.h"
-#include "command_catalogue.h"
 #include "stored_credentials.h"
 
 namespace glint {
@@ -19,16 +19,24 @@ constexpr size_t kMaxSources = 256;
 }  // namespace
 
 WebRemote::WebRemote(CommandHub& hub, QObject* parent, WebLimits limits)
-    : QObject(parent), hub_(hub), limits_(limits),
-      access_(limits.checkTurnMs, [this](const std::string& reason, const QString& line) { Refusal(reason, line); }),
-      mirror_(hub), routes_(hub, access_, order_), http_(std::make_unique<QHttpServer>()) {
+    : QObject(parent),
+      hub_(hub),
+      limits_(limits),
+      access_(limits.checkTurnMs,
+              [this](const std::string& reason, const QString& line) { Refusal(reason, line); }),
+      mirror_(hub),
+      routes_(hub, access_, order_),
+      http_(std::make_unique<QHttpServer>()) {
     routes_.Use().submit = [this](const QString& peer, const CommandEntry& entry,
-                                  const CommandRequest& request) { return Submit(peer, entry, request); };
+                                  const CommandRequest& request) {
+        return Submit(peer, entry, request);
+    };
     routes_.Use().serving = [this] { return tcp_ ? tcp_->Serving() : nullptr; };
     routes_.Install(*http_);
     throttleTimer_.setInterval(int(kLogThrottleMs));
     connect(&throttleTimer_, &QTimer::timeout, this, [this] {
-        for (const std::string& line : throttle_.Flush(SteadyMs())) WebLog(QString::fromStdString(line));
+        for (const std::string& line : throttle_.Flush(SteadyMs()))
+            WebLog(QString::fromStdString(line));
         if (!throttle_.HoldsBack()) throttleTimer_.stop();
     });
 }
@@ -82,22 +90,26 @@ bool WebRemote::Start(int port, const QHostAddress& address) {
         return false;
     }
     if (!access_.HasSecret()) {
-        WebLog(QStringLiteral("not started: no password is set (Glint_board --web-password admin sets one)"));
-        error_ = QStringLiteral("Web: パスワードがありません。Glint_board --web-password admin で設定してください。");
+        WebLog(QStringLiteral(
+            "not started: no password is set (Glint_board --web-password admin sets one)"));
+        error_ = QStringLiteral(
+            "Web: パスワードがありません。Glint_board --web-password admin で設定してください。");
         return false;
     }
     auto* tcp = new WebListener(
         limits_,
         [this](QTcpSocket* socket, const RequestHead& head, const QHostAddress& peer) {
-            const WebAccess::Verdict verdict = access_.AtHead(head, peer, routes_.RuleAt(head.Path()));
+            const WebAccess::Verdict verdict =
+                access_.AtHead(head, peer, routes_.RuleAt(head.Path()));
             if (verdict.answer.kind == HeadAnswer::Kind::Go) order_.PushHead(socket, verdict.pre);
             return verdict.answer;
         },
         [this](QTcpSocket* socket) { mirror_.Take(socket); },
         [this](const std::string& reason, const QString& line) { Refusal(reason, line); });
     tcp->SetAllowList(allow_);
-    const QString where =
-        address == QHostAddress(QHostAddress::Any) ? QStringLiteral("all addresses") : address.toString();
+    const QString where = address == QHostAddress(QHostAddress::Any)
+                              ? QStringLiteral("all addresses")
+                              : address.toString();
     // Told once by the caller, in the words of its message box.
     if (!tcp->listen(address, quint16(port))) {
         error_ = QStringLiteral("Web: ポート %1 で待ち受けできません。").arg(port);
@@ -114,7 +126,8 @@ bool WebRemote::Start(int port, const QHostAddress& address) {
 
 QString WebRemote::Url() const {
     QString host;
-    if (address_ != QHostAddress(QHostAddress::Any) && address_ != QHostAddress(QHostAddress::AnyIPv6)) {
+    if (address_ != QHostAddress(QHostAddress::Any) &&
+        address_ != QHostAddress(QHostAddress::AnyIPv6)) {
         host = address_.toString();
     } else {
         for (const QHostAddress& a : QNetworkInterface::allAddresses())
@@ -153,8 +166,10 @@ WebReply WebRemote::Submit(const QString& peer, const CommandEntry& entry,
     }
     const BoardAnswer answer = hub_.Submit(it->second, entry, request);
     if (!answer.Ok()) return ErrorReply(answer.status, QString::fromStdString(answer.error));
-    return {answer.status, "application/json",
-            QJsonDocument(AnswerJson(answer)).toJson(QJsonDocument::Compact), {}};
+    return {answer.status,
+            "application/json",
+            QJsonDocument(AnswerJson(answer)).toJson(QJsonDocument::Compact),
+            {}};
 }
 
 }  // namespace glint

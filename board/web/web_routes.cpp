@@ -11,8 +11,8 @@
 #include <QRegularExpression>
 #include <QTcpSocket>
 
-#include "command_hub.h"
 #include "command_catalogue.h"
+#include "command_hub.h"
 #include "command_request.h"
 #include "content_api.h"
 #include "peer_address.h"
@@ -202,9 +202,9 @@ void WebRoutes::Install(QHttpServer& http) {
             .loginWhenSignedOut = true;
     for (const QString& path : ContentApi::Paths()) {
         const ContentApi::Rule rule = *ContentApi::RuleFor("PUT", path);
-        WebRoute& route = Add(path, Verb::Any, Gate::OwnPage, [this](const WebRequest& a, Access access) {
-            return Content(a, access);
-        });
+        WebRoute& route =
+            Add(path, Verb::Any, Gate::OwnPage,
+                [this](const WebRequest& a, Access access) { return Content(a, access); });
         route.head.role = rule.role;
         route.head.bodyLimit = rule.bodyLimit;
     }
@@ -331,7 +331,8 @@ WebReply WebRoutes::Login(const WebRequest& a) const {
         default:
             return LoginPage(401, QStringLiteral("パスワードが違います。"));
     }
-    WebLog(QStringLiteral("%1: logged in as %2").arg(a.peer, QString::fromStdString(who.Describe())));
+    WebLog(
+        QStringLiteral("%1: logged in as %2").arg(a.peer, QString::fromStdString(who.Describe())));
     return {303, {}, {}, {{"Location", "/"}, {"Set-Cookie", access_.OpenSession(who)}}};
 }
 

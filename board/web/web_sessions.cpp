@@ -88,7 +88,7 @@ Access WebAccess::Check(const QByteArray& given, const QString& peer, WebIdentit
 }
 
 Access WebAccess::CheckBearer(const QByteArray& authorization, const QString& peer,
-                             WebIdentity* who) {
+                              WebIdentity* who) {
     const auto token = BearerToken(authorization);
     return token ? Check(*token, peer, who) : Access::Missing;
 }
@@ -141,8 +141,8 @@ WebAccess::Verdict WebAccess::AtHead(const RequestHead& head, const QHostAddress
     };
     const bool form = head.method == "POST" && rule.formLimit > 0;
     if (!form && head.length > rule.bodyLimit)
-        return refused(Refused(413, QStringLiteral("本文が大きすぎます (%1 KiB まで)。")
-                                        .arg(rule.bodyLimit / 1024)));
+        return refused(Refused(
+            413, QStringLiteral("本文が大きすぎます (%1 KiB まで)。").arg(rule.bodyLimit / 1024)));
     if (session && !form) {
         if (!RoleAllows(session->role, rule.role)) return mayNot(*session);
         return go({Access::Session, false, *session});

@@ -39,9 +39,9 @@ struct Prechecked {
 
 // What the route of a head allows before the password is known.
 struct HeadRule {
-    bool mirror = false;   // a WebSocket upgrade opens the mirror here
-    size_t formLimit = 0;  // a POST body read without the password, up to this (0: none)
-    WebRole role = WebRole::Viewer;     // who may use the route
+    bool mirror = false;             // a WebSocket upgrade opens the mirror here
+    size_t formLimit = 0;            // a POST body read without the password, up to this (0: none)
+    WebRole role = WebRole::Viewer;  // who may use the route
     size_t bodyLimit = kMaxRequestBody;  // the most body bytes, read only after the password
 };
 

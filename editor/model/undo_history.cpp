@@ -169,5 +169,4 @@ bool UndoHistory::Redo(EditorState& s) {
     return true;
 }
 
-
 }  // namespace glint

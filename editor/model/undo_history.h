@@ -92,7 +92,7 @@ private:
     EditorPlace baselinePlace_;
     std::optional<EditorPlace> begun_;
     std::deque<Step> steps_;
-    size_t position_ = 0;  // steps before it are done, from it on undone
+    size_t position_ = 0;           // steps before it are done, from it on undone
     std::vector<AniScreen> saved_;  // the file's screens as last opened or saved
     size_t bytes_ = 0;
 };

@@ -163,9 +163,9 @@ TEST(LedOutputOptions, CommandLine) {
 
 TEST(BoardOptions, HelpListsEveryOption) {
     const QString help = BoardOptionsHelp();
-    for (const char* option : {"--help", "--fit", "--screen", "--window", "--demo", "--ddp",
-                               "--flaschen", "--listen", "--allow", "--mqtt", "--headless",
-                               "--web-password"})
+    for (const char* option :
+         {"--help", "--fit", "--screen", "--window", "--demo", "--ddp", "--flaschen", "--listen",
+          "--allow", "--mqtt", "--headless", "--web-password"})
         EXPECT_TRUE(help.contains(QLatin1String(option))) << option;
 }
 

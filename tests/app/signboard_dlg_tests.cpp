@@ -4,8 +4,6 @@
 // and its storing rules, and the quit question in each mode.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
@@ -25,6 +23,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QTranslator>
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -268,7 +267,8 @@ TEST_F(SignboardTest, ServerModesPortIsTheAttachedListenersAndFollowsTheModeSwit
     EXPECT_NE(w.StatusText().find(listening), std::string::npos) << w.StatusText();
     QTcpSocket client;
     client.connectToHost(QHostAddress::LocalHost, quint16(port));
-    ASSERT_TRUE(WaitFor([&] { return client.state() == QAbstractSocket::ConnectedState; }, kWaitMs));
+    ASSERT_TRUE(
+        WaitFor([&] { return client.state() == QAbstractSocket::ConnectedState; }, kWaitMs));
 
     // Leaving server mode closes the port and its connections; coming back opens it.
     w.SwitchMode(RunMode::Normal);
@@ -448,7 +448,7 @@ TEST_F(NormalModeTest, NotificationSuspendsTheSequencerAndGivesThePanelBack) {
     ASSERT_TRUE(WaitFor([&] { return d.ScrollPos >= 20; }, kWaitMs));
     std::vector<NotificationEvent> events;
     QObject::connect(&w, &CSignboardDlg::notificationChanged,
-            [&](const NotificationEvent& e) { events.push_back(e); });
+                     [&](const NotificationEvent& e) { events.push_back(e); });
 
     const uint32_t stood = d.ScrollPos;
     Notification n;

@@ -162,7 +162,7 @@ TEST(StepTimer, NoStepComesBeforeItsDeadlineWhenDelaysRepeatChangeOrOverrun) {
         int delayMs;
         int workMs;  // how long the step itself takes
     };
-    const std::vector<Case> script = {{5, 0},  {5, 0},  {5, 0}, {40, 0}, {40, 0}, {3, 0},
+    const std::vector<Case> script = {{5, 0},   {5, 0},  {5, 0}, {40, 0}, {40, 0}, {3, 0},
                                       {20, 35}, {20, 0}, {0, 0}, {0, 0},  {15, 0}, {15, 0}};
     std::vector<Clock::time_point> starts, ends;
     QEventLoop loop;

@@ -5,9 +5,6 @@
 // list or address that does not read keeps the web remote shut as well.
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
-
-#include <cerrno>
-#include <cstring>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -19,6 +16,8 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
+#include <cerrno>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -157,7 +156,8 @@ struct Told {
 Told RefusalsTold(const QString& log, const QString& reason) {
     Told told;
     const QRegularExpression line(
-        QStringLiteral("connection from \\S+ on port \\d+: %1(?: \\((\\d+) more since the last line\\))?$")
+        QStringLiteral(
+            "connection from \\S+ on port \\d+: %1(?: \\((\\d+) more since the last line\\))?$")
             .arg(QRegularExpression::escape(reason)),
         QRegularExpression::MultilineOption);
     for (auto it = line.globalMatch(log); it.hasNext();) {
@@ -191,7 +191,8 @@ bool RefusedFrom(const char* from, int port) {
     }
     const int error = errno;
     ::close(fd);
-    if (!reset) ADD_FAILURE() << "no reset for a connection from " << from << ": " << std::strerror(error);
+    if (!reset)
+        ADD_FAILURE() << "no reset for a connection from " << from << ": " << std::strerror(error);
     return reset;
 }
 
@@ -219,7 +220,8 @@ TEST_F(Access, RefusalsAreLoggedAtMostOnceASecondPerReasonWithTheirCount) {
     QString log;
     while (t.elapsed() < burstMs + kWait) {
         log = board.StandardError();
-        if (RefusalsTold(log, notAllowed).refusals >= kEach && RefusalsTold(log, full).refusals >= kEach)
+        if (RefusalsTold(log, notAllowed).refusals >= kEach &&
+            RefusalsTold(log, full).refusals >= kEach)
             break;
     }
     for (const QString& reason : {notAllowed, full}) {
@@ -234,8 +236,8 @@ TEST_F(Access, RefusalsAreLoggedAtMostOnceASecondPerReasonWithTheirCount) {
 }
 
 TEST_F(Access, TheCommandLineTakesThePlaceOfTheStoredList) {
-    ASSERT_NO_FATAL_FAILURE(StartBoard({{"AllowFrom", "127.0.0.3"}}, "127.0.0.1",
-                                       {"--allow", "127.0.0.1"}));
+    ASSERT_NO_FATAL_FAILURE(
+        StartBoard({{"AllowFrom", "127.0.0.3"}}, "127.0.0.1", {"--allow", "127.0.0.1"}));
     auto allowed = ConnectFrom("127.0.0.1", "127.0.0.1", port);
     ASSERT_TRUE(allowed);
     EXPECT_TRUE(Served(*allowed));
@@ -272,8 +274,8 @@ struct StartedBoard {
         t.start();
         while (!board.StandardError().contains(line))
             if (t.elapsed() > kWait || !board.IsRunning())
-                return ::testing::AssertionFailure()
-                       << "no \"" << line.toStdString() << "\" in " << board.StandardError().toStdString();
+                return ::testing::AssertionFailure() << "no \"" << line.toStdString() << "\" in "
+                                                     << board.StandardError().toStdString();
         return ::testing::AssertionSuccess();
     }
     // Neither port answers anywhere on loopback for a while after the start.

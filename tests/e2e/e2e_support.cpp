@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "e2e_support.h"
 
+#include <unistd.h>
 #include <xcb/xcb.h>
 
 #include <QCoreApplication>
@@ -18,7 +19,6 @@
 #include <cstring>
 #include <memory>
 #include <stdexcept>
-#include <unistd.h>
 
 #include "board.h"
 #include "board_fixture.h"
@@ -63,7 +63,8 @@ void Workspace::WriteSection(const QString& section, const std::map<QString, QSt
 }
 
 void Workspace::WriteWebPassword() const {
-    WriteSection(QStringLiteral("Web"), {{QStringLiteral("Password"), QString::fromLatin1(kE2eWebPassword)}});
+    WriteSection(QStringLiteral("Web"),
+                 {{QStringLiteral("Password"), QString::fromLatin1(kE2eWebPassword)}});
 }
 
 void WriteWholeFile(const QString& path, const QByteArray& bytes) {

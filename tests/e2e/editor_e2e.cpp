@@ -176,8 +176,8 @@ TEST(EditorE2e, ShowsTheFileAndPaintsClearsAndSavesThroughTheRealProgram) {
 // window of that process with that title, not any window with either.)
 bool KeysTo(qint64 pid, const QString& keys) {
     return Xdotool({QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--all"),
-                    QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
-                    QString::number(pid), QStringLiteral("--name"), QStringLiteral("Frame Loom 32"),
+                    QStringLiteral("--onlyvisible"), QStringLiteral("--pid"), QString::number(pid),
+                    QStringLiteral("--name"), QStringLiteral("Frame Loom 32"),
                     QStringLiteral("windowfocus"), QStringLiteral("--sync"), QStringLiteral("key"),
                     keys});
 }

@@ -9,10 +9,10 @@
 
 #include <QElapsedTimer>
 #include <QJsonArray>
-#include <QTime>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSettings>
+#include <QTime>
 #include <QtTest/QTest>
 #include <algorithm>
 #include <array>
@@ -85,7 +85,9 @@ struct FleetBoard {
     bool StartIn(const MqttBroker& broker, const std::map<QString, QString>& data,
                  const QStringList& extra = {}) {
         std::map<QString, QString> settings = LitColourSettings();
-        settings.insert({{"Start", "0"}, {"Clock", "0"}, {"Jikoku", "0"},
+        settings.insert({{"Start", "0"},
+                         {"Clock", "0"},
+                         {"Jikoku", "0"},
                          {"PortNumber", QString::number(port)}});
         for (const auto& [key, value] : data) settings[key] = value;
         ws.WriteSettings(settings);
@@ -93,8 +95,8 @@ struct FleetBoard {
         s.setValue("Mqtt/Name", name);
         s.sync();
         board.CaptureStandardError();
-        return board.Start(
-            QStringList{"--mqtt", QString("127.0.0.1:%1").arg(broker.Port())} + extra);
+        return board.Start(QStringList{"--mqtt", QString("127.0.0.1:%1").arg(broker.Port())} +
+                           extra);
     }
 
     bool Shows(const PanelDots& dots, int timeoutMs = kWait, PanelDots* seen = nullptr) const {
@@ -210,7 +212,8 @@ TEST_F(MqttFleetE2e, GroupSlideOnAllNamedCommentOnOneAndWhatTheyReport) {
     ::kill(pid_t(back.board.Pid()), SIGTERM);
     EXPECT_TRUE(sub.WaitFor(
         "glint/back/status", [](const QByteArray& p) { return p == "offline"; }, kWait));
-    EXPECT_TRUE(WaitFor([&] { return broker.Output().contains("Received DISCONNECT from glint-back"); }, kWait))
+    EXPECT_TRUE(WaitFor(
+        [&] { return broker.Output().contains("Received DISCONNECT from glint-back"); }, kWait))
         << broker.Output().right(3000).toStdString();
     EXPECT_FALSE(broker.Output().contains("Client glint-back closed its connection"));
 }
@@ -225,7 +228,8 @@ TEST_F(MqttFleetE2e, AJapaneseNameInTheSettingsFileIsKeptAsTyped) {
     ASSERT_EQ(sub.WaitFor("glint/出口/status", kWait), QByteArray("online"))
         << b.board.StandardError().toStdString();
     const QJsonObject text = JsonOf(sub.WaitFor(
-        QString::fromStdString("homeassistant/text/" + AsciiIdOf("出口") + "/comment/config"), kWait));
+        QString::fromStdString("homeassistant/text/" + AsciiIdOf("出口") + "/comment/config"),
+        kWait));
     EXPECT_EQ(text["device"].toObject()["name"].toString(), "出口");
     const std::vector<PanelDots> frames = CommentFrames("Glint");
     ASSERT_TRUE(broker.Publish("glint/出口/comment", "Glint"));
@@ -421,13 +425,15 @@ TEST_P(MqttNotifyE2e, ANotificationCoversTheProgrammeAndGivesItBack) {
     const std::vector<PanelDots> programme = CommentFrames(kProgramme);
     const ScreenWords serverSlide = TestSlide();
     auto programmeShows = [&](const PanelDots& d) {
-        return std::string(GetParam().interrupted) == "slide" ? d == PanelDotsOf(serverSlide)
-                                                              : AnyDotLit(d) && Contains(programme, d);
+        return std::string(GetParam().interrupted) == "slide"
+                   ? d == PanelDotsOf(serverSlide)
+                   : AnyDotLit(d) && Contains(programme, d);
     };
     if (std::string(GetParam().interrupted) == "slide") {
         ASSERT_TRUE(broker.Publish(b.Topic("slide"), SlidePayload(serverSlide)));
     }
-    ASSERT_TRUE(WaitForDots(programmeShows, kLitColour, kBackgroundColour, kWait, nullptr, b.display));
+    ASSERT_TRUE(
+        WaitForDots(programmeShows, kLitColour, kBackgroundColour, kWait, nullptr, b.display));
 
     ScreenWords notice{};
     for (size_t c = 0; c < notice.size(); c += 2) notice[c] = 0xF0F0F0F0u;
@@ -442,14 +448,16 @@ TEST_P(MqttNotifyE2e, ANotificationCoversTheProgrammeAndGivesItBack) {
         kWait);
     ASSERT_TRUE(state);
     EXPECT_EQ(JsonOf(state)["showing"].toString(), "notification");
-    EXPECT_EQ(JsonOf(state)["interrupted"].toObject()["showing"].toString(), GetParam().interrupted);
+    EXPECT_EQ(JsonOf(state)["interrupted"].toObject()["showing"].toString(),
+              GetParam().interrupted);
 
     const size_t beforeDismiss = sub.Seen().size();
     ASSERT_TRUE(broker.Publish(b.Topic("dismiss"), R"({"id": "e2e-1"})"));
     EXPECT_TRUE(sub.WaitFor(
         b.Topic("notification"),
         [](const QByteArray& p) { return p == R"({"event":"dismissed","id":"e2e-1"})"; }, kWait));
-    EXPECT_TRUE(WaitForDots(programmeShows, kLitColour, kBackgroundColour, kWait, nullptr, b.display));
+    EXPECT_TRUE(
+        WaitForDots(programmeShows, kLitColour, kBackgroundColour, kWait, nullptr, b.display));
     if (std::string(GetParam().interrupted) == "comment") {
         EXPECT_TRUE(PanelMovesOn(b));
     }
@@ -458,13 +466,16 @@ TEST_P(MqttNotifyE2e, ANotificationCoversTheProgrammeAndGivesItBack) {
     }));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Modes, MqttNotifyE2e,
-    ::testing::Values(ModeCase{"Normal", {{"Schedule", "0"}, {"Comment", "1"}, {"commentspeed", "20"},
-                                          {"CommentSelect", "1000000000"}}, "comment"},
-                      ModeCase{"Schedule", {}, "comment"},
-                      ModeCase{"Server", {{"Schedule", "2"}}, "slide"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Modes, MqttNotifyE2e,
+                         ::testing::Values(ModeCase{"Normal",
+                                                    {{"Schedule", "0"},
+                                                     {"Comment", "1"},
+                                                     {"commentspeed", "20"},
+                                                     {"CommentSelect", "1000000000"}},
+                                                    "comment"},
+                                           ModeCase{"Schedule", {}, "comment"},
+                                           ModeCase{"Server", {{"Schedule", "2"}}, "slide"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Normal mode steered over MQTT: a command of the wire is refused naming the
 // mode, next and play choose the item, pause holds it, the display goes dark
@@ -479,8 +490,12 @@ TEST_F(MqttFleetE2e, TheProgrammeIsSteeredAndTheRunModeSwitched) {
     b.ws.WriteFile("comment1.txt", "AAAA AAAA AAAA AAAA");
     b.ws.WriteFile("comment2.txt", "BBBB BBBB BBBB BBBB");
     ASSERT_TRUE(b.StartIn(broker,
-                          {{"Schedule", "0"}, {"Comment", "1"}, {"Split", "0"}, {"Animate", "0"},
-                           {"commentspeed", "20"}, {"CommentSelect", "1100000000"}},
+                          {{"Schedule", "0"},
+                           {"Comment", "1"},
+                           {"Split", "0"},
+                           {"Animate", "0"},
+                           {"commentspeed", "20"},
+                           {"CommentSelect", "1100000000"}},
                           {"--ddp", QString("127.0.0.1:%1").arg(rx.DdpPort())}));
     ASSERT_EQ(sub.WaitFor(b.Topic("status"), kWait), QByteArray("online"));
     EXPECT_TRUE(sub.WaitFor("homeassistant/select/steer/mode/config", kWait));

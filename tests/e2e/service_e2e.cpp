@@ -28,9 +28,9 @@ constexpr int kWait = 30000;
 // Normal mode with only the selected comments; the mode dialog on (Start=1),
 // so a run that asks for it would wait.
 std::map<QString, QString> CommentsOnly(const QString& select, int speed) {
-    return {{"Start", "1"},     {"Schedule", "0"},        {"Clock", "0"},
-            {"Jikoku", "0"},    {"Comment", "1"},         {"Split", "0"},
-            {"Animate", "0"},   {"CommentSelect", select}, {"commentspeed", QString::number(speed)}};
+    return {{"Start", "1"},   {"Schedule", "0"},         {"Clock", "0"},
+            {"Jikoku", "0"},  {"Comment", "1"},          {"Split", "0"},
+            {"Animate", "0"}, {"CommentSelect", select}, {"commentspeed", QString::number(speed)}};
 }
 
 TEST(Service, OptionsChooseFolderModeAndPortAndAUtf8CommentShowsItsOwnGlyphs) {

@@ -132,7 +132,8 @@ TEST(ServiceManager, NoWatchdogAskedNoPings) {
     NotifySocket notify;
     BoardProcess board(ws);
     AsAService(board, notify, 0);
-    ASSERT_TRUE(board.Start({"--headless", "--mode", "server", "--port", QString::number(FreePort())}));
+    ASSERT_TRUE(
+        board.Start({"--headless", "--mode", "server", "--port", QString::number(FreePort())}));
     ASSERT_TRUE(notify.ReadUntil([](const std::string& m) { return Has(m, "READY=1"); }));
     EXPECT_EQ(Pings(notify.During(1000)), 0);
 }

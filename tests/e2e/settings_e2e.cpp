@@ -8,8 +8,8 @@
 
 #include <QProcess>
 #include <QSettings>
-#include <QTcpServer>
 #include <QStandardPaths>
+#include <QTcpServer>
 #include <QThread>
 #include <map>
 #include <optional>
@@ -50,9 +50,8 @@ void SetPortInTheDialog(int port) {
     const int y = g["Y"] + int((kPortY + kPortH / 2) * g["HEIGHT"] / kDialogH);
 
     // Click into the port, replace it, Enter for OK.
-    ASSERT_TRUE(
-        RunXdotool({"mousemove", "--sync", QString::number(x), QString::number(y), "click", "1",
-                    "key", "ctrl+a", "type", "--delay", "20", QString::number(port)}));
+    ASSERT_TRUE(RunXdotool({"mousemove", "--sync", QString::number(x), QString::number(y), "click",
+                            "1", "key", "ctrl+a", "type", "--delay", "20", QString::number(port)}));
     ASSERT_TRUE(RunXdotool({"key", "Return"}));
 }
 
@@ -109,10 +108,10 @@ TEST(SettingsEndToEnd, ABusyPortKeepsTheOldListenerAndTheStoredPort) {
 
     const auto box = RunXdotool({"search", "--sync", "--onlyvisible", "--name", "^電光掲示板$"});
     EXPECT_TRUE(box && !box->isEmpty()) << "no message box";
-    const QString expected = QStringLiteral(
-                                 "ポート %1 で待ち受けできません。 以前のポート %2 で待ち受けを続けます。")
-                                 .arg(busyPort)
-                                 .arg(oldPort);
+    const QString expected =
+        QStringLiteral("ポート %1 で待ち受けできません。 以前のポート %2 で待ち受けを続けます。")
+            .arg(busyPort)
+            .arg(oldPort);
     QString log;
     for (int waited = 0; waited < kWait && !log.contains(expected); waited += 100) {
         log = board.StandardError();

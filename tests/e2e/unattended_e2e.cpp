@@ -4,8 +4,8 @@
 // every second in every mode, one of unlit dots at a clean stop), a content
 // folder replaced under its name is read afresh, a missing file is logged
 // once, and a log reader that goes away does not take the board with it.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -15,9 +15,9 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
-#include <QRegularExpression>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -81,9 +81,9 @@ TEST_P(LedFramesInEveryMode, FrameAtStartEverySecondAndUnlitAtAStop) {
     NoDisplay(board);
     board.CaptureStandardError();
     const int port = FreePort();
-    ASSERT_TRUE(board.Start({"--headless", "--mode", GetParam().mode, "--port",
-                             QString::number(port), "--ddp",
-                             QString("127.0.0.1:%1").arg(rx.DdpPort())}));
+    ASSERT_TRUE(
+        board.Start({"--headless", "--mode", GetParam().mode, "--port", QString::number(port),
+                     "--ddp", QString("127.0.0.1:%1").arg(rx.DdpPort())}));
     QElapsedTimer since;
     since.start();
     ASSERT_TRUE(rx.WaitUntil([&] { return !rx.ddpFrames.empty(); }))
@@ -223,7 +223,8 @@ HttpReply Get(int port, const QByteArray& path, const QByteArray& extraHeader = 
             const QByteArray head = all.left(end).toLower();
             const qsizetype at = head.indexOf("content-length:");
             const qsizetype length =
-                at < 0 ? -1 : head.mid(at + 15, head.indexOf('\r', at) - at - 15).trimmed().toLongLong();
+                at < 0 ? -1
+                       : head.mid(at + 15, head.indexOf('\r', at) - at - 15).trimmed().toLongLong();
             if (length >= 0 && all.size() >= end + 4 + length) {
                 reply.body = all.mid(end + 4, length);
                 break;
@@ -258,10 +259,18 @@ TEST(Unattended, HealthzSaysWhatIsWrongToAnyoneAndInfoTellsTheChannelsToUsers) {
         BoardProcess board(ws);
         NoDisplay(board);
         const int webPort = FreePort();
-        QStringList args = {"--headless", "--mode", "server", "--port", QString::number(FreePort()),
-                            "--web", QString::number(webPort), "--ddp",
+        QStringList args = {"--headless",
+                            "--mode",
+                            "server",
+                            "--port",
+                            QString::number(FreePort()),
+                            "--web",
+                            QString::number(webPort),
+                            "--ddp",
                             QString("127.0.0.1:%1").arg(rx.DdpPort())};
-        if (c.badTarget) args << "--flaschen" << "no-such-host.invalid";
+        if (c.badTarget)
+            args << "--flaschen"
+                 << "no-such-host.invalid";
         ASSERT_TRUE(board.Start(args));
         ASSERT_TRUE(rx.WaitUntil([&] { return !rx.ddpFrames.empty(); }));
         const int expected = c.badTarget ? 503 : 200;
@@ -275,8 +284,11 @@ TEST(Unattended, HealthzSaysWhatIsWrongToAnyoneAndInfoTellsTheChannelsToUsers) {
         const QJsonObject answer = QJsonDocument::fromJson(health.body).object();
         EXPECT_EQ(answer.value("status").toString(), c.badTarget ? "error" : "ok");
         if (c.badTarget) {
-            EXPECT_TRUE(answer.value("problems").toArray().first().toString().startsWith(
-                "LED receiver unreachable: flaschen no-such-host.invalid"))
+            EXPECT_TRUE(answer.value("problems")
+                            .toArray()
+                            .first()
+                            .toString()
+                            .startsWith("LED receiver unreachable: flaschen no-such-host.invalid"))
                 << health.body.toStdString();
         }
         EXPECT_FALSE(health.body.contains("SECRET")) << "content in /healthz";
@@ -311,7 +323,8 @@ TEST(Unattended, IntoTheJournalLinesCarryTheirPriorityAndNoPasswordIsMade) {
     ws.WriteSettings(LitColourSettings());
     QTemporaryDir logs;
     const QString journal = logs.filePath("journal");
-    const int fd = ::open(QFile::encodeName(journal).constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    const int fd =
+        ::open(QFile::encodeName(journal).constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
     ASSERT_GE(fd, 0);
     struct stat st {};
     ASSERT_EQ(::fstat(fd, &st), 0);
@@ -321,8 +334,9 @@ TEST(Unattended, IntoTheJournalLinesCarryTheirPriorityAndNoPasswordIsMade) {
     board.Process().setChildProcessModifier([fd] { ::dup2(fd, STDERR_FILENO); });
     // A receiver whose name cannot be found: a warning; the web remote without a password.
     const int webPort = FreePort();
-    ASSERT_TRUE(board.Start({"--headless", "--mode", "server", "--port", QString::number(FreePort()),
-                             "--web", QString::number(webPort), "--ddp", "no-such-host.invalid"}));
+    ASSERT_TRUE(
+        board.Start({"--headless", "--mode", "server", "--port", QString::number(FreePort()),
+                     "--web", QString::number(webPort), "--ddp", "no-such-host.invalid"}));
     ::close(fd);
     auto read = [&] {
         QFile f(journal);
@@ -340,7 +354,8 @@ TEST(Unattended, IntoTheJournalLinesCarryTheirPriorityAndNoPasswordIsMade) {
     const QStringList lines = text.split('\n', Qt::SkipEmptyParts);
     ASSERT_FALSE(lines.isEmpty());
     const QRegularExpression shape(QStringLiteral("^<[0-7]>Glint_board: "));
-    for (const QString& line : lines) EXPECT_TRUE(shape.match(line).hasMatch()) << line.toStdString();
+    for (const QString& line : lines)
+        EXPECT_TRUE(shape.match(line).hasMatch()) << line.toStdString();
     EXPECT_TRUE(text.contains(warning)) << text.toStdString();
     EXPECT_EQ(lines.filter(QRegularExpression("^<6>Glint_board: started in server mode")).size(), 1)
         << text.toStdString();
@@ -425,9 +440,11 @@ TEST_P(PortsInUse, AreTriedAgainUntilFreeAndSaidOnceInTheUsersLanguage) {
 INSTANTIATE_TEST_SUITE_P(
     Languages, PortsInUse,
     ::testing::Values(
-        PortsCase{"English", "C.UTF-8", "cannot listen on port %1 (in use?); trying again every 5 s",
+        PortsCase{"English", "C.UTF-8",
+                  "cannot listen on port %1 (in use?); trying again every 5 s",
                   "web remote: cannot listen on port %1 (in use?); trying again every 5 s"},
-        PortsCase{"Japanese", "ja_JP.UTF-8", "ポート %1 で待ち受けできません。5 秒ごとにやり直します。",
+        PortsCase{"Japanese", "ja_JP.UTF-8",
+                  "ポート %1 で待ち受けできません。5 秒ごとにやり直します。",
                   "Web リモート: ポート %1 で待ち受けできません。5 秒ごとにやり直します。"}),
     [](const auto& info) { return std::string(info.param.name); });
 

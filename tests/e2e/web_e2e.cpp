@@ -121,7 +121,8 @@ std::vector<HttpAnswer> Answers(QTcpSocket& socket, const std::vector<bool>& hea
             HttpAnswer a;
             a.head = in.left(end);
             a.status = in.mid(9, 3).toInt();
-            const qsizetype body = headOnly[answers.size()] ? 0 : a.Header("Content-Length").toLongLong();
+            const qsizetype body =
+                headOnly[answers.size()] ? 0 : a.Header("Content-Length").toLongLong();
             if (in.size() >= end + 4 + body) {
                 a.body = in.mid(end + 4, body);
                 in.remove(0, end + 4 + body);
@@ -129,13 +130,15 @@ std::vector<HttpAnswer> Answers(QTcpSocket& socket, const std::vector<bool>& hea
                 continue;
             }
         }
-        if (socket.state() != QAbstractSocket::ConnectedState && socket.bytesAvailable() == 0) break;
+        if (socket.state() != QAbstractSocket::ConnectedState && socket.bytesAvailable() == 0)
+            break;
         socket.waitForReadyRead(100);
         in += socket.readAll();
     }
     // Nothing more: a HEAD answer's body would show here.
     socket.waitForReadyRead(200);
-    if (!socket.readAll().isEmpty() || !in.isEmpty()) answers.push_back(HttpAnswer{-1, "bytes after the last answer", in});
+    if (!socket.readAll().isEmpty() || !in.isEmpty())
+        answers.push_back(HttpAnswer{-1, "bytes after the last answer", in});
     return answers;
 }
 
@@ -300,13 +303,25 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{"BmpThatIsNot", "/api/slide", "BM not a bitmap at all", "image/bmp", 422},
         BadInput{"Body20KiB", "/api/comment", "{\"text\": \"" + QByteArray(20 * 1024, 'x') + "\"}",
                  "application/json", 413},
-        BadInput{"LoneSurrogate", "/api/comment", R"({"text": "a\ud800b"})", "application/json", 422,
+        BadInput{"LoneSurrogate",
+                 "/api/comment",
+                 R"({"text": "a\ud800b"})",
+                 "application/json",
+                 422,
                  {QStringLiteral("D800")}},
         BadInput{"LoneSurrogateInASplit", "/api/split", R"({"headline": "\udc00", "lower": "x"})",
                  "application/json", 422},
-        BadInput{"JpegSentAsBmp", "/api/slide", Jpeg(), "image/bmp", 422,
+        BadInput{"JpegSentAsBmp",
+                 "/api/slide",
+                 Jpeg(),
+                 "image/bmp",
+                 422,
                  {QStringLiteral("JPEG"), QStringLiteral("PNG か BMP")}},
-        BadInput{"JpegSentAsJpeg", "/api/slide", Jpeg(), "image/jpeg", 422,
+        BadInput{"JpegSentAsJpeg",
+                 "/api/slide",
+                 Jpeg(),
+                 "image/jpeg",
+                 422,
                  {QStringLiteral("JPEG"), QStringLiteral("PNG か BMP")}}),
     BadName);
 
@@ -436,8 +451,8 @@ TEST_F(WebRemoteE2e, AHundredMegabytePostWithoutPasswordIsCutOffBeforeItsBody) {
         QTcpSocket socket;
         socket.connectToHost(QHostAddress::LocalHost, quint16(webPort));
         ASSERT_TRUE(socket.waitForConnected(kWait));
-        socket.write("POST /api/comment HTTP/1.1" + end + "Host: x" + end + "Content-Length: " +
-                     QByteArray::number(total) + end + end);
+        socket.write("POST /api/comment HTTP/1.1" + end + "Host: x" + end +
+                     "Content-Length: " + QByteArray::number(total) + end + end);
         const QByteArray chunk(1024 * 1024, 'x');
         qint64 sent = 0;
         QByteArray answer;
@@ -453,7 +468,8 @@ TEST_F(WebRemoteE2e, AHundredMegabytePostWithoutPasswordIsCutOffBeforeItsBody) {
         answer += socket.readAll();
         EXPECT_TRUE(answer.startsWith("HTTP/1.1 413")) << answer.left(200).toStdString();
         const qint64 after = ResidentKb(board.Pid());
-        RecordProperty(end == "\n" ? "rss_growth_kib_lf" : "rss_growth_kib_crlf", int(after - before));
+        RecordProperty(end == "\n" ? "rss_growth_kib_lf" : "rss_growth_kib_crlf",
+                       int(after - before));
         EXPECT_LT(after - before, 16 * 1024) << before << " KiB before, " << after << " after";
         EXPECT_EQ(Api("GET", "/api/state").status, 200);
     }
@@ -461,7 +477,8 @@ TEST_F(WebRemoteE2e, AHundredMegabytePostWithoutPasswordIsCutOffBeforeItsBody) {
 
 // Without the password the answer comes before a byte of the body is sent.
 TEST_F(WebRemoteE2e, ABodyWithoutThePasswordIsNeverRead) {
-    for (const QByteArray& credentials : {QByteArray(), QByteArray("Authorization: Bearer wrong-password\r\n")}) {
+    for (const QByteArray& credentials :
+         {QByteArray(), QByteArray("Authorization: Bearer wrong-password\r\n")}) {
         QTcpSocket socket;
         socket.connectToHost(QHostAddress::LocalHost, quint16(webPort));
         ASSERT_TRUE(socket.waitForConnected(kWait));
@@ -481,15 +498,15 @@ TEST_F(WebRemoteE2e, PipelinedRequestsEachGetTheirAnswerInOrder) {
     for (int i = 0; i < 4; ++i) {
         const QByteArray body = R"({"text": "パイプ )" + QByteArray::number(i) + R"("})";
         posts += "POST /api/comment HTTP/1.1\r\nHost: x\r\n" + Bearer() +
-                 "\r\nContent-Type: application/json\r\nContent-Length: " + QByteArray::number(body.size()) +
-                 "\r\n\r\n" + body;
+                 "\r\nContent-Type: application/json\r\nContent-Length: " +
+                 QByteArray::number(body.size()) + "\r\n\r\n" + body;
     }
     socket.write(posts);
     std::vector<HttpAnswer> answers = Answers(socket, {false, false, false, false});
     ASSERT_EQ(answers.size(), 4u);
     for (const HttpAnswer& a : answers) EXPECT_EQ(a.status, 202) << a.body.toStdString();
-    socket.write("GET /api/state HTTP/1.1\r\n" + Bearer() + "\r\n\r\nGET /app.js HTTP/1.1\r\n" + Bearer() +
-                 "\r\n\r\nGET /api/panel HTTP/1.1\r\n" + Bearer() + "\r\n\r\n");
+    socket.write("GET /api/state HTTP/1.1\r\n" + Bearer() + "\r\n\r\nGET /app.js HTTP/1.1\r\n" +
+                 Bearer() + "\r\n\r\nGET /api/panel HTTP/1.1\r\n" + Bearer() + "\r\n\r\n");
     answers = Answers(socket, {false, false, false});
     ASSERT_EQ(answers.size(), 3u);
     EXPECT_TRUE(answers[0].Json().contains("showing"));
@@ -501,8 +518,8 @@ TEST_F(WebRemoteE2e, HeadAnswersAsGetWithoutTheBody) {
     QTcpSocket socket;
     socket.connectToHost(QHostAddress::LocalHost, quint16(webPort));
     ASSERT_TRUE(socket.waitForConnected(kWait));
-    socket.write("HEAD /app.js HTTP/1.1\r\n" + Bearer() + "\r\n\r\nGET /app.js HTTP/1.1\r\n" + Bearer() +
-                 "\r\n\r\nHEAD / HTTP/1.1\r\n\r\n");
+    socket.write("HEAD /app.js HTTP/1.1\r\n" + Bearer() + "\r\n\r\nGET /app.js HTTP/1.1\r\n" +
+                 Bearer() + "\r\n\r\nHEAD / HTTP/1.1\r\n\r\n");
     const std::vector<HttpAnswer> answers = Answers(socket, {true, false, true});
     ASSERT_EQ(answers.size(), 3u) << answers.back().body.toStdString();
     EXPECT_EQ(answers[0].status, 200);
@@ -513,7 +530,10 @@ TEST_F(WebRemoteE2e, HeadAnswersAsGetWithoutTheBody) {
 
 TEST_F(WebRemoteE2e, SchemesAreCaseInsensitiveAndAWrongMethodTellsTheRightOnes) {
     for (const char* scheme : {"bearer", "BEARER", "Bearer"})
-        EXPECT_EQ(Http(webPort, "GET", "/api/state", {}, {QByteArray("Authorization: ") + scheme + "  " + password}).status, 200)
+        EXPECT_EQ(Http(webPort, "GET", "/api/state", {},
+                       {QByteArray("Authorization: ") + scheme + "  " + password})
+                      .status,
+                  200)
             << scheme;
     const HttpAnswer get = Api("GET", "/api/comment");
     EXPECT_EQ(get.status, 405);
@@ -528,10 +548,12 @@ TEST_F(WebRemoteE2e, OnlyWsOpensAMirror) {
         QWebSocket socket;
         bool got = false;
         QObject::connect(&socket, &QWebSocket::textMessageReceived, [&] { got = true; });
-        QNetworkRequest request(QUrl(QStringLiteral("ws://127.0.0.1:%1%2").arg(webPort).arg(QLatin1String(path))));
+        QNetworkRequest request(
+            QUrl(QStringLiteral("ws://127.0.0.1:%1%2").arg(webPort).arg(QLatin1String(path))));
         request.setRawHeader("Authorization", "Bearer " + password);
         socket.open(request);
-        EXPECT_TRUE(Wait([&] { return socket.state() == QAbstractSocket::UnconnectedState; })) << path;
+        EXPECT_TRUE(Wait([&] { return socket.state() == QAbstractSocket::UnconnectedState; }))
+            << path;
         EXPECT_FALSE(got) << path;
     }
     EXPECT_EQ(Api("GET", "/api/state").status, 200);
@@ -594,7 +616,8 @@ std::vector<std::array<uint32_t, 48>> AniScreens(const QByteArray& ani) {
     for (size_t s = 0; s < screens.size(); ++s)
         for (int c = 0; c < 48; ++c) {
             uint32_t word = 0;
-            for (int b = 0; b < 4; ++b) word |= uint32_t(uchar(ani[int(s) * 192 + c * 4 + b])) << (8 * b);
+            for (int b = 0; b < 4; ++b)
+                word |= uint32_t(uchar(ani[int(s) * 192 + c * 4 + b])) << (8 * b);
             screens[s][c] = word;
         }
     return screens;
@@ -604,8 +627,9 @@ class ContentE2e : public WebRemoteE2e {
 protected:
     void SetUp() override {
         // Typed into the file by hand, as the admin's is.
-        ws.WriteSection(QStringLiteral("Web"), {{"ViewerPassword", QString::fromLatin1(kViewerPassword)},
-                                                {"OperatorPassword", QString::fromLatin1(kOperatorPassword)}});
+        ws.WriteSection(QStringLiteral("Web"),
+                        {{"ViewerPassword", QString::fromLatin1(kViewerPassword)},
+                         {"OperatorPassword", QString::fromLatin1(kOperatorPassword)}});
         WebRemoteE2e::SetUp();
     }
     HttpAnswer As(const QByteArray& secret, const QByteArray& method, const QByteArray& path,
@@ -631,11 +655,14 @@ TEST_F(ContentE2e, EachRoleMayDoWhatItsRoleAllowsAndNothingMore) {
         {"the state", "GET", "/api/state", {}, 200, 200, 200},
         {"a comment shown", "POST", "/api/comment", R"({"text": "a"})", 403, 202, 202},
         {"the content", "GET", "/api/content", {}, 403, 403, 200},
-        {"a comment stored", "PUT", "/api/content/comment/2", R"({"text": "二番の文"})", 403, 403, 200},
-        {"a split stored", "PUT", "/api/content/split/3", R"({"headline": "本日", "lower": "特売"})", 403, 403, 200},
+        {"a comment stored", "PUT", "/api/content/comment/2", R"({"text": "二番の文"})", 403, 403,
+         200},
+        {"a split stored", "PUT", "/api/content/split/3",
+         R"({"headline": "本日", "lower": "特売"})", 403, 403, 200},
         {"the settings", "PUT", "/api/settings", R"({"commentcolor_e": 4})", 403, 403, 200},
         {"the schedule", "GET", "/api/schedule", {}, 403, 403, 200},
-        {"a token made", "POST", "/api/tokens", R"({"name": "cron", "role": "viewer"})", 403, 403, 201},
+        {"a token made", "POST", "/api/tokens", R"({"name": "cron", "role": "viewer"})", 403, 403,
+         201},
     };
     for (const Call& c : calls) {
         EXPECT_EQ(As({}, c.method, c.path, c.body).status, 401) << c.what;
@@ -651,9 +678,11 @@ TEST_F(ContentE2e, EachRoleMayDoWhatItsRoleAllowsAndNothingMore) {
     EXPECT_EQ(QSettings(file, QSettings::IniFormat).value("Data/commentcolor_e").toInt(), 4);
 
     // Every change is logged with who and from where, never what it holds.
-    ASSERT_TRUE(Wait([&] { return board.StandardError().contains("admin from 127.0.0.1: comment 2 written"); }));
+    ASSERT_TRUE(Wait(
+        [&] { return board.StandardError().contains("admin from 127.0.0.1: comment 2 written"); }));
     const QString log = board.StandardError();
-    EXPECT_TRUE(log.contains("admin from 127.0.0.1: settings changed (commentcolor_e)")) << log.toStdString();
+    EXPECT_TRUE(log.contains("admin from 127.0.0.1: settings changed (commentcolor_e)"))
+        << log.toStdString();
     EXPECT_FALSE(log.contains(QStringLiteral("二番の文"))) << log.toStdString();
     // No password or token in the clear in the settings file, which is the owner's alone.
     QFile settings(file);
@@ -675,19 +704,21 @@ TEST_F(ContentE2e, BadInputsAreRefusedWithTheirReason) {
     const Bad bad[] = {
         {"a speed out of range", "/api/settings", R"({"commentspeed": 5})", "application/json", 422,
          QStringLiteral("10 から 1000 までの整数を入力してください。")},
-        {"a text cp932 cannot hold", "/api/content/comment/1", R"({"text": "안녕"})", "application/json",
-         422, QStringLiteral("U+C548")},
-        {"an hour out of range", "/api/schedule", "[" + QByteArray(R"({"hour": 24},)").repeated(9) + "{}]",
-         "application/json", 422, QStringLiteral("0 から 23 までの整数を入力してください。")},
+        {"a text cp932 cannot hold", "/api/content/comment/1", R"({"text": "안녕"})",
+         "application/json", 422, QStringLiteral("U+C548")},
+        {"an hour out of range", "/api/schedule",
+         "[" + QByteArray(R"({"hour": 24},)").repeated(9) + "{}]", "application/json", 422,
+         QStringLiteral("0 から 23 までの整数を入力してください。")},
         {"an .ani that is not whole screens", "/api/content/animation/1", QByteArray(193, '\x01'),
          "application/octet-stream", 422, QStringLiteral("画面の途中")},
-        {"a body over 16 KiB", "/api/content/comment/1", QByteArray(20 * 1024, ' '), "application/json",
-         413, QStringLiteral("16 KiB")},
+        {"a body over 16 KiB", "/api/content/comment/1", QByteArray(20 * 1024, ' '),
+         "application/json", 413, QStringLiteral("16 KiB")},
     };
     for (const Bad& b : bad) {
         const HttpAnswer a = As(password, "PUT", b.path, b.body, b.type);
         EXPECT_EQ(a.status, b.status) << b.what << ": " << a.body.toStdString();
-        EXPECT_TRUE(a.Json().value("error").toString().contains(b.says)) << b.what << ": " << a.body.toStdString();
+        EXPECT_TRUE(a.Json().value("error").toString().contains(b.says))
+            << b.what << ": " << a.body.toStdString();
     }
     EXPECT_TRUE(Folder("comment1.txt").isEmpty());
     EXPECT_TRUE(Folder("animate1.ani").isEmpty());
@@ -701,7 +732,8 @@ TEST_F(ContentE2e, AnUploadedGifIsTheEditorsOwnImportDotForDot) {
     ASSERT_EQ(Reelcraft({"--export", gif, source, "--frame-ms", "100"}), 0);
     QFile gifFile(gif);
     ASSERT_TRUE(gifFile.open(QIODevice::ReadOnly));
-    const HttpAnswer put = As(password, "PUT", "/api/content/animation/4", gifFile.readAll(), "image/gif");
+    const HttpAnswer put =
+        As(password, "PUT", "/api/content/animation/4", gifFile.readAll(), "image/gif");
     ASSERT_EQ(put.status, 200) << put.body.toStdString();
     EXPECT_EQ(put.Json().value("screens").toInt(), 6);  // 100 ms at the board's 50 ms step
 
@@ -725,9 +757,11 @@ TEST_F(ContentE2e, AnUploadedGifIsTheEditorsOwnImportDotForDot) {
     ASSERT_EQ(Reelcraft({"--export", gif, source, "--frame-ms", "100", "--scale", "1"}), 0);
     QFile longGif(gif);
     ASSERT_TRUE(longGif.open(QIODevice::ReadOnly));
-    const HttpAnswer tooLong = As(password, "PUT", "/api/content/animation/5", longGif.readAll(), "image/gif");
+    const HttpAnswer tooLong =
+        As(password, "PUT", "/api/content/animation/5", longGif.readAll(), "image/gif");
     EXPECT_EQ(tooLong.status, 422);
-    EXPECT_TRUE(tooLong.Json().value("error").toString().contains("802")) << tooLong.body.toStdString();
+    EXPECT_TRUE(tooLong.Json().value("error").toString().contains("802"))
+        << tooLong.body.toStdString();
 }
 
 // A notification through the web over the programme of each run mode: the
@@ -747,9 +781,15 @@ protected:
         webPort = FreePort();
         const QString mode = GetParam().mode;
         std::map<QString, QString> settings = LitColourSettings();
-        settings.insert({{"Start", "0"}, {"Clock", "0"}, {"Jikoku", "0"}, {"Comment", "1"},
-                         {"Split", "0"}, {"Animate", "0"}, {"CommentSelect", "1000000000"},
-                         {"commentspeed", "20"}, {"PortNumber", QString::number(FreePort())}});
+        settings.insert({{"Start", "0"},
+                         {"Clock", "0"},
+                         {"Jikoku", "0"},
+                         {"Comment", "1"},
+                         {"Split", "0"},
+                         {"Animate", "0"},
+                         {"CommentSelect", "1000000000"},
+                         {"commentspeed", "20"},
+                         {"PortNumber", QString::number(FreePort())}});
         settings["Schedule"] = mode == "normal" ? "0" : mode == "schedule" ? "1" : "2";
         Programme(settings);
         if (mode == "schedule") {
@@ -772,7 +812,8 @@ protected:
     }
     HttpAnswer Api(const QByteArray& method, const QByteArray& path, const QByteArray& body = {},
                    const QByteArray& type = "application/json") {
-        return Http(webPort, method, path, body, {"Authorization: Bearer " + password, "Content-Type: " + type});
+        return Http(webPort, method, path, body,
+                    {"Authorization: Bearer " + password, "Content-Type: " + type});
     }
     // What a fixture changes in the programme before the board starts.
     virtual void Programme(std::map<QString, QString>&) {}
@@ -787,15 +828,19 @@ TEST_P(WebNotifications, ShowDotForDotAndThenTheProgrammeGoesOn) {
     const QString mode = GetParam().mode;
     // Server mode's programme is the remote command being shown.
     if (mode == "server") {
-        ASSERT_EQ(Api("POST", "/api/comment", QByteArray(R"({"text": ")") + kComment + "\"}").status, 202);
+        ASSERT_EQ(
+            Api("POST", "/api/comment", QByteArray(R"({"text": ")") + kComment + "\"}").status,
+            202);
     }
     const std::vector<PanelDots> frames = CommentFrames(kComment);
     PanelDots seen{};
     auto programme = [&](const PanelDots& d) { return AnyDotLit(d) && Contains(frames, d); };
-    ASSERT_TRUE(WaitForDots(programme, kLitColour, kBackgroundColour, kWait, &seen)) << DotsToText(seen);
+    ASSERT_TRUE(WaitForDots(programme, kLitColour, kBackgroundColour, kWait, &seen))
+        << DotsToText(seen);
 
     ScreenWords slide{};
-    for (size_t c = 0; c < 48; ++c) slide[c] = (c % 3 == 0 ? 0xF0F0F0F0u : 0x0F0F0F0Fu) ^ (1u << (c % 32));
+    for (size_t c = 0; c < 48; ++c)
+        slide[c] = (c % 3 == 0 ? 0xF0F0F0F0u : 0x0F0F0F0Fu) ^ (1u << (c % 32));
     QJsonObject body = QJsonDocument::fromJson(ColumnsJson(slide)).object();
     body.insert(QStringLiteral("seconds"), 0);
     body.insert(QStringLiteral("id"), QStringLiteral("e2e"));
@@ -807,18 +852,21 @@ TEST_P(WebNotifications, ShowDotForDotAndThenTheProgrammeGoesOn) {
                             kBackgroundColour, kWait, &seen))
         << DotsToText(seen);
     const QJsonObject during = Api("GET", "/api/state").Json();
-    EXPECT_EQ(during.value("showing").toString(), "notification") << QJsonDocument(during).toJson().toStdString();
+    EXPECT_EQ(during.value("showing").toString(), "notification")
+        << QJsonDocument(during).toJson().toStdString();
     EXPECT_EQ(during.value("mode").toString(), mode);
 
     ASSERT_EQ(Api("DELETE", "/api/notify/e2e").status / 100, 2);
     // The comment again, and moving: two different frames of it.
-    ASSERT_TRUE(WaitForDots(programme, kLitColour, kBackgroundColour, kWait, &seen)) << DotsToText(seen);
+    ASSERT_TRUE(WaitForDots(programme, kLitColour, kBackgroundColour, kWait, &seen))
+        << DotsToText(seen);
     const PanelDots first = seen;
-    EXPECT_TRUE(WaitForDots([&](const PanelDots& d) { return programme(d) && d != first; }, kLitColour,
-                            kBackgroundColour, kWait, &seen))
+    EXPECT_TRUE(WaitForDots([&](const PanelDots& d) { return programme(d) && d != first; },
+                            kLitColour, kBackgroundColour, kWait, &seen))
         << DotsToText(seen);
     const QJsonObject after = Api("GET", "/api/state").Json();
-    EXPECT_EQ(after.value("showing").toString(), "comment") << QJsonDocument(after).toJson().toStdString();
+    EXPECT_EQ(after.value("showing").toString(), "comment")
+        << QJsonDocument(after).toJson().toStdString();
     EXPECT_EQ(after.value("mode").toString(), mode);
 }
 
@@ -826,7 +874,9 @@ INSTANTIATE_TEST_SUITE_P(Modes, WebNotifications,
                          ::testing::Values(ModeProgramme{"Normal", "normal"},
                                            ModeProgramme{"Schedule", "schedule"},
                                            ModeProgramme{"Server", "server"}),
-                         [](const ::testing::TestParamInfo<ModeProgramme>& info) { return info.param.name; });
+                         [](const ::testing::TestParamInfo<ModeProgramme>& info) {
+                             return info.param.name;
+                         });
 
 // A comment stored through the content API in normal mode is what the panel
 // shows the next time the item comes round, scrolling as comments do.
@@ -839,18 +889,23 @@ TEST_P(WebContentTurn, AStoredCommentShowsWhenItsItemComesRound) {
                             kLitColour, kBackgroundColour, kWait, &seen))
         << DotsToText(seen);
     const char kNew[] = "NEW 456";
-    const HttpAnswer put = Api("PUT", "/api/content/comment/1", QByteArray(R"({"text": ")") + kNew + "\"}");
+    const HttpAnswer put =
+        Api("PUT", "/api/content/comment/1", QByteArray(R"({"text": ")") + kNew + "\"}");
     ASSERT_EQ(put.status, 200) << put.body.toStdString();
     const std::vector<PanelDots> after = CommentFrames(kNew);
     EXPECT_TRUE(WaitForDots([&](const PanelDots& d) { return AnyDotLit(d) && Contains(after, d); },
                             kLitColour, kBackgroundColour, kWait, &seen))
         << DotsToText(seen);
     const QJsonObject state = Api("GET", "/api/state").Json();
-    EXPECT_TRUE(QJsonDocument(state).toJson().contains(kNew)) << QJsonDocument(state).toJson().toStdString();
+    EXPECT_TRUE(QJsonDocument(state).toJson().contains(kNew))
+        << QJsonDocument(state).toJson().toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Normal, WebContentTurn, ::testing::Values(ModeProgramme{"Normal", "normal"}),
-                         [](const ::testing::TestParamInfo<ModeProgramme>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Normal, WebContentTurn,
+                         ::testing::Values(ModeProgramme{"Normal", "normal"}),
+                         [](const ::testing::TestParamInfo<ModeProgramme>& info) {
+                             return info.param.name;
+                         });
 
 // A GIF uploaded in normal mode plays on the panel, the next time its item
 // comes round, screen by screen as the editor imports the same file.
@@ -872,7 +927,8 @@ protected:
     static QByteArray SeedAni() {
         QByteArray ani;
         for (int c = 0; c < 48; ++c)
-            for (int b = 0; b < 4; ++b) ani += char(((c % 2 ? 0xAAAAAAAAu : 0x55555555u) >> (8 * b)) & 0xFF);
+            for (int b = 0; b < 4; ++b)
+                ani += char(((c % 2 ? 0xAAAAAAAAu : 0x55555555u) >> (8 * b)) & 0xFF);
         return ani;
     }
 };
@@ -880,8 +936,8 @@ protected:
 TEST_P(WebAnimationTurn, AnUploadedGifPlaysAsTheEditorsOwnImportDotForDot) {
     PanelDots seen{};
     const PanelDots seed = PanelDotsOf(AniScreens(SeedAni()).front());
-    ASSERT_TRUE(WaitForDots([&](const PanelDots& d) { return d == seed; }, kLitColour, kBackgroundColour, kWait,
-                            &seen))
+    ASSERT_TRUE(WaitForDots([&](const PanelDots& d) { return d == seed; }, kLitColour,
+                            kBackgroundColour, kWait, &seen))
         << DotsToText(seen);
 
     const QString source = ws.Dir() + "/source.ani", gif = ws.Dir() + "/moving.gif";
@@ -901,14 +957,17 @@ TEST_P(WebAnimationTurn, AnUploadedGifPlaysAsTheEditorsOwnImportDotForDot) {
     // Each screen of the import in the order it plays; equal neighbours are one wait.
     for (size_t i = 0; i < screens.size(); ++i) {
         const PanelDots want = PanelDotsOf(screens[i]);
-        EXPECT_TRUE(WaitForDots([&](const PanelDots& d) { return d == want; }, kLitColour, kBackgroundColour,
-                                kWait, &seen))
+        EXPECT_TRUE(WaitForDots([&](const PanelDots& d) { return d == want; }, kLitColour,
+                                kBackgroundColour, kWait, &seen))
             << "screen " << i + 1 << " of the import never showed; the last\n"
             << DotsToText(seen);
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Normal, WebAnimationTurn, ::testing::Values(ModeProgramme{"Normal", "normal"}),
-                         [](const ::testing::TestParamInfo<ModeProgramme>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Normal, WebAnimationTurn,
+                         ::testing::Values(ModeProgramme{"Normal", "normal"}),
+                         [](const ::testing::TestParamInfo<ModeProgramme>& info) {
+                             return info.param.name;
+                         });
 
 }  // namespace

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <QTcpSocket>
-
 #include <string>
 #include <vector>
 

@@ -27,8 +27,8 @@ protected:
     void RunWithFile(EditorCommand command, const QString& path, BoxSeen* seen = nullptr) {
         BoxSeen ignored;
         BoxSeen& box = seen ? *seen : ignored;
-        ModalAnswer answer(
-            std::vector<ModalAnswer::Act>{ChooseInFileDialog(path), AnswerBox(box, QMessageBox::Ok)});
+        ModalAnswer answer(std::vector<ModalAnswer::Act>{ChooseInFileDialog(path),
+                                                         AnswerBox(box, QMessageBox::Ok)});
         frame_->SetShiftSampler([] { return false; });
         frame_->Action(command)->trigger();
         QApplication::processEvents();

@@ -30,7 +30,8 @@ TEST_F(CodeSaveTest, JsonOfTheActiveBufferReadsBackEqual) {
     // The command sits in the ﾂｰﾙ menu under its own text.
     bool inMenu = false;
     for (QAction* popup : frame_->menuBar()->actions())
-        if (popup->menu() && popup->menu()->actions().contains(frame_->Action(EditorCommand::ExportCode)))
+        if (popup->menu() &&
+            popup->menu()->actions().contains(frame_->Action(EditorCommand::ExportCode)))
             inMenu = popup->text() == QString::fromUtf8("ﾂｰﾙ(&T)");
     EXPECT_TRUE(inMenu);
     EXPECT_EQ(frame_->Action(EditorCommand::ExportCode)->text(), QString::fromUtf8("ｺｰﾄﾞ保存"));
@@ -50,7 +51,8 @@ TEST_F(CodeSaveTest, JsonOfTheActiveBufferReadsBackEqual) {
         const QJsonArray words = read[s].toArray();
         ASSERT_EQ(words.size(), kAniColumns);
         for (int c = 0; c < kAniColumns; ++c)
-            ASSERT_EQ(uint32_t(words[c].toDouble()), screens[size_t(s)][size_t(c)]) << s << "," << c;
+            ASSERT_EQ(uint32_t(words[c].toDouble()), screens[size_t(s)][size_t(c)])
+                << s << "," << c;
     }
     EXPECT_FALSE(frame_->Doc().IsModified());
 }

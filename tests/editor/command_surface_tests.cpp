@@ -21,16 +21,20 @@ struct Expected {
 };
 
 const Expected kCommands[] = {
-    {EditorCommand::FileNew, "FileNew", "ﾌｧｲﾙ(&F)/新規作成(&N)\tCtrl+N", "Ctrl+N", nullptr, nullptr},
-    {EditorCommand::FileOpen, "FileOpen", "ﾌｧｲﾙ(&F)/開く(&O)...\tCtrl+O", "Ctrl+O", nullptr, nullptr},
-    {EditorCommand::FileSave, "FileSave", "ﾌｧｲﾙ(&F)/上書き保存(&S)\tCtrl+S", "Ctrl+S", nullptr, nullptr},
-    {EditorCommand::FileSaveAs, "FileSaveAs", "ﾌｧｲﾙ(&F)/名前を付けて保存(&A)...", "", nullptr, nullptr},
+    {EditorCommand::FileNew, "FileNew", "ﾌｧｲﾙ(&F)/新規作成(&N)\tCtrl+N", "Ctrl+N", nullptr,
+     nullptr},
+    {EditorCommand::FileOpen, "FileOpen", "ﾌｧｲﾙ(&F)/開く(&O)...\tCtrl+O", "Ctrl+O", nullptr,
+     nullptr},
+    {EditorCommand::FileSave, "FileSave", "ﾌｧｲﾙ(&F)/上書き保存(&S)\tCtrl+S", "Ctrl+S", nullptr,
+     nullptr},
+    {EditorCommand::FileSaveAs, "FileSaveAs", "ﾌｧｲﾙ(&F)/名前を付けて保存(&A)...", "", nullptr,
+     nullptr},
     {EditorCommand::RecentFile1, "RecentFile1", "ﾌｧｲﾙ(&F)/最新のﾌｧｲﾙ", "", nullptr, nullptr},
     {EditorCommand::AppExit, "AppExit", "ﾌｧｲﾙ(&F)/ｱﾌﾟﾘｹｰｼｮﾝの終了(&X)", "", nullptr, nullptr},
-    {EditorCommand::EditUndo, "EditUndo", "編集(&E)/元に戻す(&U)\tCtrl+Z", "Ctrl+Z; Alt+Backspace", "直前の変更を元に戻す",
-     "元に戻す"},
-    {EditorCommand::EditRedo, "EditRedo", "編集(&E)/やり直し(&R)\tCtrl+Y", "Ctrl+Y; Ctrl+Shift+Z", "元に戻した変更をやり直す",
-     "やり直し"},
+    {EditorCommand::EditUndo, "EditUndo", "編集(&E)/元に戻す(&U)\tCtrl+Z", "Ctrl+Z; Alt+Backspace",
+     "直前の変更を元に戻す", "元に戻す"},
+    {EditorCommand::EditRedo, "EditRedo", "編集(&E)/やり直し(&R)\tCtrl+Y", "Ctrl+Y; Ctrl+Shift+Z",
+     "元に戻した変更をやり直す", "やり直し"},
     {EditorCommand::EditCut, "EditCut", "編集(&E)/切り取り(&T)\tCtrl+X", "Ctrl+X; Shift+Del",
      "表示スクリーンを切り取って保存　+SHIFT表示スクリーン→最終スクリーンを切り取って保存",
      "切り取り"},
@@ -52,15 +56,22 @@ const Expected kCommands[] = {
      "合成"},
     {EditorCommand::ImportBitmap, "ImportBitmap", "ﾂｰﾙ(&T)/Bitmap取込", "", "", nullptr},
     {EditorCommand::ExportBitmap, "ExportBitmap", "ﾂｰﾙ(&T)/Bitmap保存", "", "", nullptr},
-    {EditorCommand::ImportGif, "ImportGif", "ﾂｰﾙ(&T)/GIF取込", "", "アニメーションGIFを表示スクリーンの後に取り込む", "GIF取込"},
-    {EditorCommand::ExportGif, "ExportGif", "ﾂｰﾙ(&T)/GIF保存", "", "全スクリーンをアニメーションGIFに保存", "GIF保存"},
-    {EditorCommand::ExportPng, "ExportPng", "ﾂｰﾙ(&T)/PNG保存", "", "スクリーンをPNG画像に保存", "PNG保存"},
-    {EditorCommand::ExportCode, "ExportCode", "ﾂｰﾙ(&T)/ｺｰﾄﾞ保存", "", "全スクリーンをC/Arduinoのﾍｯﾀﾞｰ、Python、JSONのｺｰﾄﾞに保存",
-     "ｺｰﾄﾞ保存"},
-    {EditorCommand::AppAbout, "AppAbout", "ﾍﾙﾌﾟ(&H)/ﾊﾞｰｼﾞｮﾝ情報(Frame Loom) (&A)...", "", nullptr, nullptr},
-    {EditorCommand::InvertScreen, "InvertScreen", "", "", "表示スクリーン反転　+SHIFT表示スクリーン→最終スクリーン反転", "反転"},
-    {EditorCommand::InsertScreen, "InsertScreen", "", "", "表示スクリーンスペース挿入　+SHIFT最終スクリーンスペース追加", "スペース挿入"},
-    {EditorCommand::DeleteScreen, "DeleteScreen", "", "", "表示スクリーンスペース削除　+SHIFT最終スクリーンペース削除", "スペース削除"},
+    {EditorCommand::ImportGif, "ImportGif", "ﾂｰﾙ(&T)/GIF取込", "",
+     "アニメーションGIFを表示スクリーンの後に取り込む", "GIF取込"},
+    {EditorCommand::ExportGif, "ExportGif", "ﾂｰﾙ(&T)/GIF保存", "",
+     "全スクリーンをアニメーションGIFに保存", "GIF保存"},
+    {EditorCommand::ExportPng, "ExportPng", "ﾂｰﾙ(&T)/PNG保存", "", "スクリーンをPNG画像に保存",
+     "PNG保存"},
+    {EditorCommand::ExportCode, "ExportCode", "ﾂｰﾙ(&T)/ｺｰﾄﾞ保存", "",
+     "全スクリーンをC/Arduinoのﾍｯﾀﾞｰ、Python、JSONのｺｰﾄﾞに保存", "ｺｰﾄﾞ保存"},
+    {EditorCommand::AppAbout, "AppAbout", "ﾍﾙﾌﾟ(&H)/ﾊﾞｰｼﾞｮﾝ情報(Frame Loom) (&A)...", "", nullptr,
+     nullptr},
+    {EditorCommand::InvertScreen, "InvertScreen", "", "",
+     "表示スクリーン反転　+SHIFT表示スクリーン→最終スクリーン反転", "反転"},
+    {EditorCommand::InsertScreen, "InsertScreen", "", "",
+     "表示スクリーンスペース挿入　+SHIFT最終スクリーンスペース追加", "スペース挿入"},
+    {EditorCommand::DeleteScreen, "DeleteScreen", "", "",
+     "表示スクリーンスペース削除　+SHIFT最終スクリーンペース削除", "スペース削除"},
     {EditorCommand::CaptureFont16, "CaptureFont16", "", "", "取込文字のﾌｫﾝﾄ", "ﾌｫﾝﾄ"},
     {EditorCommand::CaptureFont32, "CaptureFont32", "", "", "", nullptr},
     {EditorCommand::NextPane, "NextPane", "", "F6", nullptr, nullptr},
@@ -136,7 +147,8 @@ TEST_F(CommandSurfaceTest, MenuToolbarKeysPromptsAndTipsFollowTheTable) {
     // for something to undo.
     for (EditorCommand id : {EditorCommand::NextPane, EditorCommand::PrevPane,
                              EditorCommand::EditUndo, EditorCommand::EditRedo})
-        EXPECT_FALSE(frame_->Action(id)->isEnabled()) << frame_->Action(id)->objectName().toStdString();
+        EXPECT_FALSE(frame_->Action(id)->isEnabled())
+            << frame_->Action(id)->objectName().toStdString();
 }
 
 TEST_F(CommandSurfaceTest, KeysReachTheirCommandsWithTheToolbarHidden) {

@@ -28,7 +28,6 @@ std::vector<AniScreen> Work() {
     return screens;
 }
 
-
 TEST_F(ModifiedTitleTest, EveryChangeToTheScreensMarksTheDocumentAndTheTitle) {
     AniScreen picture{};
     picture[5] = 0xF000000Fu;

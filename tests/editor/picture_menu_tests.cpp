@@ -3,10 +3,10 @@
 // dialogs answered as a user would.
 #include <QCheckBox>
 #include <QComboBox>
-#include <QLabel>
-#include <QLineEdit>
 #include <QFileDialog>
 #include <QImage>
+#include <QLabel>
+#include <QLineEdit>
 #include <QSpinBox>
 #include <QTimer>
 #include <fstream>
@@ -16,11 +16,11 @@
 #include "command_table.h"
 #include "editor_fixture.h"
 #include "file_dialog_answer.h"
-#include "random_screens.h"
 #include "gif_export.h"
 #include "gif_import.h"
 #include "gif_import_dialog.h"
 #include "picture_export.h"
+#include "random_screens.h"
 
 namespace glint {
 namespace {
@@ -47,7 +47,8 @@ AniScreen PreviewDots(GifImportDialog& dialog) {
     AniScreen shown{};
     for (int c = 0; c < kAniColumns; ++c)
         for (int r = 0; r < kAniRows; ++r)
-            if (image.pixel(c * 4 + 1, r * 4 + 1) == kLitDotColour) shown[size_t(c)] |= kAniTopRow >> r;
+            if (image.pixel(c * 4 + 1, r * 4 + 1) == kLitDotColour)
+                shown[size_t(c)] |= kAniTopRow >> r;
     return shown;
 }
 
@@ -75,24 +76,27 @@ TEST_F(PictureMenuTest, GifImportShowsTheFirstFrameAndInsertsAfterTheCurrentScre
     Open(WriteFile(QStringLiteral("ten.ani"), AniBytes(old)));
     const std::vector<AniScreen> frames = SparseScreens(3, 2);
     const std::vector<uint8_t> gif = EncodeAnimatedGif(frames, {DotShape::Square, 2, 0xFF0000}, 50);
-    const QString path = WriteFile(QStringLiteral("clip.gif"),
-                                   QByteArray(reinterpret_cast<const char*>(gif.data()),
-                                              qsizetype(gif.size())));
+    const QString path =
+        WriteFile(QStringLiteral("clip.gif"),
+                  QByteArray(reinterpret_cast<const char*>(gif.data()), qsizetype(gif.size())));
     GoToScreen(State(), View().Host(), 2);
     AniScreen preview{}, previewInverted{};
     QString counts;
     Run(EditorCommand::ImportGif, {ChooseInFileDialog(path), LookAndAccept([&](GifImportDialog& d) {
-                            preview = PreviewDots(d);
-                            counts = d.findChild<QLabel*>(QStringLiteral("counts"))->text();
-                            // 反転 shows the other dots; off again before OK.
-                            auto* invert = d.findChild<QCheckBox*>();
-                            invert->click();
-                            previewInverted = PreviewDots(d);
-                            invert->click();
-                        })});
+                                       preview = PreviewDots(d);
+                                       counts =
+                                           d.findChild<QLabel*>(QStringLiteral("counts"))->text();
+                                       // 反転 shows the other dots; off again before OK.
+                                       auto* invert = d.findChild<QCheckBox*>();
+                                       invert->click();
+                                       previewInverted = PreviewDots(d);
+                                       invert->click();
+                                   })});
     EXPECT_EQ(preview, frames[0]);
-    for (int c = 0; c < kAniColumns; ++c) EXPECT_EQ(previewInverted[size_t(c)], ~frames[0][size_t(c)]);
-    EXPECT_TRUE(counts.contains(QString::fromUtf8("3 フレーム：3 スクリーン"))) << counts.toStdString();
+    for (int c = 0; c < kAniColumns; ++c)
+        EXPECT_EQ(previewInverted[size_t(c)], ~frames[0][size_t(c)]);
+    EXPECT_TRUE(counts.contains(QString::fromUtf8("3 フレーム：3 スクリーン")))
+        << counts.toStdString();
     EXPECT_EQ(ActiveBuffer(State()).count, 13);
     EXPECT_EQ(State().current, 3);
     for (int i = 0; i < 3; ++i) EXPECT_EQ(ActiveScreen(State(), 3 + i), frames[size_t(i)]) << i;
@@ -109,12 +113,12 @@ TEST_F(PictureMenuTest, GifImportIntoANewDocumentReplacesItsBlankScreensInverted
     Open();
     const std::vector<AniScreen> frames = SparseScreens(4, 6);
     const std::vector<uint8_t> gif = EncodeAnimatedGif(frames, {DotShape::Round, 6, 0x00FF00}, 50);
-    const QString path = WriteFile(QStringLiteral("four.gif"),
-                                   QByteArray(reinterpret_cast<const char*>(gif.data()),
-                                              qsizetype(gif.size())));
+    const QString path =
+        WriteFile(QStringLiteral("four.gif"),
+                  QByteArray(reinterpret_cast<const char*>(gif.data()), qsizetype(gif.size())));
     Run(EditorCommand::ImportGif, {ChooseInFileDialog(path), LookAndAccept([](GifImportDialog& d) {
-                            d.findChild<QCheckBox*>()->click();  // 反転
-                        })});
+                                       d.findChild<QCheckBox*>()->click();  // 反転
+                                   })});
     ASSERT_EQ(ActiveBuffer(State()).count, 4);
     EXPECT_EQ(State().current, 1);
     for (int i = 0; i < 4; ++i)
@@ -128,17 +132,18 @@ TEST_F(PictureMenuTest, AGifThatDoesNotFitIsOfferedAsTheScreensThatFit) {
     Open(WriteFile(QStringLiteral("long.ani"), AniBytes(RandomScreens(797, 2))));
     const std::vector<AniScreen> frames = SparseScreens(5, 8);
     const std::vector<uint8_t> gif = EncodeAnimatedGif(frames, {DotShape::Square, 1, 0xFF}, 50);
-    const QString path = WriteFile(QStringLiteral("five.gif"),
-                                   QByteArray(reinterpret_cast<const char*>(gif.data()),
-                                              qsizetype(gif.size())));
+    const QString path =
+        WriteFile(QStringLiteral("five.gif"),
+                  QByteArray(reinterpret_cast<const char*>(gif.data()), qsizetype(gif.size())));
     QString counts;
     BoxSeen question;
-    Run(EditorCommand::ImportGif,
-        {ChooseInFileDialog(path), LookAndAccept([&](GifImportDialog& d) {
-             counts = d.findChild<QLabel*>(QStringLiteral("counts"))->text();
-         }),
-         AnswerBox(question, QMessageBox::Yes)});
-    EXPECT_TRUE(counts.contains(QString::fromUtf8("入るのは 3 スクリーン"))) << counts.toStdString();
+    Run(EditorCommand::ImportGif, {ChooseInFileDialog(path), LookAndAccept([&](GifImportDialog& d) {
+                                       counts =
+                                           d.findChild<QLabel*>(QStringLiteral("counts"))->text();
+                                   }),
+                                   AnswerBox(question, QMessageBox::Yes)});
+    EXPECT_TRUE(counts.contains(QString::fromUtf8("入るのは 3 スクリーン")))
+        << counts.toStdString();
     EXPECT_EQ(question.text, QString::fromStdString(GifOverflowText(5, 3)));
     EXPECT_EQ(ActiveBuffer(State()).count, 800);
     for (int i = 0; i < 3; ++i) EXPECT_EQ(ActiveScreen(State(), 2 + i), frames[size_t(i)]) << i;
@@ -191,17 +196,20 @@ ModalAnswer::Act LookThenChoose(QString& folder, QString& name, const QString& p
 
 TEST_F(PictureMenuTest, GifAndPngSaveOpenBesideTheAnimationNamedAfterIt) {
     ASSERT_TRUE(QDir(dir_.path()).mkdir(QStringLiteral("work")));
-    const QString ani = WriteFile(QStringLiteral("work/animate1.ani"), AniBytes(RandomScreens(3, 5)));
+    const QString ani =
+        WriteFile(QStringLiteral("work/animate1.ani"), AniBytes(RandomScreens(3, 5)));
     Open(ani);
     const QString elsewhere = Path(QStringLiteral("out"));
     struct Case {
         EditorCommand command;
         const char* name;
     };
-    for (const Case& c : {Case{EditorCommand::ExportGif, "animate1.gif"}, Case{EditorCommand::ExportPng, "animate1.png"}}) {
+    for (const Case& c : {Case{EditorCommand::ExportGif, "animate1.gif"},
+                          Case{EditorCommand::ExportPng, "animate1.png"}}) {
         SCOPED_TRACE(c.name);
         QString folder, name;
-        Run(c.command, {ChooseOptions(1), LookThenChoose(folder, name, elsewhere + QLatin1String(c.name))});
+        Run(c.command,
+            {ChooseOptions(1), LookThenChoose(folder, name, elsewhere + QLatin1String(c.name))});
         EXPECT_EQ(folder, QFileInfo(ani).absolutePath());
         EXPECT_EQ(name, QString::fromUtf8(c.name));
         EXPECT_TRUE(QFile::exists(elsewhere + QLatin1String(c.name)));
@@ -213,7 +221,8 @@ TEST_F(PictureMenuTest, APngSheetOver16384PixelsIsRefusedWithTheLargestScaleThat
     BoxSeen seen;
     Run(EditorCommand::ExportPng, {ChooseOptions(32), AnswerBox(seen, QMessageBox::Ok)});
     EXPECT_EQ(seen.title, QString::fromUtf8("エラー発生！"));
-    EXPECT_TRUE(seen.text.contains(QString::fromUtf8("入る最大の大きさは 6 画素"))) << seen.text.toStdString();
+    EXPECT_TRUE(seen.text.contains(QString::fromUtf8("入る最大の大きさは 6 画素")))
+        << seen.text.toStdString();
     EXPECT_TRUE(QDir(dir_.path()).entryList({QStringLiteral("*.png")}).isEmpty());
 }
 

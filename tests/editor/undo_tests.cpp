@@ -161,7 +161,8 @@ TEST_F(UndoTest, InARandomWalkTheMarkIsAlwaysWhetherSavingWouldChangeTheFile) {
                 break;
         }
         const bool wouldChange = ReadFile(path) != SaveBytes(State());
-        ASSERT_EQ(ShownTitle(), BufferTitle(QStringLiteral("walk.ani"), wouldChange, State().active))
+        ASSERT_EQ(ShownTitle(),
+                  BufferTitle(QStringLiteral("walk.ani"), wouldChange, State().active))
             << "after " << walk;
         ASSERT_EQ(frame_->Doc().IsModified(), wouldChange) << "after " << walk;
     }

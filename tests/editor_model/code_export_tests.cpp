@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 // Names and kinds of exported code files. What the files hold is read back by
 // a C compiler, Python and Qt's JSON reader in the picture and widget tests.
-#include "code_export.h"
-
 #include <gtest/gtest.h>
+
+#include "code_export.h"
 
 namespace glint {
 namespace {

@@ -2,8 +2,6 @@
 // The drawing tools against drawings made another way: lines against exact
 // rounding of the line's equation, shapes and selections against pictures
 // drawn by hand, ellipses against their defining properties.
-#include "draw_tools.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +10,7 @@
 
 #include "dot_grid.h"
 #include "draw_art.h"
+#include "draw_tools.h"
 #include "tool_session.h"
 
 namespace glint {
@@ -45,7 +44,7 @@ std::set<std::pair<int, int>> ReferenceLine(GridCell a, GridCell b) {
 
 TEST(DrawTools, LinesInEveryDirectionAreTheirEquationRounded) {
     const std::pair<GridCell, GridCell> lines[] = {
-        {{2, 1}, {11, 4}},  {{11, 4}, {2, 1}},   {{0, 31}, {47, 0}}, {{5, 3}, {8, 26}},
+        {{2, 1}, {11, 4}},   {{11, 4}, {2, 1}},    {{0, 31}, {47, 0}}, {{5, 3}, {8, 26}},
         {{40, 30}, {33, 3}}, {{10, 10}, {10, 20}}, {{3, 7}, {44, 7}},  {{20, 20}, {20, 20}},
         {{0, 0}, {31, 31}},  {{30, 5}, {1, 16}},
     };
@@ -53,8 +52,8 @@ TEST(DrawTools, LinesInEveryDirectionAreTheirEquationRounded) {
         const std::vector<GridCell> got = LineCells(a, b);
         std::set<std::pair<int, int>> cells;
         for (GridCell c : got) cells.insert({c.column, c.row});
-        EXPECT_EQ(cells, ReferenceLine(a, b)) << a.column << "," << a.row << " " << b.column << ","
-                                              << b.row;
+        EXPECT_EQ(cells, ReferenceLine(a, b))
+            << a.column << "," << a.row << " " << b.column << "," << b.row;
         EXPECT_EQ(got.size(), cells.size()) << "a cell twice";
         EXPECT_EQ(got.front(), std::min(a, b, [](GridCell p, GridCell q) {
                       return std::pair(p.column, p.row) < std::pair(q.column, q.row);
@@ -64,20 +63,20 @@ TEST(DrawTools, LinesInEveryDirectionAreTheirEquationRounded) {
 
 TEST(DrawTools, RectanglesAndTheCircleMatchTheirPictures) {
     EXPECT_EQ(Drawn(RectangleCells({9, 6}, {3, 2}, false)), Art({"#######",  //
-                                                                  "#.....#",  //
-                                                                  "#.....#",  //
-                                                                  "#.....#",  //
-                                                                  "#######"},
-                                                                 3, 2));
+                                                                 "#.....#",  //
+                                                                 "#.....#",  //
+                                                                 "#.....#",  //
+                                                                 "#######"},
+                                                                3, 2));
     EXPECT_EQ(Drawn(RectangleCells({45, 29}, {47, 31}, true)), Art({"###", "###", "###"}, 45, 29));
     EXPECT_EQ(Drawn(EllipseCells({20, 16}, {26, 10})), Art({"..###..",  //
-                                                             ".#...#.",  //
-                                                             "#.....#",  //
-                                                             "#.....#",  //
-                                                             "#.....#",  //
-                                                             ".#...#.",  //
-                                                             "..###.."},
-                                                            20, 10));
+                                                            ".#...#.",  //
+                                                            "#.....#",  //
+                                                            "#.....#",  //
+                                                            "#.....#",  //
+                                                            ".#...#.",  //
+                                                            "..###.."},
+                                                           20, 10));
     // Too thin for a curve: the box itself.
     EXPECT_EQ(Drawn(EllipseCells({4, 4}, {9, 5})), Art({"######", "######"}, 4, 4));
 }
@@ -218,10 +217,11 @@ TEST(DrawTools, ASessionShowsTheShapeFromThePressAndMovesTheSelection) {
     t.Press(s, {21, 10}, false);
     t.Move(s, {20, 8});
     t.Release(s);
-    EXPECT_EQ(ActiveScreen(s, 1), Art({"..#"}, 20, 10, Art({"##........",  //
-                                                            "..###.....",  //
-                                                            ".....###..",  //
-                                                            "........##"})));
+    EXPECT_EQ(ActiveScreen(s, 1), Art({"..#"}, 20, 10,
+                                      Art({"##........",  //
+                                           "..###.....",  //
+                                           ".....###..",  //
+                                           "........##"})));
 
     // A selection dragged from inside it moves its dots.
     ActiveScreen(s, 1) = kShape;

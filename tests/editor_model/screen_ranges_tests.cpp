@@ -1,14 +1,13 @@
 // SPDX-License-Identifier: MIT
 // Ranges of screens as the filmstrip works on them, at the animation's edges
 // and limits; the ordinary cases run through the filmstrip's widget tests.
-#include "screen_ranges.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
 #include "random_screens.h"
 #include "recording_editor_host.h"
+#include "screen_ranges.h"
 
 namespace glint {
 namespace {

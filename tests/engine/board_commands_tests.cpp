@@ -100,8 +100,8 @@ TEST(BoardCommands, EachCommandAsksTheBoardOnceAndAnswersWhatItDid) {
     all.flags["all"] = true;
     const BoardAnswer ended = RunBoardCommand(*RemoteCommands().Find(kDismissCommand), all, board);
     EXPECT_EQ(board.calls, std::vector<std::string>{"dismiss all"});
-    EXPECT_EQ(ended.fields, (std::vector<std::pair<std::string, BoardAnswer::Value>>{
-                                {"dismissed", int64_t(4)}}));
+    EXPECT_EQ(ended.fields,
+              (std::vector<std::pair<std::string, BoardAnswer::Value>>{{"dismissed", int64_t(4)}}));
 }
 
 TEST(BoardCommands, RefusalsCarryTheBoardsWordsAndTheirStatus) {

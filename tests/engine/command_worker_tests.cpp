@@ -240,7 +240,8 @@ TEST_F(CommandWorkerTest, ClockCommandsOfADepartedClientGoWithIt) {
 // Each share of the queue has its bound however many connections come and
 // go; one share full leaves the other's places free.
 TEST_F(CommandWorkerTest, EachShareOfTheQueueIsBoundedOverAllItsConnections) {
-    CommandWorker bounded{board, [](uint64_t, const std::string&) {},
+    CommandWorker bounded{board,
+                          [](uint64_t, const std::string&) {},
                           {.perConnection = 3, .remotes = 7, .sources = 5}};
     uint64_t connection = 1;
     size_t remotes = 0, sources = 0;

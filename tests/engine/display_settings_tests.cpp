@@ -1,9 +1,8 @@
 // SPDX-License-Identifier: MIT
-#include "display_settings.h"
-
 #include <gtest/gtest.h>
 
 #include "cp932.h"
+#include "display_settings.h"
 
 using namespace glint;
 
@@ -96,12 +95,9 @@ TEST(DisplaySettings, SelectionStringsBuildItemLists) {
         std::string text;
         std::vector<uint32_t> indexes;
     } cases[] = {
-        {"0101", {1, 3}},
-        {"2000000000", {0}},
-        {"0000000000", {}},
-        {"1111111111", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}},
-        {"x1-1 19", {1, 3, 5, 6}},
-        {"", {}},
+        {"0101", {1, 3}},          {"2000000000", {0}},
+        {"0000000000", {}},        {"1111111111", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}},
+        {"x1-1 19", {1, 3, 5, 6}}, {"", {}},
         {"000000000011", {}},  // positions past 10 are never read
     };
     for (const auto& c : cases) EXPECT_EQ(BuildSelectedItems(c.text).indexes, c.indexes) << c.text;
@@ -112,9 +108,9 @@ TEST(DisplaySettings, SaveFontsWritesTwentyEightValuesInTableOrder) {
     DisplaySettings d = LoadSettings(store);
     d.font16.lfHeight = -20;
     SaveFonts(store, d);
-    const char* names[] = {"lfHeight",       "lfWidth",         "lfEscapement", "lfOrientation",
-                           "lfWeight",       "lfItalic",        "lfUnderline",  "lfStrikeOut",
-                           "lfCharSet",      "lfOutPrecision",  "lfClipPrecision", "lfQuality",
+    const char* names[] = {"lfHeight",         "lfWidth",        "lfEscapement",    "lfOrientation",
+                           "lfWeight",         "lfItalic",       "lfUnderline",     "lfStrikeOut",
+                           "lfCharSet",        "lfOutPrecision", "lfClipPrecision", "lfQuality",
                            "lfPitchAndFamily", "lfFaceName"};
     const auto& w = store.Writes();
     ASSERT_EQ(w.size(), 28u);

@@ -40,8 +40,8 @@ enum class Programme { Normal, Schedule, Server };
 struct ShowCase {
     const char* name;
     Programme programme;
-    Kind injectIn;      // the programme kind on show when the notification comes
-    int stepsInto;      // how far into that item (steps)
+    Kind injectIn;  // the programme kind on show when the notification comes
+    int stepsInto;  // how far into that item (steps)
     NotificationKind notice;
     bool fixed = false;  // a standing split
 };
@@ -106,9 +106,12 @@ struct Rig : SequenceFixture {
     bool ProgrammeStep() {
         EXPECT_TRUE(control.MayStep());
         switch (programme) {
-            case Programme::Normal: return sequencer.Step().has_value();
-            case Programme::Schedule: return player.Step().has_value();
-            case Programme::Server: return worker.Step().has_value();
+            case Programme::Normal:
+                return sequencer.Step().has_value();
+            case Programme::Schedule:
+                return player.Step().has_value();
+            case Programme::Server:
+                return worker.Step().has_value();
         }
         return false;
     }
@@ -187,8 +190,9 @@ TEST_P(NotificationResumes, ProgrammeGoesOnFrameForFrame) {
     });
     ASSERT_FALSE(during.empty());
     EXPECT_NE(during.front(), paused) << "the notification never reached the panel";
-    EXPECT_EQ(rig.events, (std::vector<NotificationEvent>{{receipt.id, NotificationChange::Shown},
-                                                          {receipt.id, NotificationChange::Ended}}));
+    EXPECT_EQ(rig.events,
+              (std::vector<NotificationEvent>{{receipt.id, NotificationChange::Shown},
+                                              {receipt.id, NotificationChange::Ended}}));
     EXPECT_EQ(rig.replies, repliesBefore) << "the interrupted command answered before its end";
 
     // Given back: the panel as it stood, and from the next step on the frames
@@ -205,31 +209,30 @@ TEST_P(NotificationResumes, ProgrammeGoesOnFrameForFrame) {
 
 INSTANTIATE_TEST_SUITE_P(
     Modes, NotificationResumes,
-    ::testing::Values(
-        ShowCase{"NormalCommentAtItsFirstStep", Programme::Normal, Kind::Comment, 0,
-                 NotificationKind::Comment},
-        ShowCase{"NormalCommentMidScroll", Programme::Normal, Kind::Comment, 37,
-                 NotificationKind::Split},
-        ShowCase{"NormalSplitMidScroll", Programme::Normal, Kind::Split, 20,
-                 NotificationKind::Comment},
-        ShowCase{"NormalSplitUnderStandingSplit", Programme::Normal, Kind::Split, 5,
-                 NotificationKind::Split, true},
-        ShowCase{"NormalAnimationSecondScreen", Programme::Normal, Kind::Animation, 1,
-                 NotificationKind::Slide},
-        ShowCase{"NormalBannerMidScroll", Programme::Normal, Kind::TimeBanner, 100,
-                 NotificationKind::Comment},
-        ShowCase{"ScheduleCommentAtItsFirstStep", Programme::Schedule, Kind::Comment, 0,
-                 NotificationKind::Slide},
-        ShowCase{"ScheduleCommentMidScroll", Programme::Schedule, Kind::Comment, 41,
-                 NotificationKind::Comment},
-        ShowCase{"ScheduleSplitMidScroll", Programme::Schedule, Kind::Split, 30,
-                 NotificationKind::Split},
-        ShowCase{"ScheduleAnimationFirstScreen", Programme::Schedule, Kind::Animation, 0,
-                 NotificationKind::Split, true},
-        ShowCase{"ServerCommentMidScroll", Programme::Server, Kind::Comment, 25,
-                 NotificationKind::Comment},
-        ShowCase{"ServerSplitMidScroll", Programme::Server, Kind::Split, 12,
-                 NotificationKind::Slide}),
+    ::testing::Values(ShowCase{"NormalCommentAtItsFirstStep", Programme::Normal, Kind::Comment, 0,
+                               NotificationKind::Comment},
+                      ShowCase{"NormalCommentMidScroll", Programme::Normal, Kind::Comment, 37,
+                               NotificationKind::Split},
+                      ShowCase{"NormalSplitMidScroll", Programme::Normal, Kind::Split, 20,
+                               NotificationKind::Comment},
+                      ShowCase{"NormalSplitUnderStandingSplit", Programme::Normal, Kind::Split, 5,
+                               NotificationKind::Split, true},
+                      ShowCase{"NormalAnimationSecondScreen", Programme::Normal, Kind::Animation, 1,
+                               NotificationKind::Slide},
+                      ShowCase{"NormalBannerMidScroll", Programme::Normal, Kind::TimeBanner, 100,
+                               NotificationKind::Comment},
+                      ShowCase{"ScheduleCommentAtItsFirstStep", Programme::Schedule, Kind::Comment,
+                               0, NotificationKind::Slide},
+                      ShowCase{"ScheduleCommentMidScroll", Programme::Schedule, Kind::Comment, 41,
+                               NotificationKind::Comment},
+                      ShowCase{"ScheduleSplitMidScroll", Programme::Schedule, Kind::Split, 30,
+                               NotificationKind::Split},
+                      ShowCase{"ScheduleAnimationFirstScreen", Programme::Schedule, Kind::Animation,
+                               0, NotificationKind::Split, true},
+                      ShowCase{"ServerCommentMidScroll", Programme::Server, Kind::Comment, 25,
+                               NotificationKind::Comment},
+                      ShowCase{"ServerSplitMidScroll", Programme::Server, Kind::Split, 12,
+                               NotificationKind::Slide}),
     [](const ::testing::TestParamInfo<ShowCase>& info) { return std::string(info.param.name); });
 
 namespace {
@@ -306,21 +309,20 @@ TEST_P(AlertInterrupts, NormalOneShowsAgainFromItsStartThenTheProgramme) {
 
 INSTANTIATE_TEST_SUITE_P(
     Modes, AlertInterrupts,
-    ::testing::Values(
-        AlertCase{"NormalCommentAfterOneStep", Programme::Normal, 1, NotificationKind::Comment,
-                  NotificationKind::Comment},
-        AlertCase{"NormalCommentMidScrollBySlide", Programme::Normal, 30,
-                  NotificationKind::Comment, NotificationKind::Slide},
-        AlertCase{"NormalSplitMidScrollByComment", Programme::Normal, 17,
-                  NotificationKind::Split, NotificationKind::Comment},
-        AlertCase{"NormalSlideStandingBySplit", Programme::Normal, 1, NotificationKind::Slide,
-                  NotificationKind::Split},
-        AlertCase{"ScheduleCommentMidScroll", Programme::Schedule, 25, NotificationKind::Comment,
-                  NotificationKind::Comment},
-        AlertCase{"ScheduleSplitBySlide", Programme::Schedule, 9, NotificationKind::Split,
-                  NotificationKind::Slide},
-        AlertCase{"ServerCommentBySplit", Programme::Server, 12, NotificationKind::Comment,
-                  NotificationKind::Split}),
+    ::testing::Values(AlertCase{"NormalCommentAfterOneStep", Programme::Normal, 1,
+                                NotificationKind::Comment, NotificationKind::Comment},
+                      AlertCase{"NormalCommentMidScrollBySlide", Programme::Normal, 30,
+                                NotificationKind::Comment, NotificationKind::Slide},
+                      AlertCase{"NormalSplitMidScrollByComment", Programme::Normal, 17,
+                                NotificationKind::Split, NotificationKind::Comment},
+                      AlertCase{"NormalSlideStandingBySplit", Programme::Normal, 1,
+                                NotificationKind::Slide, NotificationKind::Split},
+                      AlertCase{"ScheduleCommentMidScroll", Programme::Schedule, 25,
+                                NotificationKind::Comment, NotificationKind::Comment},
+                      AlertCase{"ScheduleSplitBySlide", Programme::Schedule, 9,
+                                NotificationKind::Split, NotificationKind::Slide},
+                      AlertCase{"ServerCommentBySplit", Programme::Server, 12,
+                                NotificationKind::Comment, NotificationKind::Split}),
     [](const ::testing::TestParamInfo<AlertCase>& info) { return std::string(info.param.name); });
 
 namespace {
@@ -379,7 +381,8 @@ TEST(NotificationQueueing, OutOfRangeValuesAreRefusedUnqueued) {
          NotificationRefusal::BadSeconds},
         {"SecondsOverADay", [](Notification& n) { n.seconds = kMaxNotificationSeconds + 1; },
          NotificationRefusal::BadSeconds},
-        {"TextOverAFile", [](Notification& n) { n.text.assign(kMaxNotificationTextBytes + 1, 'a'); },
+        {"TextOverAFile",
+         [](Notification& n) { n.text.assign(kMaxNotificationTextBytes + 1, 'a'); },
          NotificationRefusal::TextTooLong},
         {"HeadlineOverAFile",
          [](Notification& n) { n.headline.assign(kMaxNotificationTextBytes + 1, 'a'); },
@@ -417,10 +420,9 @@ TEST(NotificationQueueing, DismissEndsTheOneOnShowOrDropsAWaitingOne) {
     EXPECT_TRUE(m.Dismiss("a"));
     m.Step();
     EXPECT_EQ(m.Current()->id, "c");
-    EXPECT_EQ(rig.events, (std::vector<E>{{"a", C::Shown},
-                                          {"b", C::Dismissed},
-                                          {"a", C::Dismissed},
-                                          {"c", C::Shown}}));
+    EXPECT_EQ(rig.events,
+              (std::vector<E>{
+                  {"a", C::Shown}, {"b", C::Dismissed}, {"a", C::Dismissed}, {"c", C::Shown}}));
     m.Submit(Named("d"));
     EXPECT_EQ(m.DismissAll(), 2u);
     EXPECT_TRUE(m.HoldsPanel()) << "given back at the next step, not inside the dismissal";

@@ -351,7 +351,7 @@ class SpriteGeometry : public ::testing::TestWithParam<GeometryCase> {};
 
 TEST_P(SpriteGeometry, DrawsWhatThePainterDraws) {
     const GeometryCase k = GetParam();
-    const PanelGeometry g = k.kind == GeometryCase::Fitted ? FittedPanelGeometry(k.width, k.height)
+    const PanelGeometry g = k.kind == GeometryCase::Fitted  ? FittedPanelGeometry(k.width, k.height)
                             : k.kind == GeometryCase::Fixed ? FixedPanelGeometry()
                                                             : ScaledPanelGeometry(7, 5);
     PaintParams params{k.originX, k.originY, kWindow, true, &g};

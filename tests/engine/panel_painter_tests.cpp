@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-#include "panel_painter.h"
-
 #include <gtest/gtest.h>
+
+#include "panel_painter.h"
 
 using namespace glint;
 
@@ -46,15 +46,17 @@ TEST(PanelPainter, DotCellHasExactlyTheDiscSpans) {
     d.ColumnStore[2 * 5] = 0x8000 >> 3;  // column 5, row 3 lit
     PanelColours pc = Colours(1, 2, 4);  // unlit blue, lit red, background green
     Painted p = Paint(d, pc);
-    const int spans[24][2] = {{1, 0},  {1, 0},  {1, 0},  {7, 12}, {5, 14}, {4, 15}, {3, 16}, {2, 17},
-                              {2, 17}, {1, 18}, {1, 18}, {1, 18}, {1, 18}, {1, 18}, {1, 18}, {2, 17},
-                              {2, 17}, {3, 16}, {4, 15}, {5, 14}, {7, 12}, {1, 0},  {1, 0},  {1, 0}};
+    const int spans[24][2] = {{1, 0},  {1, 0},  {1, 0},  {7, 12}, {5, 14}, {4, 15},
+                              {3, 16}, {2, 17}, {2, 17}, {1, 18}, {1, 18}, {1, 18},
+                              {1, 18}, {1, 18}, {1, 18}, {2, 17}, {2, 17}, {3, 16},
+                              {4, 15}, {5, 14}, {7, 12}, {1, 0},  {1, 0},  {1, 0}};
     for (int cell : {0, 1}) {  // the lit dot (5,3) and the unlit dot (5,4)
         const Rgb dotColour = cell == 0 ? 0xFF0000 : 0x0000FF;
         for (int y = 0; y < 24; ++y)
             for (int x = 0; x < 20; ++x) {
                 bool inDisc = x >= spans[y][0] && x <= spans[y][1];
-                EXPECT_EQ(p.fb.At(X0 + 21 * 5 + x, Y0 + 24 * (3 + cell) + y), inDisc ? dotColour : 0x00FF00)
+                EXPECT_EQ(p.fb.At(X0 + 21 * 5 + x, Y0 + 24 * (3 + cell) + y),
+                          inDisc ? dotColour : 0x00FF00)
                     << "cell " << cell << " x " << x << " y " << y;
             }
     }
@@ -67,12 +69,14 @@ TEST(PanelPainter, DotCellHasExactlyTheDiscSpans) {
 }
 
 TEST(PanelPainter, ColourCodesMapToRgbAndWhiteShowsTheWindowColour) {
-    const Rgb rgb[8] = {0x000000, 0x0000FF, 0xFF0000, 0xFF00FF, 0x00FF00, 0x00FFFF, 0xFFFF00, kWindow};
+    const Rgb rgb[8] = {0x000000, 0x0000FF, 0xFF0000, 0xFF00FF,
+                        0x00FF00, 0x00FFFF, 0xFFFF00, kWindow};
     for (uint8_t code = 0; code < 8; ++code) {
         DisplayState d;
         d.ColumnStore[0] = 0x8000;
         for (int role = 0; role < 3; ++role) {
-            PanelColours pc = Colours(role == 0 ? code : 1, role == 1 ? code : 2, role == 2 ? code : 3);
+            PanelColours pc =
+                Colours(role == 0 ? code : 1, role == 1 ? code : 2, role == 2 ? code : 3);
             Painted p = Paint(d, pc);
             const Rgb shown = role == 0 ? Dot(p, 1, 0) : role == 1 ? Dot(p, 0, 0) : p.fb.At(X0, Y0);
             EXPECT_EQ(shown, rgb[code]) << int(code) << " role " << role;
@@ -129,14 +133,27 @@ TEST(PanelPainter, EachKindReadsItsBandWords) {
         for (int col = 0; col < 48; ++col) {
             uint16_t up, low;
             switch (c.kind) {
-                case 1: up = d.HeadlineRow[col]; low = d.ColumnStore[c.pos + col]; break;
-                case 2: up = d.ColumnStore[c.pos + 2 * col + 1]; low = d.ColumnStore[c.pos + 2 * col]; break;
-                case 5: up = d.ColumnStore[2 * col]; low = d.ColumnStore[2 * col + 1]; break;
-                default: up = d.ColumnStore[c.pos + 2 * col]; low = d.ColumnStore[c.pos + 2 * col + 1];
+                case 1:
+                    up = d.HeadlineRow[col];
+                    low = d.ColumnStore[c.pos + col];
+                    break;
+                case 2:
+                    up = d.ColumnStore[c.pos + 2 * col + 1];
+                    low = d.ColumnStore[c.pos + 2 * col];
+                    break;
+                case 5:
+                    up = d.ColumnStore[2 * col];
+                    low = d.ColumnStore[2 * col + 1];
+                    break;
+                default:
+                    up = d.ColumnStore[c.pos + 2 * col];
+                    low = d.ColumnStore[c.pos + 2 * col + 1];
             }
             for (int r = 0; r < 16; ++r) {
-                ASSERT_EQ(lit[col][r], bool(up >> (15 - r) & 1)) << c.kind << " " << col << " " << r;
-                ASSERT_EQ(lit[col][16 + r], bool(low >> (15 - r) & 1)) << c.kind << " " << col << " " << r;
+                ASSERT_EQ(lit[col][r], bool(up >> (15 - r) & 1))
+                    << c.kind << " " << col << " " << r;
+                ASSERT_EQ(lit[col][16 + r], bool(low >> (15 - r) & 1))
+                    << c.kind << " " << col << " " << r;
             }
         }
     }

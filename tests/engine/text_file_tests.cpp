@@ -10,8 +10,8 @@
 #include <optional>
 #include <string>
 
-#include "board_fixture.h"
 #include "animation_display.h"
+#include "board_fixture.h"
 #include "text_file.h"
 
 using namespace glint;
@@ -222,7 +222,8 @@ TEST_F(LoadTextFileTest, UnicodeFilesAreHeldAsCp932AndTheLimitCountsCp932Bytes) 
         {"700 kanji in UTF-8", times("\xE6\x9C\xAC", 700), times(hon, 700)},
         {"1023 kanji in UTF-8", times("\xE6\x9C\xAC", 1023), times(hon, 1023)},
         {"1024 kanji in UTF-8", times("\xE6\x9C\xAC", 1024), std::nullopt},
-        {"2047 letters in UTF-16", utf16(std::u16string(2047, u'A'), false), std::string(2047, 'A')},
+        {"2047 letters in UTF-16", utf16(std::u16string(2047, u'A'), false),
+         std::string(2047, 'A')},
         {"2048 letters in UTF-16", utf16(std::u16string(2048, u'A'), false), std::nullopt},
         {"1024 kanji in cp932", times(hon, 1024), std::nullopt},
     };
@@ -301,14 +302,17 @@ TEST(FileNotices, AFileThatStaysMissingIsLoggedOnceAndAgainOnlyWhenItChanges) {
     const std::vector<Step> steps = {
         {"missing", [&] { LoadTextFile(board, "comment1.txt"); }, {missing}, {}},
         {"still missing", [&] { LoadTextFile(board, "comment1.txt"); }, {missing}, {missing}},
-        {"another file", [&] { LoadAnimationFile(board, "animate2.ani"); },
-         {missing, otherMissing}, {missing}},
+        {"another file",
+         [&] { LoadAnimationFile(board, "animate2.ani"); },
+         {missing, otherMissing},
+         {missing}},
         {"too large now",
          [&] {
              WorkingFolder::Write("comment1.txt", std::string(3000, 'x'));
              LoadTextFile(board, "comment1.txt");
          },
-         {missing, otherMissing, tooLarge}, {missing}},
+         {missing, otherMissing, tooLarge},
+         {missing}},
         {"read well, then missing again",
          [&] {
              WorkingFolder::Write("comment1.txt", "ok");
@@ -316,7 +320,8 @@ TEST(FileNotices, AFileThatStaysMissingIsLoggedOnceAndAgainOnlyWhenItChanges) {
              std::filesystem::remove("comment1.txt");
              LoadTextFile(board, "comment1.txt");
          },
-         {missing, otherMissing, tooLarge, missing}, {missing}},
+         {missing, otherMissing, tooLarge, missing},
+         {missing}},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.what);

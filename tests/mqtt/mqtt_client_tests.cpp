@@ -40,7 +40,9 @@ struct Recorder {
         QObject::connect(&client, &MqttClient::MessageArrived,
                          [this](const MqttMessage& m) { messages.push_back(m); });
         QObject::connect(&client, &MqttClient::PayloadRefused,
-                         [this](const QString& topic, qint64 bytes) { refused.push_back({topic, bytes}); });
+                         [this](const QString& topic, qint64 bytes) {
+                             refused.push_back({topic, bytes});
+                         });
     }
     int connects = 0, losses = 0;
     std::vector<MqttMessage> messages;
@@ -122,7 +124,8 @@ TEST(MqttClientFaults, AStopWhileMessagesPourInSaysGoodbyeInOrder) {
     // Commands the whole time, kept for the stored session between the rounds.
     QProcess pub;
     EndWithThisProgram(pub);
-    pub.start("mosquitto_pub", broker.ClientArguments() + QStringList{"-q", "1", "-t", "glint/t/comment", "-l"});
+    pub.start("mosquitto_pub",
+              broker.ClientArguments() + QStringList{"-q", "1", "-t", "glint/t/comment", "-l"});
     ASSERT_TRUE(pub.waitForStarted(kWait));
     for (int i = 0; i < 200000; ++i) pub.write("command " + QByteArray::number(i) + '\n');
     for (int round = 1; round <= 5; ++round) {
@@ -134,11 +137,14 @@ TEST(MqttClientFaults, AStopWhileMessagesPourInSaysGoodbyeInOrder) {
         // earlier round's will would have ended the test.
         const QByteArray farewell = "bye " + QByteArray::number(round);
         client.Stop("glint/t/status", farewell);
-        ASSERT_EQ(sub.WaitFor("glint/t/status", [&](const QByteArray& p) { return p == farewell || p == "offline"; }, kWait),
+        ASSERT_EQ(sub.WaitFor(
+                      "glint/t/status",
+                      [&](const QByteArray& p) { return p == farewell || p == "offline"; }, kWait),
                   farewell)
             << round << broker.Output().toStdString();
-        ASSERT_TRUE(WaitFor([&] { return broker.Output().count("Received DISCONNECT from glint-test") == round; },
-                            kWait))
+        ASSERT_TRUE(WaitFor(
+            [&] { return broker.Output().count("Received DISCONNECT from glint-test") == round; },
+            kWait))
             << round << broker.Output().right(2000).toStdString();
     }
     pub.kill();
@@ -182,7 +188,8 @@ TEST(MqttClientFaults, TlsFailuresNameTheirCauseAndAreRetried) {
         if (QString(c.name) == "MissingCaFile") {
             // Still trying: the file that turns up is used.
             ASSERT_TRUE(QFile::copy(broker.CaFile(), missing));
-            EXPECT_TRUE(WaitFor([&] { return seen.connects == 1; }, kWait)) << err.Text().toStdString();
+            EXPECT_TRUE(WaitFor([&] { return seen.connects == 1; }, kWait))
+                << err.Text().toStdString();
         }
     }
 }
@@ -231,14 +238,18 @@ TEST(MqttClientFaults, PayloadsOver64KiBNeverReachTheBoard) {
         client.Start();
         ASSERT_TRUE(WaitFor([&] { return seen.connects == 1; }, kWait));
         ASSERT_TRUE(broker.Publish("glint/t/comment", QByteArray(100 * 1000, 'x')));
-        ASSERT_TRUE(broker.Publish("glint/t/comment", QByteArray(MqttClient::kMaxPacketBytes - 100, 'y')));
+        ASSERT_TRUE(
+            broker.Publish("glint/t/comment", QByteArray(MqttClient::kMaxPacketBytes - 100, 'y')));
         ASSERT_TRUE(broker.Publish("glint/t/comment", "after"));
-        ASSERT_TRUE(WaitFor([&] { return !seen.messages.empty() && seen.messages.back().payload == "after"; }, kWait));
+        ASSERT_TRUE(WaitFor(
+            [&] { return !seen.messages.empty() && seen.messages.back().payload == "after"; },
+            kWait));
         ASSERT_EQ(seen.messages.size(), 2u) << mqtt5;
         EXPECT_EQ(seen.messages[0].payload.size(), MqttClient::kMaxPacketBytes - 100);
         if (mqtt5) {
             EXPECT_TRUE(seen.refused.empty());
-            EXPECT_TRUE(broker.Output().contains("as glint-v5 (p5")) << broker.Output().toStdString();
+            EXPECT_TRUE(broker.Output().contains("as glint-v5 (p5"))
+                << broker.Output().toStdString();
         } else {
             ASSERT_EQ(seen.refused.size(), 1u);
             EXPECT_EQ(seen.refused[0].second, 100 * 1000);

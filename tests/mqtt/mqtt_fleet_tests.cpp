@@ -19,12 +19,12 @@
 #include "added_command.h"
 #include "board_fixture.h"
 #include "board_server.h"
-#include "server_hub.h"
 #include "mqtt_broker.h"
 #include "mqtt_client.h"
 #include "mqtt_fleet.h"
 #include "program_command_line.h"
 #include "render_text.h"
+#include "server_hub.h"
 #include "split_display.h"
 #include "status_json.h"
 #include "stderr_capture.h"
@@ -57,7 +57,9 @@ public:
         QObject::connect(client_.get(), &MqttClient::Connected, [this](bool) { connected = true; });
         client_->Start();
     }
-    bool Ready() { return WaitFor([&] { return connected; }, kWait); }
+    bool Ready() {
+        return WaitFor([&] { return connected; }, kWait);
+    }
     std::vector<MqttMessage> On(const QString& topic) const {
         std::vector<MqttMessage> out;
         std::copy_if(seen.begin(), seen.end(), std::back_inserter(out),
@@ -125,7 +127,8 @@ protected:
         auto& b = *boards.emplace_back(std::make_unique<FleetBoard>(*this, settings, options));
         const QString status = QString::fromStdString(b.fleet->Topics().Status());
         // MQTT 3.1.1 carries no owner.
-    const QString owner = options.mqtt5 ? QString::fromStdString(b.fleet->ClientId()) : QString();
+        const QString owner =
+            options.mqtt5 ? QString::fromStdString(b.fleet->ClientId()) : QString();
         EXPECT_TRUE(WaitFor(
             [&] {
                 const auto last = watcher->Last(status);
@@ -166,7 +169,8 @@ TEST_F(MqttFleetTest, RetainedCommandsAreNeverRunAndTheErrorTopicSaysSo) {
     ASSERT_TRUE(b.RunUntil([&] { return b.Text() == "fresh"; }));
     EXPECT_EQ(b.queued, 1);
     // All three told, the second and third perhaps in one line a second later.
-    EXPECT_TRUE(WaitFor([&] { return RefusedIn(Errors("glint/lobby/error"), "retain") == 3; }, kWait))
+    EXPECT_TRUE(
+        WaitFor([&] { return RefusedIn(Errors("glint/lobby/error"), "retain") == 3; }, kWait))
         << watcher->On("glint/lobby/error").size();
     EXPECT_EQ(Errors("glint/lobby/error")[0]["topic"].toString(), "glint/lobby/comment");
     EXPECT_EQ(b.queued, 1);
@@ -179,7 +183,8 @@ TEST_F(MqttFleetTest, APayloadOver64KiBIsRefusedUnread) {
     v311.mqtt5 = false;
     FleetBoard& b = Join(Settings("old"), v311);
     ASSERT_TRUE(broker.Publish("glint/old/comment", QByteArray(100 * 1000, 'x')));
-    ASSERT_TRUE(WaitFor([&] { return RefusedIn(Errors("glint/old/error"), "大きすぎ") == 1; }, kWait));
+    ASSERT_TRUE(
+        WaitFor([&] { return RefusedIn(Errors("glint/old/error"), "大きすぎ") == 1; }, kWait));
     ASSERT_TRUE(broker.Publish("glint/old/comment", "small"));
     ASSERT_TRUE(b.RunUntil([&] { return b.Text() == "small"; }));
     EXPECT_EQ(b.queued, 1);
@@ -193,7 +198,8 @@ TEST_F(MqttFleetTest, AFloodOfRefusalsIsToldOnceASecondWithItsCount) {
     QElapsedTimer took;
     took.start();
     ASSERT_TRUE(broker.PublishLines("glint/group/all/slide", QList<QByteArray>(2000, "zz")));
-    EXPECT_TRUE(WaitFor([&] { return RefusedIn(Errors("glint/flooded/error"), "") == 2000; }, kWait))
+    EXPECT_TRUE(
+        WaitFor([&] { return RefusedIn(Errors("glint/flooded/error"), "") == 2000; }, kWait))
         << RefusedIn(Errors("glint/flooded/error"), "");
     const qint64 seconds = took.elapsed() / 1000 + 1;
     const auto errors = Errors("glint/flooded/error");
@@ -216,12 +222,17 @@ TEST_F(MqttFleetTest, JapaneseNamesAreTheirOwnTopicsAndDevices) {
     ASSERT_TRUE(broker.Publish("glint/入口/comment", "入口です"));
     EXPECT_TRUE(exit.RunUntil([&] { return exit.Text() == "出口です"; }));
     EXPECT_TRUE(entrance.RunUntil([&] { return entrance.Text() == "入口です"; }));
-    const QString exitConfig = QString::fromStdString("homeassistant/text/" + AsciiIdOf("出口") + "/comment/config");
-    const QString entranceConfig = QString::fromStdString("homeassistant/text/" + AsciiIdOf("入口") + "/comment/config");
+    const QString exitConfig =
+        QString::fromStdString("homeassistant/text/" + AsciiIdOf("出口") + "/comment/config");
+    const QString entranceConfig =
+        QString::fromStdString("homeassistant/text/" + AsciiIdOf("入口") + "/comment/config");
     ASSERT_NE(exitConfig, entranceConfig);
-    ASSERT_TRUE(WaitFor([&] { return watcher->Last(exitConfig) && watcher->Last(entranceConfig); }, kWait));
-    EXPECT_EQ(JsonOf(watcher->Last(exitConfig)->payload)["device"].toObject()["name"].toString(), "出口");
-    EXPECT_EQ(JsonOf(watcher->Last(exitConfig)->payload)["command_topic"].toString(), "glint/出口/comment");
+    ASSERT_TRUE(
+        WaitFor([&] { return watcher->Last(exitConfig) && watcher->Last(entranceConfig); }, kWait));
+    EXPECT_EQ(JsonOf(watcher->Last(exitConfig)->payload)["device"].toObject()["name"].toString(),
+              "出口");
+    EXPECT_EQ(JsonOf(watcher->Last(exitConfig)->payload)["command_topic"].toString(),
+              "glint/出口/comment");
 }
 
 // Home Assistant's discovery as its documentation has it, under the prefix
@@ -235,27 +246,28 @@ TEST_F(MqttFleetTest, HomeAssistantFindsTheDeviceWithItsPanelAndErrors) {
     FleetBoard& b = Join(settings, options);
     const std::string id = AsciiIdOf("髙島屋");
     auto config = [&](const char* component, const char* object) -> std::optional<QJsonObject> {
-        const auto m = watcher->Last(QString::fromStdString("ha/test/" + std::string(component) + "/" + id +
-                                                           "/" + object + "/config"));
+        const auto m = watcher->Last(QString::fromStdString("ha/test/" + std::string(component) +
+                                                            "/" + id + "/" + object + "/config"));
         return m ? std::optional(JsonOf(m->payload)) : std::nullopt;
     };
     const struct {
         const char* component;
         const char* object;
         bool command;
-    } entities[] = {{"text", "comment", true},    {"switch", "clock", true},
-                    {"sensor", "showing", false}, {"sensor", "error", false},
-                    {"image", "panel", false},    {"select", "mode", true},
-                    {"button", "next", true},     {"button", "pause", true},
-                    {"button", "resume", true},   {"button", "dismiss", true},
-                    {"switch", "display", true},  {"number", "brightness", true},
-                    {"notify", "notify", true},   {"select", "play_comment", true},
+    } entities[] = {{"text", "comment", true},      {"switch", "clock", true},
+                    {"sensor", "showing", false},   {"sensor", "error", false},
+                    {"image", "panel", false},      {"select", "mode", true},
+                    {"button", "next", true},       {"button", "pause", true},
+                    {"button", "resume", true},     {"button", "dismiss", true},
+                    {"switch", "display", true},    {"number", "brightness", true},
+                    {"notify", "notify", true},     {"select", "play_comment", true},
                     {"select", "play_split", true}, {"select", "play_animation", true}};
     // Published one after another: none can be checked before all have come.
     ASSERT_TRUE(WaitFor(
         [&] {
-            return std::all_of(std::begin(entities), std::end(entities),
-                               [&](const auto& e) { return config(e.component, e.object).has_value(); });
+            return std::all_of(std::begin(entities), std::end(entities), [&](const auto& e) {
+                return config(e.component, e.object).has_value();
+            });
         },
         kWait));
     for (const auto& e : entities) {
@@ -264,7 +276,8 @@ TEST_F(MqttFleetTest, HomeAssistantFindsTheDeviceWithItsPanelAndErrors) {
         EXPECT_FALSE(c->contains("object_id")) << e.object;
         EXPECT_EQ((*c)["default_entity_id"].toString(),
                   QString("%1.glint_%2_%3").arg(e.component, QString::fromStdString(id), e.object));
-        EXPECT_EQ((*c)["unique_id"].toString(), QString("glint_%1_%2").arg(QString::fromStdString(id), e.object));
+        EXPECT_EQ((*c)["unique_id"].toString(),
+                  QString("glint_%1_%2").arg(QString::fromStdString(id), e.object));
         if (e.command) {
             EXPECT_EQ((*c)["qos"].toInt(), 1) << e.object;
         }
@@ -297,14 +310,16 @@ TEST_F(MqttFleetTest, HomeAssistantFindsTheDeviceWithItsPanelAndErrors) {
     EXPECT_EQ((*config("notify", "notify"))["command_topic"].toString(), "glint/髙島屋/notify");
     EXPECT_EQ((*config("sensor", "error"))["state_topic"].toString(), "glint/髙島屋/error");
     EXPECT_EQ((*config("image", "panel"))["image_topic"].toString(), "glint/髙島屋/image");
-    EXPECT_TRUE(std::none_of(watcher->seen.begin(), watcher->seen.end(),
-                             [](const MqttMessage& m) { return m.topic.startsWith("homeassistant/"); }));
+    EXPECT_TRUE(std::none_of(watcher->seen.begin(), watcher->seen.end(), [](const MqttMessage& m) {
+        return m.topic.startsWith("homeassistant/");
+    }));
 
     // A slide with the top-left dot lit: the picture shows that dot lit, in
     // a square with a gap, and the one beside it unlit.
     ScreenWords slide{};
     slide[0] = 0x80000000u;
-    ASSERT_TRUE(broker.Publish("glint/髙島屋/slide", QByteArray::fromStdString(EncodeSlide(slide))));
+    ASSERT_TRUE(
+        broker.Publish("glint/髙島屋/slide", QByteArray::fromStdString(EncodeSlide(slide))));
     ASSERT_TRUE(b.RunUntil([&] { return b.server.Panel().columns == slide; }));
     b.server.NotePanelChanged();  // as the window does on each repaint
     const PanelSnapshot panel = b.server.Panel();
@@ -319,7 +334,8 @@ TEST_F(MqttFleetTest, HomeAssistantFindsTheDeviceWithItsPanelAndErrors) {
         kWait));
     EXPECT_EQ(picture.size(), QSize(48 * kDiscoveryImageScale, 32 * kDiscoveryImageScale));
     EXPECT_EQ(picture.pixel(0, 0) & 0xFFFFFF, panel.background);
-    EXPECT_EQ(picture.pixel(kDiscoveryImageScale * 3 / 2, kDiscoveryImageScale / 2) & 0xFFFFFF, panel.unlit);
+    EXPECT_EQ(picture.pixel(kDiscoveryImageScale * 3 / 2, kDiscoveryImageScale / 2) & 0xFFFFFF,
+              panel.unlit);
 
     // A refusal reaches the error sensor's topic in the form its template reads.
     ASSERT_TRUE(broker.Publish("glint/髙島屋/clock", "maybe"));
@@ -337,7 +353,8 @@ TEST_F(MqttFleetTest, TwoBoardsOfOneNameDoNotPushEachOtherOff) {
     second.nameTakenRetryMs = 1500;
     FleetBoard& a = Join(Settings("twin"), first);
     auto b = std::make_unique<FleetBoard>(*this, Settings("twin"), second);
-    ASSERT_TRUE(WaitFor([&] { return err.Text().contains("another board already uses the name twin"); }, kWait))
+    ASSERT_TRUE(WaitFor(
+        [&] { return err.Text().contains("another board already uses the name twin"); }, kWait))
         << err.Text().toStdString();
     // It asks again and again, and is refused each time, quietly.
     ASSERT_TRUE(WaitFor([&] { return broker.Output().count("as glint-twin-b") >= 3; }, kWait));
@@ -354,7 +371,8 @@ TEST_F(MqttFleetTest, TwoBoardsOfOneNameDoNotPushEachOtherOff) {
         if (line.contains("Received PUBLISH from glint-twin-b")) {
             EXPECT_TRUE(line.contains("'glint/twin/claim'")) << line.toStdString();
         }
-    for (const MqttMessage& m : watcher->On("glint/twin/status")) EXPECT_NE(m.owner, "glint-twin-b");
+    for (const MqttMessage& m : watcher->On("glint/twin/status"))
+        EXPECT_NE(m.owner, "glint-twin-b");
 
     boards.clear();  // the first goes: "offline"
     ASSERT_TRUE(WaitFor(
@@ -394,9 +412,9 @@ TEST_F(MqttFleetTest, BoardsThatClaimedANameTogetherLeaveItToOne) {
     options.instance = "m";
     FleetBoard& b = Join(Settings("pair"), options);
     auto claim = [&](const char* owner) {
-        return broker.Publish("glint/pair/status", "online",
-                              {"-r", "-V", "5", "-D", "publish", "user-property",
-                               MqttClient::kOwnerProperty, owner});
+        return broker.Publish(
+            "glint/pair/status", "online",
+            {"-r", "-V", "5", "-D", "publish", "user-property", MqttClient::kOwnerProperty, owner});
     };
     ASSERT_TRUE(claim("glint-pair-z"));  // sorts after this board: it keeps the name
     EXPECT_TRUE(WaitFor(
@@ -408,7 +426,8 @@ TEST_F(MqttFleetTest, BoardsThatClaimedANameTogetherLeaveItToOne) {
     EXPECT_TRUE(b.fleet->Serving());
     ASSERT_TRUE(claim("glint-pair-a"));  // sorts first: this board gives way
     EXPECT_TRUE(WaitFor([&] { return !b.fleet->Serving(); }, kWait));
-    EXPECT_TRUE(WaitFor([&] { return err.Text().contains("another board already uses the name pair"); }, kWait));
+    EXPECT_TRUE(WaitFor(
+        [&] { return err.Text().contains("another board already uses the name pair"); }, kWait));
     ASSERT_TRUE(broker.Publish("glint/pair/comment", "not here"));
     EXPECT_FALSE(b.RunUntil([&] { return b.queued > 0; }, 1000));
     EXPECT_EQ(watcher->Last("glint/pair/status")->owner, "glint-pair-a");
@@ -427,9 +446,11 @@ TEST_F(MqttFleetTest, ABoardThatGaveWayDoesNotReplayWhatTheOtherServed) {
     boards.clear();
     FleetBoard& first = Join(Settings("relay"), a);
     auto second = std::make_unique<FleetBoard>(*this, Settings("relay"), b);
-    ASSERT_TRUE(WaitFor([&] { return err.Text().contains("another board already uses the name relay"); }, kWait));
+    ASSERT_TRUE(WaitFor(
+        [&] { return err.Text().contains("another board already uses the name relay"); }, kWait));
     // Away until its next try: the first one's goodbye, then this one's.
-    ASSERT_TRUE(WaitFor([&] { return broker.Output().count("Client glint-relay-b disconnected") >= 2; }, kWait));
+    ASSERT_TRUE(WaitFor(
+        [&] { return broker.Output().count("Client glint-relay-b disconnected") >= 2; }, kWait));
     ASSERT_TRUE(broker.Publish("glint/relay/comment", "for the first"));
     ASSERT_TRUE(first.RunUntil([&] { return first.Text() == "for the first"; }));
 
@@ -453,7 +474,8 @@ TEST_F(MqttFleetTest, ACommandSentWhileTheBoardWasAwayRunsOnItsReturn) {
     options.instance = "same";
     Join(Settings("away"), options);
     boards.clear();
-    ASSERT_TRUE(WaitFor([&] { return watcher->Last("glint/away/status")->payload == "offline"; }, kWait));
+    ASSERT_TRUE(
+        WaitFor([&] { return watcher->Last("glint/away/status")->payload == "offline"; }, kWait));
     ASSERT_TRUE(broker.Publish("glint/away/comment", "while away"));
     FleetBoard& back = Join(Settings("away"), options);
     EXPECT_TRUE(back.RunUntil([&] { return back.Text() == "while away"; }));
@@ -474,5 +496,6 @@ TEST_F(MqttFleetTest, EveryCatalogueCommandIsATopicTakingTheWebsJson) {
     ASSERT_TRUE(broker.Publish("glint/cat/comment", R"({"text": "from json"})"));
     ASSERT_TRUE(b.RunUntil([&] { return b.Text() == "from json"; }));
     ASSERT_TRUE(broker.Publish("glint/cat/clock", R"({"on": "yes"})"));
-    EXPECT_TRUE(WaitFor([&] { return RefusedIn(Errors("glint/cat/error"), "\"on\" (boolean)") == 1; }, kWait));
+    EXPECT_TRUE(WaitFor(
+        [&] { return RefusedIn(Errors("glint/cat/error"), "\"on\" (boolean)") == 1; }, kWait));
 }

@@ -56,7 +56,7 @@ TEST(MqttSettings, NamesStayAsTypedExceptWhatBreaksATopic) {
         {"", "host"},
         {"front/door#1+", "front_door_1_"},
         {"a\tb\x7f", "a_b_"},
-        {"x\xC2\x85y", "x_y"},       // a C1 control (NEL)
+        {"x\xC2\x85y", "x_y"},          // a C1 control (NEL)
         {"bad\xFF\xE3\x81", "bad___"},  // not UTF-8
         {"髙島屋 本店", "髙島屋 本店"},
     };
@@ -67,9 +67,9 @@ TEST(MqttSettings, NamesStayAsTypedExceptWhatBreaksATopic) {
         const std::string name = LoadMqttSettings(store, "host").Name;
         EXPECT_EQ(name, c.name) << c.stored;
         const std::string id = AsciiIdOf(name);
-        EXPECT_TRUE(std::all_of(id.begin(), id.end(),
-                                [](char ch) { return std::isalnum(uint8_t(ch)) || ch == '_' || ch == '-'; }))
-            << id;
+        EXPECT_TRUE(std::all_of(id.begin(), id.end(), [](char ch) {
+            return std::isalnum(uint8_t(ch)) || ch == '_' || ch == '-';
+        })) << id;
         EXPECT_EQ(AsciiIdOf(name), id);  // stable
         EXPECT_TRUE(ids.insert(id).second) << "two names share " << id;
     }
@@ -214,7 +214,8 @@ TEST(MqttDuplicateFilter, APacketDeliveredAgainIsDroppedOnce) {
 // Home Assistant's entity ids are lower case with '_' only; the ids in the
 // topics and unique ids keep the name's own letters.
 TEST(MqttDiscovery, EntityIdsAreLowerCaseSlugs) {
-    const std::vector<DiscoveryMessage> messages = DiscoveryMessages(MqttTopics("Front-Door", "all"), {});
+    const std::vector<DiscoveryMessage> messages =
+        DiscoveryMessages(MqttTopics("Front-Door", "all"), {});
     ASSERT_FALSE(messages.empty());
     EXPECT_EQ(messages[0].topic, "homeassistant/text/Front-Door/comment/config");
     const QJsonObject config = QJsonDocument::fromJson(messages[0].payload).object();

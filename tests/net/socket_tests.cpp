@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-#include <gtest/gtest.h>
 #include <arpa/inet.h>
+#include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
@@ -41,10 +41,12 @@ protected:
                          [this](quint64 connection, const QByteArray& text) {
                              received.push_back({connection, text.toStdString()});
                          });
-        QObject::connect(&listener, &CListenSocket::ConnectionAccepted,
-                         [this](quint64 connection) { accepted.push_back({connection, ""}); });
-        QObject::connect(&listener, &CListenSocket::ConnectionClosed,
-                         [this](quint64 connection) { closed.push_back({connection, ""}); });
+        QObject::connect(&listener, &CListenSocket::ConnectionAccepted, [this](quint64 connection) {
+            accepted.push_back({connection, ""});
+        });
+        QObject::connect(&listener, &CListenSocket::ConnectionClosed, [this](quint64 connection) {
+            closed.push_back({connection, ""});
+        });
     }
 
     // A connected client whose received texts are collected.
@@ -56,9 +58,10 @@ protected:
     std::unique_ptr<Client> Connect() {
         auto client = std::make_unique<Client>();
         Client* c = client.get();
-        QObject::connect(
-            c->socket.get(), &CConnectSocket::Received,
-            [c](CConnectSocket*, const QByteArray& text) { c->texts.push_back(text.toStdString()); });
+        QObject::connect(c->socket.get(), &CConnectSocket::Received,
+                         [c](CConnectSocket*, const QByteArray& text) {
+                             c->texts.push_back(text.toStdString());
+                         });
         QObject::connect(c->socket.get(), &CConnectSocket::Closed,
                          [c](CConnectSocket*) { c->closed = true; });
         QSignalSpy finished(c->socket.get(), &CConnectSocket::ConnectFinished);
@@ -412,8 +415,8 @@ TEST_F(ListenerFixture, AConnectionClosedForAFaultIsResetAndOthersCloseInOrder) 
         CloseReason reason;
         int clientState;
     } cases[] = {
-        {CloseReason::Flood, TCP_CLOSE},          {CloseReason::HalfFrame, TCP_CLOSE},
-        {CloseReason::BadFrame, TCP_CLOSE},       {CloseReason::GaveWay, TCP_CLOSE},
+        {CloseReason::Flood, TCP_CLOSE},           {CloseReason::HalfFrame, TCP_CLOSE},
+        {CloseReason::BadFrame, TCP_CLOSE},        {CloseReason::GaveWay, TCP_CLOSE},
         {CloseReason::NoLongerAllowed, TCP_CLOSE}, {CloseReason::ListenerEnded, TCP_CLOSE_WAIT},
     };
     for (const auto& c : cases) {
@@ -449,7 +452,8 @@ TEST_F(ListenerFixture, AtMostSixteenClosingSocketsWaitForTheirPeers) {
     }
     EXPECT_EQ(FramedConnection::Lingering(), FramedConnection::kMaxLingering);
     for (int i = 0; i < kClients; ++i) {
-        const int expected = i < kClients - FramedConnection::kMaxLingering ? TCP_CLOSE : TCP_CLOSE_WAIT;
+        const int expected =
+            i < kClients - FramedConnection::kMaxLingering ? TCP_CLOSE : TCP_CLOSE_WAIT;
         EXPECT_TRUE(WaitFor([&] { return clients[size_t(i)]->State() == expected; }))
             << "client " << i << " state " << clients[size_t(i)]->State();
     }

@@ -46,10 +46,10 @@ struct Receiver {
 };
 
 struct Datagram {
-    int receiver;      // 0 or 1
-    int sender;        // as Add is told
-    size_t header;     // bytes of the first piece
-    size_t body;       // bytes of the second (0: none)
+    int receiver;   // 0 or 1
+    int sender;     // as Add is told
+    size_t header;  // bytes of the first piece
+    size_t body;    // bytes of the second (0: none)
 };
 
 struct Case {
@@ -77,7 +77,8 @@ TEST_P(DatagramBatchTable, EachReceiverGetsItsDatagramsAsQueued) {
         // message: the kernel refuses it, as it does on a path that cannot cut.
         const int on = 1;
         if (refused) {
-            ASSERT_EQ(setsockopt(batch.Socket(AF_INET), SOL_SOCKET, SO_NO_CHECK, &on, sizeof on), 0);
+            ASSERT_EQ(setsockopt(batch.Socket(AF_INET), SOL_SOCKET, SO_NO_CHECK, &on, sizeof on),
+                      0);
         }
 
         const std::vector<Datagram>& queued = GetParam().datagrams;
@@ -100,7 +101,8 @@ TEST_P(DatagramBatchTable, EachReceiverGetsItsDatagramsAsQueued) {
             batch.Send();
             for (int sender = 0; sender < DatagramBatch::kMaxSenders; ++sender)
                 EXPECT_EQ(batch.Error(sender), 0);
-            for (int r = 0; r < 2; ++r) EXPECT_EQ(rx[r].Take(expected[r].size()), expected[r]) << "receiver " << r;
+            for (int r = 0; r < 2; ++r)
+                EXPECT_EQ(rx[r].Take(expected[r].size()), expected[r]) << "receiver " << r;
 #if defined(__linux__)
             // One call, but for the refused segmented message and its retry.
             EXPECT_EQ(batch.Calls(), refused && round == 0 && GetParam().segments ? 2 : 1);
@@ -114,7 +116,10 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         // What the LED sender queues: a DDP frame's four packets, then a picture.
         Case{"LedFrame",
-             {{0, 0, 10, 1440}, {0, 0, 10, 1440}, {0, 0, 10, 1440}, {0, 0, 10, 288},
+             {{0, 0, 10, 1440},
+              {0, 0, 10, 1440},
+              {0, 0, 10, 1440},
+              {0, 0, 10, 288},
               {1, 1, 13, 4608}},
              true},
         Case{"HeadersOnly", {{0, 0, 50, 0}, {0, 0, 50, 0}, {0, 0, 50, 0}}, true},

@@ -211,11 +211,12 @@ TEST_P(LedFrameBuilderTest, EqualsAFrameBuiltFromScratchAfterEveryChange) {
     check("banner");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Brightness, LedFrameBuilderTest,
-    ::testing::Values(BuilderCase{"Full", 255, true}, BuilderCase{"FullUnlitShown", 255, false},
-                      BuilderCase{"Half", 128, false}, BuilderCase{"Off", 0, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Brightness, LedFrameBuilderTest,
+                         ::testing::Values(BuilderCase{"Full", 255, true},
+                                           BuilderCase{"FullUnlitShown", 255, false},
+                                           BuilderCase{"Half", 128, false},
+                                           BuilderCase{"Off", 0, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Ddp, FrameArrivesWholeInPacketsOfAtMost1440Bytes) {
     const LedFrame f = Pattern();

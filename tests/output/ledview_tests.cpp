@@ -44,8 +44,10 @@ TEST(LedViewOptions, CommandLine) {
     };
     for (const Case& c : cases) {
         const std::string line = c.args.join(' ').toStdString();
-        const ParsedLedViewOptions p = LedViewCommandLine().Parse(QStringList{"glint-ledview"} + c.args);
-        EXPECT_EQ(p.outcome == ProgramCommandLine::Outcome::Run, c.ok) << line << p.error.toStdString();
+        const ParsedLedViewOptions p =
+            LedViewCommandLine().Parse(QStringList{"glint-ledview"} + c.args);
+        EXPECT_EQ(p.outcome == ProgramCommandLine::Outcome::Run, c.ok)
+            << line << p.error.toStdString();
         if (!c.ok) continue;
         EXPECT_EQ(p.options.protocol, c.protocol) << line;
         EXPECT_EQ(p.options.port, c.port) << line;

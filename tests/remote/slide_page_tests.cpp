@@ -129,13 +129,16 @@ TEST_F(SlidePageTest, BitmapsInOtherLayoutsLightTheirInkTheRightWayUp) {
         const char* name;
         std::string bytes;
     } layouts[] = {
-        {"v3_24bit.bmp", glint::testing::ReadBmpFile(glint::testing::kBmpLayoutData / "v3_24bit.bmp")},
-        {"v5_8bit.bmp", glint::testing::ReadBmpFile(glint::testing::kBmpLayoutData / "v5_8bit.bmp")},
-        {"v4_1bit.bmp", glint::testing::ReadBmpFile(glint::testing::kBmpLayoutData / "v4_1bit.bmp")},
-        {"top_down_1bit.bmp",
-         glint::testing::TopDown(glint::testing::ReadBmpFile(glint::testing::kBmpLayoutData / "v3_1bit.bmp"))},
-        {"top_down_24bit.bmp",
-         glint::testing::TopDown(glint::testing::ReadBmpFile(glint::testing::kBmpLayoutData / "v3_24bit.bmp"))},
+        {"v3_24bit.bmp",
+         glint::testing::ReadBmpFile(glint::testing::kBmpLayoutData / "v3_24bit.bmp")},
+        {"v5_8bit.bmp",
+         glint::testing::ReadBmpFile(glint::testing::kBmpLayoutData / "v5_8bit.bmp")},
+        {"v4_1bit.bmp",
+         glint::testing::ReadBmpFile(glint::testing::kBmpLayoutData / "v4_1bit.bmp")},
+        {"top_down_1bit.bmp", glint::testing::TopDown(glint::testing::ReadBmpFile(
+                                  glint::testing::kBmpLayoutData / "v3_1bit.bmp"))},
+        {"top_down_24bit.bmp", glint::testing::TopDown(glint::testing::ReadBmpFile(
+                                   glint::testing::kBmpLayoutData / "v3_24bit.bmp"))},
     };
     int slot = 0;
     for (const auto& layout : layouts) {

@@ -18,9 +18,9 @@
 #include "board_server.h"
 #include "command_catalogue.h"
 #include "command_request.h"
+#include "connect_socket.h"
 #include "server_hub.h"
 #include "tcp_listener.h"
-#include "connect_socket.h"
 #include "wait_for.h"
 
 using namespace glint;
@@ -37,10 +37,11 @@ struct Client {
 std::unique_ptr<Client> Connect(int port) {
     auto client = std::make_unique<Client>();
     Client* c = client.get();
-    QObject::connect(c->socket.get(), &CConnectSocket::Received, [c](CConnectSocket*, const QByteArray& text) {
-        c->replies.push_back(text.toStdString());
-    });
-    QObject::connect(c->socket.get(), &CConnectSocket::Closed, [c](CConnectSocket*) { c->closed = true; });
+    QObject::connect(
+        c->socket.get(), &CConnectSocket::Received,
+        [c](CConnectSocket*, const QByteArray& text) { c->replies.push_back(text.toStdString()); });
+    QObject::connect(c->socket.get(), &CConnectSocket::Closed,
+                     [c](CConnectSocket*) { c->closed = true; });
     QSignalSpy finished(c->socket.get(), &CConnectSocket::ConnectFinished);
     c->socket->ConnectServer(port, "127.0.0.1");
     EXPECT_TRUE(WaitFor([&] { return finished.count() == 1; }));
@@ -127,7 +128,8 @@ TEST_F(BoardServerTest, ClosingAndReconnectingNeverGrowsTheQueue) {
         const int before = queued.count();
         for (auto& c : clients)
             for (size_t n = 0; n < kMaxQueuedCommands; ++n) ASSERT_TRUE(c->socket->SendText(clock));
-        ASSERT_TRUE(WaitFor([&] { return queued.count() == before + 6 * int(kMaxQueuedCommands); }));
+        ASSERT_TRUE(
+            WaitFor([&] { return queued.count() == before + 6 * int(kMaxQueuedCommands); }));
         mostWaiting = std::max(mostWaiting, server.Status().waiting);
         for (auto& c : clients) c->socket->Close();
         ASSERT_TRUE(WaitFor([&] { return tcp.OpenConnections() == 1; })) << round;
@@ -205,7 +207,9 @@ protected:
         EXPECT_TRUE(WaitFor([&] { return socket->state() == QAbstractSocket::ConnectedState; }));
         return socket;
     }
-    std::unique_ptr<QTcpSocket> RawFrom(const QString& from) { return ClientFrom(from, tcp.Port()); }
+    std::unique_ptr<QTcpSocket> RawFrom(const QString& from) {
+        return ClientFrom(from, tcp.Port());
+    }
     static bool Gone(const QTcpSocket& s) { return s.state() == QAbstractSocket::UnconnectedState; }
     void StepAll() {
         while (server.Step()) {
@@ -214,7 +218,8 @@ protected:
 
     BoardServer server{board};
     glint::testing::ServerHub hubs{server};
-    TcpListener tcp{hubs.hub, nullptr, {.frameLimitMs = kFrameLimitMs, .silentLimitMs = kSilentLimitMs}};
+    TcpListener tcp{
+        hubs.hub, nullptr, {.frameLimitMs = kFrameLimitMs, .silentLimitMs = kSilentLimitMs}};
 };
 
 }  // namespace
@@ -257,8 +262,7 @@ TEST_F(ServerLimitsTest, EmptyFramesDoNotCountAsSpeaking) {
     std::vector<std::unique_ptr<QTcpSocket>> holders;
     for (int i = 0; i < CListenSocket::kMaxConnections; ++i)
         holders.push_back(RawFrom(QStringLiteral("127.0.0.%1").arg(2 + i / 2)));
-    ASSERT_TRUE(
-        WaitFor([&] { return tcp.OpenConnections() == CListenSocket::kMaxConnections; }));
+    ASSERT_TRUE(WaitFor([&] { return tcp.OpenConnections() == CListenSocket::kMaxConnections; }));
     QElapsedTimer t, sinceEmpty;
     t.start();
     sinceEmpty.start();
@@ -274,8 +278,8 @@ TEST_F(ServerLimitsTest, EmptyFramesDoNotCountAsSpeaking) {
             newcomer = RawFrom(QStringLiteral("127.0.0.9"));
         const bool holderGone =
             std::any_of(holders.begin(), holders.end(), [](auto& h) { return Gone(*h); });
-        return newcomer && (Gone(*newcomer) ||
-                            (holderGone && tcp.OpenConnections() == CListenSocket::kMaxConnections));
+        return newcomer && (Gone(*newcomer) || (holderGone && tcp.OpenConnections() ==
+                                                                  CListenSocket::kMaxConnections));
     }));
     ASSERT_FALSE(Gone(*newcomer)) << "a holder sending only empty frames kept its place";
     newcomer->write(QByteArray("\x00\x09zzzzzzzz\x00", 11));
@@ -295,8 +299,7 @@ TEST_F(ServerLimitsTest, ANewcomerTakesOnlyThePlaceOfTheLongestSilentWithNothing
     open[0]->flush();
     ASSERT_TRUE(WaitFor([&] { return queued.count() == 1; }));
     for (int i = 1; i < CListenSocket::kMaxConnections; ++i) open.push_back(Raw());
-    ASSERT_TRUE(
-        WaitFor([&] { return tcp.OpenConnections() == CListenSocket::kMaxConnections; }));
+    ASSERT_TRUE(WaitFor([&] { return tcp.OpenConnections() == CListenSocket::kMaxConnections; }));
 
     // Nobody silent long enough yet: refused.
     auto early = Raw();
@@ -428,9 +431,10 @@ TEST_F(AddressShareTest, OneAddressKeepsAtMostFourPlacesWhileOthersWait) {
     for (int i = 0; i < CListenSocket::kMaxConnections - CListenSocket::kMaxPerAddress; ++i) {
         others.push_back(From(QStringLiteral("127.0.0.%1").arg(3 + i)));
         ASSERT_TRUE(WaitFor([&] {
-            return std::count_if(holders.begin(), holders.end(), [](auto& h) { return Gone(*h); }) ==
-                   i + 1;
-        })) << "newcomer " << i;
+            return std::count_if(holders.begin(), holders.end(),
+                                 [](auto& h) { return Gone(*h); }) == i + 1;
+        })) << "newcomer "
+            << i;
         // The silent longest of those with nothing waiting: next in age.
         EXPECT_TRUE(Gone(*holders[size_t(i) + 1])) << i;
         EXPECT_FALSE(Gone(*others.back()));

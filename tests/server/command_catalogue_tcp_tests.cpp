@@ -11,13 +11,13 @@
 #include "added_command.h"
 #include "board_fixture.h"
 #include "board_server.h"
-#include "server_hub.h"
-#include "tcp_listener.h"
 #include "command_catalogue.h"
 #include "command_request.h"
 #include "command_worker.h"
 #include "connect_socket.h"
 #include "cp932.h"
+#include "server_hub.h"
+#include "tcp_listener.h"
 #include "wait_for.h"
 
 using namespace glint;
@@ -63,8 +63,9 @@ TEST_F(AddedCommandTest, ItRunsWhenItArrivesOnTheTcpPortAndIsAnswered) {
     ASSERT_TRUE(tcp.Start(0));
     CConnectSocket client;
     std::vector<std::string> replies;
-    QObject::connect(&client, &CConnectSocket::Received,
-                     [&](CConnectSocket*, const QByteArray& text) { replies.push_back(text.toStdString()); });
+    QObject::connect(
+        &client, &CConnectSocket::Received,
+        [&](CConnectSocket*, const QByteArray& text) { replies.push_back(text.toStdString()); });
     QSignalSpy finished(&client, &CConnectSocket::ConnectFinished);
     client.ConnectServer(tcp.Port(), "127.0.0.1");
     ASSERT_TRUE(WaitFor([&] { return finished.count() == 1; }));

@@ -52,8 +52,7 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"ShortV4", "10.0.1", false, "10.0.1", 0},
         ParseCase{"OctetTooBig", "10.0.0.256", false, "10.0.0.256", 0},
         ParseCase{"HostName", "10.0.0.1, shop-pc", false, "shop-pc", 0},
-        ParseCase{"SemicolonsInsteadOfCommas", "10.0.0.1;10.0.0.2", false,
-                  "10.0.0.1;10.0.0.2", 0},
+        ParseCase{"SemicolonsInsteadOfCommas", "10.0.0.1;10.0.0.2", false, "10.0.0.1;10.0.0.2", 0},
         ParseCase{"BracketedV6", "[::1]", false, "[::1]", 0},
         ParseCase{"FirstBadOfTwo", "bad1, 10.0.0.1, bad2", false, "bad1", 0},
         // Commas alone name nobody; they must not mean everyone.

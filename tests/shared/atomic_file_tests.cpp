@@ -1,16 +1,15 @@
 // SPDX-License-Identifier: MIT
 // Writes through symbolic links: the link stays a link with its own text, the
 // file at the end of it gets the new bytes, and nothing is left beside either.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <ctime>
-#include <fstream>
-
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <set>
 #include <string>
@@ -232,8 +231,8 @@ TEST_F(LinkFolder, StaleTemporaryFilesOfOurSavesAreRemovedByTheNextSave) {
 
     // A save of ours an hour old (its process id taken again since), a save
     // running in a live process (pid 1), another file's and someone else's.
-    const std::string live = ".X.ani.glint-1-abcdef", old = ".X.ani.glint-" +
-                                                            std::to_string(::getpid()) + "-olddd1";
+    const std::string live = ".X.ani.glint-1-abcdef",
+                      old = ".X.ani.glint-" + std::to_string(::getpid()) + "-olddd1";
     const std::vector<std::string> kept = {live, ".Y.ani.glint-1-abcdef", "X.ani.abcdef",
                                            ".X.ani.glint-x-abcdef"};
     for (const std::string& name : kept) ASSERT_TRUE(WriteFileAtomically(At("home/") + name, "x"));

@@ -193,16 +193,28 @@ TEST(CommandCatalogue, BoardCommandsReadTheirShortFormsWithinTheirRanges) {
         std::string reason;    // when refused
     } cases[] = {
         {kBrightnessCommand, " 128 ", CommandFault::None, Values({}, {}, {{"value", 128}}), {}},
-        {kBrightnessCommand, "256", CommandFault::Unprocessable, {},
+        {kBrightnessCommand,
+         "256",
+         CommandFault::Unprocessable,
+         {},
          command_text::OutOfRange("value", 0, 255)},
         {kBrightnessCommand, "half", CommandFault::Unprocessable, {}, {}},
         {kDisplayCommand, "OFF", CommandFault::None, Values({}, {{"on", false}}), {}},
         {kModeCommand, " Schedule\n", CommandFault::None, Values({{"mode", "schedule"}}), {}},
-        {kModeCommand, "weekly", CommandFault::Unprocessable, {},
+        {kModeCommand,
+         "weekly",
+         CommandFault::Unprocessable,
+         {},
          command_text::NotAChoice("mode", {"normal", "schedule", "server"})},
-        {kPlayCommand, "split 10", CommandFault::None,
-         Values({{"kind", "split"}}, {}, {{"item", 10}}), {}},
-        {kPlayCommand, "comment 11", CommandFault::Unprocessable, {},
+        {kPlayCommand,
+         "split 10",
+         CommandFault::None,
+         Values({{"kind", "split"}}, {}, {{"item", 10}}),
+         {}},
+        {kPlayCommand,
+         "comment 11",
+         CommandFault::Unprocessable,
+         {},
          command_text::OutOfRange("item", 1, 10)},
         {kPlayCommand, "3", CommandFault::Unprocessable, {}, {}},
         {kDismissCommand, "n4", CommandFault::None, Values({{"id", "n4"}}), {}},
@@ -236,7 +248,8 @@ TEST(CommandCatalogue, BoardCommandsReadTheirShortFormsWithinTheirRanges) {
 
 TEST(CommandCatalogue, ANotificationsHeadlineIsFittedItsIdAndPriorityKeptAsSent) {
     const CommandCatalogue catalogue;
-    CommandValues values = Texts({{"headline", "AB"}, {"lower", "下"}, {"id", "閉店-1"}, {"priority", "alert"}});
+    CommandValues values =
+        Texts({{"headline", "AB"}, {"lower", "下"}, {"id", "閉店-1"}, {"priority", "alert"}});
     values.numbers["seconds"] = 0;
     const CommandOutcome got = catalogue.Build(*catalogue.Find(kNotifyCommand), values);
     ASSERT_TRUE(got.Ok()) << got.reason;

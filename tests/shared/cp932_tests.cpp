@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-#include "cp932.h"
-
 #include <gtest/gtest.h>
+
+#include "cp932.h"
 
 using namespace glint;
 
@@ -17,12 +17,9 @@ TEST(Cp932, DoubleByteValidityFollowsJisRowAndCell) {
         {0xEF, 0xFC, true},   // last row 0x7E
         {0xF0, 0x40, false},  // user-defined area: row beyond 0x7E
         {0x81, 0x7F, false},  // 0x7F is never a trail byte
-        {0x81, 0x3F, false},
-        {0x80, 0x40, false},
-        {0xA0, 0x40, false},
-        {0xA1, 0x40, false},  // half-width katakana is single-byte
-        {0x9F, 0xFC, true},
-        {0x81, 0xFD, false},
+        {0x81, 0x3F, false}, {0x80, 0x40, false},
+        {0xA0, 0x40, false}, {0xA1, 0x40, false},  // half-width katakana is single-byte
+        {0x9F, 0xFC, true},  {0x81, 0xFD, false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(cp932::IsDoubleByte(c.lead, c.trail), c.valid)
@@ -36,13 +33,17 @@ TEST(Cp932, ConvertsWindowsMeaningsNotPlainShiftJis) {
     EXPECT_EQ(cp932::ToUtf8("\x5C\x7E"), "\\~");
     EXPECT_EQ(cp932::ToUtf8("\x81\x60"), "～");
     EXPECT_EQ(cp932::ToUtf8("\x87\x40"), "①");
-    EXPECT_EQ(cp932::FromUtf8("ＭＳ ゴシック").value(), "\x82\x6C\x82\x72\x20\x83\x53\x83\x56\x83\x62\x83\x4E");
+    EXPECT_EQ(cp932::FromUtf8("ＭＳ ゴシック").value(),
+              "\x82\x6C\x82\x72\x20\x83\x53\x83\x56\x83\x62\x83\x4E");
     EXPECT_EQ(cp932::ToCodePoint(0x8160).value(), U'\uFF5E');
     EXPECT_EQ(cp932::ToCodePoint(0x41).value(), U'A');
     EXPECT_EQ(cp932::ToCodePoint(0xB1).value(), U'\uFF71');  // half-width ｱ
     EXPECT_FALSE(cp932::ToCodePoint(0x8540).has_value());
     EXPECT_FALSE(cp932::FromUtf8("😀").has_value());
-    EXPECT_EQ(cp932::ToUtf8("A\x85\x40" "B"), "A\xEF\xBF\xBD" "B");
+    EXPECT_EQ(cp932::ToUtf8("A\x85\x40"
+                            "B"),
+              "A\xEF\xBF\xBD"
+              "B");
 }
 
 TEST(Cp932, TruncatesOnCharacterBoundary) {
@@ -76,5 +77,6 @@ TEST(Cp932, IbmExtensionCharactersComeOutAsTheirNecSelectedCodes) {
         }
     EXPECT_EQ(converted, 388);
     // In longer text, next to single bytes and other pairs.
-    EXPECT_EQ(cp932::FromUtf8("A髙島屋B").value(), "A\xEE\xE0" + cp932::FromUtf8("島屋").value() + "B");
+    EXPECT_EQ(cp932::FromUtf8("A髙島屋B").value(),
+              "A\xEE\xE0" + cp932::FromUtf8("島屋").value() + "B");
 }

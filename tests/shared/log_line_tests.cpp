@@ -29,9 +29,9 @@ TEST(LogLine, JournalLinesCarryThePriorityTerminalLinesTheTime) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pattern);
-        EXPECT_TRUE(std::regex_match(FormatLogLine("Glint_board", "port 5800 in use", c.priority,
-                                                   c.journal),
-                                     std::regex(c.pattern)));
+        EXPECT_TRUE(std::regex_match(
+            FormatLogLine("Glint_board", "port 5800 in use", c.priority, c.journal),
+            std::regex(c.pattern)));
     }
 }
 
@@ -47,7 +47,8 @@ TEST(LogLine, StandardErrorIsTheJournalOnlyWhenJournalStreamNamesIt) {
     struct Case {
         const char* value;  // null: unset
         bool journal;
-    } cases[] = {{here.c_str(), true}, {other.c_str(), false}, {"nonsense", false}, {nullptr, false}};
+    } cases[] = {
+        {here.c_str(), true}, {other.c_str(), false}, {"nonsense", false}, {nullptr, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value ? c.value : "(unset)");
         if (c.value)

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-#include "profile_store.h"
-
 #include <gtest/gtest.h>
+
+#include "profile_store.h"
 
 using namespace glint;
 
@@ -10,9 +10,9 @@ TEST(ProfileStore, StoredIntegersReadAsThirtyTwoBitValues) {
         const char* text;
         std::optional<int32_t> value;
     } cases[] = {
-        {"-16", -16},       {"4294967280", -16}, {"5800", 5800}, {" 42 ", 42},
-        {"+7", 7},          {"abc", std::nullopt}, {"12x", std::nullopt}, {"", std::nullopt},
-        {"4294967296", 0},  {"-", std::nullopt},
+        {"-16", -16},      {"4294967280", -16},   {"5800", 5800},        {" 42 ", 42},
+        {"+7", 7},         {"abc", std::nullopt}, {"12x", std::nullopt}, {"", std::nullopt},
+        {"4294967296", 0}, {"-", std::nullopt},
     };
     for (const auto& c : cases) EXPECT_EQ(ParseStoredInt(c.text), c.value) << c.text;
 }

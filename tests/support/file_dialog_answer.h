@@ -40,9 +40,9 @@ inline void TypeIntoFileDialog(QFileDialog& dialog, const QString& path) {
     dialog.setDirectory(info.absolutePath());
     name->clear();
     QTest::keyClicks(name, info.fileName());
-    QPushButton* accept = buttons->button(dialog.acceptMode() == QFileDialog::AcceptSave
-                                              ? QDialogButtonBox::Save
-                                              : QDialogButtonBox::Open);
+    QPushButton* accept =
+        buttons->button(dialog.acceptMode() == QFileDialog::AcceptSave ? QDialogButtonBox::Save
+                                                                       : QDialogButtonBox::Open);
     if (!accept || !accept->isEnabled()) {
         ADD_FAILURE() << "file dialog \"" << title.toStdString() << "\" does not take "
                       << path.toStdString() << ": its button is disabled";

@@ -19,8 +19,9 @@ int ModalDeadlineMs() {
 
 QString DescribeWindow(const QWidget* window) {
     if (!window) return QStringLiteral("no window");
-    QString s = QStringLiteral("%1 \"%2\"").arg(QString::fromLatin1(window->metaObject()->className()),
-                                              window->windowTitle());
+    QString s =
+        QStringLiteral("%1 \"%2\"")
+            .arg(QString::fromLatin1(window->metaObject()->className()), window->windowTitle());
     if (auto* box = qobject_cast<const QMessageBox*>(window))
         s += QStringLiteral(" saying \"%1\"").arg(box->text());
     return s;

@@ -59,7 +59,8 @@ bool MqttBroker::Prepare() {
     // test's private folder.
     const passwd* me = getpwuid(geteuid());
     QByteArray conf = "listener " + QByteArray::number(port_) + " 127.0.0.1\n" +
-                      "persistence false\nlog_type all\nlog_dest file " + (d + "/broker.log").toUtf8() + "\n" +
+                      "persistence false\nlog_type all\nlog_dest file " +
+                      (d + "/broker.log").toUtf8() + "\n" +
                       // A client that falls behind on a loaded machine loses
                       // nothing: past its 1000 queued messages the broker would
                       // drop what a test counts.
@@ -67,7 +68,8 @@ bool MqttBroker::Prepare() {
     if (me) conf += QByteArray("user ") + me->pw_name + "\n";
     if (options_.login) {
         if (!WriteText(d + "/passwd", {})) return error_ = "cannot write the password file", false;
-        if (auto e = RunTool("mosquitto_passwd", {"-b", d + "/passwd", kUser, options_.password}, d))
+        if (auto e =
+                RunTool("mosquitto_passwd", {"-b", d + "/passwd", kUser, options_.password}, d))
             return error_ = *e, false;
         QFile::setPermissions(d + "/passwd", QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         conf += "allow_anonymous false\npassword_file " + (d + "/passwd").toUtf8() + "\n";
@@ -84,21 +86,22 @@ bool MqttBroker::Prepare() {
             return error_ = *e, false;
         if (auto e = RunTool("openssl",
                              QStringList{"req"} + ec +
-                                 QStringList{"-keyout", "server.key", "-out", "server.csr",
-                                             "-subj", "/CN=127.0.0.1"},
+                                 QStringList{"-keyout", "server.key", "-out", "server.csr", "-subj",
+                                             "/CN=127.0.0.1"},
                              d))
             return error_ = *e, false;
         WriteText(d + "/san.ext", "subjectAltName=" + options_.tlsNames.toUtf8() + "\n");
-        if (auto e = RunTool("openssl",
-                             {"x509", "-req", "-in", "server.csr", "-CA", "ca.crt", "-CAkey",
-                              "ca.key", "-CAcreateserial", "-out", "server.crt", "-days", "2",
-                              "-extfile", "san.ext"},
-                             d))
+        if (auto e = RunTool(
+                "openssl",
+                {"x509", "-req", "-in", "server.csr", "-CA", "ca.crt", "-CAkey", "ca.key",
+                 "-CAcreateserial", "-out", "server.crt", "-days", "2", "-extfile", "san.ext"},
+                d))
             return error_ = *e, false;
-        conf += "cafile " + (d + "/ca.crt").toUtf8() + "\ncertfile " + (d + "/server.crt").toUtf8() +
-                "\nkeyfile " + (d + "/server.key").toUtf8() + "\n";
+        conf += "cafile " + (d + "/ca.crt").toUtf8() + "\ncertfile " +
+                (d + "/server.crt").toUtf8() + "\nkeyfile " + (d + "/server.key").toUtf8() + "\n";
     }
-    if (!WriteText(d + "/mosquitto.conf", conf)) return error_ = "cannot write the configuration", false;
+    if (!WriteText(d + "/mosquitto.conf", conf))
+        return error_ = "cannot write the configuration", false;
     prepared_ = true;
     return true;
 }
@@ -156,8 +159,8 @@ QStringList MqttBroker::ClientArguments() const {
 bool MqttBroker::Publish(const QString& topic, const QByteArray& payload,
                          const QStringList& extra) const {
     return !RunTool("mosquitto_pub",
-                    ClientArguments() + QStringList{"-q", "1", "-t", topic, "-m",
-                                                    QString::fromUtf8(payload)} +
+                    ClientArguments() +
+                        QStringList{"-q", "1", "-t", topic, "-m", QString::fromUtf8(payload)} +
                         extra,
                     dir_.path());
 }
@@ -189,8 +192,8 @@ MqttSubscriber::~MqttSubscriber() {
 bool MqttSubscriber::Start(int timeoutMs) {
     const QString probe = "glint-test/probe/" + QUuid::createUuid().toString(QUuid::Id128);
     process_.setProcessChannelMode(QProcess::SeparateChannels);
-    process_.start("mosquitto_sub",
-                   broker_.ClientArguments() + QStringList{"-v", "-q", "1", "-t", filter_, "-t", probe});
+    process_.start("mosquitto_sub", broker_.ClientArguments() +
+                                        QStringList{"-v", "-q", "1", "-t", filter_, "-t", probe});
     if (!process_.waitForStarted(kToolWaitMs)) return false;
     QElapsedTimer t;
     t.start();

@@ -23,8 +23,8 @@ public:
     static constexpr char kUser[] = "glint";
     static constexpr char kPassword[] = "s3cret pass";
     struct Options {
-        bool login = false;  // only kUser with kPassword may connect
-        bool tls = false;    // TLS only, with a certificate for 127.0.0.1
+        bool login = false;            // only kUser with kPassword may connect
+        bool tls = false;              // TLS only, with a certificate for 127.0.0.1
         QString password = kPassword;  // kUser's password on the broker
         // The names the server certificate is for (openssl's subjectAltName).
         QString tlsNames = QStringLiteral("IP:127.0.0.1,DNS:localhost");
@@ -57,7 +57,8 @@ public:
     // mosquitto_pub and mosquitto_sub log in with this password (kPassword unless told).
     void SetClientPassword(const QString& password) { clientPassword_ = password; }
     // Runs mosquitto_pub with these extra arguments; true when it succeeded.
-    bool Publish(const QString& topic, const QByteArray& payload, const QStringList& extra = {}) const;
+    bool Publish(const QString& topic, const QByteArray& payload,
+                 const QStringList& extra = {}) const;
     // One mosquitto_pub run sending each line as a message (QoS 1), in order.
     bool PublishLines(const QString& topic, const QList<QByteArray>& lines) const;
 
@@ -86,7 +87,8 @@ public:
                                       const std::function<bool(const QByteArray&)>& pred,
                                       int timeoutMs);
     std::optional<QByteArray> WaitFor(const QString& topic, int timeoutMs) {
-        return WaitFor(topic, [](const QByteArray&) { return true; }, timeoutMs);
+        return WaitFor(
+            topic, [](const QByteArray&) { return true; }, timeoutMs);
     }
     // Every (topic, payload) seen so far, in order.
     const std::vector<std::pair<QString, QByteArray>>& Seen();

@@ -50,22 +50,23 @@ TEST_P(FileDialogAnswerTest, ChoosesExactlyThePathTyped) {
     dialog.setAcceptMode(c.accept);
     dialog.setFileMode(c.mode);
     bool hadFocus = false;
-    ModalAnswer answers(std::vector<ModalAnswer::Act>{
-        [&, focused](QWidget* w) {
-            if (focused) {
-                QApplication::setActiveWindow(w);
-                auto* name = w->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-                name->setFocus();
-                hadFocus = name->hasFocus();
-            }
-            ChooseInFileDialog(target)(w);
-        },
-        [](QWidget* w) {
-            // Only the save over an existing file asks this.
-            auto* box = qobject_cast<QMessageBox*>(w);
-            ASSERT_NE(box, nullptr);
-            box->button(QMessageBox::Yes)->click();
-        }});
+    ModalAnswer answers(std::vector<ModalAnswer::Act>{[&, focused](QWidget* w) {
+                                                          if (focused) {
+                                                              QApplication::setActiveWindow(w);
+                                                              auto* name = w->findChild<QLineEdit*>(
+                                                                  QStringLiteral("fileNameEdit"));
+                                                              name->setFocus();
+                                                              hadFocus = name->hasFocus();
+                                                          }
+                                                          ChooseInFileDialog(target)(w);
+                                                      },
+                                                      [](QWidget* w) {
+                                                          // Only the save over an existing file
+                                                          // asks this.
+                                                          auto* box = qobject_cast<QMessageBox*>(w);
+                                                          ASSERT_NE(box, nullptr);
+                                                          box->button(QMessageBox::Yes)->click();
+                                                      }});
     ASSERT_EQ(dialog.exec(), QDialog::Accepted);
     EXPECT_EQ(hadFocus, focused);
     ASSERT_EQ(dialog.selectedFiles().size(), 1);

@@ -40,7 +40,8 @@ TEST_P(RequestGuardTable, FindsTheSameBodiesHoweverTheBytesArrive) {
         RequestGuard guard;
         Verdict verdict = Verdict::Pass;
         std::vector<RequestHead> heads;
-        for (size_t i = 0; i < c.stream.size() && (verdict == Verdict::Pass || verdict == Verdict::Head);
+        for (size_t i = 0;
+             i < c.stream.size() && (verdict == Verdict::Pass || verdict == Verdict::Head);
              i += chunk) {
             std::string_view part = std::string_view(c.stream).substr(i, chunk);
             while ((verdict = guard.Feed(part)) == Verdict::Head) heads.push_back(guard.Head());
@@ -56,47 +57,77 @@ INSTANTIATE_TEST_SUITE_P(
     Streams, RequestGuardTable,
     ::testing::Values(
         GuardCase{"GetWithoutBody", "GET / HTTP/1.1\r\nHost: x\r\n\r\n", Verdict::Pass, {""}},
-        GuardCase{"BodyAtTheLimit", Post(kMaxAnyRequestBody), Verdict::Pass,
+        GuardCase{"BodyAtTheLimit",
+                  Post(kMaxAnyRequestBody),
+                  Verdict::Pass,
                   {std::string(kMaxAnyRequestBody, 'b')}},
         GuardCase{"BodyOneOverTheLimit", Post(kMaxAnyRequestBody + 1), Verdict::BodyTooLarge, {}},
         GuardCase{"HundredMegabytesAnnounced",
-                  "POST / HTTP/1.1\r\ncontent-length: 104857600\r\n\r\nxxxx", Verdict::BodyTooLarge, {}},
-        // Qt ends a line at a bare LF too: the length must not hide behind one.
-        GuardCase{"BareLineFeeds", "POST /api/comment HTTP/1.1\nContent-Length: 104857600\n\n",
-                  Verdict::BodyTooLarge, {}},
-        GuardCase{"LineFeedThenCrLf", "POST / HTTP/1.1\r\nContent-Length: 5\n\r\nhelloGET / HTTP/1.1\n\n",
-                  Verdict::Pass, {"hello", ""}},
-        GuardCase{"FoldedLength", "POST / HTTP/1.1\r\nContent-Length:\r\n  3\r\n\r\nabc", Verdict::Pass,
-                  {"abc"}},
-        GuardCase{"FoldedLengthTooLarge", "POST / HTTP/1.1\r\nX: a\r\nCONTENT-length:\r\n\t9999999\r\n\r\n",
-                  Verdict::BodyTooLarge, {}},
-        GuardCase{"BlankLinesBeforeARequest", "\r\n\n \tGET / HTTP/1.1\r\n\r\n", Verdict::Pass, {""}},
-        // A body's bytes are not read as the next request's head, however they look.
-        GuardCase{"BodyLookingLikeAHead",
-                  Post(0) + "POST / HTTP/1.1\r\nContent-Length: 20\r\n\r\nGET / HTTP/1.1\r\n\r\n\r\n",
-                  Verdict::Pass, {"", "GET / HTTP/1.1\r\n\r\n\r\n"}},
-        GuardCase{"KeepAliveSecondRequestTooLarge", Post(10) + Post(kMaxAnyRequestBody + 1),
-                  Verdict::BodyTooLarge, {std::string(10, 'b')}},
-        GuardCase{"Chunked", "POST / HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n",
-                  Verdict::LengthRequired, {}},
-        GuardCase{"LengthNotANumber", "POST / HTTP/1.1\r\nContent-Length: 12x\r\n\r\n", Verdict::BadRequest,
+                  "POST / HTTP/1.1\r\ncontent-length: 104857600\r\n\r\nxxxx",
+                  Verdict::BodyTooLarge,
                   {}},
-        GuardCase{"TwoLengths", "POST / HTTP/1.1\r\nContent-Length: 1\r\nContent-Length: 1\r\n\r\nx",
-                  Verdict::BadRequest, {}},
+        // Qt ends a line at a bare LF too: the length must not hide behind one.
+        GuardCase{"BareLineFeeds",
+                  "POST /api/comment HTTP/1.1\nContent-Length: 104857600\n\n",
+                  Verdict::BodyTooLarge,
+                  {}},
+        GuardCase{"LineFeedThenCrLf",
+                  "POST / HTTP/1.1\r\nContent-Length: 5\n\r\nhelloGET / HTTP/1.1\n\n",
+                  Verdict::Pass,
+                  {"hello", ""}},
+        GuardCase{"FoldedLength",
+                  "POST / HTTP/1.1\r\nContent-Length:\r\n  3\r\n\r\nabc",
+                  Verdict::Pass,
+                  {"abc"}},
+        GuardCase{"FoldedLengthTooLarge",
+                  "POST / HTTP/1.1\r\nX: a\r\nCONTENT-length:\r\n\t9999999\r\n\r\n",
+                  Verdict::BodyTooLarge,
+                  {}},
+        GuardCase{
+            "BlankLinesBeforeARequest", "\r\n\n \tGET / HTTP/1.1\r\n\r\n", Verdict::Pass, {""}},
+        // A body's bytes are not read as the next request's head, however they look.
+        GuardCase{
+            "BodyLookingLikeAHead",
+            Post(0) + "POST / HTTP/1.1\r\nContent-Length: 20\r\n\r\nGET / HTTP/1.1\r\n\r\n\r\n",
+            Verdict::Pass,
+            {"", "GET / HTTP/1.1\r\n\r\n\r\n"}},
+        GuardCase{"KeepAliveSecondRequestTooLarge",
+                  Post(10) + Post(kMaxAnyRequestBody + 1),
+                  Verdict::BodyTooLarge,
+                  {std::string(10, 'b')}},
+        GuardCase{"Chunked",
+                  "POST / HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n",
+                  Verdict::LengthRequired,
+                  {}},
+        GuardCase{"LengthNotANumber",
+                  "POST / HTTP/1.1\r\nContent-Length: 12x\r\n\r\n",
+                  Verdict::BadRequest,
+                  {}},
+        GuardCase{"TwoLengths",
+                  "POST / HTTP/1.1\r\nContent-Length: 1\r\nContent-Length: 1\r\n\r\nx",
+                  Verdict::BadRequest,
+                  {}},
         // Qt drops a block with a bad field name whole, length and all.
-        GuardCase{"SpaceBeforeTheColon", "POST / HTTP/1.1\r\nContent-Length : 5\r\n\r\nhello",
-                  Verdict::BadRequest, {}},
+        GuardCase{"SpaceBeforeTheColon",
+                  "POST / HTTP/1.1\r\nContent-Length : 5\r\n\r\nhello",
+                  Verdict::BadRequest,
+                  {}},
         GuardCase{"NotARequestLine", "GET /\r\n\r\n", Verdict::BadRequest, {}},
-        GuardCase{"HeadWithoutEnd", "GET / HTTP/1.1\r\nX: " + std::string(kMaxRequestHead, 'h'),
-                  Verdict::HeadTooLarge, {}},
-        GuardCase{"RequestLineWithoutEnd", "GET /" + std::string(kMaxRequestHead, 'p'), Verdict::HeadTooLarge,
+        GuardCase{"HeadWithoutEnd",
+                  "GET / HTTP/1.1\r\nX: " + std::string(kMaxRequestHead, 'h'),
+                  Verdict::HeadTooLarge,
+                  {}},
+        GuardCase{"RequestLineWithoutEnd",
+                  "GET /" + std::string(kMaxRequestHead, 'p'),
+                  Verdict::HeadTooLarge,
                   {}}),
     PrintName);
 
 TEST(RequestGuard, TellsEachHeadsFieldsAndPathAsTheServerReadsThem) {
     RequestGuard guard;
     std::string_view stream =
-        "GET /%77s?x=1 HTTP/1.1\r\nCookie: a=1\r\nupgrade: websocket\r\ncookie: glint_session=abc\r\n"
+        "GET /%77s?x=1 HTTP/1.1\r\nCookie: a=1\r\nupgrade: websocket\r\ncookie: "
+        "glint_session=abc\r\n"
         "Authorization:  Bearer  pw \r\nX-Long: one\r\n two\r\n\r\n";
     ASSERT_EQ(guard.Feed(stream), Verdict::Head);
     EXPECT_TRUE(stream.empty());

@@ -17,9 +17,9 @@
 #include "board_fixture.h"
 #include "board_server.h"
 #include "content_api.h"
+#include "route_request.h"
 #include "server_hub.h"
 #include "wait_for.h"
-#include "route_request.h"
 #include "web_remote.h"
 
 using namespace glint;
@@ -196,7 +196,8 @@ TEST_F(RoleRoutesTest, WhileChecksWaitTheirTurnALargeBodyIsToldToComeBack) {
     }
     const QByteArray head = "PUT /api/content/animation/1 HTTP/1.1\r\nHost: x\r\nContent-Length: " +
                             QByteArray::number(qulonglong(kMaxAnimationBody)) +
-                            "\r\nAuthorization: Bearer " + QByteArray::fromStdString(kAdmin) + "\r\n\r\n";
+                            "\r\nAuthorization: Bearer " + QByteArray::fromStdString(kAdmin) +
+                            "\r\n\r\n";
     const QByteArray answer = HeadOnly(head);
     EXPECT_TRUE(answer.startsWith("HTTP/1.1 429 ")) << answer.toStdString();
     EXPECT_TRUE(answer.contains("Retry-After: 1")) << answer.toStdString();

@@ -41,9 +41,8 @@ inline QNetworkRequest RouteRequest(int port, const QString& path) {
 
 inline RouteReply SendRoute(QNetworkAccessManager& net, const QNetworkRequest& request,
                             const QByteArray& method, const QByteArray& body = {}) {
-    std::unique_ptr<QNetworkReply> reply(method == "HEAD"
-                                             ? net.head(request)
-                                             : net.sendCustomRequest(request, method, body));
+    std::unique_ptr<QNetworkReply> reply(
+        method == "HEAD" ? net.head(request) : net.sendCustomRequest(request, method, body));
     if (!WaitFor([&] { return reply->isFinished(); })) return {};
     return {reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), reply->readAll(),
             reply->rawHeaderPairs()};

@@ -9,9 +9,9 @@
 #include <QFile>
 #include <QLoggingCategory>
 
-#include "stored_credentials.h"
 #include "qsettings_profile_store.h"
 #include "scratch_dir.h"
+#include "stored_credentials.h"
 
 namespace glint {
 namespace {

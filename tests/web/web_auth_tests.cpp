@@ -63,7 +63,8 @@ TEST(LockOut, TriesSpreadOverMoreThanAMinuteOrForgottenByARightOneDoNotLock) {
 
 TEST(LockOut, ManyAddressesStayWithinTheBoundAndAreForgottenInTime) {
     LockOut lock;
-    for (int i = 0; i < 3 * kMaxTrackedAddresses; ++i) lock.Wrong(QStringLiteral("10.0.%1.%2").arg(i / 256).arg(i % 256), 1000);
+    for (int i = 0; i < 3 * kMaxTrackedAddresses; ++i)
+        lock.Wrong(QStringLiteral("10.0.%1.%2").arg(i / 256).arg(i % 256), 1000);
     EXPECT_LE(lock.Addresses(), kMaxTrackedAddresses);
     lock.Wrong(QStringLiteral("192.0.2.9"), 2000);
     // Past the window and the lock-out after the last try, nothing is kept.

@@ -20,9 +20,9 @@
 #include "allow_list.h"
 #include "board_fixture.h"
 #include "board_server.h"
+#include "http_answer.h"
 #include "server_hub.h"
 #include "wait_for.h"
-#include "http_answer.h"
 #include "web_remote.h"
 
 using namespace glint;
@@ -44,12 +44,17 @@ public:
         socket_.connectToHost(QHostAddress::LocalHost, quint16(port));
     }
     bool WaitConnected() {
-        return WaitFor([&] { return socket_.state() == QAbstractSocket::ConnectedState || closed; }) &&
+        return WaitFor(
+                   [&] { return socket_.state() == QAbstractSocket::ConnectedState || closed; }) &&
                !closed;
     }
     void Send(const QByteArray& bytes) { socket_.write(bytes); }
-    bool WaitAnswers(size_t n) { return WaitFor([&] { return answers.size() >= n || closed; }) && answers.size() >= n; }
-    bool WaitClosed() { return WaitFor([&] { return closed; }); }
+    bool WaitAnswers(size_t n) {
+        return WaitFor([&] { return answers.size() >= n || closed; }) && answers.size() >= n;
+    }
+    bool WaitClosed() {
+        return WaitFor([&] { return closed; });
+    }
     void Close() { socket_.abort(); }
     QTcpSocket& Socket() { return socket_; }
 
@@ -76,17 +81,22 @@ private:
     QByteArray in_;
 };
 
-QByteArray Request(const QByteArray& method, const QByteArray& path, const QList<QByteArray>& headers = {},
-                   const QByteArray& body = {}) {
+QByteArray Request(const QByteArray& method, const QByteArray& path,
+                   const QList<QByteArray>& headers = {}, const QByteArray& body = {}) {
     QByteArray r = method + ' ' + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\n";
     for (const QByteArray& h : headers) r += h + "\r\n";
-    if (!body.isEmpty() || method == "POST") r += "Content-Length: " + QByteArray::number(body.size()) + "\r\n";
+    if (!body.isEmpty() || method == "POST")
+        r += "Content-Length: " + QByteArray::number(body.size()) + "\r\n";
     return r + "\r\n" + body;
 }
 
 const QByteArray kBearer = "Authorization: Bearer " + kPassword;
 
-int OpenFds() { return int(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::NoDotAndDotDot | QDir::System).size()); }
+int OpenFds() {
+    return int(QDir(QStringLiteral("/proc/self/fd"))
+                   .entryList(QDir::NoDotAndDotDot | QDir::System)
+                   .size());
+}
 
 class WebRemoteTest : public ::testing::Test, public glint::testing::BoardFixture {
 protected:
@@ -94,7 +104,8 @@ protected:
         board.flags.mode = RunMode::Server;
         web = std::make_unique<WebRemote>(hub.hub, nullptr, limits);
         web->SetPassword(QString::fromLatin1(kPassword));
-        ASSERT_TRUE(web->Start(0, QHostAddress(QHostAddress::LocalHost))) << web->ErrorText().toStdString();
+        ASSERT_TRUE(web->Start(0, QHostAddress(QHostAddress::LocalHost)))
+            << web->ErrorText().toStdString();
         port = web->Port();
     }
     // One request on its own connection, answered.
@@ -105,15 +116,18 @@ protected:
         return c.WaitAnswers(1) ? c.answers[0] : Answer{};
     }
     QByteArray LogIn() {
-        const Answer a = Ask(Request("POST", "/login", {"Content-Type: application/x-www-form-urlencoded"},
-                                     "password=" + kPassword));
+        const Answer a =
+            Ask(Request("POST", "/login", {"Content-Type: application/x-www-form-urlencoded"},
+                        "password=" + kPassword));
         EXPECT_EQ(a.status, 303) << a.head.toStdString();
         return a.Header("Set-Cookie").split(';').value(0);
     }
     bool Mirror(QWebSocket& ws, const QNetworkRequest& request, int* messages) {
         QObject::connect(&ws, &QWebSocket::textMessageReceived, [messages] { ++*messages; });
         ws.open(request);
-        return WaitFor([&] { return *messages > 0 || ws.state() == QAbstractSocket::UnconnectedState; }) &&
+        return WaitFor([&] {
+                   return *messages > 0 || ws.state() == QAbstractSocket::UnconnectedState;
+               }) &&
                *messages > 0;
     }
     QNetworkRequest MirrorRequest(const QByteArray& header, const QByteArray& value) {
@@ -137,7 +151,9 @@ TEST_F(WebRemoteTest, EveryPlaceComesBackHoweverTheConnectionEnds) {
     constexpr int kRounds = 20;
     constexpr int kAtOnce = 50;
     auto from = [](int i) { return QStringLiteral("127.0.1.%1").arg(i + 1); };
-    auto all = [](const auto& items, const auto& done) { return std::all_of(items.begin(), items.end(), done); };
+    auto all = [](const auto& items, const auto& done) {
+        return std::all_of(items.begin(), items.end(), done);
+    };
 
     for (int round = 0; round < kRounds; ++round) {  // HTTP: a request and its answer
         std::vector<std::unique_ptr<Client>> clients;
@@ -145,8 +161,10 @@ TEST_F(WebRemoteTest, EveryPlaceComesBackHoweverTheConnectionEnds) {
             clients.push_back(std::make_unique<Client>(port, from(i)));
             clients.back()->Send(Request("GET", "/api/state", {kBearer}));
         }
-        ASSERT_TRUE(WaitFor([&] { return all(clients, [](const auto& c) { return !c->answers.empty(); }); }))
-            << "HTTP round " << round;
+        ASSERT_TRUE(WaitFor([&] {
+            return all(clients, [](const auto& c) { return !c->answers.empty(); });
+        })) << "HTTP round "
+            << round;
         for (auto& c : clients) EXPECT_EQ(c->answers[0].status, 200);
         clients.clear();
         ASSERT_TRUE(WaitFor([&] { return web->HttpConnections() == 0; })) << "HTTP round " << round;
@@ -158,20 +176,26 @@ TEST_F(WebRemoteTest, EveryPlaceComesBackHoweverTheConnectionEnds) {
         for (int i = 0; i < 8; ++i) {
             mirrors.push_back(std::make_unique<QWebSocket>());
             int* count = &messages[size_t(i)];
-            QObject::connect(mirrors.back().get(), &QWebSocket::textMessageReceived, [count] { ++*count; });
+            QObject::connect(mirrors.back().get(), &QWebSocket::textMessageReceived,
+                             [count] { ++*count; });
             mirrors.back()->open(MirrorRequest("Authorization", "Bearer " + kPassword));
         }
-        ASSERT_TRUE(WaitFor([&] { return all(messages, [](int n) { return n > 0; }); })) << "WebSocket round " << round;
+        ASSERT_TRUE(WaitFor([&] { return all(messages, [](int n) { return n > 0; }); }))
+            << "WebSocket round " << round;
         for (auto& m : mirrors) m->close();
         ASSERT_TRUE(WaitFor([&] {
-            return all(mirrors, [](const auto& m) { return m->state() == QAbstractSocket::UnconnectedState; });
+            return all(mirrors, [](const auto& m) {
+                return m->state() == QAbstractSocket::UnconnectedState;
+            });
         }));
-        ASSERT_TRUE(WaitFor([&] { return web->MirrorPlaces() == 0; })) << "WebSocket round " << round;
+        ASSERT_TRUE(WaitFor([&] { return web->MirrorPlaces() == 0; }))
+            << "WebSocket round " << round;
     }
     web->SetAllowList(*ParseAllowList("127.0.0.1").list);
     for (int round = 0; round < kRounds; ++round) {  // refused before a byte is read
         std::vector<std::unique_ptr<Client>> clients;
-        for (int i = 0; i < kAtOnce; ++i) clients.push_back(std::make_unique<Client>(port, from(i)));
+        for (int i = 0; i < kAtOnce; ++i)
+            clients.push_back(std::make_unique<Client>(port, from(i)));
         ASSERT_TRUE(WaitFor([&] { return all(clients, [](const auto& c) { return c->closed; }); }))
             << "refused round " << round;
         for (auto& c : clients) EXPECT_TRUE(c->answers.empty());
@@ -192,8 +216,10 @@ TEST_F(WebRemoteTest, EveryPlaceComesBackHoweverTheConnectionEnds) {
     }
 
     ASSERT_TRUE(WaitFor([&] { return web->HttpConnections() == 0 && web->MirrorPlaces() == 0; }))
-        << web->HttpConnections() << " HTTP places and " << web->MirrorPlaces() << " mirror places still taken";
-    EXPECT_TRUE(WaitFor([&] { return OpenFds() <= fds + 2; })) << OpenFds() << " fds open, " << fds << " before";
+        << web->HttpConnections() << " HTTP places and " << web->MirrorPlaces()
+        << " mirror places still taken";
+    EXPECT_TRUE(WaitFor([&] { return OpenFds() <= fds + 2; }))
+        << OpenFds() << " fds open, " << fds << " before";
     EXPECT_EQ(Ask(Request("GET", "/api/state", {kBearer})).status, 200);
 }
 
@@ -203,13 +229,16 @@ TEST_F(WebRemoteTest, DrippersWithoutASessionNeverKeepALoggedInClientOut) {
     // 64 connections from 127.0.0.2-9, each sending one byte of a head at a time.
     std::vector<std::unique_ptr<Client>> drippers;
     for (int i = 0; i < 64; ++i)
-        drippers.push_back(std::make_unique<Client>(port, QStringLiteral("127.0.0.%1").arg(2 + i % 8)));
-    const QByteArray slowHead = "GET /api/state HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Slow: " + QByteArray(200, 'x');
+        drippers.push_back(
+            std::make_unique<Client>(port, QStringLiteral("127.0.0.%1").arg(2 + i % 8)));
+    const QByteArray slowHead =
+        "GET /api/state HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Slow: " + QByteArray(200, 'x');
     int at = 0;
     QTimer drip;
     QObject::connect(&drip, &QTimer::timeout, [&] {
         for (auto& d : drippers)
-            if (d->Socket().state() == QAbstractSocket::ConnectedState) d->Send(slowHead.mid(at, 1));
+            if (d->Socket().state() == QAbstractSocket::ConnectedState)
+                d->Send(slowHead.mid(at, 1));
         at = (at + 1) % int(slowHead.size());
     });
     drip.start(20);
@@ -240,7 +269,8 @@ TEST_F(WebRemoteTest, OneAddressHoldsAtMostEightConnectionsTheIdlestGoingFirst) 
     EXPECT_TRUE(from2[0]->WaitClosed());  // the one idle longest
     for (int i = 1; i < 9; ++i) EXPECT_FALSE(from2[size_t(i)]->closed) << i;
     // Another address is not held back by it.
-    EXPECT_EQ(Ask(Request("GET", "/api/state", {kBearer}), QStringLiteral("127.0.0.3")).status, 200);
+    EXPECT_EQ(Ask(Request("GET", "/api/state", {kBearer}), QStringLiteral("127.0.0.3")).status,
+              200);
 }
 
 TEST_F(WebRemoteTest, MirrorsHavePlacesOfTheirOwn) {
@@ -249,7 +279,9 @@ TEST_F(WebRemoteTest, MirrorsHavePlacesOfTheirOwn) {
     std::vector<int> messages(20, 0);
     for (size_t i = 0; i < 20; ++i) {
         mirrors.push_back(std::make_unique<QWebSocket>());
-        ASSERT_TRUE(Mirror(*mirrors.back(), MirrorRequest("Authorization", "Bearer " + kPassword), &messages[i])) << i;
+        ASSERT_TRUE(Mirror(*mirrors.back(), MirrorRequest("Authorization", "Bearer " + kPassword),
+                           &messages[i]))
+            << i;
     }
     EXPECT_EQ(web->Mirrors(), 20);
     EXPECT_EQ(web->HttpConnections(), 0);
@@ -262,11 +294,13 @@ TEST_F(WebRemoteTest, TheMirrorAnswersEachPingAndNothingElse) {
     Start();
     QWebSocket ws;
     std::vector<QString> got;
-    QObject::connect(&ws, &QWebSocket::textMessageReceived, [&](const QString& text) { got.push_back(text); });
+    QObject::connect(&ws, &QWebSocket::textMessageReceived,
+                     [&](const QString& text) { got.push_back(text); });
     ws.open(MirrorRequest("Authorization", "Bearer " + kPassword));
     ASSERT_TRUE(WaitFor([&] { return !got.empty(); }));
     got.clear();
-    for (const char* text : {"hello", "ping", "PING", "ping ", "{\"ping\":1}", "ping"}) ws.sendTextMessage(QString::fromLatin1(text));
+    for (const char* text : {"hello", "ping", "PING", "ping ", "{\"ping\":1}", "ping"})
+        ws.sendTextMessage(QString::fromLatin1(text));
     ws.sendBinaryMessage("ping");
     ws.sendTextMessage(QStringLiteral("ping"));
     // Answered in order: by the third pong every message before it has had its turn.
@@ -286,12 +320,18 @@ TEST_F(WebRemoteTest, TheCookieActsOnlyForTheBoardsOwnPage) {
         int status;
     };
     const std::vector<Case> cases{
-        {"a page of another port, as a text form", {cookie, "Origin: http://127.0.0.1:9999", "Content-Type: text/plain"}, 403},
-        {"a page of another port, as JSON", {cookie, "Origin: http://127.0.0.1:9999", "Content-Type: application/json"}, 403},
+        {"a page of another port, as a text form",
+         {cookie, "Origin: http://127.0.0.1:9999", "Content-Type: text/plain"},
+         403},
+        {"a page of another port, as JSON",
+         {cookie, "Origin: http://127.0.0.1:9999", "Content-Type: application/json"},
+         403},
         {"no origin at all", {cookie, "Content-Type: application/json"}, 403},
         {"the own page, as a text form", {cookie, own, "Content-Type: text/plain"}, 415},
         {"the own page", {cookie, own, "Content-Type: application/json"}, 202},
-        {"the own page by its referrer", {cookie, "Referer: http://127.0.0.1/", "Content-Type: application/json"}, 202},
+        {"the own page by its referrer",
+         {cookie, "Referer: http://127.0.0.1/", "Content-Type: application/json"},
+         202},
         {"a script with the password", {kBearer, "Content-Type: text/plain"}, 202},
     };
     for (const Case& c : cases) {
@@ -327,7 +367,8 @@ TEST_F(WebRemoteTest, EveryAnswerForbidsFramesInlineScriptsAndTypeGuessing) {
         const Answer a = Ask(r);
         ASSERT_NE(a.status, 0) << r.left(30).toStdString();
         const QByteArray csp = a.Header("Content-Security-Policy");
-        EXPECT_TRUE(csp.contains("frame-ancestors 'none'")) << r.left(30).toStdString() << ": " << csp.toStdString();
+        EXPECT_TRUE(csp.contains("frame-ancestors 'none'"))
+            << r.left(30).toStdString() << ": " << csp.toStdString();
         EXPECT_TRUE(csp.contains("script-src 'self'")) << csp.toStdString();
         EXPECT_FALSE(csp.contains("unsafe-inline")) << csp.toStdString();
         EXPECT_EQ(a.Header("X-Content-Type-Options"), "nosniff");
@@ -407,7 +448,8 @@ TEST_F(WebRemoteTest, APasswordShorterThanTwelveIsRefusedAtStart) {
     WebRemote shortOne(hub.hub);
     shortOne.SetPassword(QStringLiteral("elevenchars"));
     EXPECT_FALSE(shortOne.Start(0, QHostAddress(QHostAddress::LocalHost)));
-    EXPECT_TRUE(shortOne.ErrorText().contains(QStringLiteral("12"))) << shortOne.ErrorText().toStdString();
+    EXPECT_TRUE(shortOne.ErrorText().contains(QStringLiteral("12")))
+        << shortOne.ErrorText().toStdString();
     WebRemote twelve(hub.hub);
     twelve.SetPassword(QStringLiteral("twelve-chars"));
     EXPECT_TRUE(twelve.Start(0, QHostAddress(QHostAddress::LocalHost)));

@@ -17,10 +17,10 @@
 
 #include "board_fixture.h"
 #include "board_server.h"
-#include "server_hub.h"
 #include "command_catalogue.h"
-#include "wait_for.h"
 #include "route_request.h"
+#include "server_hub.h"
+#include "wait_for.h"
 #include "web_remote.h"
 
 using namespace glint;
@@ -244,10 +244,8 @@ TEST_F(WebRoutesTest, DeleteRoutesEndNotificationsAndEmptyTheQueue) {
         int status;
         const char* answer;  // a member of the JSON answer
     } cases[] = {
-        {"DELETE", "/api/notify/n1", 404, "error"},
-        {"DELETE", "/api/notify", 200, "dismissed"},
-        {"DELETE", "/api/queue", 200, "dropped"},
-        {"POST", "/api/queue", 405, "error"},
+        {"DELETE", "/api/notify/n1", 404, "error"}, {"DELETE", "/api/notify", 200, "dismissed"},
+        {"DELETE", "/api/queue", 200, "dropped"},   {"POST", "/api/queue", 405, "error"},
         {"DELETE", "/api/comment", 405, "error"},
     };
     for (const auto& c : cases) {

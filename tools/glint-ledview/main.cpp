@@ -25,10 +25,10 @@ int main(int argc, char** argv) {
     glint::InstallJapaneseQtTranslations(app);
     glint::LedReceiver receiver(parsed.options);
     if (!receiver.Listen()) {
-        const QString why = glint::Say("cannot listen on UDP port %1: %2",
-                                       "UDP ポート %1 で待ち受けられません: %2")
-                                .arg(parsed.options.port)
-                                .arg(receiver.Error());
+        const QString why =
+            glint::Say("cannot listen on UDP port %1: %2", "UDP ポート %1 で待ち受けられません: %2")
+                .arg(parsed.options.port)
+                .arg(receiver.Error());
         std::fprintf(stderr, "glint-ledview: %s\n", why.toLocal8Bit().constData());
         return kExitFailure;
     }
