@@ -18,6 +18,7 @@
 
 #include "ani_format.h"
 #include "e2e_support.h"
+#include "wait_for.h"
 
 namespace glint::e2e {
 namespace {
@@ -74,22 +75,21 @@ GridDots DotsOf(const AniScreen& screen) {
 
 bool Xdotool(const QStringList& args) { return RunXdotool(args).has_value(); }
 
-// Polls the screen until the grid shows dots that pred accepts.
 // What the file holds once it holds want (the editor saves in its own time),
 // or what it held when the wait ran out.
 QByteArray WaitForFileBytes(const QString& path, const QByteArray& want, int timeoutMs) {
-    QElapsedTimer timer;
-    timer.start();
     QByteArray got;
-    do {
-        QFile f(path);
-        if (f.open(QIODevice::ReadOnly)) got = f.readAll();
-        if (got == want) break;
-        QThread::msleep(100);
-    } while (timer.elapsed() < timeoutMs);
+    glint::testing::WaitFor(
+        [&] {
+            QFile f(path);
+            if (f.open(QIODevice::ReadOnly)) got = f.readAll();
+            return got == want;
+        },
+        timeoutMs);
     return got;
 }
 
+// Polls the screen until the grid shows dots that pred accepts.
 bool WaitForGrid(const std::function<bool(const GridDots&)>& pred, int timeoutMs,
                  QPoint* at = nullptr, GridDots* last = nullptr) {
     QElapsedTimer timer;
