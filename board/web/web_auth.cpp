@@ -21,21 +21,6 @@ bool SameDigest(const QByteArray& a, const QByteArray& b) {
 
 }  // namespace
 
-QString MakeWebPassword() {
-    static constexpr char kAlphabet[] = "abcdefghijkmnpqrstuvwxyzABCDEFGHJKLMNPQRSTUVWXYZ23456789";
-    constexpr quint32 kCount = sizeof(kAlphabet) - 1;
-    // The system generator reads the kernel's cryptographic source.
-    QRandomGenerator* random = QRandomGenerator::system();
-    QString password;
-    for (int i = 0; i < kWebPasswordLength; ++i)
-        password += QChar(kAlphabet[random->bounded(kCount)]);
-    return password;
-}
-
-bool SamePassword(const QByteArray& given, const QByteArray& password) {
-    return !password.isEmpty() && SameDigest(Digest(given), Digest(password));
-}
-
 QByteArray CookieValue(const QByteArray& cookies, const QByteArray& name) {
     for (const QByteArray& part : cookies.split(';')) {
         const QByteArray item = part.trimmed();

@@ -16,20 +16,12 @@
 
 namespace glint {
 
-inline constexpr int kWebPasswordLength = 20;
 // A password the user stores must be at least this long.
 inline constexpr int kMinWebPasswordLength = 12;
 inline constexpr int kMaxWrongTries = 5;
 inline constexpr qint64 kWrongTryWindowMs = 60 * 1000;
 inline constexpr qint64 kLockOutMs = 60 * 1000;
 inline constexpr int kMaxSessions = 64;
-
-// kWebPasswordLength letters and digits (no look-alikes such as 0/O, 1/l).
-QString MakeWebPassword();
-
-// Constant time in the bytes of both (their digests are compared, so not even
-// the length shows).
-bool SamePassword(const QByteArray& given, const QByteArray& password);
 
 // The value of one cookie of a Cookie header ("a=1; glint_session=..."), the
 // first of that name; empty when absent.

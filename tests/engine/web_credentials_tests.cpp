@@ -4,6 +4,10 @@
 // secret proves exactly its own role.
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <set>
+#include <string_view>
+
 #include "web_credentials.h"
 
 namespace glint {
@@ -28,8 +32,25 @@ TEST(WebCredentials, HashesAreSaltedAndCheckTheirSecretOnly) {
     EXPECT_TRUE(SecretMatches("correct horse battery", *a));
     EXPECT_TRUE(SecretMatches("correct horse battery", *b));
     EXPECT_FALSE(SecretMatches("correct horse batter", *a));
+    EXPECT_FALSE(SecretMatches("correct horse batteryx", *a));
+    EXPECT_FALSE(SecretMatches("Correct horse battery", *a));
+    EXPECT_FALSE(SecretMatches("", ""));  // no password set: nobody gets in
     EXPECT_FALSE(SecretMatches("correct horse battery", "correct horse battery"));
     EXPECT_FALSE(LooksLikeHash("correct horse battery"));
+}
+
+TEST(WebCredentials, MadeSecretsAreLongRandomAndOfUnmistakableCharacters) {
+    std::set<std::string> seen;
+    for (int i = 0; i < 50; ++i) {
+        const std::string secret = MakeSecret(20);
+        EXPECT_GE(secret.size(), 16u);
+        for (const char c : secret) {
+            EXPECT_TRUE(std::isalnum(static_cast<unsigned char>(c))) << secret;
+            EXPECT_EQ(std::string_view("0O1lI").find(c), std::string_view::npos) << secret;
+        }
+        seen.insert(secret);
+    }
+    EXPECT_EQ(seen.size(), 50u);
 }
 
 TEST(WebCredentials, AClearLegacyPasswordBecomesTheAdminsHash) {

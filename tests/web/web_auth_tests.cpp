@@ -2,33 +2,9 @@
 // The web remote's password, lock-out and sessions.
 #include <gtest/gtest.h>
 
-#include <QSet>
-
 #include "web_auth.h"
 
 using namespace glint;
-
-TEST(WebPassword, IsLongRandomAndOfUnmistakableCharacters) {
-    QSet<QString> seen;
-    for (int i = 0; i < 50; ++i) {
-        const QString password = MakeWebPassword();
-        EXPECT_GE(password.size(), 16);
-        for (const QChar c : password) {
-            EXPECT_TRUE(c.isLetterOrNumber() && c.unicode() < 128) << password.toStdString();
-            EXPECT_FALSE(QStringLiteral("0O1lI").contains(c)) << password.toStdString();
-        }
-        seen.insert(password);
-    }
-    EXPECT_EQ(seen.size(), 50);
-}
-
-TEST(WebPassword, MatchesOnlyItselfAndNeverWhenUnset) {
-    EXPECT_TRUE(SamePassword("secret-Pw1", "secret-Pw1"));
-    EXPECT_FALSE(SamePassword("secret-Pw", "secret-Pw1"));
-    EXPECT_FALSE(SamePassword("secret-Pw1x", "secret-Pw1"));
-    EXPECT_FALSE(SamePassword("Secret-Pw1", "secret-Pw1"));
-    EXPECT_FALSE(SamePassword("", ""));  // no password set: nobody gets in
-}
 
 TEST(LockOut, FiveWrongTriesInAMinuteLockThatAddressForAMinute) {
     LockOut lock;
